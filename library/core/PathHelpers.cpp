@@ -1,9 +1,12 @@
 #include "library/core/PathHelpers.h"
 
+#include "library/core/DateFormat.h"
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "library/core/DateFormat.h"
 #include "platform/ProgramLocation.h"
 #include "platform/TempFiles.h"
 
@@ -174,6 +177,10 @@ bool shellOpen(const std::string& file, bool inProgramFolder, const std::string&
     if (!parameters.empty()) arguments.push_back(parameters);
     std::string workingFolder = inProgramFolder ? programFolder() : std::string();
     return launcher.start(program, arguments, workingFolder) == 0;
+}
+
+std::string formatDate(const DateTime& date, std::string_view picture) {
+    return DateFormat::userDefault().format(date, picture);
 }
 
 }  // namespace lh

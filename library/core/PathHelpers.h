@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "library/core/DateTime.h"
 #include "platform/FileSystem.h"
 #include "platform/Launcher.h"
 #include "platform/Trash.h"
@@ -100,5 +102,9 @@ std::string programFolder();
 // Answers whether something was started.
 bool shellOpen(const std::string& file, bool inProgramFolder, const std::string& parameters,
                Launcher& launcher = Launcher::standard());
+
+// The date by a date picture ("dd.MM.yyyy", "MMMM d", ...) with the user
+// locale's day and month names.
+std::string formatDate(const DateTime& date, std::string_view picture);
 
 }  // namespace lh

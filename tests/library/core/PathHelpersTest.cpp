@@ -337,3 +337,20 @@ TEST(PathHelpers, ShellOpenOpensOnlyWebAddresses) {
 
 }  // namespace
 }  // namespace lh
+
+namespace lh {
+namespace {
+
+TEST(PathHelpers, FormatDateFollowsThePicture) {
+    // The "C" locale of the tests gives English names.
+    const DateTime date(2004, 3, 7, 10, 0, 0, 0);
+    struct Case { const char* picture; const char* text; };
+    const Case cases[] = {
+        {"yyyy-MM-dd", "2004-03-07"}, {"d MMMM yyyy", "7 March 2004"}, {"ddd, d MMM yy", "Sun, 7 Mar 04"},
+        {"'Day' d", "Day 7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatDate(date, c.picture), c.text) << c.picture;
+}
+
+}  // namespace
+}  // namespace lh
