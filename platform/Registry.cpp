@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ProgramLocation.h"
 #include "platform/XdgFolders.h"
 
 namespace lh {
@@ -521,11 +522,10 @@ std::string Registry::defaultUserHivePath() {
 }
 
 std::string Registry::defaultMachineHivePath() {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        std::string program(exe, size_t(n));
-        std::string prefix = folderOf(folderOf(program));
+    std::string programFolder = ProgramLocation::folder();
+    if (!programFolder.empty()) {
+        // The program lies in <prefix>/bin/.
+        std::string prefix = folderOf(programFolder.substr(0, programFolder.size() - 1));
         std::string systemWide = (prefix == "/" ? std::string() : prefix) + "/etc/lumenhaven/machine.reg";
         if (::access(systemWide.c_str(), F_OK) == 0) return systemWide;
     }

@@ -1,8 +1,8 @@
 #include "resources/ResourceLibrary.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
+#include "platform/ProgramLocation.h"
 #include "resources/ResourceEntry.h"
 
 namespace lh {
@@ -40,15 +40,13 @@ bool ResourceLibrary::load(const std::string& path) {
 }
 
 bool ResourceLibrary::loadFromProgramFolder() {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) {
+    std::string folder = ProgramLocation::folder();
+    if (folder.empty()) {
         unload();
         loadError_ = "Cannot find the program's folder";
         return false;
     }
-    std::string program(exe, size_t(n));
-    return load(program.substr(0, program.rfind('/') + 1) + kFileName);
+    return load(folder + kFileName);
 }
 
 void ResourceLibrary::unload() {
