@@ -31,7 +31,8 @@ AxisWeights weightsFor(int64_t sourceLength, int64_t destLength) {
         axis.first[i] = static_cast<int32_t>(j0);
         axis.begin[i] = static_cast<int32_t>(axis.weights.size());
         for (int64_t j = j0; j * destLength < to; ++j) {
-            const int64_t overlap = std::min(to, (j + 1) * destLength) - std::max(from, j * destLength);
+            const int64_t overlap =
+                std::min(to, (j + 1) * destLength) - std::max(from, j * destLength);
             axis.weights.push_back(static_cast<double>(overlap) / sourceLength);
         }
     }

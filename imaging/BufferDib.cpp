@@ -16,7 +16,9 @@ int32_t bytesPerPixelOf(const BitmapInfoHeader& h) {
     throw Exception(kDibFormatNotSupported);
 }
 
-int64_t heightOf(const BitmapInfoHeader& h) { return std::llabs(int64_t{h.biHeight}); }
+int64_t heightOf(const BitmapInfoHeader& h) {
+    return std::llabs(int64_t{h.biHeight});
+}
 
 }  // namespace
 

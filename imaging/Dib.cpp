@@ -14,7 +14,9 @@ bool Dib::equals(const Dib& other) const {
     return bytes == 0 || std::memcmp(bits(), other.bits(), static_cast<size_t>(bytes)) == 0;
 }
 
-bool Dib::apply(EditingOp*) { return false; }
+bool Dib::apply(EditingOp*) {
+    return false;
+}
 
 int64_t Dib::rowStride(int64_t width, int32_t bytesPerPixel) {
     return (width * bytesPerPixel + 3) & ~int64_t{3};

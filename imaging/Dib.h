@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "imaging/BitmapInfo.h"
-#include "imaging/DibListener.h"
 #include "imaging/DibSize.h"
 #include "library/core/Counted.h"
+#include "library/core/Listener.h"
 #include "library/core/ListenerSet.h"
 
 namespace lh {
@@ -54,7 +54,9 @@ public:
     virtual bool hasNonRotationEdit() const { return false; }
     virtual bool hasInstantFix() const { return false; }
 
-    ListenerSet<DibListener>& listeners() { return listeners_; }
+    // Listeners hear 32-bit codes with this image as the source; only an edit
+    // session sends any (0: its current image changed).
+    ListenerSet<CodeListener>& listeners() { return listeners_; }
 
     // Bytes of one row: width x bytes per pixel rounded up to a multiple of 4.
     static int64_t rowStride(int64_t width, int32_t bytesPerPixel);
@@ -63,7 +65,7 @@ public:
     static int32_t checkedByteSize(int64_t width, int64_t height, int32_t bytesPerPixel);
 
 private:
-    ListenerSet<DibListener> listeners_;
+    ListenerSet<CodeListener> listeners_;
 };
 
 }  // namespace lh

@@ -81,7 +81,9 @@ bool DibMask::isPortrait() const {
     return r.height() >= r.width();
 }
 
-DibRect DibMask::imagePixels() const { return toPixelRect({0, 0, imageWidth, imageHeight}); }
+DibRect DibMask::imagePixels() const {
+    return toPixelRect({0, 0, imageWidth, imageHeight});
+}
 
 void DibMask::constrain() {
     // A ratio with a part of 0 is free: only (0, 0) is ever meant, and any

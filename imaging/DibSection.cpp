@@ -8,7 +8,8 @@ namespace lh {
 namespace {
 
 BitmapInfo formatFor(int32_t width, int32_t height, int32_t channels) {
-    if (channels != 3 && channels != 4) throw Exception("DibSection only supports 3 or 4 channels.");
+    if (channels != 3 && channels != 4)
+        throw Exception("DibSection only supports 3 or 4 channels.");
     BitmapInfo info{};
     info.bmiHeader.biSize = sizeof(BitmapInfoHeader);
     info.bmiHeader.biWidth = width;

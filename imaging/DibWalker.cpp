@@ -19,7 +19,9 @@ bool fits(int32_t x, int32_t y, int32_t w, int32_t h, int32_t width, int32_t hei
 
 }  // namespace
 
-DibWalker::DibWalker(Dib& image) { initFromImage(image); }
+DibWalker::DibWalker(Dib& image) {
+    initFromImage(image);
+}
 
 DibWalker::DibWalker(Dib& image, const DibMask& mask) {
     initFromImage(image);
@@ -138,7 +140,9 @@ bool DibWalker::prevY() {
     return true;
 }
 
-bool DibWalker::next() { return nextX() || moveToY(y_ + 1); }
+bool DibWalker::next() {
+    return nextX() || moveToY(y_ + 1);
+}
 
 void DibWalker::rotate(int32_t degrees) {
     const int32_t w = width_, h = height_, x0 = x_, y0 = y_;
@@ -210,7 +214,9 @@ void DibWalker::write(uint8_t* p, uint32_t value) const {
     p[0] = static_cast<uint8_t>(value >> 16);
 }
 
-uint32_t DibWalker::get() const { return isEmpty() ? 0 : read(cursor_); }
+uint32_t DibWalker::get() const {
+    return isEmpty() ? 0 : read(cursor_);
+}
 
 uint32_t DibWalker::getPixel(int32_t x, int32_t y) const {
     if (x < 0 || x >= width_ || y < 0 || y >= height_)

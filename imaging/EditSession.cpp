@@ -6,7 +6,9 @@ namespace lh {
 
 EditSession::EditSession(Dib* image) : current_(image), base_(image) {}
 
-EditSession::~EditSession() { revert(); }
+EditSession::~EditSession() {
+    revert();
+}
 
 void EditSession::commit() {
     while (!records_.empty()) records_.pop_back();
@@ -62,7 +64,8 @@ bool EditSession::hasNonRotationEdit() const {
 
 bool EditSession::hasInstantFix() const {
     for (const auto& record : records_) {
-        if (EditingOp* origin = record->origin(); origin && origin->kind() == EditingOp::kInstantFix)
+        if (EditingOp* origin = record->origin();
+            origin && origin->kind() == EditingOp::kInstantFix)
             return true;
     }
     return false;
@@ -70,7 +73,7 @@ bool EditSession::hasInstantFix() const {
 
 void EditSession::changed() {
     const int32_t code = 0;
-    listeners().notify(static_cast<Dib*>(this), code);
+    listeners().notify(static_cast<Counted*>(this), code);
 }
 
 }  // namespace lh

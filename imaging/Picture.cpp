@@ -26,7 +26,9 @@ Picture::Picture(Dib* image, bool editable) {
         dib_ = image;
 }
 
-DibSize Picture::getSize() const { return dib_ ? dib_->size() : DibSize{}; }
+DibSize Picture::getSize() const {
+    return dib_ ? dib_->size() : DibSize{};
+}
 
 DibSize Picture::scaledSize(double factor) const {
     if (!dib_) return {};
@@ -58,7 +60,7 @@ void Picture::commit() {
     // A handler may drop the last other count of a held picture: keep it alive
     // until the session has committed.
     RefPtr<Picture> self(refCount() > 0 ? this : nullptr);
-    listeners_.notify(this, kCommitting);
+    listeners_.notify(static_cast<Counted*>(this), kCommitting);
     dib_->commit();
 }
 

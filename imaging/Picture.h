@@ -2,8 +2,8 @@
 
 #include "imaging/Dib.h"
 #include "imaging/DibSize.h"
-#include "imaging/PictureListener.h"
 #include "library/core/Counted.h"
+#include "library/core/Listener.h"
 #include "library/core/ListenerSet.h"
 
 namespace lh {
@@ -16,7 +16,8 @@ class ImageCanvas;
 // inside. User-interface thread only.
 class Picture : public Counted {
 public:
-    // Edits of the held image are about to be committed.
+    // The code listeners hear, with the picture as the source, when edits of
+    // the held image are about to be committed.
     static constexpr int32_t kCommitting = 1;
 
     // Holds `image` (may be null); with `editable` it is first wrapped in a
@@ -42,10 +43,10 @@ public:
     // commits. Without records nothing happens.
     void commit();
 
-    ListenerSet<PictureListener>& listeners() { return listeners_; }
+    ListenerSet<CodeListener>& listeners() { return listeners_; }
 
 private:
-    ListenerSet<PictureListener> listeners_;
+    ListenerSet<CodeListener> listeners_;
     RefPtr<Dib> dib_;
 };
 

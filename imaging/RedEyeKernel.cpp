@@ -21,11 +21,13 @@ std::array<int32_t, 256> rednessCurve() {
     return curve;
 }
 
-uint8_t& maskAt(const PixelPlane& plane, int32_t x, int32_t y) { return *plane.at(x, y); }
+uint8_t& maskAt(const PixelPlane& plane, int32_t x, int32_t y) {
+    return *plane.at(x, y);
+}
 
 // Raises `p` to what its neighbour `n` lets through; true when it grew.
-bool spread(const PixelPlane& redness, const PixelPlane& region, int32_t px, int32_t py,
-            int32_t nx, int32_t ny) {
+bool spread(const PixelPlane& redness, const PixelPlane& region, int32_t px, int32_t py, int32_t nx,
+            int32_t ny) {
     uint8_t& target = maskAt(region, px, py);
     uint8_t value = std::min(maskAt(redness, px, py), maskAt(region, nx, ny));
     if (value <= target) return false;
@@ -69,11 +71,9 @@ void growRedRegion(const PixelPlane& redness, const PixelPlane& region, PixelPoi
 }
 
 DibRect redEyeKernel(const PixelPlane& source, const PixelPlane& dest, PixelPoint click,
-                     const PixelPlane& redness, const PixelPlane& region, bool bgr,
-                     bool maskView) {
+                     const PixelPlane& redness, const PixelPlane& region, bool bgr, bool maskView) {
     const int32_t w = dest.width, h = dest.height;
-    if (w <= 0 || h <= 0 || click.x < 0 || click.y < 0 || click.x >= w || click.y >= h)
-        return {};
+    if (w <= 0 || h <= 0 || click.x < 0 || click.y < 0 || click.x >= w || click.y >= h) return {};
     const int32_t redByte = bgr ? 2 : 0, blueByte = bgr ? 0 : 2;
 
     const std::array<int32_t, 256> curve = rednessCurve();
@@ -93,8 +93,8 @@ DibRect redEyeKernel(const PixelPlane& source, const PixelPlane& dest, PixelPoin
     PixelPoint seed = click;
     for (int32_t row = cy - g; row <= cy + g; ++row) {
         for (int32_t col = cx - g; col <= cx + g; ++col) {
-            int32_t score = maskAt(redness, col, row) -
-                            ((row - cy) * (row - cy) + (col - cx) * (col - cx)) / 4;
+            int32_t score =
+                maskAt(redness, col, row) - ((row - cy) * (row - cy) + (col - cx) * (col - cx)) / 4;
             if (score > best) {
                 best = score;
                 seed = {col, row};

@@ -20,8 +20,7 @@ namespace lh {
 // whole area when the red area reaches the border above level 128 (nothing
 // written), else the rectangle that was painted.
 DibRect redEyeKernel(const PixelPlane& source, const PixelPlane& dest, PixelPoint click,
-                     const PixelPlane& redness, const PixelPlane& region, bool bgr,
-                     bool maskView);
+                     const PixelPlane& redness, const PixelPlane& region, bool bgr, bool maskView);
 
 // Grey-level reconstruction of `redness` from `seed` into `region`: each pixel
 // receives the largest m such that a 4-connected path from the seed reaches

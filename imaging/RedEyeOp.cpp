@@ -52,9 +52,9 @@ RefPtr<Dib> RedEyeOp::apply(Dib* source, RefPtr<UndoOp>* undo) {
     DibWalker region(*region_, 0, 0, w, h);
     redness.fill(0);
     region.fill(0);
-    const DibRect found = redEyeKernel(from.plane(), to.plane(),
-                                       {cx - square.left, cy - square.top}, redness.plane(),
-                                       region.plane(), true, false);
+    const DibRect found =
+        redEyeKernel(from.plane(), to.plane(), {cx - square.left, cy - square.top}, redness.plane(),
+                     region.plane(), true, false);
     // The kernel also answers "found" for a red area it will not touch; an
     // unchanged copy would only make the photo be written again for nothing.
     if (found == DibRect{} || samePixels(from, to)) return nullptr;

@@ -26,8 +26,7 @@ RefPtr<Dib> ResizeOp::apply(Dib* source, RefPtr<UndoOp>* undo) {
     const DibSize size = source->size();
     const double f = fitFactor(size.width, size.height, maxWidth_, maxHeight_, enlarge_);
     DibWalker from(*source);
-    RefPtr<Dib> result(
-        new DibSection(scaledSide(f, size.width), scaledSide(f, size.height), 3));
+    RefPtr<Dib> result(new DibSection(scaledSide(f, size.width), scaledSide(f, size.height), 3));
     areaAverageStretch(from, DibWalker(*result));
     return result;
 }

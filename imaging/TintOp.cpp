@@ -26,8 +26,8 @@ void TintOp::applyInPlace(Dib* image, RefPtr<UndoOp>* undo) {
         DibWalker(*before).copyRegion(walker);
         record = new UndoOp(this, before.get(), true);
     }
-    tintKernel(walker.plane(), walker.plane(), static_cast<float>(red_),
-               static_cast<float>(green_), static_cast<float>(blue_), true);
+    tintKernel(walker.plane(), walker.plane(), static_cast<float>(red_), static_cast<float>(green_),
+               static_cast<float>(blue_), true);
     if (undo) *undo = record;
 }
 

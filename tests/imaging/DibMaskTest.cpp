@@ -141,19 +141,20 @@ TEST(DibMask, EmptyBoundsThrowTheSystemsException) {
 TEST(DibMask, HitTestNamesTheGrabbedEdges) {
     DibMask mask(0, 0, 100, 100);  // (0.1, 0.1, 0.9, 0.9) of a 200 x 100 view at (0, 0)
     const DibRect view{0, 0, 200, 100};
-    struct Case { int32_t x, y, zones; };
+    struct Case {
+        int32_t x, y, zones;
+    };
     const Case cases[] = {
-        {100, 50, 0},    // inside
-        {20, 50, 2},     // on the left edge
-        {5, 50, 2},      // left of it
-        {190, 50, 8},    // right of the rectangle
-        {100, 5, 1},     // above
-        {100, 95, 4},    // below
-        {10, 5, 3},      // top-left corner
-        {195, 95, 12},   // bottom-right corner
-        {195, 5, 9},
-        {5, 95, 6},
-        {100, 12, 1},    // inside the rectangle but within the margin of the border
+        {100, 50, 0},   // inside
+        {20, 50, 2},    // on the left edge
+        {5, 50, 2},     // left of it
+        {190, 50, 8},   // right of the rectangle
+        {100, 5, 1},    // above
+        {100, 95, 4},   // below
+        {10, 5, 3},     // top-left corner
+        {195, 95, 12},  // bottom-right corner
+        {195, 5, 9},   {5, 95, 6},
+        {100, 12, 1},  // inside the rectangle but within the margin of the border
     };
     for (const auto& c : cases)
         EXPECT_EQ(mask.hitTest(c.x, c.y, view, 15), c.zones) << c.x << "," << c.y;

@@ -13,12 +13,14 @@ namespace {
 using test::rgb;
 
 TEST(Dib, SizesFollowThePaddedRowRule) {
-    struct Case { int32_t width, height, channels, byteSize; };
-    const Case cases[] = {{1, 1, 3, 4}, {3, 2, 1, 8}, {5, 1, 3, 16}, {2, 2, 4, 16},
+    struct Case {
+        int32_t width, height, channels, byteSize;
+    };
+    const Case cases[] = {{1, 1, 3, 4},  {3, 2, 1, 8},  {5, 1, 3, 16}, {2, 2, 4, 16},
                           {4, 3, 1, 12}, {1, 3, 3, 12}, {7, 2, 3, 48}};
     for (const auto& c : cases) {
-        RefPtr<Dib> image = test::makeImage(c.width, c.height, c.channels,
-                                            [](int32_t, int32_t) { return 0u; });
+        RefPtr<Dib> image =
+            test::makeImage(c.width, c.height, c.channels, [](int32_t, int32_t) { return 0u; });
         EXPECT_EQ(image->byteSize(), c.byteSize) << c.width << "x" << c.height << "x" << c.channels;
         EXPECT_EQ(image->size(), (DibSize{c.width, c.height}));
         const BitmapInfoHeader* h = image->header();
@@ -135,10 +137,13 @@ TEST(DibSection, CopiesTheFormatOfAnotherImage) {
 }
 
 TEST(Dib, RefusesSizesThatDoNotFitThirtyTwoBits) {
-    struct Case { int32_t width, height, channels; const char* message; };
+    struct Case {
+        int32_t width, height, channels;
+        const char* message;
+    };
     const Case cases[] = {
-        {40000, 20000, 3, kDibTooLarge},     // 2.4 GB: stride x height past INT32_MAX
-        {INT32_MAX, 1, 4, kDibTooLarge},     // the stride alone overflows 32 bits
+        {40000, 20000, 3, kDibTooLarge},  // 2.4 GB: stride x height past INT32_MAX
+        {INT32_MAX, 1, 4, kDibTooLarge},  // the stride alone overflows 32 bits
         {INT32_MAX / 3 + 1, 1, 3, kDibTooLarge},
         {0, 10, 3, kDibBadSize},
         {10, 0, 3, kDibBadSize},
@@ -158,7 +163,9 @@ TEST(Dib, RefusesSizesThatDoNotFitThirtyTwoBits) {
     EXPECT_THROW(BufferDib(&format, BufferDib::allocatePixels(4)), Exception);
 }
 
-void* noMemory(size_t, size_t) { return nullptr; }
+void* noMemory(size_t, size_t) {
+    return nullptr;
+}
 
 TEST(Dib, FailedAllocationThrowsException) {
     struct Restore {

@@ -141,7 +141,10 @@ TEST(DibWalker, MovesWithinTheArea) {
 TEST(DibWalker, QuarterTurnsAreClockwise) {
     // 4 x 2: old pixel (x, y) holds 10 * y + x.
     RefPtr<Dib> image = test::makeImage(4, 2, 3, [](int32_t x, int32_t y) { return 10u * y + x; });
-    struct Case { int32_t angle; Rows rows; };
+    struct Case {
+        int32_t angle;
+        Rows rows;
+    };
     const Case cases[] = {
         {90, {{10, 0}, {11, 1}, {12, 2}, {13, 3}}},  // first row: old column 0 from the bottom up
         {180, {{13, 12, 11, 10}, {3, 2, 1, 0}}},

@@ -16,12 +16,12 @@ namespace {
 
 using test::rgb;
 
-struct CodeRecorder : DibListener {
-    void onEvent(Dib* source, const int32_t* code) override {
+struct CodeRecorder : CodeListener {
+    void onEvent(Counted* source, const int32_t* code) override {
         sources.push_back(source);
         codes.push_back(*code);
     }
-    std::vector<Dib*> sources;
+    std::vector<Counted*> sources;
     std::vector<int32_t> codes;
 };
 
@@ -78,9 +78,13 @@ TEST(EditSession, StandsInForItsImage) {
 
 TEST(EditSession, EveryOperationUndoesToTheOriginal) {
     RefPtr<Dib> original = eyePicture();
-    const RefPtr<EditingOp> ops[] = {
-        new RotateOp(90), new RotateOp(180), new RotateOp(270), new CropOp(middle(40, 30)),
-        new RedEyeOp(20.5 / 40, 15.5 / 30, 10), new TintOp(0.9, 0.9, 0.92), new FakeFix()};
+    const RefPtr<EditingOp> ops[] = {new RotateOp(90),
+                                     new RotateOp(180),
+                                     new RotateOp(270),
+                                     new CropOp(middle(40, 30)),
+                                     new RedEyeOp(20.5 / 40, 15.5 / 30, 10),
+                                     new TintOp(0.9, 0.9, 0.92),
+                                     new FakeFix()};
     for (const auto& op : ops) {
         RefPtr<EditSession> session(new EditSession(original.get()));
         ASSERT_TRUE(session->apply(op.get())) << op->kind();
@@ -105,7 +109,8 @@ TEST(EditSession, EveryOperationUndoesToTheOriginal) {
 
 TEST(EditSession, SumsRotationsModuloFullTurns) {
     RefPtr<EditSession> session(new EditSession(test::patterned(4, 3).get()));
-    for (int32_t angle : {90, 270, 90}) session->apply(RefPtr<EditingOp>(new RotateOp(angle)).get());
+    for (int32_t angle : {90, 270, 90})
+        session->apply(RefPtr<EditingOp>(new RotateOp(angle)).get());
     EXPECT_EQ(session->totalRotation(), 90);
     EXPECT_FALSE(session->hasNonRotationEdit());
     EXPECT_EQ(session->lastOpKind(), EditingOp::kRotate);
@@ -135,7 +140,7 @@ TEST(EditSession, ListenersHearApplyAndUndoOnly) {
     session->apply(RefPtr<EditingOp>(new RotateOp(90)).get());
     session->undo();
     EXPECT_EQ(recorder.codes, (std::vector<int32_t>{0, 0}));
-    EXPECT_EQ(recorder.sources[0], session.get());
+    EXPECT_EQ(recorder.sources[0], static_cast<Counted*>(session.get()));
     session->apply(RefPtr<EditingOp>(new RotateOp(90)).get());
     session->commit();
     session->revert();

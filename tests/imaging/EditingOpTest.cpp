@@ -69,7 +69,11 @@ TEST(RotateOp, DeepSourceComesBackTwentyFourBit) {
 }
 
 TEST(ResizeOp, FitsTheBox) {
-    struct Case { int32_t w, h, maxW, maxH; bool enlarge; int32_t outW, outH; };
+    struct Case {
+        int32_t w, h, maxW, maxH;
+        bool enlarge;
+        int32_t outW, outH;
+    };
     const Case cases[] = {
         {4000, 3000, 160, 120, false, 160, 120},
         {1, 1000, 100, 100, false, 1, 100},  // the width never drops below 1
@@ -92,8 +96,9 @@ TEST(ResizeOp, FitsTheBox) {
 
 TEST(ResizeOp, AveragesTheAreaUnderEachPixel) {
     // 4 x 2 to 2 x 1: each result pixel is a 2 x 2 block, rounded to nearest.
-    RefPtr<Dib> source = test::imageFromRows({{rgb(10, 0, 255), rgb(20, 0, 255), rgb(0, 0, 0), rgb(1, 1, 1)},
-                                              {rgb(30, 3, 255), rgb(41, 0, 255), rgb(0, 0, 0), rgb(2, 0, 0)}});
+    RefPtr<Dib> source =
+        test::imageFromRows({{rgb(10, 0, 255), rgb(20, 0, 255), rgb(0, 0, 0), rgb(1, 1, 1)},
+                             {rgb(30, 3, 255), rgb(41, 0, 255), rgb(0, 0, 0), rgb(2, 0, 0)}});
     RefPtr<Dib> half = make<ResizeOp>(2, 1, false)->apply(source.get(), nullptr);
     EXPECT_EQ(test::rowsOf(*half), (Rows{{rgb(25, 1, 255), rgb(1, 0, 0)}}));
 
@@ -142,7 +147,8 @@ TEST(CropOp, KeepsTheRectangleAndRecordsTheWholeSource) {
 
 TEST(CropOp, EmptyRectangleGivesNoImage) {
     RefPtr<Dib> source = test::patterned(100, 50);
-    const DibMask masks[] = {maskOf(0.5, 0.1, 0.5, 0.9, 100, 50), maskOf(0.1, 0.6, 0.9, 0.3, 100, 50),
+    const DibMask masks[] = {maskOf(0.5, 0.1, 0.5, 0.9, 100, 50),
+                             maskOf(0.1, 0.6, 0.9, 0.3, 100, 50),
                              maskOf(0.2, 0.2, 0.205, 0.8, 100, 50)};  // under one pixel wide
     for (const auto& mask : masks) {
         RefPtr<UndoOp> undo;
@@ -154,10 +160,14 @@ TEST(CropOp, EmptyRectangleGivesNoImage) {
 }
 
 TEST(TintOp, MakesAMonochromeCastAndUndoes) {
-    RefPtr<Dib> source = test::imageFromRows({{rgb(30, 20, 10), rgb(255, 255, 255)}, {0, rgb(1, 2, 3)}});
+    RefPtr<Dib> source =
+        test::imageFromRows({{rgb(30, 20, 10), rgb(255, 255, 255)}, {0, rgb(1, 2, 3)}});
     RefPtr<UndoOp> undo;
     RefPtr<Dib> tinted = make<TintOp>(0.5, 0.5, 0.5)->apply(source.get(), &undo);
-    auto linear = [](int index) { uint32_t v = static_cast<uint32_t>(255.9 * index / 2040); return rgb(v, v, v); };
+    auto linear = [](int index) {
+        uint32_t v = static_cast<uint32_t>(255.9 * index / 2040);
+        return rgb(v, v, v);
+    };
     EXPECT_EQ(test::rowsOf(*tinted), (Rows{{linear(2 * 10 + 5 * 20 + 30), linear(2040)},
                                            {linear(0), linear(2 * 3 + 5 * 2 + 1)}}));
     ASSERT_TRUE(undo);
@@ -234,12 +244,18 @@ TEST(RedEyeOp, SquareIsClippedAtTheCorner) {
 }
 
 TEST(RedEyeOp, NothingToChangeGivesNoImageAndNoRecord) {
-    struct Case { const char* what; RefPtr<Dib> image; double x, y; };
+    struct Case {
+        const char* what;
+        RefPtr<Dib> image;
+        double x, y;
+    };
     const Case cases[] = {
         {"grey", test::makeImage(30, 30, 3, [](int32_t, int32_t) { return 0x808080u; }), 0.5, 0.5},
         // A red area that fills the square: found, but the kernel writes nothing.
-        {"all red", test::makeImage(30, 30, 3, [](int32_t, int32_t) { return rgb(255, 0, 0); }), 0.5, 0.5},
-        {"weak red", test::makeImage(30, 30, 3, [](int32_t, int32_t) { return rgb(40, 0, 0); }), 0.5, 0.5},
+        {"all red", test::makeImage(30, 30, 3, [](int32_t, int32_t) { return rgb(255, 0, 0); }),
+         0.5, 0.5},
+        {"weak red", test::makeImage(30, 30, 3, [](int32_t, int32_t) { return rgb(40, 0, 0); }),
+         0.5, 0.5},
         {"right of the image", faceWithEye(30, 20), 1.5, 0.5},
         {"above the image", faceWithEye(30, 20), 0.5, -0.01},
         {"no number", faceWithEye(30, 20), std::nan(""), 0.5},

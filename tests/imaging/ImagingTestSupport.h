@@ -49,13 +49,14 @@ inline RefPtr<Dib> patterned(int32_t width, int32_t height, int32_t channels = 3
 
 // The packed colours of a walker's area, row by row.
 inline std::vector<std::vector<uint32_t>> rowsOf(const DibWalker& walker) {
-    std::vector<std::vector<uint32_t>> rows(walker.height(),
-                                            std::vector<uint32_t>(walker.width()));
+    std::vector<std::vector<uint32_t>> rows(walker.height(), std::vector<uint32_t>(walker.width()));
     for (int32_t y = 0; y < walker.height(); ++y)
         for (int32_t x = 0; x < walker.width(); ++x) rows[y][x] = walker.getPixel(x, y);
     return rows;
 }
 
-inline std::vector<std::vector<uint32_t>> rowsOf(Dib& image) { return rowsOf(DibWalker(image)); }
+inline std::vector<std::vector<uint32_t>> rowsOf(Dib& image) {
+    return rowsOf(DibWalker(image));
+}
 
 }  // namespace lh::test

@@ -32,7 +32,11 @@ private:
 };
 
 TEST(FitFactor, FitsTheLimitingSide) {
-    struct Case { int32_t w, h, maxW, maxH; bool enlarge; double factor; };
+    struct Case {
+        int32_t w, h, maxW, maxH;
+        bool enlarge;
+        double factor;
+    };
     const Case cases[] = {
         {4000, 3000, 160, 120, false, 160.5 / 4000},  // 0.040125
         {100, 50, 200, 200, false, 1.0},
@@ -118,10 +122,10 @@ TEST(Picture, HoldsItsImageForItsLifetime) {
 }
 
 // Reads the session's edits the moment the picture announces the commit.
-struct CommitWatcher : PictureListener {
-    void onEvent(Picture* source, const int32_t* code) override {
+struct CommitWatcher : CodeListener {
+    void onEvent(Counted* source, const int32_t* code) override {
         codes.push_back(*code);
-        Dib* dib = source->getDib();
+        Dib* dib = static_cast<Picture*>(source)->getDib();
         undoCount = dib->undoCount();
         rotation = dib->totalRotation();
         nonRotation = dib->hasNonRotationEdit();
@@ -161,8 +165,8 @@ TEST(Picture, ListenersHearTheCommitWhileTheRecordsAreThere) {
 }
 
 // Drops the last other count of the picture while it is being told.
-struct Dropper : PictureListener {
-    void onEvent(Picture*, const int32_t*) override { held.reset(); }
+struct Dropper : CodeListener {
+    void onEvent(Counted*, const int32_t*) override { held.reset(); }
     RefPtr<Picture> held;
 };
 

@@ -108,14 +108,19 @@ TEST(RedEyeKernel, ChannelOrderNamesTheRedByte) {
     // Stored red-green-blue: the "blue" byte of each pixel holds the red.
     Planes planes = eye(30, 60, 200);
     std::vector<uint8_t> redness(21 * 21), region(21 * 21);
-    DibRect painted = redEyeKernel(planes.colour(planes.source), planes.colour(planes.dest),
-                                   {10, 10}, planes.mask(redness), planes.mask(region), false, false);
+    DibRect painted =
+        redEyeKernel(planes.colour(planes.source), planes.colour(planes.dest), {10, 10},
+                     planes.mask(redness), planes.mask(region), false, false);
     EXPECT_EQ(painted, (DibRect{7, 7, 14, 14}));
     EXPECT_EQ(planes.destAt(10, 10), (std::vector<int>{30, 30, 30}));
 }
 
 TEST(RedEyeKernel, NeedsARednessOfEight) {
-    struct Case { uint8_t r, g; int redness; bool found; };
+    struct Case {
+        uint8_t r, g;
+        int redness;
+        bool found;
+    };
     // curve[4] - curve[0] = 7; curve[6] - curve[2] = 8.
     const Case cases[] = {{4, 0, 7, false}, {6, 2, 8, true}};
     for (const auto& c : cases) {
@@ -179,7 +184,9 @@ TEST(GrowRedRegion, KeepsTheBestPathFromTheSeed) {
 }
 
 TEST(ClampToByte, KeepsBytesAndClampsTheRest) {
-    struct Case { int32_t in, out; };
+    struct Case {
+        int32_t in, out;
+    };
     const Case cases[] = {{0, 0}, {255, 255}, {256, 255}, {-1, 0}, {INT32_MIN, 0}, {1000, 255}};
     for (const auto& c : cases) EXPECT_EQ(clampToByte(c.in), c.out) << c.in;
 }
