@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
+#include "platform/ProgramLocation.h"
 #include "shared/OleDate.h"
 
 #ifndef LH_VERSION_MAJOR
@@ -22,7 +22,7 @@ namespace lh {
 namespace {
 
 bool statFile(const std::string& path, struct statx& st) {
-    const std::string& target = path.empty() ? runningProgramPath() : path;
+    const std::string& target = path.empty() ? ProgramLocation::file() : path;
     if (target.empty()) return false;
     return statx(AT_FDCWD, target.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) == 0;
 }
@@ -47,12 +47,6 @@ size_t readWholeFile(const std::string& path, std::string& buffer) {
     }
     ::close(fd);
     return buffer.size();
-}
-
-std::string runningProgramPath() {
-    char path[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
 void getFileVersion(const std::string& path, uint32_t& mostSignificant,

@@ -22,7 +22,4 @@ void getFileVersion(const std::string& path, uint32_t& mostSignificant, uint32_t
 double moduleCreationDate(const std::string& path = {});
 double moduleLastWriteDate(const std::string& path = {});
 
-// The path of the running program's file.
-std::string runningProgramPath();
-
 }  // namespace lh

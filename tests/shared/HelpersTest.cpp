@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ProgramLocation.h"
 #include "shared/FileHelpers.h"
 #include "shared/MoneyText.h"
 #include "shared/OleDate.h"
@@ -77,7 +78,7 @@ TEST_F(TempFolder, ModuleDatesComeFromTheFileInUtc) {
 
 TEST_F(TempFolder, FileVersionBelongsOnlyToTheRunningProgram) {
     uint32_t high = 1, low = 1;
-    getFileVersion(runningProgramPath(), high, low);
+    getFileVersion(ProgramLocation::file(), high, low);
     EXPECT_GE(high >> 16, 1u);  // the project's major version is at least 1
     getFileVersion(file("other", "x"), high, low);
     EXPECT_EQ(high, 0u);
