@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/XdgFolders.h"
+#include "resources/ResourceLibrary.h"
 #include "shared/FileEncrypt.h"
 #include "shared/SecretFile.h"
 
@@ -40,6 +42,18 @@ std::string UserConfig::pathIn(const std::string& appDataFolder, const std::stri
     path += productFolder;
     if (path.back() != '/') path += '/';
     return path + kFileName;
+}
+
+std::string UserConfig::standardPath(const ResourceLibrary& resources) {
+    // The application-data folder is the user's XDG data folder.
+    const std::string folder = XdgFolders::dataHome();
+    const std::string product = resources.string(kProductFolderString);
+    if (folder.empty() || product.empty()) return {};
+    return pathIn(folder, product);
+}
+
+std::string UserConfig::standardPath() {
+    return standardPath(ResourceLibrary::instance());
 }
 
 UserConfig::UserConfig(std::string storePath, CipherSetup setup)
@@ -98,6 +112,10 @@ bool UserConfig::parse(std::string_view text) {
 bool UserConfig::load(LoadStatus* status) {
     LoadStatus dummy;
     LoadStatus& result = status ? *status : dummy;
+    if (storePath_.empty()) {
+        result = LoadStatus::ReadFailed;
+        return false;
+    }
 
     std::vector<uint8_t> bytes;
     switch (SecretFile::read(storePath_, bytes)) {
@@ -140,6 +158,7 @@ bool UserConfig::load(LoadStatus* status) {
 }
 
 bool UserConfig::save() {
+    if (storePath_.empty()) return false;
     std::string plain = record();
     std::string passphrase = setup_.passphrase();
     std::vector<uint8_t> bytes;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "shared/CipherSetup.h"
 
 namespace lh {
+
+class ResourceLibrary;
 
 // The credential store: what the ordering front end and the order wizard
 // remember between orders (the account's logon name, password and
@@ -29,11 +32,22 @@ public:
     static constexpr const char* kContainer = "Lumenhaven";
     static constexpr const char* kFallbackContainer = "tidewater";
 
+    // The resource string that names the product's folder in the
+    // application-data folder.
+    static constexpr uint32_t kProductFolderString = 154;
+
     // The store's path in the application-data folder: that folder, the
     // product's folder name, kFileName.
     static std::string pathIn(const std::string& appDataFolder, const std::string& productFolder);
 
-    // All fields empty. `storePath` is the file to load and save.
+    // The path every program of the suite uses: the user's application-data
+    // folder and the product folder named by `resources`. Empty when either
+    // is unknown (no home folder, no resource library loaded).
+    static std::string standardPath(const ResourceLibrary& resources);
+    static std::string standardPath();  // with the process's resource library
+
+    // All fields empty. `storePath` is the file to load and save; with an
+    // empty path nothing is loaded or saved.
     explicit UserConfig(std::string storePath, CipherSetup setup = {});
     ~UserConfig();
 
@@ -56,7 +70,8 @@ public:
                          // this one changed); renamed to storePath + kUnreadableSuffix
         UnreadableKept,  // as MovedAside, but the rename failed; the file is untouched
         NoKey,           // no key container opens; the file is untouched
-        ReadFailed,      // the file exists but cannot be read; untouched
+        ReadFailed,      // the file exists but cannot be read (or there is no
+                         // store path); untouched
     };
 
     // Reads the file into the fields. Answers true only for Loaded; otherwise

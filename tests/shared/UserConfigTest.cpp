@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "CryptoTestSupport.h"
+#include "resources/ResourceLibrary.h"
 #include "shared/FileEncrypt.h"
 #include "shared/SecretFile.h"
 #include "support/TempDir.h"
@@ -324,6 +326,31 @@ TEST(UserConfig, PathIsInTheProductFolder) {
         {"/data", "Lumenhaven/", "/data/Lumenhaven/UserConfig.dat"},
     };
     for (const auto& c : cases) EXPECT_EQ(UserConfig::pathIn(c.folder, c.product), c.path);
+}
+
+TEST(UserConfig, StandardPathIsTheProductFolderInTheUserDataFolder) {
+    TempDir dir;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+
+    ResourceLibrary resources;
+    EXPECT_EQ(UserConfig::standardPath(resources), "");
+    ASSERT_TRUE(resources.load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so"));
+    const std::string path = UserConfig::standardPath(resources);
+    EXPECT_EQ(path, dir.path() + "/Lumenhaven/UserConfig.dat");
+
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    // Without a path nothing is read or written.
+    UserConfig nowhere("", machine(kHere));
+    UserConfig::LoadStatus status{};
+    EXPECT_FALSE(nowhere.load(&status));
+    EXPECT_EQ(status, UserConfig::LoadStatus::ReadFailed);
+    EXPECT_FALSE(nowhere.save());
 }
 
 // The default setup uses this computer's passphrase.
