@@ -13,8 +13,8 @@ namespace lh {
 
 namespace {
 
-// The base provider's default RC4 key is 40 bits of the hash; the rest of the
-// 128-bit key is an all-zero salt.
+// Stored files were enciphered with a 40-bit RC4 key taken from the hash and
+// padded to 128 bits with zero salt bytes; the key stays so they keep opening.
 constexpr std::size_t kEffectiveKeyBytes = 5;
 
 constexpr std::size_t kHeaderSize = 4;
