@@ -1,5 +1,9 @@
 #include "platform/qt/PixelImage.h"
 
+#include <QImage>
+
+#include "platform/qt/QtConvert.h"
+
 namespace lh {
 
 PixelImage::PixelImage(int32_t width, int32_t height, Color fill)
@@ -27,6 +31,11 @@ void PixelImage::fillRect(const Rect& rect, Color color) {
     Rect r = rect.intersect({0, 0, width_, height_});
     for (int32_t y = r.top; y < r.bottom; ++y)
         for (int32_t x = r.left; x < r.right; ++x) setPixel(x, y, color);
+}
+
+bool PixelImage::save(const std::string& path) const {
+    if (isNull()) return false;
+    return wrapPixels(view()).save(toQString(path));
 }
 
 }  // namespace lh

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/qt/Color.h"
@@ -38,6 +39,10 @@ public:
     void fillRect(const Rect& rect, Color color);
 
     PixelView view() const { return {bits_.data(), width_, height_, stride(), 4}; }
+
+    // Writes the picture to `path` in the format its extension names (".png",
+    // ".bmp", ...). False when it cannot be written.
+    bool save(const std::string& path) const;
 
 private:
     int32_t width_ = 0;
