@@ -1,5 +1,7 @@
 #include "ui/ResourceStrings.h"
 
+#include "resources/ResourceLibrary.h"
+
 namespace lh {
 
 namespace {
@@ -10,7 +12,8 @@ void ResourceStrings::install(ResourceStrings* strings) { current = strings; }
 ResourceStrings* ResourceStrings::installed() { return current; }
 
 bool ResourceStrings::load(int32_t id, std::string& text) {
-    return current && current->loadString(id, text);
+    if (current) return current->loadString(id, text);
+    return id >= 0 && ResourceLibrary::instance().findString(static_cast<uint32_t>(id), text);
 }
 
 std::string ResourceStrings::captionPart(const std::string& text) {

@@ -5,9 +5,8 @@
 
 namespace lh {
 
-// Where element code takes its texts by number. The program installs the
-// resource library's table; tests install a StringTable. Without one every
-// string is missing.
+// Where element code takes its texts by number: the program's resource
+// library, unless another table is installed (tests install a StringTable).
 class ResourceStrings {
 public:
     virtual ~ResourceStrings() = default;
