@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/Canvas.h"
+#include "resources/ResourceLibrary.h"
 #include "ui/ResourceStrings.h"
 #include "ui/StringTable.h"
 #include "ui/UiTestSupport.h"
@@ -116,6 +117,26 @@ TEST(UiElement, TransparentElementPaintsBackgroundOnlyWithoutHost) {
         element->paint(canvas);
     }
     EXPECT_EQ(again.pixel(1, 1), rgb(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace lh
+
+namespace lh {
+namespace {
+
+TEST(UiElement, StringsComeFromTheResourceLibraryByDefault) {
+    ASSERT_TRUE(ResourceLibrary::instance().load(LH_BINARY_DIR "/bin/libLumenhavenRes.so"))
+        << ResourceLibrary::instance().loadError();
+    test::Frame frame;
+    frame.root->enableTooltips(true);
+    auto help = makeRef<test::HookLog>(461);
+    frame.root->addChild(help.get());
+    help->setTextFromResource(461, true);
+    help->setTooltipFromResource();
+    EXPECT_EQ(help->getText(), "Help");
+    EXPECT_EQ(help->tooltips().at(461).text, "Get help on this page");
+    ResourceLibrary::instance().unload();
 }
 
 }  // namespace
