@@ -105,10 +105,12 @@ void CorrectionStage::buildDetailCurve(const CorrectionSettings& settings, const
         float v = 0.0f;
         if (a <= d || a >= c)
             v = 0.0f;
+        // Multiplying before dividing keeps whole-number points of the
+        // ramps exact (30 x s at the peak) before the truncation.
         else if (a <= g)
-            v = s * g / (g - d) * (a - d);
+            v = s * g * (a - d) / (g - d);
         else
-            v = s * g / (c - g) * (c - a);
+            v = s * g * (c - a) / (c - g);
         detailCurve_[i + kCurveReach] = static_cast<int32_t>(i < 0 ? -v : v);
     }
 }
