@@ -150,7 +150,7 @@ protected:
 
     int pack(const std::string& strings) {
         std::ofstream(folder_ + "/strings.txt") << strings;
-        std::string tool = std::string(LH_BINARY_DIR) + "/resources/lh_respack";
+        std::string tool = std::string(LH_BINARY_DIR) + "/bin/lh_respack";
         std::string out = folder_ + "/out.cpp";
         char* argv[] = {tool.data(), folder_.data(), out.data(), nullptr};
         posix_spawn_file_actions_t actions;
