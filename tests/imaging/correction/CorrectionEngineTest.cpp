@@ -74,8 +74,7 @@ TEST_F(Engine, TheTwoThousandthImageIsRefused)
     EXPECT_EQ(index, 1998);
     EXPECT_EQ(correctionAddImage(handle, &im.image, &index), -6);
     EXPECT_EQ(index, 1998);
-    EXPECT_EQ(correctionEndAnalysis(handle, &block), 0);
-    EXPECT_EQ(block.imageCount, 1999);
+    EXPECT_EQ(handle->analysis->imageCount(), 1999);
 }
 
 TEST_F(Engine, StateErrorsFollowTheLifecycle)
