@@ -12,6 +12,7 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(ISOFS REQUIRED IMPORTED_TARGET libisofs-1)
 pkg_check_modules(BURN REQUIRED IMPORTED_TARGET libburn-1)
 pkg_check_modules(ISOBURN REQUIRED IMPORTED_TARGET libisoburn-1)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
 # TinyXML 1 ships no pkg-config file on Debian.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)

@@ -1,0 +1,133 @@
+#include "library/OrderIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+#include "library/core/Exception.h"
+
+namespace lh {
+namespace {
+
+constexpr char kMagic[16] = "##VantrelDBI###";
+
+int32_t readInt(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+
+void writeInt(uint8_t* p, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+bool OrderIndex::create(const std::string& path) {
+    RefPtr<MappedFile> file(new MappedFile(path));
+    if (!file->create(false)) return false;
+    uint8_t header[kHeaderSize] = {};
+    std::memcpy(header, kMagic, sizeof kMagic);
+    bool ok = file->truncate(kHeaderSize + 16 * kNewCapacity) && file->seek(0) &&
+              file->write(header, kHeaderSize);
+    file->close();
+    // A file without its header could neither be opened nor made again.
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+OrderIndex::OrderIndex(const std::string& path) : file_(new MappedFile(path)), path_(path) {
+    uint8_t header[kHeaderSize];
+    if (!file_->open(false) || !file_->read(header, kHeaderSize) ||
+        std::memcmp(header, kMagic, sizeof kMagic) != 0 || !file_->map()) {
+        file_->close();
+        throw Exception("Cannot open database index");
+    }
+    int32_t keys = readInt(header + 16);
+    if (keys < 0 || keys > capacity()) {
+        file_->close();
+        throw Exception("Cannot open database index");
+    }
+}
+
+OrderIndex::~OrderIndex() {
+    file_->flush();
+    file_->close();
+}
+
+uint8_t* OrderIndex::base() const { return static_cast<uint8_t*>(file_->viewBase()); }
+
+int32_t OrderIndex::count() const { return readInt(base() + 16); }
+
+void OrderIndex::setCount(int32_t count) { writeInt(base() + 16, count); }
+
+int32_t OrderIndex::capacity() const {
+    int64_t size = file_->size();
+    return size < kHeaderSize ? 0 : static_cast<int32_t>((size - kHeaderSize) / 16);
+}
+
+Uuid OrderIndex::keyAt(int32_t position) const {
+    Uuid key;
+    if (position >= 0 && position < count())
+        std::memcpy(static_cast<void*>(&key), base() + kHeaderSize + 16 * position, 16);
+    return key;
+}
+
+int32_t OrderIndex::indexOf(const Uuid& key) const {
+    const uint8_t* slots = base() + kHeaderSize;
+    const int32_t n = count();
+    for (int32_t i = 0; i < n; ++i)
+        if (std::memcmp(slots + 16 * i, &key, 16) == 0) return i;
+    return -1;
+}
+
+bool OrderIndex::grow() {
+    // Doubling the used slots; an index with no slots at all gets one.
+    int64_t newSize = std::max<int64_t>((int64_t(count()) + 1) * kHeaderSize, kHeaderSize + 16);
+    file_->unmap();
+    bool grown = file_->truncate(newSize);
+    if (!file_->map()) return false;
+    return grown;
+}
+
+void OrderIndex::insertAt(int32_t position, const Uuid& key) {
+    const int32_t n = count();
+    if (n >= capacity() && !grow()) throw Exception("Cannot add more records to database index");
+    position = std::clamp(position, 0, n);
+    uint8_t* slots = base() + kHeaderSize;
+    std::memmove(slots + 16 * (position + 1), slots + 16 * position, 16 * size_t(n - position));
+    std::memcpy(slots + 16 * position, &key, 16);
+    setCount(n + 1);
+}
+
+void OrderIndex::append(const Uuid& key) { insertAt(count(), key); }
+
+void OrderIndex::removeAt(int32_t position) {
+    const int32_t n = count();
+    if (position < 0 || position >= n) return;
+    uint8_t* slots = base() + kHeaderSize;
+    std::memmove(slots + 16 * position, slots + 16 * (position + 1), 16 * size_t(n - position - 1));
+    setCount(n - 1);
+}
+
+void OrderIndex::remove(const Uuid& key) {
+    int32_t position = indexOf(key);
+    if (position >= 0) removeAt(position);
+}
+
+void OrderIndex::clear() { setCount(0); }
+
+int32_t OrderIndex::move(const Uuid& key, int32_t position, bool notify) {
+    int32_t old = indexOf(key);
+    if (old < 0) return -1;
+    removeAt(old);
+    if (old < position) --position;
+    position = std::clamp(position, 0, count());
+    insertAt(position, key);  // cannot need growth: a slot was just freed
+    if (notify) notifyChanged();
+    return position;
+}
+
+void OrderIndex::notifyChanged() { listeners_.notify(this, int32_t(0)); }
+
+}  // namespace lh

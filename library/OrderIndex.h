@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "library/core/Counted.h"
+#include "library/core/Listener.h"
+#include "library/core/ListenerSet.h"
+#include "library/core/MappedFile.h"
+#include "library/core/Uuid.h"
+
+namespace lh {
+
+// The user-arranged order of one collection's keys, kept in an ".odr" file:
+// a 32-byte header ("##VantrelDBI###", key count) and 16-byte key slots. The
+// file stays mapped; every change goes straight into the mapping. Only `move`
+// notifies the listeners (code 0). Single-threaded.
+class OrderIndex : public Counted {
+public:
+    static constexpr int32_t kHeaderSize = 32;
+    static constexpr int32_t kNewCapacity = 100;
+
+    // Makes a new index file with room for 100 keys. False when the file
+    // exists or cannot be written; a half-made file is removed again.
+    static bool create(const std::string& path);
+
+    // Opens an index. Throws Exception("Cannot open database index") when the
+    // file is missing, foreign or damaged in its header.
+    explicit OrderIndex(const std::string& path);
+    ~OrderIndex() override;
+
+    int32_t count() const;
+    int32_t capacity() const;
+    // The key at `position`; nil outside 0 .. count - 1.
+    Uuid keyAt(int32_t position) const;
+    // The first position holding `key`, or -1.
+    int32_t indexOf(const Uuid& key) const;
+
+    // Throws Exception("Cannot add more records to database index") when a full
+    // index cannot grow; the index is then unchanged. `position` is clamped to
+    // 0 .. count.
+    void insertAt(int32_t position, const Uuid& key);
+    void append(const Uuid& key);
+    // Nothing happens for a position outside 0 .. count - 1.
+    void removeAt(int32_t position);
+    void remove(const Uuid& key);
+    void clear();
+    // Moves `key` to just before the key that stood at `position`; returns the
+    // position it lands at. An absent key changes nothing and gives -1.
+    int32_t move(const Uuid& key, int32_t position, bool notify);
+
+    ListenerSet<CodeListener>& listeners() { return listeners_; }
+    void notifyChanged();
+
+private:
+    uint8_t* base() const;
+    void setCount(int32_t count);
+    bool grow();
+
+    ListenerSet<CodeListener> listeners_;
+    RefPtr<MappedFile> file_;
+    std::string path_;
+};
+
+}  // namespace lh

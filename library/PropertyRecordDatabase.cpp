@@ -1,0 +1,146 @@
+#include "library/PropertyRecordDatabase.h"
+
+#include <cstring>
+
+#include "library/core/Utf16.h"
+
+namespace lh {
+namespace {
+
+const std::string kId = "id";
+
+int32_t readInt(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+
+void writeInt(uint8_t* p, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+PropertyRecordDatabase::PropertyRecordDatabase(const std::string& path, int32_t minGrowth)
+    : RecordDatabase(path, minGrowth) {}
+
+void PropertyRecordDatabase::link(const std::string& linkName, PropertyRecordDatabase* table) {
+    links_[linkName] = table;
+}
+
+void PropertyRecordDatabase::setLinkedProperty(const std::string& linkName,
+                                               const std::string& propertyName) {
+    linkedProperties_[propertyName] = linkName;
+}
+
+bool PropertyRecordDatabase::isLinkedProperty(const std::string& name) const {
+    return linkedProperties_.count(name) != 0;
+}
+
+bool PropertyRecordDatabase::isStored(const std::string& name) const {
+    return name != kId && !isLinkedProperty(name);
+}
+
+int32_t PropertyRecordDatabase::dataSize(const PropertyRecord& record) const {
+    int64_t size = 0;
+    for (const auto& [name, value] : record) {
+        if (!isStored(name)) continue;
+        size += 2 * (int64_t(utf8ToUtf16(name).size()) + 1) + 10 + value.size();
+    }
+    return size > INT32_MAX ? -1 : static_cast<int32_t>(size);
+}
+
+void PropertyRecordDatabase::encode(const PropertyRecord& record, uint8_t* out) const {
+    for (const auto& [name, value] : record) {
+        if (!isStored(name)) continue;
+        std::string field;
+        appendUtf16le(field, utf8ToUtf16(name));
+        std::memcpy(out, field.data(), field.size());
+        out += field.size();
+        writeInt(out, value.kind());
+        out[4] = out[5] = 0;
+        writeInt(out + 6, value.size());
+        out += 10;
+        if (value.size() > 0) std::memcpy(out, value.data(), size_t(value.size()));
+        out += value.size();
+    }
+}
+
+RefPtr<PropertyRecord> PropertyRecordDatabase::decode(const RecordHead* head) {
+    if (!head) return nullptr;
+    RefPtr<PropertyRecord> record(new PropertyRecord);
+    record->set(kId, PropertyValue::fromUuid(head->key), true);
+    const uint8_t* p = head->data();
+    const uint8_t* end = p + head->dataSize;
+    while (p < end) {
+        // The name runs to its NUL unit, which must lie inside the record.
+        const uint8_t* q = p;
+        while (q + 1 < end && (q[0] | q[1]) != 0) q += 2;
+        if (q + 1 >= end) break;
+        const std::string name = utf16leToUtf8(p, size_t(q - p));
+        p = q + 2;
+        if (end - p < 10) break;
+        const int32_t kind = readInt(p);
+        const int32_t length = readInt(p + 6);
+        p += 10;
+        if (length < 0 || length > end - p) break;
+        record->set(name, PropertyValue::view(p, length, kind), false);
+        p += length;
+    }
+    return record;
+}
+
+RefPtr<PropertyRecord> PropertyRecordDatabase::get(const Uuid& key) {
+    RefPtr<PropertyRecord> record = decode(RecordDatabase::get(key));
+    if (record) pullLinked(*record);
+    return record;
+}
+
+RefPtr<PropertyRecord> PropertyRecordDatabase::getAt(int32_t index) {
+    RefPtr<PropertyRecord> record = decode(RecordDatabase::getAt(index));
+    if (record) pullLinked(*record);
+    return record;
+}
+
+bool PropertyRecordDatabase::put(const PropertyRecord& record) {
+    const int32_t size = dataSize(record);
+    if (size < 0) return false;
+    RecordHead* head = RecordDatabase::put(record.get(kId).toUuid(), size);
+    if (!head) return false;
+    encode(record, head->data());
+    pushLinked(record);
+    return true;
+}
+
+void PropertyRecordDatabase::pullLinked(PropertyRecord& record) {
+    for (const auto& [linkName, table] : links_) {
+        RefPtr<PropertyRecord> linked = table->get(record.get(linkName).toUuid());
+        if (!linked) continue;
+        for (const auto& [name, value] : *linked) {
+            auto it = linkedProperties_.find(name);
+            if (it != linkedProperties_.end() && it->second == linkName) record.set(name, value, false);
+        }
+    }
+}
+
+void PropertyRecordDatabase::pushLinked(const PropertyRecord& record) {
+    for (const auto& [linkName, table] : links_) {
+        RefPtr<PropertyRecord> linked = table->get(record.get(linkName).toUuid());
+        if (!linked) continue;
+        bool changed = false;
+        for (const auto& [name, owner] : linkedProperties_) {
+            if (owner != linkName) continue;
+            const PropertyValue& value = record.get(name);
+            if (linked->get(name).notEquals(value)) {
+                linked->set(name, value, false);
+                changed = true;
+            }
+        }
+        if (changed) {
+            table->put(*linked);
+            linked->notifyChanged();
+        }
+    }
+}
+
+}  // namespace lh

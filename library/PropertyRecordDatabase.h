@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "library/PropertyRecord.h"
+#include "library/RecordDatabase.h"
+
+namespace lh {
+
+// A record database of property records, keyed by each record's "id". Some
+// properties may live in a record of another, linked database, found through
+// the value of a link property: a collection store keeps membership and order
+// while a photo's shared values live once in the library store.
+//
+// Record data: for each stored property in name order (never "id", never a
+// linked property): the name as UTF-16LE with a NUL unit, the kind (int32),
+// two zero bytes, the value's length (int32), the value's bytes.
+class PropertyRecordDatabase : public RecordDatabase {
+public:
+    // Throws Exception("Cannot open database") like RecordDatabase.
+    PropertyRecordDatabase(const std::string& path, int32_t minGrowth);
+
+    // A new record with its linked properties filled in, or null.
+    RefPtr<PropertyRecord> get(const Uuid& key);
+    RefPtr<PropertyRecord> getAt(int32_t index);
+    // Stores the record under its "id" (nil when it has none) and writes its
+    // linked properties through. False when no record could be placed.
+    bool put(const PropertyRecord& record);
+
+    // `table` must outlive this database.
+    void link(const std::string& linkName, PropertyRecordDatabase* table);
+    void setLinkedProperty(const std::string& linkName, const std::string& propertyName);
+    bool isLinkedProperty(const std::string& name) const;
+
+    // Data bytes `record` takes in this database.
+    int32_t dataSize(const PropertyRecord& record) const;
+    // The record at `head`, without its linked properties. A property that
+    // would reach past the record's end ends the decode; those before it stay.
+    static RefPtr<PropertyRecord> decode(const RecordHead* head);
+
+    // Walks the records like RecordDatabase::Cursor, decoding each without its
+    // linked properties.
+    class Cursor {
+    public:
+        RefPtr<PropertyRecord> operator*() const { return decode(*inner_); }
+        Cursor& operator++() {
+            ++inner_;
+            return *this;
+        }
+        bool operator!=(const Cursor& other) const { return inner_ != other.inner_; }
+
+    private:
+        friend class PropertyRecordDatabase;
+        explicit Cursor(RecordDatabase::Cursor inner) : inner_(std::move(inner)) {}
+        RecordDatabase::Cursor inner_;
+    };
+    Cursor begin() { return Cursor(RecordDatabase::begin()); }
+    Cursor end() { return Cursor(RecordDatabase::end()); }
+
+private:
+    bool isStored(const std::string& name) const;
+    void encode(const PropertyRecord& record, uint8_t* out) const;
+    void pullLinked(PropertyRecord& record);
+    void pushLinked(const PropertyRecord& record);
+
+    std::map<std::string, PropertyRecordDatabase*, WordLess> links_;
+    std::map<std::string, std::string, WordLess> linkedProperties_;
+};
+
+}  // namespace lh

@@ -1,0 +1,283 @@
+#include "library/RecordDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+#include "library/core/Exception.h"
+
+namespace lh {
+namespace {
+
+constexpr char kMagic[16] = "###VantrelDB###";
+
+int32_t readInt(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+
+void writeInt(uint8_t* p, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+bool RecordDatabase::create(const std::string& path, int32_t blockSize, int32_t format) {
+    RefPtr<MappedFile> file(new MappedFile(path));
+    if (!file->create(false)) return false;
+    uint8_t header[kHeaderSize] = {};
+    std::memcpy(header, kMagic, sizeof kMagic);
+    writeInt(header + 16, blockSize);
+    writeInt(header + 20, 0);
+    writeInt(header + 24, format);
+    bool ok = file->truncate(kHeaderSize) && file->seek(0) && file->write(header, kHeaderSize);
+    file->close();
+    // A file without its header could neither be opened nor made again.
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth)
+    : file_(new MappedFile(path)), minGrowth_(std::max(minGrowth, 1)) {
+    uint8_t header[kHeaderSize];
+    bool ok = file_->open(false) && file_->read(header, kHeaderSize) &&
+              std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    if (ok) {
+        // The header is all the file says of its own shape: refuse one that
+        // does not fit the file rather than read past its end.
+        blockSize_ = readInt(header + 16);
+        const int32_t count = readInt(header + 20);
+        ok = blockSize_ > kHeadSize && count >= 0 &&
+             file_->size() >= kHeaderSize + int64_t(count) * blockSize_ && file_->map();
+    }
+    if (!ok) {
+        file_->close();
+        throw Exception("Cannot open database");
+    }
+    scan();
+}
+
+RecordDatabase::~RecordDatabase() {
+    file_->flush();
+    file_->close();
+}
+
+uint8_t* RecordDatabase::blocks() const {
+    return static_cast<uint8_t*>(file_->viewBase()) + kHeaderSize;
+}
+
+RecordHead* RecordDatabase::headAt(int64_t offset) const {
+    return reinterpret_cast<RecordHead*>(blocks() + offset);
+}
+
+int32_t RecordDatabase::blockCount() const {
+    return readInt(static_cast<uint8_t*>(file_->viewBase()) + 20);
+}
+
+void RecordDatabase::setBlockCount(int32_t count) {
+    writeInt(static_cast<uint8_t*>(file_->viewBase()) + 20, count);
+}
+
+int32_t RecordDatabase::blocksFor(int32_t size) const {
+    const int32_t room = blockSize_ - kHeadSize;
+    if (size <= room) return 1;
+    return (size - room) / blockSize_ + 2;
+}
+
+int32_t RecordDatabase::capacity(int32_t blocks) const {
+    if (blocks <= 0) return 0;
+    return blockSize_ * (blocks - 1) + (blockSize_ - kHeadSize);
+}
+
+void RecordDatabase::scan() {
+    // Continuation blocks carry data from their first byte, so the file can only
+    // be read by stepping from head to head. A head whose run would leave the
+    // file ends the walk: the records before it stay readable.
+    const int64_t end = int64_t(blockCount()) * blockSize_;
+    int64_t offset = 0;
+    while (offset < end) {
+        RecordHead* head = headAt(offset);
+        if (head->inUse == 0) {
+            freeBlocks_.insert(offset);
+            offset += blockSize_;
+            continue;
+        }
+        if (head->dataSize < 0) break;
+        const int64_t run = int64_t(blocksFor(head->dataSize)) * blockSize_;
+        if (offset + run > end) break;
+        keyMap_[head->key] = offset;
+        recordOrder_.push_back(offset);
+        offset += run;
+    }
+}
+
+int64_t RecordDatabase::findRun(int32_t blocks) const {
+    int64_t previous = -1, start = -1;
+    int32_t length = 0;
+    for (int64_t offset : freeBlocks_) {
+        if (previous < 0 || offset - previous > blockSize_) {
+            start = offset;
+            length = 0;
+        }
+        ++length;
+        previous = offset;
+        if (length == blocks) return start;
+    }
+    return -1;
+}
+
+bool RecordDatabase::grow(int32_t size) {
+    int64_t added = minGrowth_;
+    if (added * blockSize_ < size) added = size / blockSize_ + 1;
+    // A record larger than the minimum growth must still find its run.
+    added = std::max<int64_t>(added, blocksFor(size));
+    const int32_t oldCount = blockCount();
+    // Growing in proportion keeps remapping rare as the file gets large.
+    added = std::max<int64_t>(added, oldCount / 8);
+    if (int64_t(oldCount) + added > INT32_MAX) return false;
+    const int64_t oldEnd = int64_t(oldCount) * blockSize_;
+    const int64_t oldSize = file_->size();
+
+    file_->unmap();
+    const bool grown = file_->truncate(oldSize + added * blockSize_);
+    if (!file_->map()) {
+        // Keep the database usable at its old size if the mapping came back short.
+        file_->truncate(oldSize);
+        if (!file_->map()) throw Exception("Cannot open database");
+        return false;
+    }
+    if (!grown) return false;
+    setBlockCount(oldCount + static_cast<int32_t>(added));
+    // The new range reads as zeros already: the file was lengthened, not reused.
+    for (int64_t i = 0; i < added; ++i) freeBlocks_.insert(oldEnd + i * blockSize_);
+    return true;
+}
+
+RecordHead* RecordDatabase::put(const Uuid& key, int32_t size) {
+    if (size < 0) return nullptr;
+    const int32_t blocks = blocksFor(size);
+    int64_t offset = findRun(blocks);
+    if (offset < 0) {
+        if (!grow(size)) return nullptr;
+        offset = findRun(blocks);
+        if (offset < 0) return nullptr;
+    }
+    const bool newToIndex = orderIndex_ && orderIndex_->indexOf(key) < 0;
+    if (newToIndex) orderIndex_->append(key);  // may throw before anything changed
+
+    auto old = keyMap_.find(key);
+    if (old != keyMap_.end()) {
+        // The old record goes only now that the new one has its place.
+        const int64_t oldOffset = old->second;
+        auto pos = std::find(recordOrder_.begin(), recordOrder_.end(), oldOffset);
+        if (pos != recordOrder_.end()) recordOrder_.erase(pos);
+        freeRun(oldOffset);
+    }
+    RecordHead* head = headAt(offset);
+    head->key = key;
+    head->dataSize = size;
+    head->inUse = 1;
+    keyMap_[key] = offset;
+    recordOrder_.push_back(offset);
+    for (int32_t i = 0; i < blocks; ++i) freeBlocks_.erase(offset + int64_t(i) * blockSize_);
+    return head;
+}
+
+bool RecordDatabase::putData(const Uuid& key, const void* bytes, int32_t size) {
+    RecordHead* head = put(key, size);
+    if (!head) return false;
+    if (size > 0) std::memcpy(head->data(), bytes, size_t(size));
+    return true;
+}
+
+RecordHead* RecordDatabase::get(const Uuid& key) const {
+    auto it = keyMap_.find(key);
+    return it == keyMap_.end() ? nullptr : headAt(it->second);
+}
+
+RecordHead* RecordDatabase::getAt(int32_t index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    if (orderIndex_) return get(orderIndex_->keyAt(index));
+    return headAt(recordOrder_[size_t(index)]);
+}
+
+void RecordDatabase::remove(const Uuid& key) {
+    if (RecordHead* head = get(key)) removeRecord(head);
+}
+
+void RecordDatabase::freeRun(int64_t offset) {
+    const int32_t blocks = blocksFor(headAt(offset)->dataSize);
+    for (int32_t i = 0; i < blocks; ++i) {
+        const int64_t block = offset + int64_t(i) * blockSize_;
+        headAt(block)->inUse = 0;
+        freeBlocks_.insert(block);
+    }
+}
+
+void RecordDatabase::removeRecord(RecordHead* head) {
+    if (!head) return;
+    const int64_t offset = reinterpret_cast<uint8_t*>(head) - blocks();
+    if (orderIndex_) orderIndex_->remove(head->key);
+    if (keyMap_.erase(head->key) != 0) {
+        auto pos = std::find(recordOrder_.begin(), recordOrder_.end(), offset);
+        if (pos != recordOrder_.end()) recordOrder_.erase(pos);
+    }
+    freeRun(offset);
+}
+
+void RecordDatabase::clear() {
+    keyMap_.clear();
+    recordOrder_.clear();
+    const int64_t end = int64_t(blockCount()) * blockSize_;
+    std::memset(blocks(), 0, size_t(end));
+    for (int64_t offset = 0; offset < end; offset += blockSize_) freeBlocks_.insert(offset);
+}
+
+void RecordDatabase::attachOrderIndex(OrderIndex* index, bool reconcile) {
+    orderIndex_ = index;
+    if (!index || !reconcile) return;
+    for (int32_t position = 0; position < index->count();) {
+        if (contains(index->keyAt(position)))
+            ++position;
+        else
+            index->removeAt(position);
+    }
+    for (const auto& entry : keyMap_)
+        if (index->indexOf(entry.first) < 0) index->append(entry.first);
+}
+
+RecordDatabase::Cursor RecordDatabase::begin() {
+    Cursor cursor;
+    cursor.db_ = this;
+    cursor.it_ = keyMap_.begin();
+    return cursor;
+}
+
+RecordDatabase::Cursor RecordDatabase::end() {
+    Cursor cursor;
+    cursor.db_ = this;
+    cursor.position_ = count();
+    cursor.it_ = keyMap_.end();
+    return cursor;
+}
+
+RecordHead* RecordDatabase::Cursor::operator*() const {
+    if (db_->orderIndex_) return db_->getAt(position_);
+    return it_ == db_->keyMap_.end() ? nullptr : db_->headAt(it_->second);
+}
+
+RecordDatabase::Cursor& RecordDatabase::Cursor::operator++() {
+    if (db_->orderIndex_)
+        ++position_;
+    else
+        ++it_;
+    return *this;
+}
+
+bool RecordDatabase::Cursor::operator==(const Cursor& other) const {
+    if (db_->orderIndex_) return position_ == other.position_;
+    return it_ == other.it_;
+}
+
+}  // namespace lh

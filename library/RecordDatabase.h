@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/OrderIndex.h"
+#include "library/core/Counted.h"
+#include "library/core/MappedFile.h"
+#include "library/core/Uuid.h"
+
+namespace lh {
+
+// The 40-byte head at the start of a record's first block, as it lies in the
+// file. The record's bytes follow it and run on through the next blocks.
+struct RecordHead {
+    int32_t inUse;
+    uint8_t unused1[8];  // never written; may hold bytes of an earlier record
+    Uuid key;
+    int32_t dataSize;
+    uint8_t unused2[8];
+
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(this) + 40; }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(this) + 40; }
+};
+static_assert(sizeof(RecordHead) == 40 && offsetof(RecordHead, key) == 12 &&
+                  offsetof(RecordHead, dataSize) == 28,
+              "record heads are a file format");
+
+// Variable-length records keyed by Uuid in a file of fixed-size blocks that
+// stays mapped whole: a 44-byte header ("###VantrelDB###", block size, block
+// count, format), then blocks. A record is a run of adjacent blocks starting
+// with its head. Free space is found first-fit; the file grows by at least
+// `minGrowth` blocks. The key map and free blocks are rebuilt by a scan on open.
+// An attached OrderIndex gives the records a user-arranged order.
+//
+// Pointers to record heads are valid until the next put, clear or growth.
+// Single-threaded. Several processes may open one file, but each keeps its own
+// maps, so only one of them may write.
+class RecordDatabase : public Counted {
+public:
+    static constexpr int32_t kHeaderSize = 44;
+    static constexpr int32_t kHeadSize = 40;
+
+    // Makes a new, empty file. False when it exists or cannot be written; a
+    // half-made file is removed again.
+    static bool create(const std::string& path, int32_t blockSize, int32_t format);
+
+    // Opens a file. Throws Exception("Cannot open database") when it is
+    // missing, foreign, or damaged in its header.
+    RecordDatabase(const std::string& path, int32_t minGrowth);
+    ~RecordDatabase() override;
+
+    // Places a new record head for `size` data bytes; the caller copies the
+    // data to head->data() before any other call. A record already under the
+    // key is replaced only once the new one is placed, keeping its place in an
+    // attached order index. Null, with any earlier record intact, when the
+    // file cannot grow.
+    RecordHead* put(const Uuid& key, int32_t size);
+    bool putData(const Uuid& key, const void* bytes, int32_t size);
+
+    RecordHead* get(const Uuid& key) const;
+    bool contains(const Uuid& key) const { return keyMap_.count(key) != 0; }
+    int32_t count() const { return static_cast<int32_t>(keyMap_.size()); }
+    bool isEmpty() const { return keyMap_.empty(); }
+    // By the order index when one is attached, else in scan and insertion order.
+    RecordHead* getAt(int32_t index) const;
+
+    void remove(const Uuid& key);
+    void removeRecord(RecordHead* head);
+    // Frees every record; the file keeps its size, an order index is not touched.
+    void clear();
+
+    // Holds `index` (or none). With `reconcile`, keys without records leave the
+    // index and records missing from it are appended in Uuid order.
+    void attachOrderIndex(OrderIndex* index, bool reconcile);
+    OrderIndex* orderIndex() const { return orderIndex_.get(); }
+
+    int32_t blockSize() const { return blockSize_; }
+    int32_t blockCount() const;
+    // Data bytes that fit a record of `blocks` blocks.
+    int32_t capacity(int32_t blocks) const;
+    // Blocks taken by a record of `size` data bytes. One more than needed when
+    // the overflow is an exact multiple of the block size: files are written
+    // with this rule, so it stays.
+    int32_t blocksFor(int32_t size) const;
+
+    // Walks the records: by the order index when one is attached, else in Uuid
+    // order. Holds a count of the database, which must itself be held by a
+    // RefPtr.
+    class Cursor {
+    public:
+        RecordHead* operator*() const;
+        Cursor& operator++();
+        bool operator==(const Cursor& other) const;
+        bool operator!=(const Cursor& other) const { return !(*this == other); }
+
+    private:
+        friend class RecordDatabase;
+        RefPtr<RecordDatabase> db_;
+        int32_t position_ = 0;
+        std::map<Uuid, int64_t>::const_iterator it_;
+    };
+    Cursor begin();
+    Cursor end();
+
+private:
+    uint8_t* blocks() const;
+    RecordHead* headAt(int64_t offset) const;
+    void setBlockCount(int32_t count);
+    int64_t findRun(int32_t blocks) const;
+    bool grow(int32_t size);
+    void freeRun(int64_t offset);
+    void scan();
+
+    RefPtr<MappedFile> file_;
+    int32_t blockSize_ = 0;
+    int32_t minGrowth_;
+    std::set<int64_t> freeBlocks_;
+    std::map<Uuid, int64_t> keyMap_;
+    std::vector<int64_t> recordOrder_;
+    RefPtr<OrderIndex> orderIndex_;
+};
+
+}  // namespace lh

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lh {
+
+// Text is UTF-8 inside the program; some file formats store UTF-16LE.
+// Invalid UTF-8 bytes become U+FFFD; unpaired surrogates likewise on the way back.
+std::u16string utf8ToUtf16(std::string_view text);
+// Reads UTF-16LE code units from `bytes` (any alignment), stopping at the
+// first NUL unit or after `byteCount` bytes; an odd last byte is ignored.
+std::string utf16leToUtf8(const void* bytes, size_t byteCount);
+// Appends `text` as UTF-16LE bytes followed by a NUL unit.
+void appendUtf16le(std::string& out, std::u16string_view text);
+
+}  // namespace lh

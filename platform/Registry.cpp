@@ -1,0 +1,684 @@
+#include "platform/Registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "platform/ProgramLocation.h"
+#include "platform/XdgFolders.h"
+
+namespace lh {
+namespace {
+
+thread_local std::string tlsLastError;
+
+RegStatus fail(RegStatus status, std::string text) {
+    tlsLastError = std::move(text);
+    return status;
+}
+
+RegStatus ok() {
+    tlsLastError.clear();
+    return RegStatus::Ok;
+}
+
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+    return true;
+}
+
+const char* rootName(RegRoot root) {
+    return root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+}
+
+struct Node {
+    std::string name;
+    std::vector<std::pair<std::string, RegValue>> values;
+    std::vector<std::unique_ptr<Node>> children;
+
+    Node* child(const std::string& childName) const {
+        for (const auto& c : children)
+            if (sameName(c->name, childName)) return c.get();
+        return nullptr;
+    }
+    Node* addChild(const std::string& childName) {
+        if (Node* existing = child(childName)) return existing;
+        children.push_back(std::make_unique<Node>());
+        children.back()->name = childName;
+        return children.back().get();
+    }
+    RegValue* value(const std::string& valueName) {
+        for (auto& v : values)
+            if (sameName(v.first, valueName)) return &v.second;
+        return nullptr;
+    }
+};
+
+bool hasLineBreak(const std::string& text) {
+    return text.find_first_of(std::string("\n\r\0", 3)) != std::string::npos;
+}
+
+// Splits "A\B\C" into its names; a trailing backslash is allowed, an empty name
+// elsewhere is not. The empty path is the root itself.
+bool splitPath(const std::string& path, std::vector<std::string>& parts) {
+    parts.clear();
+    if (hasLineBreak(path)) return false;
+    std::string current;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '\\') {
+            current += path[i];
+            continue;
+        }
+        if (current.empty()) return false;
+        parts.push_back(current);
+        current.clear();
+    }
+    if (!current.empty()) parts.push_back(current);
+    return true;
+}
+
+Node* findNode(Node& root, const std::vector<std::string>& parts) {
+    Node* node = &root;
+    for (const auto& part : parts) {
+        node = node->child(part);
+        if (node == nullptr) return nullptr;
+    }
+    return node;
+}
+
+// ---- reading the REGEDIT4 text ----
+
+class Parser {
+public:
+    Parser(const std::string& text, RegRoot root, Node& tree) : text_(text), root_(root), tree_(tree) {}
+
+    // Returns an empty string on success, else what is wrong.
+    std::string parse() {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        while (start <= text_.size()) {
+            size_t end = text_.find('\n', start);
+            if (end == std::string::npos) end = text_.size();
+            std::string line = text_.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            start = end + 1;
+        }
+        bool header = false;
+        Node* section = nullptr;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            line_ = i + 1;
+            std::string line = trim(lines[i]);
+            if (line.empty() || line[0] == ';') continue;
+            if (!header) {
+                if (line != "REGEDIT4") return "missing REGEDIT4 header";
+                header = true;
+                continue;
+            }
+            if (line[0] == '[') {
+                if (line.back() != ']' || line.size() < 3 || line[1] == '-')
+                    return "bad key line";
+                section = sectionNode(line.substr(1, line.size() - 2));
+                if (section == nullptr) return "bad key path";
+                continue;
+            }
+            if (section == nullptr) return "value outside a key";
+            // Hex data may run over several lines, each but the last ending in a backslash.
+            while (line.back() == '\\' && isHexValue(line) && i + 1 < lines.size()) {
+                line.pop_back();
+                line += trim(lines[++i]);
+            }
+            std::string problem = parseValue(line, *section);
+            if (!problem.empty()) return problem;
+        }
+        return {};
+    }
+
+    size_t line() const { return line_; }
+
+private:
+    static std::string trim(const std::string& s) {
+        size_t b = s.find_first_not_of(" \t");
+        if (b == std::string::npos) return {};
+        size_t e = s.find_last_not_of(" \t");
+        return s.substr(b, e - b + 1);
+    }
+
+    static bool isHexValue(const std::string& line) {
+        size_t eq = valueDataStart(line);
+        return eq != std::string::npos && line.compare(eq, 3, "hex") == 0;
+    }
+
+    // Index just past "name"= or @=, or npos.
+    static size_t valueDataStart(const std::string& line) {
+        size_t i = 0;
+        if (line[0] == '@') {
+            i = 1;
+        } else if (line[0] == '"') {
+            for (i = 1; i < line.size() && line[i] != '"'; ++i)
+                if (line[i] == '\\') ++i;
+            if (i >= line.size()) return std::string::npos;
+            ++i;
+        } else {
+            return std::string::npos;
+        }
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size() || line[i] != '=') return std::string::npos;
+        ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        return i;
+    }
+
+    Node* sectionNode(const std::string& fullPath) {
+        std::vector<std::string> parts;
+        if (!splitPath(fullPath, parts) || parts.empty() || !sameName(parts[0], rootName(root_)))
+            return nullptr;
+        Node* node = &tree_;
+        for (size_t i = 1; i < parts.size(); ++i) node = node->addChild(parts[i]);
+        return node;
+    }
+
+    static bool readQuoted(const std::string& s, size_t& i, std::string& out) {
+        if (i >= s.size() || s[i] != '"') return false;
+        for (++i; i < s.size(); ++i) {
+            if (s[i] == '"') {
+                ++i;
+                return true;
+            }
+            if (s[i] == '\\') {
+                if (++i >= s.size()) return false;
+            }
+            out += s[i];
+        }
+        return false;
+    }
+
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        c = foldAscii(c);
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    }
+
+    static bool parseHexList(const std::string& s, std::vector<uint8_t>& out) {
+        size_t i = 0;
+        while (i < s.size()) {
+            while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+            if (i + 1 >= s.size()) return false;
+            int hi = hexDigit(s[i]);
+            int lo = hexDigit(s[i + 1]);
+            if (hi < 0 || lo < 0) return false;
+            out.push_back(uint8_t(hi * 16 + lo));
+            i += 2;
+            while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+            if (i == s.size()) break;
+            if (s[i] != ',') return false;
+            ++i;
+            if (i == s.size()) return false;
+        }
+        return true;
+    }
+
+    std::string parseValue(const std::string& line, Node& section) {
+        std::string name;
+        size_t i = 0;
+        if (line[0] == '@') {
+            i = 1;
+        } else if (!readQuoted(line, i, name)) {
+            return "bad value name";
+        }
+        size_t dataStart = valueDataStart(line);
+        if (dataStart == std::string::npos) return "missing '=' after the value name";
+        std::string data = line.substr(dataStart);
+        RegValue value;
+        if (!data.empty() && data[0] == '"') {
+            size_t j = 0;
+            std::string text;
+            if (!readQuoted(data, j, text) || !trim(data.substr(j)).empty()) return "bad string value";
+            value.type = RegType::String;
+            value.data.assign(text.begin(), text.end());
+            value.data.push_back(0);
+        } else if (data.compare(0, 6, "dword:") == 0) {
+            std::string digits = data.substr(6);
+            if (digits.empty() || digits.size() > 8) return "bad dword value";
+            uint32_t number = 0;
+            for (char c : digits) {
+                int d = hexDigit(c);
+                if (d < 0) return "bad dword value";
+                number = number * 16 + uint32_t(d);
+            }
+            value.type = RegType::Dword;
+            for (int b = 0; b < 4; ++b) value.data.push_back(uint8_t(number >> (8 * b)));
+        } else if (data.compare(0, 3, "hex") == 0) {
+            size_t colon = data.find(':');
+            if (colon == std::string::npos) return "bad hex value";
+            std::string kind = data.substr(3, colon - 3);
+            uint32_t type = uint32_t(RegType::Binary);
+            if (!kind.empty()) {
+                if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')' || kind.size() > 10)
+                    return "bad hex value type";
+                type = 0;
+                for (size_t k = 1; k + 1 < kind.size(); ++k) {
+                    int d = hexDigit(kind[k]);
+                    if (d < 0) return "bad hex value type";
+                    type = type * 16 + uint32_t(d);
+                }
+            }
+            value.type = RegType(type);
+            if (!parseHexList(data.substr(colon + 1), value.data)) return "bad hex bytes";
+        } else {
+            return "unknown value data";
+        }
+        if (RegValue* existing = section.value(name))
+            *existing = std::move(value);
+        else
+            section.values.emplace_back(name, std::move(value));
+        return {};
+    }
+
+    const std::string& text_;
+    RegRoot root_;
+    Node& tree_;
+    size_t line_ = 0;
+};
+
+// ---- writing the REGEDIT4 text ----
+
+std::string quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void appendHex(std::string& out, const std::string& prefix, const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string line = prefix;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        line += digits[bytes[i] >> 4];
+        line += digits[bytes[i] & 15];
+        if (i + 1 < bytes.size()) {
+            line += ',';
+            if (line.size() > 76) {
+                out += line + "\\\n";
+                line = "  ";
+            }
+        }
+    }
+    out += line + "\n";
+}
+
+void appendValue(std::string& out, const std::string& name, const RegValue& value) {
+    std::string prefix = (name.empty() ? std::string("@") : quote(name)) + "=";
+    const auto& d = value.data;
+    if (value.type == RegType::String && !d.empty() && d.back() == 0) {
+        std::string text(d.begin(), d.end() - 1);
+        // Text that the quoted form cannot carry keeps its exact bytes as hex(1).
+        if (!hasLineBreak(text)) {
+            out += prefix + quote(text) + "\n";
+            return;
+        }
+    }
+    if (value.type == RegType::Dword && d.size() == 4) {
+        char buffer[16];
+        uint32_t number = uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 |
+                          uint32_t(d[3]) << 24;
+        std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
+        out += prefix + buffer + "\n";
+        return;
+    }
+    if (value.type == RegType::Binary) {
+        appendHex(out, prefix + "hex:", d);
+        return;
+    }
+    char kind[24];
+    std::snprintf(kind, sizeof kind, "hex(%x):", unsigned(value.type));
+    appendHex(out, prefix + kind, d);
+}
+
+void appendKey(std::string& out, const Node& node, const std::string& path, bool isRoot) {
+    if (!isRoot || !node.values.empty()) {
+        out += "[" + path + "]\n";
+        for (const auto& v : node.values) appendValue(out, v.first, v.second);
+        out += "\n";
+    }
+    for (const auto& c : node.children) appendKey(out, *c, path + "\\" + c->name, false);
+}
+
+std::string serialize(const Node& tree, RegRoot root) {
+    std::string out = "REGEDIT4\n\n";
+    appendKey(out, tree, rootName(root), true);
+    return out;
+}
+
+// ---- files ----
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+RegStatus statusFromErrno(int error, RegStatus otherwise) {
+    return error == EACCES || error == EPERM || error == EROFS ? RegStatus::AccessDenied : otherwise;
+}
+
+// Reads and parses a hive; a missing file is an empty store.
+RegStatus loadHive(const Registry::Hive& hive, RegRoot root, Node& tree) {
+    int fd = ::open(hive.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ok();
+        int error = errno;
+        return fail(statusFromErrno(error, RegStatus::CannotRead),
+                    "Cannot read settings file " + hive.path + ": " + std::strerror(error));
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            return fail(RegStatus::CannotRead,
+                        "Cannot read settings file " + hive.path + ": " + std::strerror(error));
+        }
+        if (n == 0) break;
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    Parser parser(text, root, tree);
+    std::string problem = parser.parse();
+    if (!problem.empty())
+        return fail(RegStatus::DamagedFile, "Damaged settings file " + hive.path + " at line " +
+                                                std::to_string(parser.line()) + ": " + problem);
+    return ok();
+}
+
+// Folders of a hive that others may read are made readable too.
+RegStatus makeFolders(const std::string& folder, mode_t mode) {
+    if (folder.empty() || folder == "/" || folder == ".") return RegStatus::Ok;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) return RegStatus::Ok;
+    RegStatus parent = makeFolders(folderOf(folder), mode);
+    if (parent != RegStatus::Ok) return parent;
+    if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) {
+        int error = errno;
+        return fail(statusFromErrno(error, RegStatus::CannotWrite),
+                    "Cannot create folder " + folder + ": " + std::strerror(error));
+    }
+    return RegStatus::Ok;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Replaces the hive by `text` through a temporary file in its folder, so that
+// the old file stays whole until the new one is complete on disk.
+RegStatus storeHive(const Registry::Hive& hive, const std::string& text) {
+    std::string folder = folderOf(hive.path);
+    std::string base = hive.path.substr(hive.path.rfind('/') + 1);
+    std::string temp = folder + "/." + base + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        int error = errno;
+        return fail(statusFromErrno(error, RegStatus::CannotWrite),
+                    "Cannot write settings file " + hive.path + ": " + std::strerror(error));
+    }
+    bool written = ::fchmod(fd, hive.mode) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written || ::rename(temp.c_str(), hive.path.c_str()) != 0) {
+        if (written) error = errno;
+        ::unlink(temp.c_str());
+        return fail(statusFromErrno(error, RegStatus::CannotWrite),
+                    "Cannot write settings file " + hive.path + ": " + std::strerror(error));
+    }
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return ok();
+}
+
+class HiveLock {
+public:
+    explicit HiveLock(const Registry::Hive& hive) {
+        std::string path = hive.path + ".lock";
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, hive.mode);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error_ = errno;
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~HiveLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    }
+    bool held() const { return fd_ >= 0; }
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+using Change = std::function<RegStatus(Node& tree, bool& changed)>;
+
+RegStatus modifyHive(const Registry::Hive& hive, RegRoot root, const Change& change) {
+    RegStatus status = makeFolders(folderOf(hive.path), (hive.mode & 0044) ? 0755 : 0700);
+    if (status != RegStatus::Ok) return status;
+    HiveLock lock(hive);
+    if (!lock.held())
+        return fail(statusFromErrno(lock.error(), RegStatus::CannotWrite),
+                    "Cannot lock settings file " + hive.path + ": " + std::strerror(lock.error()));
+    Node tree;
+    status = loadHive(hive, root, tree);
+    if (status != RegStatus::Ok) return status;
+    bool changed = false;
+    status = change(tree, changed);
+    if (status != RegStatus::Ok || !changed) return status;
+    return storeHive(hive, serialize(tree, root));
+}
+
+}  // namespace
+
+Registry::Registry(Hive user, Hive machine) : user_(std::move(user)), machine_(std::move(machine)) {}
+
+std::string Registry::defaultUserHivePath() {
+    return XdgFolders::configHome() + "/lumenhaven/user.reg";
+}
+
+std::string Registry::defaultMachineHivePath() {
+    std::string programFolder = ProgramLocation::folder();
+    if (!programFolder.empty()) {
+        // The program lies in <prefix>/bin/.
+        std::string prefix = folderOf(programFolder.substr(0, programFolder.size() - 1));
+        std::string systemWide = (prefix == "/" ? std::string() : prefix) + "/etc/lumenhaven/machine.reg";
+        if (::access(systemWide.c_str(), F_OK) == 0) return systemWide;
+    }
+    return XdgFolders::configHome() + "/lumenhaven/machine.reg";
+}
+
+Registry& Registry::shared() {
+    static Registry registry = [] {
+        std::string machine = defaultMachineHivePath();
+        bool perUser = machine == XdgFolders::configHome() + "/lumenhaven/machine.reg";
+        return Registry({defaultUserHivePath(), 0600}, {machine, mode_t(perUser ? 0600 : 0644)});
+    }();
+    return registry;
+}
+
+std::string Registry::lastError() { return tlsLastError; }
+
+RegStatus Registry::createKey(RegRoot root, const std::string& path) {
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
+    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+        Node* node = &tree;
+        for (const auto& part : parts) {
+            if (node->child(part) == nullptr) changed = true;
+            node = node->addChild(part);
+        }
+        return ok();
+    });
+}
+
+RegStatus Registry::openKey(RegRoot root, const std::string& path) const {
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
+    Node tree;
+    RegStatus status = loadHive(hive(root), root, tree);
+    if (status != RegStatus::Ok) return status;
+    return findNode(tree, parts) ? ok() : fail(RegStatus::NotFound, "No such key");
+}
+
+RegStatus Registry::deleteKey(RegRoot root, const std::string& path) {
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts) || parts.empty())
+        return fail(RegStatus::InvalidParameter, "Invalid key path");
+    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+        std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
+        Node* parent = findNode(tree, parentParts);
+        if (parent == nullptr) return fail(RegStatus::NotFound, "No such key");
+        auto& kids = parent->children;
+        for (auto it = kids.begin(); it != kids.end(); ++it) {
+            if (sameName((*it)->name, parts.back())) {
+                kids.erase(it);
+                changed = true;
+                return ok();
+            }
+        }
+        return fail(RegStatus::NotFound, "No such key");
+    });
+}
+
+RegStatus Registry::setValue(RegRoot root, const std::string& path, const std::string& name,
+                             RegType type, const void* data, size_t size) {
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
+    if (hasLineBreak(name)) return fail(RegStatus::InvalidParameter, "Invalid value name");
+    if (data == nullptr && size != 0) return fail(RegStatus::InvalidParameter, "No value data");
+    RegValue value;
+    value.type = type;
+    if (size != 0) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        value.data.assign(bytes, bytes + size);
+    }
+    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+        Node* node = &tree;
+        for (const auto& part : parts) node = node->addChild(part);
+        if (RegValue* existing = node->value(name))
+            *existing = value;  // the name keeps its first spelling
+        else
+            node->values.emplace_back(name, value);
+        changed = true;
+        return ok();
+    });
+}
+
+RegStatus Registry::setString(RegRoot root, const std::string& path, const std::string& name,
+                              const std::string& text) {
+    return setValue(root, path, name, RegType::String, text.c_str(), text.size() + 1);
+}
+
+RegStatus Registry::setDword(RegRoot root, const std::string& path, const std::string& name,
+                             uint32_t value) {
+    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                        uint8_t(value >> 24)};
+    return setValue(root, path, name, RegType::Dword, bytes, 4);
+}
+
+RegStatus Registry::queryValue(RegRoot root, const std::string& path, const std::string& name,
+                               RegValue& out) const {
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
+    Node tree;
+    RegStatus status = loadHive(hive(root), root, tree);
+    if (status != RegStatus::Ok) return status;
+    Node* node = findNode(tree, parts);
+    if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
+    RegValue* value = node->value(name);
+    if (value == nullptr) return fail(RegStatus::NotFound, "No such value");
+    out = *value;
+    return ok();
+}
+
+RegStatus Registry::deleteValue(RegRoot root, const std::string& path, const std::string& name) {
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
+    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+        Node* node = findNode(tree, parts);
+        if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
+        for (auto it = node->values.begin(); it != node->values.end(); ++it) {
+            if (sameName(it->first, name)) {
+                node->values.erase(it);
+                changed = true;
+                return ok();
+            }
+        }
+        return fail(RegStatus::NotFound, "No such value");
+    });
+}
+
+RegStatus Registry::subkeys(RegRoot root, const std::string& path,
+                            std::vector<std::string>& out) const {
+    out.clear();
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
+    Node tree;
+    RegStatus status = loadHive(hive(root), root, tree);
+    if (status != RegStatus::Ok) return status;
+    Node* node = findNode(tree, parts);
+    if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
+    for (const auto& c : node->children) out.push_back(c->name);
+    return ok();
+}
+
+RegStatus Registry::valueNames(RegRoot root, const std::string& path,
+                               std::vector<std::string>& out) const {
+    out.clear();
+    std::vector<std::string> parts;
+    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
+    Node tree;
+    RegStatus status = loadHive(hive(root), root, tree);
+    if (status != RegStatus::Ok) return status;
+    Node* node = findNode(tree, parts);
+    if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
+    for (const auto& v : node->values) out.push_back(v.first);
+    return ok();
+}
+
+}  // namespace lh

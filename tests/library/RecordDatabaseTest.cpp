@@ -1,0 +1,287 @@
+#include "library/RecordDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "library/core/Exception.h"
+#include "support/TempDir.h"
+
+namespace lh {
+namespace {
+
+Uuid key(uint32_t n) {
+    uint8_t bytes[16] = {};
+    std::memcpy(bytes + 12, &n, 4);
+    bytes[0] = 0x5A;
+    return Uuid::fromBytes(bytes);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string dataOf(const RecordHead* head) {
+    return head ? std::string(reinterpret_cast<const char*>(head->data()), size_t(head->dataSize))
+                : std::string("<none>");
+}
+
+
+struct RecordDatabaseTest : ::testing::Test {
+    TempDir dir;
+    std::string path = dir.file("store.vsq");
+
+    RefPtr<RecordDatabase> make(int32_t blockSize = 1024, int32_t growth = 100) {
+        EXPECT_TRUE(RecordDatabase::create(path, blockSize, 2));
+        return RefPtr<RecordDatabase>(new RecordDatabase(path, growth));
+    }
+    RefPtr<RecordDatabase> reopen(int32_t growth = 100) {
+        return RefPtr<RecordDatabase>(new RecordDatabase(path, growth));
+    }
+};
+
+TEST_F(RecordDatabaseTest, BlockCountsFollowTheRecordRule) {
+    auto db = make();
+    struct Case { int32_t bytes; int32_t blocks; };
+    const Case cases[] = {{0, 1}, {984, 1}, {985, 2}, {2008, 3}, {2009, 3}, {3032, 4}};
+    for (const auto& c : cases) EXPECT_EQ(db->blocksFor(c.bytes), c.blocks) << c.bytes << " bytes";
+    EXPECT_EQ(db->capacity(0), 0);
+    EXPECT_EQ(db->capacity(1), 984);
+    EXPECT_EQ(db->capacity(3), 3032);
+}
+
+TEST_F(RecordDatabaseTest, NewFileAndFirstPutHaveTheirByteForm) {
+    ASSERT_TRUE(RecordDatabase::create(path, 1024, 2));
+    EXPECT_FALSE(RecordDatabase::create(path, 1024, 2));
+    std::string bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 16), std::string("###VantrelDB###\0", 16));
+    EXPECT_EQ(bytes.substr(16, 12), std::string("\x00\x04\0\0\0\0\0\0\x02\0\0\0", 12));
+    {
+        RefPtr<RecordDatabase> db(new RecordDatabase(path, 100));
+        ASSERT_TRUE(db->putData(key(7), "hello", 5));
+    }
+    bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 44u + 100 * 1024);
+    EXPECT_EQ(bytes.substr(20, 4), std::string("\x64\0\0\0", 4)) << "block count 100";
+    EXPECT_EQ(bytes.substr(44, 4), std::string("\x01\0\0\0", 4)) << "in use";
+    EXPECT_EQ(std::memcmp(bytes.data() + 44 + 12, key(7).data(), 16), 0);
+    EXPECT_EQ(bytes.substr(44 + 28, 4), std::string("\x05\0\0\0", 4));
+    EXPECT_EQ(bytes.substr(44 + 40, 5), "hello");
+}
+
+TEST_F(RecordDatabaseTest, FindsTheFirstRunLongEnough) {
+    auto db = make(1024, 6);  // six blocks: 0 .. 5
+    for (uint32_t i = 0; i < 6; ++i) ASSERT_TRUE(db->putData(key(i), "x", 1));
+    db->remove(key(0));
+    db->remove(key(2));
+    db->remove(key(3));
+    // Free blocks at 0, 2048 and 3072: a two-block record goes to 2048.
+    ASSERT_TRUE(db->putData(key(9), std::string(1500, 'r').data(), 1500));
+    EXPECT_EQ(dataOf(db->get(key(9))).size(), 1500u);
+    const auto* first = reinterpret_cast<const uint8_t*>(db->get(key(1))) - 1024;
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(db->get(key(9))) - first, 2048);
+    EXPECT_EQ(db->blockCount(), 6) << "no growth was needed";
+}
+
+TEST_F(RecordDatabaseTest, ReopenFindsRecordsAndFreedBlocks) {
+    {
+        auto db = make();
+        ASSERT_TRUE(db->putData(key(1), "one", 3));
+        ASSERT_TRUE(db->putData(key(2), std::string(3000, 't').data(), 3000));
+        ASSERT_TRUE(db->putData(key(3), "three", 5));
+        db->remove(key(2));
+    }
+    const std::string bytes = readFile(path);
+    EXPECT_NE(bytes.find(std::string(900, 't')), std::string::npos) << "data stays in the file";
+    auto db = reopen();
+    EXPECT_EQ(db->count(), 2);
+    EXPECT_EQ(dataOf(db->get(key(1))), "one");
+    EXPECT_EQ(dataOf(db->get(key(3))), "three");
+    EXPECT_FALSE(db->contains(key(2)));
+    // The three freed blocks after the first record take a three-block record.
+    ASSERT_TRUE(db->putData(key(4), std::string(2008, 'f').data(), 2008));
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(db->get(key(4))) - reinterpret_cast<uint8_t*>(db->get(key(1))),
+              1024);
+}
+
+TEST_F(RecordDatabaseTest, GetAtFollowsInsertionWhileCursorFollowsKeys) {
+    auto db = make();
+    for (uint32_t n : {30u, 10u, 20u}) ASSERT_TRUE(db->putData(key(n), &n, 4));
+    std::vector<Uuid> byIndex, byCursor;
+    for (int32_t i = 0; i < db->count(); ++i) byIndex.push_back(db->getAt(i)->key);
+    for (RecordHead* head : *db) byCursor.push_back(head->key);
+    EXPECT_EQ(byIndex, (std::vector<Uuid>{key(30), key(10), key(20)}));
+    EXPECT_EQ(byCursor, (std::vector<Uuid>{key(10), key(20), key(30)}));
+    EXPECT_EQ(db->getAt(3), nullptr);
+    EXPECT_EQ(db->getAt(-1), nullptr);
+}
+
+TEST_F(RecordDatabaseTest, OrderIndexIsReconciledAndKeptOnUpdate) {
+    auto db = make();
+    for (uint32_t n : {1u, 2u, 3u}) ASSERT_TRUE(db->putData(key(n), "v", 1));
+    const std::string indexPath = dir.file("store.odr");
+    ASSERT_TRUE(OrderIndex::create(indexPath));
+    RefPtr<OrderIndex> index(new OrderIndex(indexPath));
+    index->append(key(3));
+    index->append(key(99));  // no record: reconciling drops it
+    index->append(key(1));
+    db->attachOrderIndex(index.get(), true);
+    std::vector<Uuid> order;
+    for (RecordHead* head : *db) order.push_back(head->key);
+    EXPECT_EQ(order, (std::vector<Uuid>{key(3), key(1), key(2)}));
+
+    ASSERT_TRUE(db->putData(key(3), "updated", 7));
+    EXPECT_EQ(index->indexOf(key(3)), 0) << "an updated record keeps its place";
+    EXPECT_EQ(dataOf(db->getAt(0)), "updated");
+    ASSERT_TRUE(db->putData(key(4), "new", 3));
+    EXPECT_EQ(index->indexOf(key(4)), 3);
+    db->remove(key(1));
+    EXPECT_EQ(index->indexOf(key(1)), -1);
+    EXPECT_EQ(db->count(), 3);
+}
+
+TEST_F(RecordDatabaseTest, ClearFreesEverythingButKeepsTheSize) {
+    auto db = make();
+    ASSERT_TRUE(db->putData(key(1), "secret", 6));
+    db->clear();
+    EXPECT_TRUE(db->isEmpty());
+    EXPECT_EQ(db->blockCount(), 100);
+    db = nullptr;
+    EXPECT_EQ(readFile(path).find("secret"), std::string::npos) << "clear zeroes the blocks";
+    EXPECT_TRUE(reopen()->isEmpty());
+}
+
+TEST_F(RecordDatabaseTest, LargeRecordBeyondTheMinimumGrowth) {
+    auto db = make(1024, 2);
+    const std::string big(10 * 1024, 'b');
+    ASSERT_TRUE(db->putData(key(1), big.data(), int32_t(big.size())));
+    EXPECT_EQ(dataOf(db->get(key(1))), big);
+    db = nullptr;
+    EXPECT_EQ(dataOf(reopen()->get(key(1))), big);
+}
+
+TEST_F(RecordDatabaseTest, FailedGrowthKeepsTheOldRecord) {
+    auto db = make(1024, 1);
+    ASSERT_TRUE(db->putData(key(1), "original", 8));
+    // Let the file grow no further: the update must fail and lose nothing.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = std::filesystem::file_size(path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string big(5000, 'n');
+    RecordHead* head = db->put(key(1), int32_t(big.size()));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(dataOf(db->get(key(1))), "original");
+    EXPECT_EQ(db->count(), 1);
+    ASSERT_TRUE(db->putData(key(2), big.data(), int32_t(big.size()))) << "still usable";
+    db = nullptr;
+    auto again = reopen();
+    EXPECT_EQ(dataOf(again->get(key(1))), "original");
+    EXPECT_EQ(dataOf(again->get(key(2))), big);
+}
+
+std::string header(int32_t blockSize, int32_t blockCount) {
+    std::string h("###VantrelDB###\0", 16);
+    h.append(reinterpret_cast<const char*>(&blockSize), 4);
+    h.append(reinterpret_cast<const char*>(&blockCount), 4);
+    h.append("\x01\0\0\0", 4);
+    h.append(16, '\0');
+    return h;
+}
+
+TEST_F(RecordDatabaseTest, RefusesDamagedHeaders) {
+    struct Case { const char* what; std::string bytes; };
+    std::vector<Case> cases;
+    std::string good = header(1024, 1) + std::string(1024, '\0');
+    for (int at : {0, 3, 14, 15}) {
+        std::string bad = good;
+        bad[at] ^= 0x01;
+        cases.push_back({"magic byte changed", bad});
+    }
+    cases.push_back({"block size 40", header(40, 0)});
+    cases.push_back({"negative block size", header(-1024, 0)});
+    cases.push_back({"negative block count", header(1024, -1)});
+    cases.push_back({"shorter than its blocks", header(1024, 2) + std::string(1024, '\0')});
+    cases.push_back({"shorter than its header", good.substr(0, 30)});
+    for (const auto& c : cases) {
+        writeFile(path, c.bytes);
+        try {
+            RecordDatabase db(path, 100);
+            ADD_FAILURE() << c.what << " was opened";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.message(), "Cannot open database") << c.what;
+        }
+    }
+    EXPECT_THROW(RecordDatabase(dir.file("missing.vsq"), 100), Exception);
+}
+
+TEST_F(RecordDatabaseTest, ARecordRunningPastTheEndEndsTheScan) {
+    {
+        auto db = make(1024, 4);
+        ASSERT_TRUE(db->putData(key(1), "kept", 4));
+        ASSERT_TRUE(db->putData(key(2), "damaged", 7));
+        ASSERT_TRUE(db->putData(key(3), "after", 5));
+    }
+    for (int32_t badSize : {1024 * 4, -5}) {
+        std::string bytes = readFile(path);
+        std::memcpy(bytes.data() + 44 + 1024 + 28, &badSize, 4);
+        writeFile(path, bytes);
+        auto db = reopen();
+        EXPECT_EQ(dataOf(db->get(key(1))), "kept") << badSize;
+        EXPECT_FALSE(db->contains(key(2))) << badSize;
+        EXPECT_FALSE(db->contains(key(3))) << "the walk cannot find heads past a bad one";
+    }
+}
+
+TEST_F(RecordDatabaseTest, AgreesWithAModelAcrossReopens) {
+    auto db = make(256, 3);
+    std::map<Uuid, std::string> model;
+    std::mt19937 random(12345);
+    for (int round = 0; round < 8; ++round) {
+        for (int step = 0; step < 300; ++step) {
+            const Uuid k = key(random() % 60);
+            const int action = random() % 10;
+            if (action < 6) {
+                std::string value(random() % 900, char('a' + random() % 26));
+                ASSERT_TRUE(db->putData(k, value.data(), int32_t(value.size())));
+                model[k] = value;
+            } else if (action < 9) {
+                db->remove(k);
+                model.erase(k);
+            } else if (random() % 20 == 0) {
+                db->clear();
+                model.clear();
+            }
+        }
+        db = nullptr;
+        db = reopen(3);
+        ASSERT_EQ(db->count(), int32_t(model.size())) << "round " << round;
+        for (const auto& [k, value] : model) ASSERT_EQ(dataOf(db->get(k)), value) << "round " << round;
+        std::vector<Uuid> walked;
+        for (RecordHead* head : *db) walked.push_back(head->key);
+        std::vector<Uuid> expected;
+        for (const auto& entry : model) expected.push_back(entry.first);
+        ASSERT_EQ(walked, expected);
+    }
+}
+
+}  // namespace
+}  // namespace lh

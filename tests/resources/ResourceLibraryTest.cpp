@@ -1,0 +1,187 @@
+#include "resources/ResourceLibrary.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+extern char** environ;
+
+namespace lh {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLibrary = std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so";
+const char kProductKey[] = "Software\\Lumenhaven\\Lumenhaven Image Companion";
+
+class ResourceLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(library_.load(kLibrary)) << library_.loadError(); }
+    ResourceLibrary library_;
+};
+
+TEST_F(ResourceLibraryTest, StringsReadAsWritten) {
+    struct Case {
+        uint32_t id;
+        std::string text;
+    };
+    const Case cases[] = {
+        {231, kProductKey},
+        {855, kProductKey},
+        {1155, kProductKey},
+        {165, "Lumenhaven Image Companion"},
+        {461, "Help\nGet help on this page"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(library_.string(c.id), c.text) << c.id;
+        std::string found;
+        EXPECT_TRUE(library_.findString(c.id, found)) << c.id;
+        EXPECT_EQ(found, c.text) << c.id;
+    }
+}
+
+TEST_F(ResourceLibraryTest, CaptionAndTooltipSplitAtTheFirstLineBreak) {
+    EXPECT_EQ(library_.caption(461), "Help");
+    EXPECT_EQ(library_.tooltip(461), "Get help on this page");
+    EXPECT_EQ(library_.caption(165), "Lumenhaven Image Companion");
+    EXPECT_EQ(library_.tooltip(165), "");
+    struct Case {
+        std::string text, caption, tooltip;
+    };
+    const Case cases[] = {
+        {"Crop\nCrop the photo\nto a size", "Crop", "Crop the photo\nto a size"},
+        {"\nOnly a tooltip", "", "Only a tooltip"},
+        {"Only a caption\n", "Only a caption", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResourceLibrary::captionOf(c.text), c.caption) << c.text;
+        EXPECT_EQ(ResourceLibrary::tooltipOf(c.text), c.tooltip) << c.text;
+    }
+}
+
+TEST_F(ResourceLibraryTest, MissingResourcesAnswerEmpty) {
+    std::string found = "untouched";
+    EXPECT_FALSE(library_.findString(7, found));
+    EXPECT_EQ(found, "untouched");
+    EXPECT_EQ(library_.string(7), "");
+    EXPECT_FALSE(library_.bitmap(7).has_value());
+    EXPECT_FALSE(library_.cursor(7).has_value());
+    EXPECT_FALSE(library_.icon(7).has_value());
+    EXPECT_EQ(library_.html(7), "");
+    EXPECT_EQ(library_.dialog(7), "");
+    EXPECT_EQ(library_.menu(7), "");
+    EXPECT_EQ(library_.data("BITMAP", 231).first, nullptr) << "types are kept apart";
+}
+
+TEST_F(ResourceLibraryTest, DragImageStripHasTwoMaskedFrames) {
+    auto strip = library_.bitmap(331);
+    ASSERT_TRUE(strip.has_value());
+    ASSERT_EQ(strip->frameWidth(2), 40);
+    ASSERT_EQ(strip->height(), 40);
+    for (int f = 0; f < 2; ++f) {
+        ResourceBitmap frame = strip->frame(f, 2).masked(int32_t(ResourceBitmap::kChromaKey));
+        EXPECT_EQ(frame.alpha(0, 0), 0) << "frame " << f << " corner is background";
+        EXPECT_EQ(frame.alpha(20, 20), 255) << "frame " << f << " middle is picture";
+        EXPECT_EQ(frame.colour(20, 20), strip->colour(f * 40 + 20, 20)) << f;
+    }
+}
+
+TEST_F(ResourceLibraryTest, CursorsAndIconArePresent) {
+    struct Case {
+        uint32_t id;
+        int hotspotX, hotspotY;
+    };
+    const Case cases[] = {{472, 9, 1}, {508, 15, 15}};
+    for (const auto& c : cases) {
+        auto cursor = library_.cursor(c.id);
+        ASSERT_TRUE(cursor.has_value()) << c.id;
+        EXPECT_EQ(cursor->image.width(), 32) << c.id;
+        EXPECT_EQ(cursor->hotspotX, c.hotspotX) << c.id;
+        EXPECT_EQ(cursor->hotspotY, c.hotspotY) << c.id;
+        EXPECT_GT(cursor->image.alpha(c.hotspotX, c.hotspotY), 0) << "hotspot on the drawing, " << c.id;
+        EXPECT_EQ(cursor->image.alpha(31, 31), 0) << "cursor background is clear, " << c.id;
+    }
+    auto icon = library_.icon(1);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->width(), 48);
+    EXPECT_NE(library_.html(758).find("<html>"), std::string::npos);
+}
+
+TEST(ResourceLibraryMissing, EveryLookupIsEmptyWithoutTheLibrary) {
+    char pattern[] = "/tmp/lh-res-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    std::ofstream(folder + "/libLumenhavenRes.so") << "not a library";
+    const std::string paths[] = {folder + "/nothing-here.so", folder + "/libLumenhavenRes.so"};
+    for (const auto& path : paths) {
+        ResourceLibrary library;
+        EXPECT_FALSE(library.load(path)) << path;
+        EXPECT_FALSE(library.loadError().empty()) << path;
+        EXPECT_FALSE(library.isLoaded());
+        EXPECT_EQ(library.string(231), "");
+        EXPECT_EQ(library.caption(461), "");
+        EXPECT_EQ(library.tooltip(461), "");
+        EXPECT_FALSE(library.bitmap(331).has_value());
+        EXPECT_FALSE(library.cursor(472).has_value());
+    }
+    ResourceLibrary library;
+    ASSERT_TRUE(library.load(kLibrary));
+    EXPECT_FALSE(library.load(paths[0])) << "a failed load drops the earlier library";
+    EXPECT_EQ(library.string(231), "");
+    fs::remove_all(folder);
+}
+
+// The packer stops the build on a faulty table instead of shipping it.
+class ResourcePackerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lh-pack-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        std::ofstream(folder_ + "/resources.list") << "# nothing\n";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    int pack(const std::string& strings) {
+        std::ofstream(folder_ + "/strings.txt") << strings;
+        std::string tool = std::string(LH_BINARY_DIR) + "/bin/lh_respack";
+        std::string out = folder_ + "/out.cpp";
+        char* argv[] = {tool.data(), folder_.data(), out.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string folder_;
+};
+
+TEST_F(ResourcePackerTest, RejectsFaultyTables) {
+    struct Case {
+        const char* table;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"# comment\n\n1\tone\\ntwo \\\\ \\t\n", 0},
+        {"1\tone\n1\tagain\n", 1},
+        {"1\tC:\\Temp\n", 1},
+        {"x\tnot a number\n", 1},
+        {"1 no tab\n", 1},
+        {"1\tcarriage\r\n", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pack(c.table), c.exitCode) << c.table;
+}
+
+}  // namespace
+}  // namespace lh

@@ -1,0 +1,164 @@
+// Draws every picture of the resource library from code, so the artwork is our
+// own and can be redrawn at will.
+//
+//   lh_artgen <output folder>
+//
+// Skins with a chroma key are drawn without antialiasing: a blended edge pixel
+// would be neither the key nor the shape's own colour and would show as a fringe.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+const QColor kChromaKey(8, 216, 3);
+
+QImage canvas(int width, int height, const QColor& fill) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
+bool save(const QImage& image, const QString& folder, const char* name) {
+    QString path = folder + "/" + name;
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// One small photo: a white card with a dark edge, sky, sun and a green hill.
+void drawPhotoCard(QPainter& p, int x, int y, int w, int h) {
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(x, y, w - 1, h - 1);
+    QRect inner(x + 3, y + 3, w - 6, h - 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(110, 170, 225));
+    p.drawRect(inner);
+    p.setBrush(QColor(250, 210, 60));
+    p.drawEllipse(QPoint(inner.right() - inner.width() / 4, inner.top() + inner.height() / 4),
+                  inner.width() / 8, inner.width() / 8);
+    p.setBrush(QColor(70, 150, 60));
+    QPolygon hill;
+    hill << QPoint(inner.left(), inner.bottom() + 1) << QPoint(inner.left(), inner.top() + inner.height() * 2 / 3)
+         << QPoint(inner.left() + inner.width() / 3, inner.top() + inner.height() / 2)
+         << QPoint(inner.right() + 1, inner.top() + inner.height() * 3 / 4)
+         << QPoint(inner.right() + 1, inner.bottom() + 1);
+    p.drawPolygon(hill);
+}
+
+// Bitmap 331: drag images, 2 frames of 40 x 40: one photo, several photos.
+QImage dragPhotos() {
+    QImage image = canvas(80, 40, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    drawPhotoCard(p, 6, 8, 28, 24);
+    drawPhotoCard(p, 40 + 2, 2, 28, 24);
+    drawPhotoCard(p, 40 + 6, 8, 28, 24);
+    drawPhotoCard(p, 40 + 10, 14, 28, 24);
+    return image;
+}
+
+// Icon 1: a photo under a warm light on a deep blue tile.
+QImage appIcon() {
+    QImage image = canvas(48, 48, Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient tile(0, 0, 0, 48);
+    tile.setColorAt(0, QColor(40, 90, 150));
+    tile.setColorAt(1, QColor(20, 50, 95));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
+    QRadialGradient glow(QPointF(34, 13), 16);
+    glow.setColorAt(0, QColor(255, 230, 140, 230));
+    glow.setColorAt(1, QColor(255, 230, 140, 0));
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(34, 13), 16, 16);
+    p.translate(22, 28);
+    p.rotate(-8);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(-15, -11, 30, 24));
+    p.setBrush(QColor(110, 170, 225));
+    p.drawRect(QRectF(-12, -8, 24, 18));
+    p.setBrush(QColor(70, 150, 60));
+    QPolygonF hill;
+    hill << QPointF(-12, 10) << QPointF(-12, 3) << QPointF(-4, -1) << QPointF(12, 5) << QPointF(12, 10);
+    p.drawPolygon(hill);
+    p.setBrush(QColor(250, 210, 60));
+    p.drawEllipse(QPointF(6, -3), 2.5, 2.5);
+    return image;
+}
+
+// Cursor 472: a pointing hand; its hotspot is the fingertip at (9, 1).
+QImage handCursor() {
+    QImage image = canvas(32, 32, Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath hand;
+    hand.addRoundedRect(QRectF(7, 1, 5, 16), 2, 2);    // index finger
+    hand.addRoundedRect(QRectF(11, 8, 4, 10), 2, 2);   // middle finger
+    hand.addRoundedRect(QRectF(14, 9, 4, 9), 2, 2);    // ring finger
+    hand.addRoundedRect(QRectF(17, 10, 4, 8), 2, 2);   // little finger
+    hand.addRoundedRect(QRectF(7, 13, 14, 11), 3, 3);  // palm
+    hand.addRoundedRect(QRectF(3, 13, 6, 5), 2, 2);    // thumb
+    hand.addRect(QRectF(9, 23, 10, 6));                // wrist
+    hand.setFillRule(Qt::WindingFill);  // the parts overlap; draw their outline only
+    hand = hand.simplified();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(hand);
+    p.drawLine(14, 10, 14, 13);  // knuckles
+    p.drawLine(17, 11, 17, 13);
+    return image;
+}
+
+// Cursor 508: the red-eye tool, a ring with cross hairs around a red pupil;
+// its hotspot is the centre (15, 15).
+QImage redEyeCursor() {
+    QImage image = canvas(32, 32, Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawEllipse(QPoint(15, 15), 8, 8);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawEllipse(QPoint(15, 15), 8, 8);
+    for (int s : {-1, 1}) {
+        p.setPen(QPen(Qt::white, 3));
+        p.drawLine(15 + s * 4, 15, 15 + s * 13, 15);
+        p.drawLine(15, 15 + s * 4, 15, 15 + s * 13);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(15 + s * 4, 15, 15 + s * 13, 15);
+        p.drawLine(15, 15 + s * 4, 15, 15 + s * 13);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(220, 20, 20));
+    p.drawEllipse(QPoint(15, 15), 2, 2);
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lh_artgen <output folder>\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    bool good = save(appIcon(), folder, "icon-app.png") &&
+                save(dragPhotos(), folder, "drag-photos.png") &&
+                save(handCursor(), folder, "cursor-hand.png") &&
+                save(redEyeCursor(), folder, "cursor-redeye.png");
+    return good ? 0 : 1;
+}
