@@ -1,0 +1,13 @@
+#include "imaging/EditingOp.h"
+
+#include "imaging/Dib.h"
+#include "imaging/UndoOp.h"
+#include "library/core/Exception.h"
+
+namespace lh {
+
+void EditingOp::applyInPlace(Dib*, RefPtr<UndoOp>*) {
+    throw Exception("EditingOp does not support InPlaceOp");
+}
+
+}  // namespace lh

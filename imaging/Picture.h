@@ -1,0 +1,52 @@
+#pragma once
+
+#include "imaging/Dib.h"
+#include "imaging/DibSize.h"
+#include "imaging/PictureListener.h"
+#include "library/core/Counted.h"
+#include "library/core/ListenerSet.h"
+
+namespace lh {
+
+class ImageCanvas;
+
+// The shared, counted holder of one image that views, documents and printing
+// pass around. A picture opened for editing holds an EditSession. The held
+// image is set at construction and never replaced; edits change the session
+// inside. User-interface thread only.
+class Picture : public Counted {
+public:
+    // Edits of the held image are about to be committed.
+    static constexpr int32_t kCommitting = 1;
+
+    // Holds `image` (may be null); with `editable` it is first wrapped in a
+    // new EditSession.
+    Picture(Dib* image, bool editable);
+    ~Picture() override = default;
+
+    // The held image: the session of an editable picture.
+    Dib* getDib() const { return dib_.get(); }
+    // (0, 0) without an image.
+    DibSize getSize() const;
+    // Each side times `factor`, truncated, at least 1; (0, 0) without an image.
+    DibSize scaledSize(double factor) const;
+    double fitScale(int32_t maxWidth, int32_t maxHeight, bool enlarge) const;
+    // Draws the whole image at (x, y) scaled by `factor` (at least 1 x 1);
+    // nothing without an image.
+    void draw(ImageCanvas& canvas, int32_t x, int32_t y, double factor) const;
+    // A new, not editable picture of the image fitted into the box by the
+    // resize operation; null when there is nothing to resize.
+    RefPtr<Picture> createScaled(int32_t maxWidth, int32_t maxHeight, bool enlarge) const;
+    // When the image holds undo records: listeners hear kCommitting first
+    // (they may still ask the session about its edits), then the session
+    // commits. Without records nothing happens.
+    void commit();
+
+    ListenerSet<PictureListener>& listeners() { return listeners_; }
+
+private:
+    ListenerSet<PictureListener> listeners_;
+    RefPtr<Dib> dib_;
+};
+
+}  // namespace lh

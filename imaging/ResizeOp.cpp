@@ -1,0 +1,35 @@
+#include "imaging/ResizeOp.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "imaging/AreaAverage.h"
+#include "imaging/DibSection.h"
+#include "imaging/DibWalker.h"
+#include "imaging/FitFactor.h"
+#include "imaging/UndoOp.h"
+#include "library/core/Exception.h"
+
+namespace lh {
+namespace {
+
+int32_t scaledSide(double factor, int32_t side) {
+    const double length = std::max(1.0, factor * side);
+    if (!(length <= INT32_MAX)) throw Exception(kDibTooLarge);
+    return static_cast<int32_t>(length);
+}
+
+}  // namespace
+
+RefPtr<Dib> ResizeOp::apply(Dib* source, RefPtr<UndoOp>* undo) {
+    if (undo) undo->reset();
+    const DibSize size = source->size();
+    const double f = fitFactor(size.width, size.height, maxWidth_, maxHeight_, enlarge_);
+    DibWalker from(*source);
+    RefPtr<Dib> result(
+        new DibSection(scaledSide(f, size.width), scaledSide(f, size.height), 3));
+    areaAverageStretch(from, DibWalker(*result));
+    return result;
+}
+
+}  // namespace lh
