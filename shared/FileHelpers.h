@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace lh {
+
+// Reads the whole file into `buffer`. Answers its length; 0 (buffer emptied)
+// when the path is empty or the file cannot be opened or read.
+size_t readWholeFile(const std::string& path, std::string& buffer);
+
+// The file version of one of the system's program files: the version compiled
+// into the running program (major and minor in the high half, patch and tweak
+// in the low half) when `path` is the running program's file; 0 and 0 for any
+// other file, which carries no version.
+void getFileVersion(const std::string& path, uint32_t& mostSignificant, uint32_t& leastSignificant);
+
+// The creation time (birth time where the file system keeps one, else the last
+// modification) and the last-write time of a program file as an OLE date, in
+// UTC; an empty path means the running program. 0 when the file is not found.
+double moduleCreationDate(const std::string& path = {});
+double moduleLastWriteDate(const std::string& path = {});
+
+}  // namespace lh
