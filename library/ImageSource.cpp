@@ -1,5 +1,8 @@
 #include "library/ImageSource.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "library/core/PathHelpers.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
@@ -28,6 +31,28 @@ std::string ImageSource::fileName() const { return pathFileName(path_); }
 std::string ImageSource::folder() const { return pathFolder(path_); }
 std::string ImageSource::extension() const { return pathExtension(path_); }
 bool ImageSource::exists() const { return fileExists(path_, false, *fileSystem_); }
+
+bool ImageSource::rename(const std::string& newName) {
+    if (newName == title() || newName == fileName()) return true;
+    const std::string target = replaceFileName(path_, newName, true, *fileSystem_);
+    if (target.empty()) return false;
+    if (fileSystem_->moveFile(path_, target) != 0) return false;
+    setPath(target);
+    return true;
+}
+
+bool ImageSource::setFileTimes(FileTime, FileTime lastWrite) {
+    timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    if (lastWrite.isZero() || !lastWrite.toTimespec(times[1])) return false;
+    FileInfo info;
+    if (fileSystem_->stat(path_, &info) != 0 || !info.isFile()) return false;
+    return ::utimensat(AT_FDCWD, path_.c_str(), times, 0) == 0;
+}
+
+bool ImageSource::isReadOnly() const {
+    FileInfo info;
+    return fileSystem_->stat(path_, &info) == 0 && info.readOnly();
+}
 
 FileTime ImageSource::writeTime() {
     if (writeTime_.isZero()) readFile();

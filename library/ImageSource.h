@@ -38,6 +38,16 @@ public:
     std::string folder() const;
     std::string extension() const;
     bool exists() const;
+    // Renames the file on disk within its folder. A name without extension
+    // keeps the old one; a taken name gets "-2", "-3", ... The same name
+    // answers true and touches nothing. False, with nothing changed, when the
+    // name cannot be made or the move fails.
+    bool rename(const std::string& newName);
+    // Sets the file's modification time. A creation time cannot be set here
+    // and is ignored; false when there is no modification time to set or the
+    // file cannot be changed. The cached times stay.
+    bool setFileTimes(FileTime creation, FileTime lastWrite);
+    bool isReadOnly() const;
     JpegCodec* provider() const { return provider_; }
 
     // Zero when the file cannot be read; read again at the next request.
