@@ -60,6 +60,29 @@ TEST(ImageFile, DefaultFactoryMakesImageFilesWithTheOneCodec) {
     EXPECT_EQ(file->spareQuery(), nullptr);
 }
 
+TEST(ImageFile, RenamedAndDatedPhotoStaysAPictureOfItsItem) {
+    TempDir dir;
+    const std::string path = dir.file("IMG_0001.jpg");
+    test::writeJpeg(path, 64, 48);
+    const timespec times[2] = {{0, UTIME_OMIT}, {946728000, 0}};  // 2000-01-01 noon UTC, before its birth
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    test::writeJpeg(dir.file("holiday.jpg"), 8, 8);  // the name is taken
+    RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
+    ImageSource* source = item->source();
+    EXPECT_EQ(source->date().year, 2000);
+    EXPECT_EQ(item->properties()->get("timestamp").toDateTime().year, 2000);
+
+    ASSERT_TRUE(source->rename("holiday"));
+    EXPECT_EQ(source->path(), dir.file("holiday-2.jpg"));
+    EXPECT_EQ(item->properties()->get("filename").toString(), "holiday-2.jpg");
+    auto* file = dynamic_cast<ImageFile*>(source);
+    ASSERT_NE(file, nullptr);
+    RefPtr<Picture> picture = file->picture(0, 0, false);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getSize(), (DibSize{64, 48}));
+    EXPECT_EQ(source->date().year, 2000);  // a rename keeps the file's times
+}
+
 TEST(ImageFile, PictureDecodesAtTheLimitsAndLearnsTheFullSize) {
     struct Case { int32_t heightLimit, widthLimit; DibSize decoded; };
     const Case cases[] = {
