@@ -83,6 +83,56 @@ ConfigElement::ConfigElement(const ConfigShape& shape, std::string elementName,
     if (shape.globalTypes) setNamespace(namespaceUri());
 }
 
+ConfigElement::ConfigElement(const ConfigElement& other)
+    : SOAPParamStruct(other), shape_(other.shape_) {
+    declareMembers();
+    copyMembersFrom(other);
+}
+
+namespace {
+
+template <typename T>
+bool copyField(const SOAPParamBase& from, SOAPParamBase& to) {
+    const auto* source = dynamic_cast<const T*>(&from);
+    if (!source) return false;
+    dynamic_cast<T&>(to).assign(*source);
+    return true;
+}
+
+}  // namespace
+
+void ConfigElement::copyMembersFrom(const ConfigElement& other) {
+    for (size_t i = 0; i < owned_.size(); ++i) {
+        const SOAPParamBase& from = *other.owned_[i];
+        SOAPParamBase& to = *owned_[i];
+        if (const auto* element = dynamic_cast<const ConfigElement*>(&from)) {
+            auto& target = static_cast<ConfigElement&>(to);
+            for (const auto& [name, value] : element->attributes()) target.setAttribute(name, value, false);
+            target.copyMembersFrom(*element);
+        } else if (const auto* array = dynamic_cast<const ConfigArray*>(&from)) {
+            auto& target = static_cast<ConfigArray&>(to);
+            target.clearItems();
+            for (size_t n = 0; n < array->itemCount(); ++n) {
+                auto item = std::make_unique<ConfigElement>(*array->item(n));
+                item->setParent(target.parent());
+                target.addItem(std::move(item));
+            }
+        } else if (const auto* texts = dynamic_cast<const SOAPParamStringArray*>(&from)) {
+            auto& target = static_cast<SOAPParamStringArray&>(to);
+            target.clearItems();
+            for (size_t n = 0; n < texts->itemCount(); ++n) {
+                target.addText(texts->text(n));
+                target.itemAt(n)->setIsSet(texts->itemAt(n)->isSet());
+            }
+        } else {
+            copyField<SOAPParamString>(from, to) || copyField<SOAPParamInt>(from, to) ||
+                copyField<SOAPParamBool>(from, to) || copyField<SOAPParamFloat>(from, to) ||
+                copyField<SOAPParamDateTime>(from, to);
+        }
+        to.setIsSet(from.isSet());
+    }
+}
+
 ConfigElement::~ConfigElement() {
     // Members go in reverse order of declaration.
     children_.clear();

@@ -22,6 +22,9 @@ public:
     // An element named after its class.
     explicit ConfigElement(const ConfigShape& shape);
     ConfigElement(const ConfigShape& shape, std::string elementName, std::string memberName);
+    // A deep copy: every member with its value and set state, every array item.
+    ConfigElement(const ConfigElement& other);
+    ConfigElement& operator=(const ConfigElement&) = delete;
     ~ConfigElement() override;
 
     const ConfigShape& shape() const { return *shape_; }
@@ -43,6 +46,7 @@ public:
 
 private:
     void declareMembers();
+    void copyMembersFrom(const ConfigElement& other);
 
     const ConfigShape* shape_;
     std::vector<std::unique_ptr<SOAPParamBase>> owned_;

@@ -9,6 +9,7 @@
 #include "shared/ConfigArray.h"
 #include "shared/ConfigElement.h"
 #include "shared/GetApplicationConfigResult.h"
+#include "shared/OleDate.h"
 #include "shared/SOAPParamStringArray.h"
 #include "shared/XmlSearch.h"
 
@@ -190,6 +191,45 @@ TEST(AppConfigSchema, GlobalTypesNamespaceOnSupplementalData) {
     EXPECT_EQ(static_cast<ConfigElement&>(*item).member("CharacterData").namespaceUri(),
               ConfigSchema::globalTypesNamespace());
     EXPECT_EQ(root.catalog().namespaceUri(), "");
+}
+
+}  // namespace
+}  // namespace lh
+
+namespace lh {
+namespace {
+
+TEST(AppConfigSchema, CopiesKeepValuesAndSetStates) {
+    ConfigElement format(ConfigSchema::shape("SupportedFormat"));
+    readInto(format, "<SupportedFormat><FormatName>JPEG</FormatName><CompressionQualityFactor>85"
+                     "</CompressionQualityFactor></SupportedFormat>");
+    const ConfigElement copy(format);
+    EXPECT_EQ(copy.text("FormatName"), "JPEG");
+    EXPECT_EQ(copy.integer("CompressionQualityFactor"), 85);
+    EXPECT_TRUE(copy.member("CompressionQualityFactor").isSet());
+    EXPECT_FALSE(copy.member("MIMEType").isSet());
+    EXPECT_EQ(written(copy), written(format));
+
+    ConfigElement card(ConfigSchema::shape("CreditCardType"));
+    readInto(card, "<CreditCardType><CreditCardTypeCode>V</CreditCardTypeCode><CreditCardPrefix "
+                   "PrefixRangeStart=\"4\" PrefixRangeEnd=\"4\"/><CreditCardLength NumberLength=\"16\"/>"
+                   "</CreditCardType>");
+    const ConfigElement cardCopy(card);
+    EXPECT_EQ(written(cardCopy), written(card));
+    EXPECT_NE(cardCopy.array("CreditCardLength").item(0), card.array("CreditCardLength").item(0));
+
+    ConfigElement group(ConfigSchema::shape("DiscountGroup"));
+    readInto(group, "<DiscountGroup><DiscountCode>A</DiscountCode><DiscountCode>B</DiscountCode></DiscountGroup>");
+    EXPECT_EQ(written(ConfigElement(group)), written(group));
+}
+
+TEST(AppConfigSchema, AbsentDateKeepsTheBuildTime) {
+    const double before = currentLocalOleDate();
+    GetApplicationConfigResult root;
+    readInto(root, "<GetApplicationConfigResult><MajorVersion>1</MajorVersion></GetApplicationConfigResult>");
+    EXPECT_GE(root.dateTime("LastModifiedDate"), before - 1.0 / 86400);
+    EXPECT_LE(root.dateTime("LastModifiedDate"), currentLocalOleDate() + 1.0 / 86400);
+    EXPECT_EQ(written(root).find("LastModifiedDate"), std::string::npos);
 }
 
 }  // namespace
