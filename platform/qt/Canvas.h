@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/qt/Color.h"
+#include "platform/qt/Font.h"
+#include "platform/qt/PixelImage.h"
+#include "platform/qt/Rect.h"
+
+namespace lh {
+
+// Text layout flags of Canvas::drawText; the values are those the element code
+// has always used.
+enum TextFormat : uint32_t {
+    kTextLeft = 0x0,
+    kTextTop = 0x0,
+    kTextCenter = 0x1,
+    kTextRight = 0x2,
+    kTextVCenter = 0x4,
+    kTextBottom = 0x8,
+    kTextWordBreak = 0x10,
+    kTextSingleLine = 0x20,
+    kTextNoPrefix = 0x800,
+    kTextEditControl = 0x2000,
+    kTextEndEllipsis = 0x8000,
+};
+
+// Where elements draw: a window during its paint event, or a PixelImage.
+// Coordinates are logical: translate() moves the origin; clipBox() is the part
+// that can be drawn on, in logical coordinates. save() and restore() keep and
+// bring back origin, clip, font and text colour. Text is drawn without a
+// background. Used on the user-interface thread only, and only while it lives.
+class Canvas {
+public:
+    struct Impl;
+    explicit Canvas(std::unique_ptr<Impl> impl);
+    // Paints into `target`; the whole picture is the clip.
+    explicit Canvas(PixelImage& target);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    void save();
+    void restore();
+
+    void translate(int32_t dx, int32_t dy);
+    Point origin() const;
+    Rect clipBox() const;
+    void intersectClip(const Rect& rect);
+
+    // A null font brings back the default font; kColorDefault the default text colour.
+    void setFont(const Font& font);
+    Font font() const;
+    void setTextColor(Color color);
+    Color textColor() const;
+
+    void fillRect(const Rect& rect, Color color);
+    // A frame `width` pixels wide drawn inside `rect`.
+    void frameRect(const Rect& rect, Color color, int32_t width = 1);
+    // Text inside `rect`, aligned and cut as `format` says; kTextEndEllipsis
+    // replaces the end of a line that does not fit with "...".
+    void drawText(const std::string& text, const Rect& rect, uint32_t format);
+    Size textExtent(const std::string& text) const;
+
+    // Copies the `source` part of `pixels` to `dest`. With a mask key, pixels of
+    // that colour are left out (artwork strips); kColorNone copies everything.
+    void drawPixels(const PixelView& pixels, const Rect& source, Point dest,
+                    Color maskKey = kColorNone);
+    // Scales the `source` part of `pixels` into `dest`; smooth for photos.
+    void stretchPixels(const PixelView& pixels, const Rect& source, const Rect& dest, bool smooth);
+
+    Impl* impl() { return d_.get(); }
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace lh

@@ -1,0 +1,41 @@
+#include "platform/qt/PixelImage.h"
+
+#include <QImage>
+
+#include "platform/qt/QtConvert.h"
+
+namespace lh {
+
+PixelImage::PixelImage(int32_t width, int32_t height, Color fill)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
+    bits_.resize(static_cast<size_t>(width_) * height_ * 4);
+    fillRect({0, 0, width_, height_}, fill);
+}
+
+Color PixelImage::pixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return kColorNone;
+    const uint8_t* p = &bits_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return rgb(p[2], p[1], p[0]);
+}
+
+void PixelImage::setPixel(int32_t x, int32_t y, Color color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &bits_[(static_cast<size_t>(y) * width_ + x) * 4];
+    p[0] = blueOf(color);
+    p[1] = greenOf(color);
+    p[2] = redOf(color);
+    p[3] = 0xFF;
+}
+
+void PixelImage::fillRect(const Rect& rect, Color color) {
+    Rect r = rect.intersect({0, 0, width_, height_});
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) setPixel(x, y, color);
+}
+
+bool PixelImage::save(const std::string& path) const {
+    if (isNull()) return false;
+    return wrapPixels(view()).save(toQString(path));
+}
+
+}  // namespace lh

@@ -1,0 +1,60 @@
+#include "platform/qt/UiApplication.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+#include "platform/TimerBackend.h"
+#include "platform/TimerService.h"
+#include "platform/qt/QtConvert.h"
+
+namespace lh {
+
+namespace {
+
+class EventLoopTimers : public TimerBackend {
+public:
+    void startTimer(uint32_t id, uint32_t intervalMs) override {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(static_cast<int>(intervalMs));
+        QObject::connect(timer.get(), &QTimer::timeout, [id] { TimerService::fire(id); });
+        timer->start();
+        timers_[id] = std::move(timer);
+    }
+    void stopTimer(uint32_t id) override {
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        // The timer may be stopped from its own timeout: free it later.
+        it->second->stop();
+        it->second.release()->deleteLater();
+        timers_.erase(it);
+    }
+
+private:
+    std::map<uint32_t, std::unique_ptr<QTimer>> timers_;
+};
+
+}  // namespace
+
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "Lumenhaven";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives until the process ends
+    QFont font(QString::fromLatin1(kDefaultFace));
+    font.setPixelSize(kDefaultFontPixels);
+    QApplication::setFont(font);
+    if (!TimerService::backend()) {
+        static EventLoopTimers timers;
+        TimerService::setBackend(&timers);
+    }
+}
+
+int runMainLoop() { return QApplication::exec(); }
+void quitMainLoop() { QApplication::quit(); }
+void processEvents() { QApplication::processEvents(); }
+
+}  // namespace lh

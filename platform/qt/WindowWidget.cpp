@@ -1,0 +1,178 @@
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "platform/qt/CanvasImpl.h"
+#include "platform/qt/Keys.h"
+#include "platform/qt/MouseInput.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/WindowHandler.h"
+#include "platform/qt/WindowImpl.h"
+
+namespace lh {
+
+namespace {
+
+struct Busy {
+    explicit Busy(WindowWidget* w) : widget(w) { ++widget->busy; }
+    ~Busy() { --widget->busy; }
+    WindowWidget* widget;
+};
+
+uint32_t keysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    uint32_t keys = 0;
+    if (buttons & Qt::LeftButton) keys |= kMkLButton;
+    if (buttons & Qt::RightButton) keys |= kMkRButton;
+    if (buttons & Qt::MiddleButton) keys |= kMkMButton;
+    if (modifiers & Qt::ShiftModifier) keys |= kMkShift;
+    if (modifiers & Qt::ControlModifier) keys |= kMkControl;
+    return keys;
+}
+
+// The message of a button going down, up or double-clicked; 0 for other buttons.
+uint32_t buttonCode(Qt::MouseButton button, uint32_t left, uint32_t right, uint32_t middle) {
+    switch (button) {
+        case Qt::LeftButton: return left;
+        case Qt::RightButton: return right;
+        case Qt::MiddleButton: return middle;
+        default: return 0;
+    }
+}
+
+uint32_t virtualKey(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<uint32_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return kVkF1 + (key - Qt::Key_F1);
+    switch (key) {
+        case Qt::Key_Backspace: return kVkBack;
+        case Qt::Key_Tab: return kVkTab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return kVkReturn;
+        case Qt::Key_Shift: return kVkShift;
+        case Qt::Key_Control: return kVkControl;
+        case Qt::Key_Alt: return kVkMenu;
+        case Qt::Key_Escape: return kVkEscape;
+        case Qt::Key_Space: return kVkSpace;
+        case Qt::Key_PageUp: return kVkPrior;
+        case Qt::Key_PageDown: return kVkNext;
+        case Qt::Key_End: return kVkEnd;
+        case Qt::Key_Home: return kVkHome;
+        case Qt::Key_Left: return kVkLeft;
+        case Qt::Key_Up: return kVkUp;
+        case Qt::Key_Right: return kVkRight;
+        case Qt::Key_Down: return kVkDown;
+        case Qt::Key_Insert: return kVkInsert;
+        case Qt::Key_Delete: return kVkDelete;
+        case Qt::Key_Plus: return kVkAdd;
+        case Qt::Key_Minus: return kVkSubtract;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+WindowWidget::WindowWidget(Window* o, QWidget* parent, bool topLevel)
+    : QWidget(parent, topLevel ? Qt::Window : Qt::Widget), owner(o) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    // The element paints every pixel it owns; the desktop need not clear first.
+    setAttribute(Qt::WA_NoSystemBackground, !topLevel);
+}
+
+bool WindowWidget::event(QEvent* event) {
+    Busy busy(this);
+    return QWidget::event(event);
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+    if (!owner || !owner->handler()) return;
+    owner->impl()->pending = Rect{};
+    QPainter painter(this);
+    Canvas canvas(std::make_unique<Canvas::Impl>(&painter, fromQRect(event->rect())));
+    owner->handler()->onWindowPaint(canvas);
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* e) {
+    uint32_t code = buttonCode(e->button(), kMsgLButtonDown, kMsgRButtonDown, kMsgMButtonDown);
+    if (owner && code)
+        MouseInput::sendTo(owner, code, fromQPoint(e->globalPosition().toPoint()),
+                           keysOf(e->buttons(), e->modifiers()));
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
+    uint32_t code = buttonCode(e->button(), kMsgLButtonUp, kMsgRButtonUp, kMsgMButtonUp);
+    if (owner && code)
+        MouseInput::sendTo(owner, code, fromQPoint(e->globalPosition().toPoint()),
+                           keysOf(e->buttons(), e->modifiers()));
+}
+
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    uint32_t code = buttonCode(e->button(), kMsgLButtonDblClk, kMsgRButtonDblClk, kMsgMButtonDblClk);
+    if (owner && code)
+        MouseInput::sendTo(owner, code, fromQPoint(e->globalPosition().toPoint()),
+                           keysOf(e->buttons(), e->modifiers()));
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (owner)
+        MouseInput::sendTo(owner, kMsgMouseMove, fromQPoint(e->globalPosition().toPoint()),
+                           keysOf(e->buttons(), e->modifiers()));
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* e) {
+    if (owner)
+        MouseInput::sendTo(owner, kMsgMouseWheel, fromQPoint(e->globalPosition().toPoint()),
+                           keysOf(e->buttons(), e->modifiers()), e->angleDelta().y());
+}
+
+void WindowWidget::leaveEvent(QEvent*) {
+    // Moving onto a child window is the router's business; only leaving all of
+    // the program's windows needs telling here.
+    if (!Window::fromPoint(fromQPoint(QCursor::pos()))) MouseInput::pointerGone();
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* e) {
+    uint32_t vk = virtualKey(e->key());
+    if (owner && vk) MouseInput::deliver(Message{owner, kMsgKeyDown, vk, {}, MouseInput::messagePos()});
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
+    uint32_t vk = virtualKey(e->key());
+    if (owner && vk) MouseInput::deliver(Message{owner, kMsgKeyUp, vk, {}, MouseInput::messagePos()});
+}
+
+void WindowWidget::focusInEvent(QFocusEvent*) {
+    WindowSystem& st = windowSystem();
+    if (!owner || st.focus == owner) return;
+    Window* old = st.focus;
+    st.focus = owner;
+    if (st.isLive(old) && old->handler()) old->handler()->onWindowFocus(false);
+    if (st.focus == owner && owner->handler()) owner->handler()->onWindowFocus(true);
+}
+
+void WindowWidget::focusOutEvent(QFocusEvent*) {
+    WindowSystem& st = windowSystem();
+    if (!owner || st.focus != owner) return;
+    st.focus = nullptr;
+    if (owner->handler()) owner->handler()->onWindowFocus(false);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+    // The user resized a top-level window; child windows report through setRect.
+    if (owner && owner->isTopLevel() && owner->handler()) owner->impl()->reportGeometry();
+}
+
+void WindowWidget::moveEvent(QMoveEvent*) {
+    if (owner && owner->isTopLevel() && owner->handler()) owner->impl()->reportGeometry();
+}
+
+void WindowWidget::closeEvent(QCloseEvent* e) {
+    if (owner && owner->handler() && !owner->handler()->onWindowClose()) e->ignore();
+    else e->accept();
+}
+
+}  // namespace lh

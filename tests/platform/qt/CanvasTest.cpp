@@ -1,0 +1,89 @@
+#include "platform/qt/Canvas.h"
+
+#include <gtest/gtest.h>
+
+namespace lh {
+namespace {
+
+// The columns of `image` that hold a pixel differing from `background`.
+std::pair<int, int> inkColumns(const PixelImage& image, Color background) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(Canvas, TextIsAlignedInsideItsRectangle) {
+    struct Case { uint32_t format; int minFirst; int maxLast; };
+    const Case cases[] = {{kTextLeft, 0, 30}, {kTextCenter, 30, 70}, {kTextRight, 70, 99}};
+    for (const auto& c : cases) {
+        PixelImage image(100, 20, rgb(255, 255, 255));
+        Canvas canvas(image);
+        canvas.drawText("Ab", {0, 0, 100, 20}, c.format | kTextSingleLine | kTextVCenter);
+        auto [first, last] = inkColumns(image, rgb(255, 255, 255));
+        EXPECT_GE(first, c.minFirst) << c.format;
+        EXPECT_LE(last, c.maxLast) << c.format;
+        EXPECT_GE(last, first) << "nothing drawn for format " << c.format;
+    }
+}
+
+TEST(Canvas, LongTextStaysInsideItsRectangle) {
+    PixelImage image(100, 20, rgb(255, 255, 255));
+    Canvas canvas(image);
+    canvas.drawText("A very long caption that does not fit", {10, 0, 50, 20},
+                    kTextSingleLine | kTextEndEllipsis | kTextNoPrefix);
+    auto [first, last] = inkColumns(image, rgb(255, 255, 255));
+    EXPECT_GE(first, 10);
+    EXPECT_LT(last, 50);
+    // The end of the space holds the ellipsis dots, so ink reaches near the end.
+    EXPECT_GT(last, 35);
+}
+
+TEST(Canvas, MaskedPixelsLeaveTheKeyColourOut) {
+    PixelImage art(4, 2, rgb(10, 20, 30));
+    art.setPixel(1, 0, kMaskKey);
+    PixelImage image(6, 4, rgb(255, 255, 255));
+    Canvas canvas(image);
+    canvas.drawPixels(art.view(), {0, 0, 2, 2}, {1, 1}, kMaskKey);
+    EXPECT_EQ(image.pixel(1, 1), rgb(10, 20, 30));
+    EXPECT_EQ(image.pixel(2, 1), rgb(255, 255, 255));  // the key colour
+    EXPECT_EQ(image.pixel(3, 1), rgb(255, 255, 255));  // outside the frame
+    canvas.drawPixels(art.view(), {0, 0, 2, 2}, {3, 1});
+    EXPECT_EQ(image.pixel(4, 1), kMaskKey);  // unmasked copies everything
+}
+
+TEST(Canvas, OriginAndClipAreLogical) {
+    PixelImage image(20, 20, rgb(0, 0, 0));
+    Canvas canvas(image);
+    canvas.translate(5, 5);
+    EXPECT_EQ(canvas.clipBox(), (Rect{-5, -5, 15, 15}));
+    canvas.save();
+    canvas.intersectClip({0, 0, 4, 4});
+    EXPECT_EQ(canvas.clipBox(), (Rect{0, 0, 4, 4}));
+    canvas.fillRect({-5, -5, 15, 15}, rgb(255, 0, 0));
+    canvas.restore();
+    EXPECT_EQ(image.pixel(5, 5), rgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(9, 9), rgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(4, 4), rgb(0, 0, 0));
+    canvas.frameRect({0, 0, 10, 10}, rgb(0, 255, 0), 2);
+    EXPECT_EQ(image.pixel(6, 6), rgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(12, 12), rgb(0, 0, 0));  // logical 7, 7: inside the frame
+}
+
+TEST(Canvas, StretchScalesThePicture) {
+    PixelImage art(2, 1, rgb(255, 0, 0));
+    art.setPixel(1, 0, rgb(0, 0, 255));
+    PixelImage image(8, 4, rgb(0, 0, 0));
+    Canvas canvas(image);
+    canvas.stretchPixels(art.view(), {0, 0, 2, 1}, {0, 0, 8, 4}, false);
+    EXPECT_EQ(image.pixel(1, 2), rgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(6, 2), rgb(0, 0, 255));
+}
+
+}  // namespace
+}  // namespace lh

@@ -1,0 +1,43 @@
+#include "ui/FontTable.h"
+
+namespace lh {
+
+namespace {
+
+constexpr int32_t kDotsPerInch = 96;
+constexpr size_t kMaxFaceBytes = 31;
+
+// size * 96 / 72 rounded half away from zero.
+int32_t pointsToPixels(int32_t points) {
+    int64_t scaled = static_cast<int64_t>(points) * kDotsPerInch;
+    return static_cast<int32_t>((scaled + 36) / 72);
+}
+
+// Cuts at a character boundary so the face stays valid UTF-8.
+std::string cutFace(const std::string& face) {
+    if (face.size() <= kMaxFaceBytes) return face;
+    size_t end = kMaxFaceBytes;
+    while (end > 0 && (static_cast<unsigned char>(face[end]) & 0xC0) == 0x80) --end;
+    return face.substr(0, end);
+}
+
+}  // namespace
+
+int32_t FontTable::heightForSize(int32_t size) { return size < 0 ? -size : -pointsToPixels(size); }
+
+void FontTable::add(int32_t id, const std::string& face, int32_t size, bool italic, bool bold,
+                    uint32_t extra) {
+    FontSpec spec;
+    spec.face = cutFace(face);
+    spec.height = heightForSize(size);
+    spec.weight = bold ? 700 : 400;
+    spec.italic = italic;
+    styles_[id] = {Font(spec), extra};
+}
+
+std::pair<Font, uint32_t> FontTable::get(int32_t id) const {
+    auto it = styles_.find(id);
+    return it == styles_.end() ? std::pair<Font, uint32_t>{Font(), 0} : it->second;
+}
+
+}  // namespace lh
