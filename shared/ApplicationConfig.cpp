@@ -14,11 +14,11 @@
 #include "shared/AppConfigUi.h"
 #include "shared/ConfigArray.h"
 #include "shared/MoneyText.h"
-#include "shared/SOAPParamStringArray.h"
 #include "shared/SOAPParamString.h"
+#include "shared/SOAPParamStringArray.h"
 #include "shared/StringList.h"
-#include "shared/XmlText.h"
 #include "shared/XmlSearch.h"
+#include "shared/XmlText.h"
 
 namespace lh {
 
@@ -27,7 +27,9 @@ ApplicationConfig::ApplicationConfig(CipherSetup setup, AppConfigUi* ui)
     createEmpty();
 }
 
-ApplicationConfig::~ApplicationConfig() { release(); }
+ApplicationConfig::~ApplicationConfig() {
+    release();
+}
 
 void ApplicationConfig::release() {
     root_.reset();
@@ -101,7 +103,8 @@ ConfigElement* firstItem(const ConfigArray& array, Match match) {
     return nullptr;
 }
 
-ConfigElement* firstWithText(const ConfigArray& array, const char* member, const std::string& value) {
+ConfigElement* firstWithText(const ConfigArray& array, const char* member,
+                             const std::string& value) {
     return firstItem(array, [&](const ConfigElement& e) { return e.text(member) == value; });
 }
 
@@ -133,7 +136,8 @@ ConfigElement* ApplicationConfig::findProductByField(const std::string& fieldNam
 }
 
 ConfigElement* ApplicationConfig::findProductByResourceId(const std::string& id) const {
-    const ConfigArray& resources = model().application().element("ResourceMapping").array("ResourceArray");
+    const ConfigArray& resources =
+        model().application().element("ResourceMapping").array("ResourceArray");
     const ConfigElement* resource = firstItem(resources, [&](const ConfigElement& r) {
         return equalsIgnoringCase(r.text("ApplicationResourceID"), id);
     });
@@ -145,7 +149,8 @@ ConfigElement* ApplicationConfig::findProductBySku(const std::string& sku) const
     return firstWithText(productArray(), "SKU", sku);
 }
 
-bool ApplicationConfig::deliveryTypeForSku(const std::string& sku, std::string& deliveryTypeCode) const {
+bool ApplicationConfig::deliveryTypeForSku(const std::string& sku,
+                                           std::string& deliveryTypeCode) const {
     const ConfigElement* product = findProductByField("SKU", sku);
     if (!product) return false;
     deliveryTypeCode = product->text("DeliveryTypeCode");
@@ -173,12 +178,14 @@ ConfigElement* ApplicationConfig::contentTemplateForProduct(const std::string& i
     return findContentTemplate(product->text("ProductContentTemplateCode"));
 }
 
-float ApplicationConfig::productPrice(const std::string& id, const std::string& exchangeMethodCode) const {
+float ApplicationConfig::productPrice(const std::string& id,
+                                      const std::string& exchangeMethodCode) const {
     const ConfigElement* product = findProductByResourceId(id);
     if (!product) return 0;
-    const ConfigElement* exchange = firstItem(product->array("ExchangeArray"), [&](const ConfigElement& e) {
-        return equalsIgnoringCase(e.text("ExchangeMethodCode"), exchangeMethodCode);
-    });
+    const ConfigElement* exchange =
+        firstItem(product->array("ExchangeArray"), [&](const ConfigElement& e) {
+            return equalsIgnoringCase(e.text("ExchangeMethodCode"), exchangeMethodCode);
+        });
     return exchange ? exchange->number("Amount") : 0;
 }
 
@@ -188,8 +195,9 @@ std::string ApplicationConfig::productPriceText(const std::string& id,
 }
 
 std::string ApplicationConfig::resourceText(const std::string& id) const {
-    const ConfigElement* resource = firstWithText(
-        model().application().element("ResourceMapping").array("ResourceArray"), "ApplicationResourceID", id);
+    const ConfigElement* resource =
+        firstWithText(model().application().element("ResourceMapping").array("ResourceArray"),
+                      "ApplicationResourceID", id);
     return resource ? resource->text("DisplayTextLong") : std::string();
 }
 
@@ -209,7 +217,8 @@ const ConfigElement& ApplicationConfig::findAppDiscount(const std::string& disco
 
 void ApplicationConfig::discountTexts(const std::string& discountCode, std::string& shortText,
                                       std::string& longText) const {
-    const ConfigArray& groups = model().catalog().element("DiscountItems").array("DiscountGroupArray");
+    const ConfigArray& groups =
+        model().catalog().element("DiscountItems").array("DiscountGroupArray");
     std::string groupCode;
     for (size_t g = 0; g < groups.itemCount() && groupCode.empty(); ++g) {
         const SOAPParamStringArray& codes = groups.item(g)->textArray("DiscountCode");
@@ -221,17 +230,23 @@ void ApplicationConfig::discountTexts(const std::string& discountCode, std::stri
         }
     }
     if (groupCode.empty()) return;
-    const ConfigElement* resource = firstItem(
-        model().application().element("ResourceMapping").array("ResourceArray"),
-        [&](const ConfigElement& r) { return r.text("ResourceType") == "DISC" && r.text("MapToCode") == groupCode; });
+    const ConfigElement* resource =
+        firstItem(model().application().element("ResourceMapping").array("ResourceArray"),
+                  [&](const ConfigElement& r) {
+                      return r.text("ResourceType") == "DISC" && r.text("MapToCode") == groupCode;
+                  });
     if (!resource) return;
     shortText = resource->text("DisplayTextShort");
     longText = resource->text("DisplayTextLong");
 }
 
-std::string ApplicationConfig::catalogCode() const { return model().catalog().text("CatalogCode"); }
+std::string ApplicationConfig::catalogCode() const {
+    return model().catalog().text("CatalogCode");
+}
 
-std::string ApplicationConfig::orderFormCode() const { return model().catalog().text("OrderFormCode"); }
+std::string ApplicationConfig::orderFormCode() const {
+    return model().catalog().text("OrderFormCode");
+}
 
 std::string ApplicationConfig::homePageUri() const {
     return model().catalog().element("Organization").text("HomePageURI");
@@ -248,13 +263,15 @@ std::string ApplicationConfig::organizationAddressText() const {
 }
 
 std::string ApplicationConfig::mailingLabelUri() const {
-    const ConfigElement* label = firstWithText(
-        model().catalog().element("Organization").array("PrintableMailingLabelArray"),
-        "PrintableMailingLabelCode", kMailingLabelCode);
+    const ConfigElement* label =
+        firstWithText(model().catalog().element("Organization").array("PrintableMailingLabelArray"),
+                      "PrintableMailingLabelCode", kMailingLabelCode);
     return label ? label->text("PrintableMailingLabelURI") : std::string();
 }
 
-ConfigArray& ApplicationConfig::supplementalData() const { return model().array("SupplementalData"); }
+ConfigArray& ApplicationConfig::supplementalData() const {
+    return model().array("SupplementalData");
+}
 
 // Countries, shipping, taxes and cards.
 
@@ -290,8 +307,8 @@ size_t ApplicationConfig::listSubdivisionCodes(std::vector<std::string>& list,
 }
 
 std::string ApplicationConfig::defaultCountryName() const {
-    const ConfigElement* country =
-        firstItem(countries(model()), [](const ConfigElement& c) { return c.boolean("IsDefaultEnabled"); });
+    const ConfigElement* country = firstItem(
+        countries(model()), [](const ConfigElement& c) { return c.boolean("IsDefaultEnabled"); });
     return country ? country->text("DisplayName") : std::string();
 }
 
@@ -314,21 +331,24 @@ std::string ApplicationConfig::shipOptionGroupFor(const std::string& subdivision
     const ConfigElement* type = findDeliveryType(deliveryTypeCode);
     if (!type) return {};
     if (!type->boolean("IsGeoShippingAreaEnabled")) {
-        const ConfigElement* group = firstItem(shipping(model(), "ShipOptionGroupArray"), [&](const ConfigElement& g) {
-            return firstWithText(g.array("DeliveryOptionArray"), "DeliveryTypeCode", deliveryTypeCode) &&
-                   !g.text("ShipOptionGroupCode").empty();
-        });
+        const ConfigElement* group =
+            firstItem(shipping(model(), "ShipOptionGroupArray"), [&](const ConfigElement& g) {
+                return firstWithText(g.array("DeliveryOptionArray"), "DeliveryTypeCode",
+                                     deliveryTypeCode) &&
+                       !g.text("ShipOptionGroupCode").empty();
+            });
         return group ? group->text("ShipOptionGroupCode") : std::string();
     }
-    const ConfigElement* area = firstItem(shipping(model(), "GeographicalShippingAreaArray"), [&](const ConfigElement& a) {
-        // Only an area's first region counts.
-        const ConfigElement* region = a.array("CountryShipRegion").item(0);
-        if (!region || region->text("CountryCode") != countryCode) return false;
-        const SOAPParamStringArray& subdivisions = region->textArray("SubdivisionCode");
-        for (size_t i = 0; i < subdivisions.itemCount(); ++i)
-            if (subdivisions.text(i) == subdivisionCode) return true;
-        return false;
-    });
+    const ConfigElement* area =
+        firstItem(shipping(model(), "GeographicalShippingAreaArray"), [&](const ConfigElement& a) {
+            // Only an area's first region counts.
+            const ConfigElement* region = a.array("CountryShipRegion").item(0);
+            if (!region || region->text("CountryCode") != countryCode) return false;
+            const SOAPParamStringArray& subdivisions = region->textArray("SubdivisionCode");
+            for (size_t i = 0; i < subdivisions.itemCount(); ++i)
+                if (subdivisions.text(i) == subdivisionCode) return true;
+            return false;
+        });
     return area ? area->text("ShipOptionGroupCode") : std::string();
 }
 
@@ -338,26 +358,34 @@ ConfigArray* ApplicationConfig::shipOptionsFor(const std::string& optionGroupCod
     const ConfigArray& groups = shipping(model(), "ShipOptionGroupArray");
     for (size_t g = 0; g < groups.itemCount(); ++g) {
         if (groups.item(g)->text("ShipOptionGroupCode") != optionGroupCode) continue;
-        ConfigElement* option =
-            firstWithText(groups.item(g)->array("DeliveryOptionArray"), "DeliveryTypeCode", deliveryTypeCode);
+        ConfigElement* option = firstWithText(groups.item(g)->array("DeliveryOptionArray"),
+                                              "DeliveryTypeCode", deliveryTypeCode);
         if (option) return &option->array("ShipOptionArray");
     }
     return nullptr;
 }
 
 std::string ApplicationConfig::shipMethodName(const std::string& shipMethodCode) const {
-    const ConfigElement* method = firstWithText(shipping(model(), "ShipMethodArray"), "ShipMethodCode", shipMethodCode);
+    const ConfigElement* method =
+        firstWithText(shipping(model(), "ShipMethodArray"), "ShipMethodCode", shipMethodCode);
     return method ? method->text("DisplayName") : std::string();
 }
 
-ConfigElement& ApplicationConfig::taxes() const { return model().taxes(); }
+ConfigElement& ApplicationConfig::taxes() const {
+    return model().taxes();
+}
 
 ConfigArray& ApplicationConfig::creditCardTypeArray() const {
-    return model().application().element("PaymentMethods").element("CreditCard").array("CreditCardTypeArray");
+    return model()
+        .application()
+        .element("PaymentMethods")
+        .element("CreditCard")
+        .array("CreditCardTypeArray");
 }
 
 std::string ApplicationConfig::cardTypeName(const std::string& cardTypeCode) const {
-    const ConfigElement* type = firstWithText(creditCardTypeArray(), "CreditCardTypeCode", cardTypeCode);
+    const ConfigElement* type =
+        firstWithText(creditCardTypeArray(), "CreditCardTypeCode", cardTypeCode);
     return type ? type->text("DisplayName") : std::string();
 }
 
@@ -366,8 +394,10 @@ std::string ApplicationConfig::cardTypeCode(const std::string& displayName) cons
     return type ? type->text("CreditCardTypeCode") : std::string();
 }
 
-bool ApplicationConfig::cardNumberRules(const std::string& cardTypeCode, CardNumberRules& rules) const {
-    const ConfigElement* type = firstWithText(creditCardTypeArray(), "CreditCardTypeCode", cardTypeCode);
+bool ApplicationConfig::cardNumberRules(const std::string& cardTypeCode,
+                                        CardNumberRules& rules) const {
+    const ConfigElement* type =
+        firstWithText(creditCardTypeArray(), "CreditCardTypeCode", cardTypeCode);
     if (!type) return false;
     const ConfigArray& lengths = type->array("CreditCardLength");
     rules.lengthCount = 0;
@@ -389,7 +419,8 @@ uint32_t ApplicationConfig::maxCardNumberLength() const {
     for (size_t t = 0; t < types.itemCount(); ++t) {
         const ConfigArray& lengths = types.item(t)->array("CreditCardLength");
         for (size_t i = 0; i < lengths.itemCount(); ++i)
-            longest = std::max(longest, static_cast<uint32_t>(lengths.item(i)->integer("NumberLength")));
+            longest =
+                std::max(longest, static_cast<uint32_t>(lengths.item(i)->integer("NumberLength")));
     }
     return longest;
 }
@@ -406,13 +437,15 @@ const ConfigElement* exportBranch(const GetApplicationConfigResult& model, int w
 }
 
 void jpegQuality(const ConfigElement& branch, int32_t& quality) {
-    const ConfigElement* jpeg = firstWithText(branch.array("SupportedFormatArray"), "FormatName", "JPEG");
+    const ConfigElement* jpeg =
+        firstWithText(branch.array("SupportedFormatArray"), "FormatName", "JPEG");
     if (jpeg) quality = jpeg->integer("CompressionQualityFactor");
 }
 
 template <typename Insert>
 void eachUploadExtension(const GetApplicationConfigResult& model, Insert insert) {
-    const ConfigArray& formats = exportBranch(model, ApplicationConfig::kUpload)->array("SupportedFormatArray");
+    const ConfigArray& formats =
+        exportBranch(model, ApplicationConfig::kUpload)->array("SupportedFormatArray");
     for (size_t i = 0; i < formats.itemCount(); ++i) {
         StringList pieces(",");
         pieces.split(formats.item(i)->text("FileExtensions"));
@@ -423,7 +456,8 @@ void eachUploadExtension(const GetApplicationConfigResult& model, Insert insert)
 }  // namespace
 
 void ApplicationConfig::maxImages(int32_t& count, int which) const {
-    if (const ConfigElement* branch = exportBranch(model(), which)) count = branch->integer("MaximumImagesAllowed");
+    if (const ConfigElement* branch = exportBranch(model(), which))
+        count = branch->integer("MaximumImagesAllowed");
 }
 
 int32_t ApplicationConfig::uploadMaxImages() const {
@@ -434,7 +468,8 @@ int32_t ApplicationConfig::cdMaxImages() const {
     return exportBranch(model(), kCD)->integer("MaximumImagesAllowed");
 }
 
-void ApplicationConfig::imageDimensionLimits(int32_t& minShortSide, int32_t& maxLongSide, int which) const {
+void ApplicationConfig::imageDimensionLimits(int32_t& minShortSide, int32_t& maxLongSide,
+                                             int which) const {
     minShortSide = -1;
     maxLongSide = -1;
     if (const ConfigElement* branch = exportBranch(model(), which)) {
@@ -451,17 +486,29 @@ void ApplicationConfig::cdDimensionLimits(int32_t& minShortSide, int32_t& maxLon
     imageDimensionLimits(minShortSide, maxLongSide, kCD);
 }
 
-int32_t ApplicationConfig::uploadBitsPerPixel() const { return exportBranch(model(), kUpload)->integer("BitsPerPixel"); }
+int32_t ApplicationConfig::uploadBitsPerPixel() const {
+    return exportBranch(model(), kUpload)->integer("BitsPerPixel");
+}
 
-int32_t ApplicationConfig::cdBitsPerPixel() const { return exportBranch(model(), kCD)->integer("BitsPerPixel"); }
+int32_t ApplicationConfig::cdBitsPerPixel() const {
+    return exportBranch(model(), kCD)->integer("BitsPerPixel");
+}
 
-std::string ApplicationConfig::uploadColorMode() const { return exportBranch(model(), kUpload)->text("ColorMode"); }
+std::string ApplicationConfig::uploadColorMode() const {
+    return exportBranch(model(), kUpload)->text("ColorMode");
+}
 
-std::string ApplicationConfig::cdColorMode() const { return exportBranch(model(), kCD)->text("ColorMode"); }
+std::string ApplicationConfig::cdColorMode() const {
+    return exportBranch(model(), kCD)->text("ColorMode");
+}
 
-void ApplicationConfig::uploadJpegQuality(int32_t& quality) const { jpegQuality(*exportBranch(model(), kUpload), quality); }
+void ApplicationConfig::uploadJpegQuality(int32_t& quality) const {
+    jpegQuality(*exportBranch(model(), kUpload), quality);
+}
 
-void ApplicationConfig::cdJpegQuality(int32_t& quality) const { jpegQuality(*exportBranch(model(), kCD), quality); }
+void ApplicationConfig::cdJpegQuality(int32_t& quality) const {
+    jpegQuality(*exportBranch(model(), kCD), quality);
+}
 
 size_t ApplicationConfig::uploadFileExtensions(std::vector<std::string>& list) const {
     eachUploadExtension(model(), [&](const std::string& e) { list.push_back(e); });
@@ -508,10 +555,12 @@ std::string ApplicationConfig::propertyNameFor(const std::string& templateCode,
 ConfigElement* ApplicationConfig::findProductAsset(const std::string& templateCode,
                                                    const std::string& assetCode) const {
     const ConfigElement* found = findContentTemplate(templateCode);
-    return found ? firstWithText(found->array("ProductAsset"), "ObjectMappingCode", assetCode) : nullptr;
+    return found ? firstWithText(found->array("ProductAsset"), "ObjectMappingCode", assetCode)
+                 : nullptr;
 }
 
-std::string ApplicationConfig::assetPropertyName(const ConfigElement* asset, const std::string& mappingCode) {
+std::string ApplicationConfig::assetPropertyName(const ConfigElement* asset,
+                                                 const std::string& mappingCode) {
     // The asset's first ContentProperty array holds its properties; the
     // second of that name holds meta content.
     if (!asset) return {};
@@ -520,7 +569,8 @@ std::string ApplicationConfig::assetPropertyName(const ConfigElement* asset, con
     return property ? property->text("PropertyName") : std::string();
 }
 
-std::string ApplicationConfig::assetPropertyNameFor(const std::string& templateCode, const std::string& assetCode,
+std::string ApplicationConfig::assetPropertyNameFor(const std::string& templateCode,
+                                                    const std::string& assetCode,
                                                     const std::string& mappingCode) const {
     return assetPropertyName(findProductAsset(templateCode, assetCode), mappingCode);
 }
@@ -531,33 +581,37 @@ int32_t ApplicationConfig::contentPropertyLength(const ConfigElement* contentTem
     if (!contentTemplate) return -1;
     const char* lengthMember = wantMinimum ? "ValueMinLength" : "ValueMaxLength";
     if (assetCode.empty()) {
-        const ConfigElement* property =
-            firstWithText(contentTemplate->array("ContentProperty"), "ObjectMappingCode", mappingCode);
+        const ConfigElement* property = firstWithText(contentTemplate->array("ContentProperty"),
+                                                      "ObjectMappingCode", mappingCode);
         return property ? property->integer(lengthMember) : -1;
     }
     const ConfigArray& assets = contentTemplate->array("ProductAsset");
     for (size_t i = 0; i < assets.itemCount(); ++i) {
         const ConfigElement& asset = *assets.item(i);
         if (asset.text("ObjectMappingCode") != assetCode) continue;
-        const ConfigElement* property = firstWithText(asset.array("ContentProperty"), "ObjectMappingCode", mappingCode);
-        if (property && property->integer(lengthMember) != -1) return property->integer(lengthMember);
+        const ConfigElement* property =
+            firstWithText(asset.array("ContentProperty"), "ObjectMappingCode", mappingCode);
+        if (property && property->integer(lengthMember) != -1)
+            return property->integer(lengthMember);
     }
     return -1;
 }
 
-int32_t ApplicationConfig::contentPropertyMaxLength(const std::string& templateCode, const std::string& mappingCode,
+int32_t ApplicationConfig::contentPropertyMaxLength(const std::string& templateCode,
+                                                    const std::string& mappingCode,
                                                     const std::string& assetCode) const {
     return contentPropertyLength(findContentTemplate(templateCode), mappingCode, assetCode, false);
 }
 
-int32_t ApplicationConfig::contentPropertyMinLength(const std::string& templateCode, const std::string& mappingCode,
+int32_t ApplicationConfig::contentPropertyMinLength(const std::string& templateCode,
+                                                    const std::string& mappingCode,
                                                     const std::string& assetCode) const {
     return contentPropertyLength(findContentTemplate(templateCode), mappingCode, assetCode, true);
 }
 
 ConfigElement* ApplicationConfig::findAssetContentTemplate(const std::string& templateCode) const {
-    return firstWithText(model().assetDefinition().array("AssetContentTemplate"), "AssetContentTemplateCode",
-                         templateCode);
+    return firstWithText(model().assetDefinition().array("AssetContentTemplate"),
+                         "AssetContentTemplateCode", templateCode);
 }
 
 std::string ApplicationConfig::assetTemplatePropertyName(const std::string& templateCode,
@@ -580,23 +634,34 @@ double oleDateOf(FileTime time) {
 
 }  // namespace
 
-bool ApplicationConfig::newVersionAvailable() const { return softwareVersion(model()).boolean("NewVersionAvailable"); }
+bool ApplicationConfig::newVersionAvailable() const {
+    return softwareVersion(model()).boolean("NewVersionAvailable");
+}
 
 bool ApplicationConfig::criticalSoftwareUpgrade() const {
     return softwareVersion(model()).boolean("CriticalSoftwareUpgrade");
 }
 
-std::string ApplicationConfig::latestVersion() const { return softwareVersion(model()).text("LatestVersion"); }
+std::string ApplicationConfig::latestVersion() const {
+    return softwareVersion(model()).text("LatestVersion");
+}
 
-std::string ApplicationConfig::softwareSourceUri() const { return softwareVersion(model()).text("SoftwareSourceURI"); }
+std::string ApplicationConfig::softwareSourceUri() const {
+    return softwareVersion(model()).text("SoftwareSourceURI");
+}
 
-std::string ApplicationConfig::majorVersion() const { return model().text("MajorVersion"); }
+std::string ApplicationConfig::majorVersion() const {
+    return model().text("MajorVersion");
+}
 
-double ApplicationConfig::lastModifiedDate() const { return model().dateTime("LastModifiedDate"); }
+double ApplicationConfig::lastModifiedDate() const {
+    return model().dateTime("LastModifiedDate");
+}
 
 double ApplicationConfig::configFileCreationDate() const {
     struct statx sx {};
-    if (path_.empty() || ::statx(AT_FDCWD, path_.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return 0;
+    if (path_.empty() || ::statx(AT_FDCWD, path_.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
+        return 0;
     const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
     return oleDateFromUnixSeconds(t.tv_sec);
 }
@@ -606,17 +671,23 @@ uint32_t ApplicationConfig::durationDays(const std::string& text) {
     for (size_t i = 0; i < text.size() && text[i] != 'T'; ++i) {
         if (i == 0) continue;
         const char before = text[i - 1];
-        const uint32_t digit = (before >= '0' && before <= '9') ? static_cast<uint32_t>(before - '0') : 0;
-        if (text[i] == 'Y') days += 365 * digit;
-        else if (text[i] == 'M') days += 30 * digit;
-        else if (text[i] == 'D') days += digit;
+        const uint32_t digit =
+            (before >= '0' && before <= '9') ? static_cast<uint32_t>(before - '0') : 0;
+        if (text[i] == 'Y')
+            days += 365 * digit;
+        else if (text[i] == 'M')
+            days += 30 * digit;
+        else if (text[i] == 'D')
+            days += digit;
     }
     return days;
 }
 
-std::string ApplicationConfig::expirationNotice(const OleDateFields& referenceDate, bool& expired) const {
+std::string ApplicationConfig::expirationNotice(const OleDateFields& referenceDate,
+                                                bool& expired) const {
     const ConfigElement& policy = model().application().element("ExpirationPolicy");
-    if (!policy.boolean("IsExpirationPolicyEnabled") || policy.text("ExpirationPolicyTypeCode") != "DOCUMENT")
+    if (!policy.boolean("IsExpirationPolicyEnabled") ||
+        policy.text("ExpirationPolicyTypeCode") != "DOCUMENT")
         return {};
     // Both times in UTC: the file time is UTC, so "now" must be too.
     const double written = oleDateOf(lastWriteTime_);
@@ -639,8 +710,9 @@ std::string ApplicationConfig::expirationNotice(const OleDateFields& referenceDa
     }
     if (!kept) return {};
 
-    const bool allZero = referenceDate.year == 0 && referenceDate.month == 0 && referenceDate.day == 0 &&
-                         referenceDate.hour == 0 && referenceDate.minute == 0 && referenceDate.second == 0;
+    const bool allZero = referenceDate.year == 0 && referenceDate.month == 0 &&
+                         referenceDate.day == 0 && referenceDate.hour == 0 &&
+                         referenceDate.minute == 0 && referenceDate.second == 0;
     double reference = 0;
     if (!allZero && !oleDateFromFields(referenceDate, reference)) reference = 0;
     const auto dayCount = static_cast<uint32_t>(static_cast<int64_t>(std::floor(now - reference)));

@@ -9,8 +9,8 @@
 #include "library/core/FileTime.h"
 #include "shared/CardNumberRules.h"
 #include "shared/CipherSetup.h"
-#include "shared/OleDate.h"
 #include "shared/GetApplicationConfigResult.h"
+#include "shared/OleDate.h"
 
 namespace lh {
 
@@ -52,7 +52,6 @@ public:
     // The model; null only between release and createEmpty.
     GetApplicationConfigResult* root() const { return root_.get(); }
 
-
     // ---- Queries. Each reads the model, takes the first match in document
     // order, compares texts case-sensitively unless said otherwise and answers
     // an empty text, null, 0 or -1 when the model lacks what it looks for.
@@ -87,11 +86,14 @@ public:
     std::string nameWebAlbum() const { return productName(kIdWebAlbum); }
     std::string nameEmail() const { return productName(kIdEmail); }
     ConfigElement* contentTemplateForProduct(const std::string& id) const;
-    ConfigElement* webAlbumContentTemplate() const { return contentTemplateForProduct(kIdWebAlbum); }
+    ConfigElement* webAlbumContentTemplate() const {
+        return contentTemplateForProduct(kIdWebAlbum);
+    }
 
     // Prices.
     float productPrice(const std::string& id, const std::string& exchangeMethodCode) const;
-    std::string productPriceText(const std::string& id, const std::string& exchangeMethodCode) const;
+    std::string productPriceText(const std::string& id,
+                                 const std::string& exchangeMethodCode) const;
     std::string price4x6Text() const { return productPriceText(kId4x6, "USD"); }
     std::string price5x7Text() const { return productPriceText(kId5x7, "USD"); }
     std::string price8x10Text() const { return productPriceText(kId8x10, "USD"); }
@@ -138,7 +140,8 @@ public:
     // Shipping and taxes.
     ConfigArray& deliveryTypeArray() const;
     ConfigElement* findDeliveryType(const std::string& deliveryTypeCode) const;
-    std::string shipOptionGroupFor(const std::string& subdivisionCode, const std::string& countryCode,
+    std::string shipOptionGroupFor(const std::string& subdivisionCode,
+                                   const std::string& countryCode,
                                    const std::string& deliveryTypeCode) const;
     ConfigArray* shipOptionsFor(const std::string& optionGroupCode,
                                 const std::string& deliveryTypeCode) const;
@@ -180,42 +183,75 @@ public:
     int32_t maxAssetsOfTemplate(const std::string& templateCode) const;
     static std::string propertyNameInTemplate(const ConfigElement* contentTemplate,
                                               const std::string& mappingCode);
-    std::string propertyNameFor(const std::string& templateCode, const std::string& mappingCode) const;
-    ConfigElement* findProductAsset(const std::string& templateCode, const std::string& assetCode) const;
-    static std::string assetPropertyName(const ConfigElement* asset, const std::string& mappingCode);
+    std::string propertyNameFor(const std::string& templateCode,
+                                const std::string& mappingCode) const;
+    ConfigElement* findProductAsset(const std::string& templateCode,
+                                    const std::string& assetCode) const;
+    static std::string assetPropertyName(const ConfigElement* asset,
+                                         const std::string& mappingCode);
     std::string assetPropertyNameFor(const std::string& templateCode, const std::string& assetCode,
                                      const std::string& mappingCode) const;
     static int32_t contentPropertyLength(const ConfigElement* contentTemplate,
                                          const std::string& mappingCode,
                                          const std::string& assetCode, bool wantMinimum);
-    int32_t contentPropertyMaxLength(const std::string& templateCode, const std::string& mappingCode,
+    int32_t contentPropertyMaxLength(const std::string& templateCode,
+                                     const std::string& mappingCode,
                                      const std::string& assetCode) const;
-    int32_t contentPropertyMinLength(const std::string& templateCode, const std::string& mappingCode,
+    int32_t contentPropertyMinLength(const std::string& templateCode,
+                                     const std::string& mappingCode,
                                      const std::string& assetCode) const;
     ConfigElement* findAssetContentTemplate(const std::string& templateCode) const;
     std::string assetTemplatePropertyName(const std::string& templateCode,
                                           const std::string& mappingCode) const;
 
-    int32_t albumTitleMaxLength() const { return contentPropertyMaxLength("ALBUM01", "ALBTITLE", ""); }
-    int32_t albumCaptionMaxLength() const { return contentPropertyMaxLength("ALBUM01", "CAPTION", "IMAGE"); }
-    int32_t senderEmailMaxLength() const { return contentPropertyMaxLength("EMAIL01", "SNDEMAIL", ""); }
-    int32_t emailSubjectMaxLength() const { return contentPropertyMaxLength("EMAIL01", "SUBJECT", ""); }
-    int32_t emailMessageMaxLength() const { return contentPropertyMaxLength("EMAIL01", "MESSAGE", ""); }
-    int32_t emailSubjectMinLength() const { return contentPropertyMinLength("EMAIL01", "SUBJECT", ""); }
-    int32_t emailMessageMinLength() const { return contentPropertyMinLength("EMAIL01", "MESSAGE", ""); }
+    int32_t albumTitleMaxLength() const {
+        return contentPropertyMaxLength("ALBUM01", "ALBTITLE", "");
+    }
+    int32_t albumCaptionMaxLength() const {
+        return contentPropertyMaxLength("ALBUM01", "CAPTION", "IMAGE");
+    }
+    int32_t senderEmailMaxLength() const {
+        return contentPropertyMaxLength("EMAIL01", "SNDEMAIL", "");
+    }
+    int32_t emailSubjectMaxLength() const {
+        return contentPropertyMaxLength("EMAIL01", "SUBJECT", "");
+    }
+    int32_t emailMessageMaxLength() const {
+        return contentPropertyMaxLength("EMAIL01", "MESSAGE", "");
+    }
+    int32_t emailSubjectMinLength() const {
+        return contentPropertyMinLength("EMAIL01", "SUBJECT", "");
+    }
+    int32_t emailMessageMinLength() const {
+        return contentPropertyMinLength("EMAIL01", "MESSAGE", "");
+    }
     std::string albumRotationPropertyName() const { return propertyNameFor("ALBUM01", "IMGROT"); }
-    std::string albumDescriptionPropertyName() const { return propertyNameFor("ALBUM01", "ALBDESC"); }
+    std::string albumDescriptionPropertyName() const {
+        return propertyNameFor("ALBUM01", "ALBDESC");
+    }
     std::string albumTitlePropertyName() const { return propertyNameFor("ALBUM01", "ALBTITLE"); }
     std::string senderNamePropertyName() const { return propertyNameFor("EMAIL01", "SNDNAME"); }
     std::string senderEmailPropertyName() const { return propertyNameFor("EMAIL01", "SNDEMAIL"); }
     std::string emailSubjectPropertyName() const { return propertyNameFor("EMAIL01", "SUBJECT"); }
     std::string emailMessagePropertyName() const { return propertyNameFor("EMAIL01", "MESSAGE"); }
-    std::string emailAlbumDescriptionPropertyName() const { return propertyNameFor("EMAIL01", "ALBDESC"); }
-    std::string emailAlbumTitlePropertyName() const { return propertyNameFor("EMAIL01", "ALBTITLE"); }
-    std::string emailCaptionPropertyName() const { return assetPropertyNameFor("EMAIL01", "IMAGE", "CAPTION"); }
-    std::string albumCaptionPropertyName() const { return assetPropertyNameFor("ALBUM01", "IMAGE", "CAPTION"); }
-    std::string printEffectPropertyName() const { return assetPropertyNameFor("IC01", "IMAGE", "EFFECT"); }
-    std::string instantFixPropertyName() const { return assetTemplatePropertyName("IMGACT01", "INSTFIX"); }
+    std::string emailAlbumDescriptionPropertyName() const {
+        return propertyNameFor("EMAIL01", "ALBDESC");
+    }
+    std::string emailAlbumTitlePropertyName() const {
+        return propertyNameFor("EMAIL01", "ALBTITLE");
+    }
+    std::string emailCaptionPropertyName() const {
+        return assetPropertyNameFor("EMAIL01", "IMAGE", "CAPTION");
+    }
+    std::string albumCaptionPropertyName() const {
+        return assetPropertyNameFor("ALBUM01", "IMAGE", "CAPTION");
+    }
+    std::string printEffectPropertyName() const {
+        return assetPropertyNameFor("IC01", "IMAGE", "EFFECT");
+    }
+    std::string instantFixPropertyName() const {
+        return assetTemplatePropertyName("IMGACT01", "INSTFIX");
+    }
 
     // Software version, configuration identity and expiration.
     bool newVersionAvailable() const;

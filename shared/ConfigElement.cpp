@@ -25,45 +25,46 @@ std::unique_ptr<SOAPParamBase> makeMember(const ConfigMember& m, const std::stri
     std::string element = m.element;
     std::string name = m.memberName ? m.memberName : m.element;
     switch (m.kind) {
-    case ConfigMemberKind::Text:
-        return std::make_unique<SOAPParamTrimmedString>(element, name, ns);
-    case ConfigMemberKind::Integer: {
-        auto f = std::make_unique<SOAPParamInt>(element, name, ns);
-        f->setValue(0);
-        f->setIsSet(false);  // written only when read
-        return f;
-    }
-    case ConfigMemberKind::Boolean: {
-        auto f = std::make_unique<SOAPParamBool>(element, name, ns);
-        f->setValue(false);
-        return f;
-    }
-    case ConfigMemberKind::Float: {
-        auto f = std::make_unique<SOAPParamFloat>(element, name, ns);
-        f->setValue(0);
-        return f;
-    }
-    case ConfigMemberKind::Money: {
-        auto f = std::make_unique<SOAPParamMoney>(element, name, ns);
-        f->setValue(0);
-        return f;
-    }
-    case ConfigMemberKind::DateTime:
-        return std::make_unique<SOAPParamTimestamp>(element, name, ns);
-    case ConfigMemberKind::CData:
-        return std::make_unique<SOAPParamCData>(element, name, ns);
-    case ConfigMemberKind::Element:
-        return std::make_unique<ConfigElement>(ConfigSchema::shape(m.itemClass), element, name);
-    case ConfigMemberKind::Array: {
-        auto a = std::make_unique<ConfigArray>(ConfigSchema::shape(m.itemClass), element, name, ns);
-        if (m.unwrapped) a->addOptions(OptionUnwrapped);
-        return a;
-    }
-    case ConfigMemberKind::TextArray: {
-        auto a = std::make_unique<SOAPParamStringArray>(element, name, element, name, ns);
-        a->addOptions(OptionUnwrapped);
-        return a;
-    }
+        case ConfigMemberKind::Text:
+            return std::make_unique<SOAPParamTrimmedString>(element, name, ns);
+        case ConfigMemberKind::Integer: {
+            auto f = std::make_unique<SOAPParamInt>(element, name, ns);
+            f->setValue(0);
+            f->setIsSet(false);  // written only when read
+            return f;
+        }
+        case ConfigMemberKind::Boolean: {
+            auto f = std::make_unique<SOAPParamBool>(element, name, ns);
+            f->setValue(false);
+            return f;
+        }
+        case ConfigMemberKind::Float: {
+            auto f = std::make_unique<SOAPParamFloat>(element, name, ns);
+            f->setValue(0);
+            return f;
+        }
+        case ConfigMemberKind::Money: {
+            auto f = std::make_unique<SOAPParamMoney>(element, name, ns);
+            f->setValue(0);
+            return f;
+        }
+        case ConfigMemberKind::DateTime:
+            return std::make_unique<SOAPParamTimestamp>(element, name, ns);
+        case ConfigMemberKind::CData:
+            return std::make_unique<SOAPParamCData>(element, name, ns);
+        case ConfigMemberKind::Element:
+            return std::make_unique<ConfigElement>(ConfigSchema::shape(m.itemClass), element, name);
+        case ConfigMemberKind::Array: {
+            auto a =
+                std::make_unique<ConfigArray>(ConfigSchema::shape(m.itemClass), element, name, ns);
+            if (m.unwrapped) a->addOptions(OptionUnwrapped);
+            return a;
+        }
+        case ConfigMemberKind::TextArray: {
+            auto a = std::make_unique<SOAPParamStringArray>(element, name, element, name, ns);
+            a->addOptions(OptionUnwrapped);
+            return a;
+        }
     }
     throw Error("Unknown configuration member kind");
 }
@@ -107,7 +108,8 @@ void ConfigElement::copyMembersFrom(const ConfigElement& other) {
         SOAPParamBase& to = *owned_[i];
         if (const auto* element = dynamic_cast<const ConfigElement*>(&from)) {
             auto& target = static_cast<ConfigElement&>(to);
-            for (const auto& [name, value] : element->attributes()) target.setAttribute(name, value, false);
+            for (const auto& [name, value] : element->attributes())
+                target.setAttribute(name, value, false);
             target.copyMembersFrom(*element);
         } else if (const auto* array = dynamic_cast<const ConfigArray*>(&from)) {
             auto& target = static_cast<ConfigArray&>(to);

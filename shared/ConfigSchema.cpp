@@ -11,21 +11,49 @@ namespace {
 
 using K = ConfigMemberKind;
 
-constexpr ConfigMember text(const char* n) { return {K::Text, n}; }
-constexpr ConfigMember integer(const char* n) { return {K::Integer, n}; }
-constexpr ConfigMember boolean(const char* n) { return {K::Boolean, n}; }
-constexpr ConfigMember number(const char* n) { return {K::Float, n}; }
-constexpr ConfigMember money(const char* n) { return {K::Money, n}; }
-constexpr ConfigMember dateTime(const char* n) { return {K::DateTime, n}; }
-constexpr ConfigMember cdata(const char* n) { return {K::CData, n}; }
-constexpr ConfigMember element(const char* n) { return {K::Element, n, n}; }
-constexpr ConfigMember array(const char* n, const char* itemClass) { return {K::Array, n, itemClass}; }
-constexpr ConfigMember textArray(const char* n) { return {K::TextArray, n, n}; }
+constexpr ConfigMember text(const char* n) {
+    return {K::Text, n};
+}
+constexpr ConfigMember integer(const char* n) {
+    return {K::Integer, n};
+}
+constexpr ConfigMember boolean(const char* n) {
+    return {K::Boolean, n};
+}
+constexpr ConfigMember number(const char* n) {
+    return {K::Float, n};
+}
+constexpr ConfigMember money(const char* n) {
+    return {K::Money, n};
+}
+constexpr ConfigMember dateTime(const char* n) {
+    return {K::DateTime, n};
+}
+constexpr ConfigMember cdata(const char* n) {
+    return {K::CData, n};
+}
+constexpr ConfigMember element(const char* n) {
+    return {K::Element, n, n};
+}
+constexpr ConfigMember array(const char* n, const char* itemClass) {
+    return {K::Array, n, itemClass};
+}
+constexpr ConfigMember textArray(const char* n) {
+    return {K::TextArray, n, n};
+}
 
-constexpr ConfigMember textA(const char* n) { return text(n).asAttribute(); }
-constexpr ConfigMember integerA(const char* n) { return integer(n).asAttribute(); }
-constexpr ConfigMember booleanA(const char* n) { return boolean(n).asAttribute(); }
-constexpr ConfigMember numberA(const char* n) { return number(n).asAttribute(); }
+constexpr ConfigMember textA(const char* n) {
+    return text(n).asAttribute();
+}
+constexpr ConfigMember integerA(const char* n) {
+    return integer(n).asAttribute();
+}
+constexpr ConfigMember booleanA(const char* n) {
+    return boolean(n).asAttribute();
+}
+constexpr ConfigMember numberA(const char* n) {
+    return number(n).asAttribute();
+}
 
 // Root, application and resources.
 constexpr ConfigMember kRoot[] = {
@@ -40,55 +68,82 @@ constexpr ConfigMember kRoot[] = {
 };
 constexpr ConfigMember kSupplementalData[] = {cdata("CharacterData")};
 constexpr ConfigMember kApplication[] = {
-    text("ApplicationName"), text("InstalledVersion"), text("SoftwareBuild"),
-    element("CurrentSoftwareVersion"), element("ResourceMapping"), element("ExchangeMethods"),
-    element("SupportedCountries"), element("PaymentMethods"), element("AssetExportRequirements"),
-    element("InterfaceParameters"), element("ExpirationPolicy"), element("EvaluationRules"),
+    text("ApplicationName"),
+    text("InstalledVersion"),
+    text("SoftwareBuild"),
+    element("CurrentSoftwareVersion"),
+    element("ResourceMapping"),
+    element("ExchangeMethods"),
+    element("SupportedCountries"),
+    element("PaymentMethods"),
+    element("AssetExportRequirements"),
+    element("InterfaceParameters"),
+    element("ExpirationPolicy"),
+    element("EvaluationRules"),
 };
 constexpr ConfigMember kCurrentSoftwareVersion[] = {
     boolean("NewVersionAvailable"), boolean("CriticalSoftwareUpgrade"), text("LatestVersion"),
-    dateTime("LatestVersionDate"), text("SoftwareSourceURI"),
+    dateTime("LatestVersionDate"),  text("SoftwareSourceURI"),
 };
 constexpr ConfigMember kInterfaceParameters[] = {
-    text("ServerURI"), text("ServerProtocol"), integer("ServerPort"),
+    text("ServerURI"),
+    text("ServerProtocol"),
+    integer("ServerPort"),
     array("TransferProtocolArray", "TransferProtocol"),
 };
 constexpr ConfigMember kTransferProtocol[] = {
-    text("ProtocolName"), boolean("ProtocolEnabled"), boolean("IsDefaultEnabled"),
+    text("ProtocolName"),
+    boolean("ProtocolEnabled"),
+    boolean("IsDefaultEnabled"),
 };
 constexpr ConfigMember kExpirationPolicy[] = {
-    booleanA("IsExpirationPolicyEnabled"), textA("ExpirationPolicyTypeCode"),
-    textA("ExpirationStartDateCode"), integerA("DocumentExpirationDays"),
+    booleanA("IsExpirationPolicyEnabled"),
+    textA("ExpirationPolicyTypeCode"),
+    textA("ExpirationStartDateCode"),
+    integerA("DocumentExpirationDays"),
     array("NotificationPeriodArray", "NotificationPeriod"),
 };
 constexpr ConfigMember kNotificationPeriod[] = {
-    booleanA("IsNotificationEnabled"), integerA("DaysBeforeExpiration"),
-    textA("NotificationInterval"), textA("ApplicationResourceID"),
+    booleanA("IsNotificationEnabled"),
+    integerA("DaysBeforeExpiration"),
+    textA("NotificationInterval"),
+    textA("ApplicationResourceID"),
 };
 constexpr ConfigMember kResourceMapping[] = {
-    array("ResourceArray", "Resource"), array("ObjectMappingArray", "ObjectMapping"),
+    array("ResourceArray", "Resource"),
+    array("ObjectMappingArray", "ObjectMapping"),
 };
 constexpr ConfigMember kResource[] = {
-    textA("ApplicationResourceID"), textA("ResourceType"), textA("DisplayReferenceCode"),
-    textA("DisplayTextShort"), textA("DisplayTextLong"), textA("MapToObjectPath"),
-    textA("MapToObjectReference"), textA("MapToCode"), element("GraphicPreview"),
-    element("GraphicThumbnail"), element("ReferenceURI"),
+    textA("ApplicationResourceID"), textA("ResourceType"),    textA("DisplayReferenceCode"),
+    textA("DisplayTextShort"),      textA("DisplayTextLong"), textA("MapToObjectPath"),
+    textA("MapToObjectReference"),  textA("MapToCode"),       element("GraphicPreview"),
+    element("GraphicThumbnail"),    element("ReferenceURI"),
 };
 constexpr ConfigMember kReferenceURI[] = {
-    textA("ReferenceURI"), textA("ReferenceName"), textA("ReferenceAltText"),
+    textA("ReferenceURI"),
+    textA("ReferenceName"),
+    textA("ReferenceAltText"),
 };
 constexpr ConfigMember kGraphic[] = {
-    textA("VersionNumber"), textA("ImageSourceURI"), textA("ImageName"), textA("ImageAltText"),
+    textA("VersionNumber"),
+    textA("ImageSourceURI"),
+    textA("ImageName"),
+    textA("ImageAltText"),
 };
 constexpr ConfigMember kObjectMapping[] = {text("ObjectMappingCode"), text("ObjectID")};
 constexpr ConfigMember kExchangeMethods[] = {array("ExchangeMethodArray", "ExchangeMethod")};
 constexpr ConfigMember kExchangeMethod[] = {
-    text("ExchangeMethodCode"), text("DisplayName"), boolean("IsDefaultEnabled"),
+    text("ExchangeMethodCode"),
+    text("DisplayName"),
+    boolean("IsDefaultEnabled"),
     integer("DisplayIndex"),
 };
 constexpr ConfigMember kSupportedCountries[] = {array("GeoCountryArray", "GeoCountry")};
 constexpr ConfigMember kGeoCountry[] = {
-    text("CountryCode"), text("DisplayName"), boolean("IsDefaultEnabled"), integer("DisplayIndex"),
+    text("CountryCode"),
+    text("DisplayName"),
+    boolean("IsDefaultEnabled"),
+    integer("DisplayIndex"),
     array("GeoSubdivision", "GeoSubdivision"),
 };
 constexpr ConfigMember kGeoSubdivision[] = {text("SubdivisionCode"), text("DisplayName")};
@@ -96,44 +151,62 @@ constexpr ConfigMember kGeoSubdivision[] = {text("SubdivisionCode"), text("Displ
 // Payment methods, image export and evaluation rules.
 constexpr ConfigMember kPaymentMethods[] = {element("CreditCard")};
 constexpr ConfigMember kCreditCard[] = {
-    boolean("IsEnabled"), array("CreditCardTypeArray", "CreditCardType"),
+    boolean("IsEnabled"),
+    array("CreditCardTypeArray", "CreditCardType"),
 };
 constexpr ConfigMember kCreditCardType[] = {
-    text("CreditCardTypeCode"), text("DisplayName"), boolean("IsDefaultEnabled"),
-    integer("DisplayIndex"), boolean("IsCheckDigitVerificationEnabled"),
-    text("CheckDigitAlgorithm"), array("CreditCardPrefix", "CreditCardPrefix"),
+    text("CreditCardTypeCode"),
+    text("DisplayName"),
+    boolean("IsDefaultEnabled"),
+    integer("DisplayIndex"),
+    boolean("IsCheckDigitVerificationEnabled"),
+    text("CheckDigitAlgorithm"),
+    array("CreditCardPrefix", "CreditCardPrefix"),
     array("CreditCardLength", "CreditCardLength"),
 };
 constexpr ConfigMember kCreditCardPrefix[] = {
-    integerA("PrefixRangeStart"), integerA("PrefixRangeEnd"),
+    integerA("PrefixRangeStart"),
+    integerA("PrefixRangeEnd"),
 };
 constexpr ConfigMember kCreditCardLength[] = {integerA("NumberLength")};
 constexpr ConfigMember kAssetExportRequirements[] = {element("ImageUpload"), element("ImageCD")};
 constexpr ConfigMember kImageUpload[] = {
-    integer("MinImageDimensionShort"), integer("MaxImageDimensionLong"), integer("BitsPerPixel"),
-    text("ColorMode"), integer("MaximumImagesAllowed"),
-    array("SupportedFormatArray", "SupportedFormat"),
+    integer("MinImageDimensionShort"), integer("MaxImageDimensionLong"),
+    integer("BitsPerPixel"),           text("ColorMode"),
+    integer("MaximumImagesAllowed"),   array("SupportedFormatArray", "SupportedFormat"),
 };
 constexpr ConfigMember kImageCD[] = {
-    integer("MinImageDimensionShort"), integer("MaxImageDimensionLong"), integer("BitsPerPixel"),
-    text("ColorMode"), integer("MaximumImagesAllowed"), text("ImageStorageRootURI"),
+    integer("MinImageDimensionShort"),
+    integer("MaxImageDimensionLong"),
+    integer("BitsPerPixel"),
+    text("ColorMode"),
+    integer("MaximumImagesAllowed"),
+    text("ImageStorageRootURI"),
     array("SupportedFormatArray", "SupportedFormat"),
 };
 constexpr ConfigMember kSupportedFormat[] = {
-    text("FormatName"), text("FileExtensions"), text("MIMEType"),
+    text("FormatName"),
+    text("FileExtensions"),
+    text("MIMEType"),
     integer("CompressionQualityFactor"),
 };
 constexpr ConfigMember kEvaluationRules[] = {
-    element("DataConstraint"), element("EvaluationPolicy"),
+    element("DataConstraint"),
+    element("EvaluationPolicy"),
     array("EvaluationPatternArray", "EvaluationPattern").wrapped(),
 };
 constexpr ConfigMember kDataConstraint[] = {
-    textA("DataConstraintID"), textA("EvaluationPolicyID"), textA("TargetNodePath"),
+    textA("DataConstraintID"),
+    textA("EvaluationPolicyID"),
+    textA("TargetNodePath"),
     array("TargetFieldArray", "TargetField").wrapped(),
 };
 constexpr ConfigMember kEvaluationPolicy[] = {
-    textA("EvaluationPolicyID"), textA("EvaluationMethod"), textA("EvaluationPatternScope"),
-    booleanA("MatchCaseEnabled"), textA("ExcludeCharacters"),
+    textA("EvaluationPolicyID"),
+    textA("EvaluationMethod"),
+    textA("EvaluationPatternScope"),
+    booleanA("MatchCaseEnabled"),
+    textA("ExcludeCharacters"),
     array("EvaluationPatternRefArray", "EvaluationPatternRef").wrapped(),
 };
 constexpr ConfigMember kEvaluationPatternRef[] = {textA("EvaluationPatternID")};
@@ -141,58 +214,89 @@ constexpr ConfigMember kEvaluationPattern[] = {text("EvaluationPatternID"), text
 
 // Catalog, products, content templates and discounts.
 constexpr ConfigMember kCatalog[] = {
-    text("CatalogCode"), text("OrderFormCode"), text("WeightUnitCode"), element("Products"),
-    element("Shipping"), element("DiscountItems"), element("Organization"),
-    array("SupplementalData", "SupplementalData").global(),
+    text("CatalogCode"),     text("OrderFormCode"),
+    text("WeightUnitCode"),  element("Products"),
+    element("Shipping"),     element("DiscountItems"),
+    element("Organization"), array("SupplementalData", "SupplementalData").global(),
 };
 constexpr ConfigMember kOrganization[] = {
-    textA("OrganizationCode"), textA("PartyName"), textA("Address1"), textA("Address2"),
-    textA("Address3"), textA("City"), textA("Subdivision"), textA("PostalCode"),
-    textA("CountryCode"), textA("PhoneNumber"), textA("PhoneNumberFax"), textA("EmailAddress"),
-    textA("HomePageURI"), element("CustomerAccount"), element("PrintableOrderForm"),
+    textA("OrganizationCode"),
+    textA("PartyName"),
+    textA("Address1"),
+    textA("Address2"),
+    textA("Address3"),
+    textA("City"),
+    textA("Subdivision"),
+    textA("PostalCode"),
+    textA("CountryCode"),
+    textA("PhoneNumber"),
+    textA("PhoneNumberFax"),
+    textA("EmailAddress"),
+    textA("HomePageURI"),
+    element("CustomerAccount"),
+    element("PrintableOrderForm"),
     array("PrintableMailingLabelArray", "PrintableMailingLabel"),
     array("ShipToLocationArray", "ShipToLocation"),
     array("AdditionalInfoArray", "AdditionalInfo"),
 };
 constexpr ConfigMember kCustomerAccount[] = {text("SignUpPageURI"), text("LogonPageURI")};
 constexpr ConfigMember kPrintableOrderForm[] = {
-    number("PrintableOrderFormCode"), text("PrintableOrderFormURI"),
+    number("PrintableOrderFormCode"),
+    text("PrintableOrderFormURI"),
 };
 constexpr ConfigMember kPrintableMailingLabel[] = {
-    text("PrintableMailingLabelCode"), text("PrintableMailingLabelURI"),
+    text("PrintableMailingLabelCode"),
+    text("PrintableMailingLabelURI"),
 };
 constexpr ConfigMember kShipToLocation[] = {
-    text("ShipToCode"), text("PartyName"), text("Address1"), text("Address2"), text("Address3"),
-    text("City"), text("Subdivision"), text("PostalCode"), text("CountryCode"),
-    text("PhoneNumber"), text("PhoneNumberFax"),
+    text("ShipToCode"),  text("PartyName"),   text("Address1"),       text("Address2"),
+    text("Address3"),    text("City"),        text("Subdivision"),    text("PostalCode"),
+    text("CountryCode"), text("PhoneNumber"), text("PhoneNumberFax"),
 };
 constexpr ConfigMember kAdditionalInfo[] = {
-    text("ContentName"), text("ContentValue"), text("Description"),
+    text("ContentName"),
+    text("ContentValue"),
+    text("Description"),
 };
 constexpr ConfigMember kProducts[] = {
     array("ProductContentTemplateArray", "ProductContentTemplate"),
     array("ProductArray", "Product"),
 };
 constexpr ConfigMember kProduct[] = {
-    textA("SKU"), textA("SKUBase"), textA("DisplayName"), textA("Description"),
-    numberA("ShippingWeight"), textA("DiscountGroupCode"), textA("ProductContentTemplateCode"),
-    textA("DeliveryTypeCode"), array("ExchangeArray", "Exchange"), element("ImageRequirements"),
-    integerA("MinimumQuantityRequirement"), integerA("MaximumQuantityAllowed"),
+    textA("SKU"),
+    textA("SKUBase"),
+    textA("DisplayName"),
+    textA("Description"),
+    numberA("ShippingWeight"),
+    textA("DiscountGroupCode"),
+    textA("ProductContentTemplateCode"),
+    textA("DeliveryTypeCode"),
+    array("ExchangeArray", "Exchange"),
+    element("ImageRequirements"),
+    integerA("MinimumQuantityRequirement"),
+    integerA("MaximumQuantityAllowed"),
     integerA("MaxOrderQuantity"),
 };
 constexpr ConfigMember kImageRequirements[] = {
-    numberA("RecommendedDimension"), numberA("MinimumDimension"),
+    numberA("RecommendedDimension"),
+    numberA("MinimumDimension"),
     booleanA("MinimumDimensionOverrideEnabled"),
 };
 constexpr ConfigMember kExchange[] = {text("ExchangeMethodCode"), money("Amount")};
 constexpr ConfigMember kProductContentTemplate[] = {
-    array("ProductAsset", "ProductAsset"), array("ContentProperty", "ContentProperty"),
-    element("TemplateMetaContent"), text("ProductContentTemplateCode"),
+    array("ProductAsset", "ProductAsset"),
+    array("ContentProperty", "ContentProperty"),
+    element("TemplateMetaContent"),
+    text("ProductContentTemplateCode"),
 };
 constexpr ConfigMember kProductAsset[] = {
-    textA("AssetName"), textA("ObjectMappingCode"), textA("DescriptionDisplayText"),
-    integerA("MinimumNumberOfAssets"), integerA("MaximumNumberOfAssets"),
-    booleanA("GroupItemContentEnabled"), textA("AssetContentTemplateCode"),
+    textA("AssetName"),
+    textA("ObjectMappingCode"),
+    textA("DescriptionDisplayText"),
+    integerA("MinimumNumberOfAssets"),
+    integerA("MaximumNumberOfAssets"),
+    booleanA("GroupItemContentEnabled"),
+    textA("AssetContentTemplateCode"),
     array("ContentProperty", "ContentProperty"),
     array("ContentProperty", "TemplateMetaContent"),
 };
@@ -202,37 +306,59 @@ constexpr ConfigMember kAssetDefinition[] = {
         .global(),
 };
 constexpr ConfigMember kAssetContentTemplate[] = {
-    array("ContentProperty", "ContentProperty"), element("TemplateMetaContent"),
-    textA("AssetContentTemplateCode"), textA("AssetTypeCode"),
+    array("ContentProperty", "ContentProperty"),
+    element("TemplateMetaContent"),
+    textA("AssetContentTemplateCode"),
+    textA("AssetTypeCode"),
 };
 constexpr ConfigMember kTemplateMetaContent[] = {
-    text("MetaContentCode"), boolean("MetaContentIsRequired"),
+    text("MetaContentCode"),
+    boolean("MetaContentIsRequired"),
     text("ObjectMappingCode").named("MetaContentTypeCode"),
 };
 constexpr ConfigMember kContentProperty[] = {
-    textA("PropertyName"), textA("ObjectMappingCode"), booleanA("IsPropertyRequired"),
-    textA("PropertyTypeCode"), textA("DescriptionDisplayText"), booleanA("IsValueNillable"),
-    integerA("ValueMinLength"), integerA("ValueMaxLength"), array("PropertyEnum", "PropertyEnum"),
+    textA("PropertyName"),
+    textA("ObjectMappingCode"),
+    booleanA("IsPropertyRequired"),
+    textA("PropertyTypeCode"),
+    textA("DescriptionDisplayText"),
+    booleanA("IsValueNillable"),
+    integerA("ValueMinLength"),
+    integerA("ValueMaxLength"),
+    array("PropertyEnum", "PropertyEnum"),
     array("ContentProperty", "TemplateMetaContent"),
 };
 constexpr ConfigMember kPropertyEnum[] = {
-    text("EnumValue"), text("DisplayName"), boolean("IsDefaultEnabled"), integer("DisplayIndex"),
+    text("EnumValue"),
+    text("DisplayName"),
+    boolean("IsDefaultEnabled"),
+    integer("DisplayIndex"),
 };
 constexpr ConfigMember kDiscountItems[] = {
-    array("DiscountGroupArray", "DiscountGroup"), array("AppDiscountArray", "AppDiscount"),
+    array("DiscountGroupArray", "DiscountGroup"),
+    array("AppDiscountArray", "AppDiscount"),
 };
 constexpr ConfigMember kDiscountGroup[] = {text("DiscountGroupCode"), textArray("DiscountCode")};
 constexpr ConfigMember kAppDiscount[] = {
-    text("DiscountCode"), text("DisplayName"), text("Description"), text("AppliedToWhatObject"),
-    integer("CustomerUsageLimit"), integer("OrderUsageLimit"),
-    array("QuantityRuleArray", "QuantityRule"), array("PriceRuleArray", "PriceRule"),
+    text("DiscountCode"),
+    text("DisplayName"),
+    text("Description"),
+    text("AppliedToWhatObject"),
+    integer("CustomerUsageLimit"),
+    integer("OrderUsageLimit"),
+    array("QuantityRuleArray", "QuantityRule"),
+    array("PriceRuleArray", "PriceRule"),
 };
 constexpr ConfigMember kPriceRule[] = {
-    number("MinThreshold"), number("MaxThreshold"), integer("Increment"),
+    number("MinThreshold"),
+    number("MaxThreshold"),
+    integer("Increment"),
     array("ExchangeArray", "Exchange"),
 };
 constexpr ConfigMember kQuantityRule[] = {
-    integer("MinThreshold"), integer("MaxThreshold"), integer("Increment"),
+    integer("MinThreshold"),
+    integer("MaxThreshold"),
+    integer("Increment"),
     integer("AdditionalQuantity"),
 };
 
@@ -240,54 +366,74 @@ constexpr ConfigMember kQuantityRule[] = {
 constexpr ConfigMember kShipping[] = {
     integer("MaximumNumberOfShipments"),
     array("GeographicalShippingAreaArray", "GeographicalShippingArea"),
-    array("ShipOptionGroupArray", "ShipOptionGroup"), array("ShipMethodArray", "ShipMethod"),
+    array("ShipOptionGroupArray", "ShipOptionGroup"),
+    array("ShipMethodArray", "ShipMethod"),
     array("DeliveryTypeArray", "DeliveryType"),
 };
 constexpr ConfigMember kShipMethod[] = {
-    text("ShipMethodCode"), text("DisplayName"), boolean("IsTrackingEnabled"),
+    text("ShipMethodCode"),   text("DisplayName"),          boolean("IsTrackingEnabled"),
     text("DeliveryTypeCode"), element("DataConstraintRef"),
 };
 constexpr ConfigMember kDataConstraintRef[] = {
-    booleanA("IsConstraintEnabled"), integerA("DataConstraintID"),
+    booleanA("IsConstraintEnabled"),
+    integerA("DataConstraintID"),
 };
 constexpr ConfigMember kDeliveryType[] = {
-    text("DeliveryTypeCode"), text("DisplayName"), boolean("IsGeoShippingAreaEnabled"),
-    text("DefaultShipOptionGroup"), boolean("MultipleRecipientsEnabled"),
-    integer("MinimumNumberOfRecipients"), integer("MaximumNumberOfRecipients"),
+    text("DeliveryTypeCode"),
+    text("DisplayName"),
+    boolean("IsGeoShippingAreaEnabled"),
+    text("DefaultShipOptionGroup"),
+    boolean("MultipleRecipientsEnabled"),
+    integer("MinimumNumberOfRecipients"),
+    integer("MaximumNumberOfRecipients"),
 };
 constexpr ConfigMember kShipOptionGroup[] = {
-    text("ShipOptionGroupCode"), array("DeliveryOptionArray", "DeliveryOption"),
+    text("ShipOptionGroupCode"),
+    array("DeliveryOptionArray", "DeliveryOption"),
 };
 constexpr ConfigMember kDeliveryOption[] = {
-    text("DeliveryTypeCode"), boolean("IsWeightRangeEnabled"),
+    text("DeliveryTypeCode"),
+    boolean("IsWeightRangeEnabled"),
     array("ShipOptionArray", "ShipOption"),
 };
 constexpr ConfigMember kShipOption[] = {
-    text("ShipOptionCode"), text("ShipMethodCode"), number("MinWeight"), number("MaxWeight"),
-    integer("DisplayIndex"), array("WeightRangeArray", "WeightRange"),
+    text("ShipOptionCode"),
+    text("ShipMethodCode"),
+    number("MinWeight"),
+    number("MaxWeight"),
+    integer("DisplayIndex"),
+    array("WeightRangeArray", "WeightRange"),
     array("ExchangeArray", "Exchange").wrapped(),
 };
 constexpr ConfigMember kWeightRange[] = {
-    number("WeightThreshold"), array("ExchangeArray", "Exchange"),
+    number("WeightThreshold"),
+    array("ExchangeArray", "Exchange"),
 };
 constexpr ConfigMember kGeographicalShippingArea[] = {
-    textA("GeoAreaCode"), textA("DisplayName"), textA("ShipOptionGroupCode"),
+    textA("GeoAreaCode"),
+    textA("DisplayName"),
+    textA("ShipOptionGroupCode"),
     array("CountryShipRegion", "CountryShipRegion"),
 };
 constexpr ConfigMember kCountryShipRegion[] = {text("CountryCode"), textArray("SubdivisionCode")};
 constexpr ConfigMember kTaxes[] = {
-    text("Version"), text("SourceTaxJurisdictionObject"), text("DefaultDisplayTaxMessageShort"),
-    text("DefaultDisplayTaxMessageLong"), boolean("IsPointOfSaleTaxRateEnabled"),
-    number("PointOfSaleTaxRate"), array("TaxCountryArray", "TaxCountry"),
+    text("Version"),
+    text("SourceTaxJurisdictionObject"),
+    text("DefaultDisplayTaxMessageShort"),
+    text("DefaultDisplayTaxMessageLong"),
+    boolean("IsPointOfSaleTaxRateEnabled"),
+    number("PointOfSaleTaxRate"),
+    array("TaxCountryArray", "TaxCountry"),
 };
 constexpr ConfigMember kTaxCountry[] = {
-    text("CountryCode"), text("DisplayTaxMessageShort"), text("DisplayTaxMessageLong"),
-    boolean("IsTaxCalculationEnabled"), number("AssignedTaxRate"),
-    array("TaxSubdivisionArray", "TaxSubdivision"),
+    text("CountryCode"),           text("DisplayTaxMessageShort"),
+    text("DisplayTaxMessageLong"), boolean("IsTaxCalculationEnabled"),
+    number("AssignedTaxRate"),     array("TaxSubdivisionArray", "TaxSubdivision"),
 };
 constexpr ConfigMember kTaxSubdivision[] = {
-    text("SubdivisionCode"), text("DisplayTaxMessageShort"), text("DisplayTaxMessageLong"),
-    boolean("IsTaxCalculationEnabled"), number("AssignedTaxRate"),
+    text("SubdivisionCode"),       text("DisplayTaxMessageShort"),
+    text("DisplayTaxMessageLong"), boolean("IsTaxCalculationEnabled"),
+    number("AssignedTaxRate"),
 };
 
 const ConfigShape kShapes[] = {
@@ -377,7 +523,9 @@ const ConfigShape& ConfigSchema::shape(std::string_view className) {
     throw Error("Unknown configuration element class");
 }
 
-std::span<const ConfigShape> ConfigSchema::shapes() { return kShapes; }
+std::span<const ConfigShape> ConfigSchema::shapes() {
+    return kShapes;
+}
 
 void ConfigSchema::setWebHost(const std::string& host) {
     std::lock_guard lock(hostMutex);

@@ -25,10 +25,10 @@ struct ConfigMember {
     ConfigMemberKind kind;
     const char* element;
     const char* itemClass = nullptr;
-    bool attribute = false;       // written as an attribute of its element
-    bool unwrapped = true;        // arrays: items stand directly in the parent
+    bool attribute = false;            // written as an attribute of its element
+    bool unwrapped = true;             // arrays: items stand directly in the parent
     const char* memberName = nullptr;  // null: the element name
-    bool globalTypes = false;     // carries the global-types namespace
+    bool globalTypes = false;          // carries the global-types namespace
 
     constexpr ConfigMember named(const char* name) const {
         ConfigMember m = *this;

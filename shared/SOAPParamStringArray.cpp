@@ -5,9 +5,8 @@
 namespace lh {
 
 SOAPParamStringArray::SOAPParamStringArray(std::string elementName, std::string memberName,
-                                           std::string itemElementName,
-                                           std::string itemMemberName, std::string namespaceUri,
-                                           SOAPParamBase* parent)
+                                           std::string itemElementName, std::string itemMemberName,
+                                           std::string namespaceUri, SOAPParamBase* parent)
     : SOAPParamArray(std::move(elementName), std::move(memberName), std::move(namespaceUri),
                      parent),
       itemElementName_(std::move(itemElementName)),

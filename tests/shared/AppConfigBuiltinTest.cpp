@@ -58,14 +58,16 @@ TEST_F(AppConfigBuiltinTest, HoldsWhatTheProgramsLookFor) {
     const GetApplicationConfigResult& root = *config.root();
     EXPECT_FALSE(root.text("MajorVersion").empty());
     EXPECT_GE(root.catalog().element("Products").array("ProductArray").itemCount(), 6u);
-    EXPECT_FALSE(root.application().element("ExpirationPolicy").boolean("IsExpirationPolicyEnabled"));
+    EXPECT_FALSE(
+        root.application().element("ExpirationPolicy").boolean("IsExpirationPolicyEnabled"));
     const ConfigElement& upload =
         root.application().element("AssetExportRequirements").element("ImageUpload");
     EXPECT_EQ(upload.integer("BitsPerPixel"), 24);
     EXPECT_NE(upload.text("ColorMode").find("YCBCR"), std::string::npos);
     EXPECT_GT(upload.integer("MaximumImagesAllowed"), 0);
     EXPECT_EQ(upload.array("SupportedFormatArray").item(0)->text("FormatName"), "JPEG");
-    EXPECT_GE(root.application().element("SupportedCountries").array("GeoCountryArray").itemCount(), 2u);
+    EXPECT_GE(root.application().element("SupportedCountries").array("GeoCountryArray").itemCount(),
+              2u);
 }
 
 }  // namespace

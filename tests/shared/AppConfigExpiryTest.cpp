@@ -18,10 +18,12 @@ class AppConfigExpiryTest : public ::testing::Test {
 protected:
     static constexpr int64_t kNow = 1797000000;  // a fixed UTC "now" in Unix seconds
 
-    std::string policy(const std::string& periods, bool enabled = true, const char* type = "DOCUMENT") {
-        return std::string("<GetApplicationConfigResult><Application><ResourceMapping>"
-                           "<Resource ApplicationResourceID=\"30\" DisplayTextLong=\"Connect soon\"/>"
-                           "</ResourceMapping><ExpirationPolicy IsExpirationPolicyEnabled=\"") +
+    std::string policy(const std::string& periods, bool enabled = true,
+                       const char* type = "DOCUMENT") {
+        return std::string(
+                   "<GetApplicationConfigResult><Application><ResourceMapping>"
+                   "<Resource ApplicationResourceID=\"30\" DisplayTextLong=\"Connect soon\"/>"
+                   "</ResourceMapping><ExpirationPolicy IsExpirationPolicyEnabled=\"") +
                (enabled ? "true" : "false") + "\" ExpirationPolicyTypeCode=\"" + type +
                "\" DocumentExpirationDays=\"30\">" + periods +
                "</ExpirationPolicy></Application></GetApplicationConfigResult>";
@@ -52,7 +54,11 @@ TEST_F(AppConfigExpiryTest, NoticeWithinThePeriodAndExpiredAfterTheLifetime) {
     const std::string text = policy(
         "<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"7\" "
         "NotificationInterval=\"P1D\" ApplicationResourceID=\"30\"/>");
-    struct Case { double age; const char* notice; bool expired; };
+    struct Case {
+        double age;
+        const char* notice;
+        bool expired;
+    };
     const Case cases[] = {{20, "", false}, {25, "Connect soon", false}, {40, "Connect soon", true}};
     for (const Case& c : cases) {
         ApplicationConfig config(cipher);
@@ -84,10 +90,14 @@ TEST_F(AppConfigExpiryTest, IntervalCountsFromTheReferenceDate) {
 TEST_F(AppConfigExpiryTest, PeriodChoiceAndDisabledPolicies) {
     // The enabled period with the fewest days that still covers the days left wins.
     const std::string periods =
-        "<NotificationPeriod IsNotificationEnabled=\"false\" DaysBeforeExpiration=\"6\" NotificationInterval=\"P1D\" ApplicationResourceID=\"99\"/>"
-        "<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"9\" NotificationInterval=\"P1D\" ApplicationResourceID=\"30\"/>"
-        "<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"3\" NotificationInterval=\"P1D\" ApplicationResourceID=\"99\"/>"
-        "<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"20\" NotificationInterval=\"P1D\" ApplicationResourceID=\"99\"/>";
+        "<NotificationPeriod IsNotificationEnabled=\"false\" DaysBeforeExpiration=\"6\" "
+        "NotificationInterval=\"P1D\" ApplicationResourceID=\"99\"/>"
+        "<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"9\" "
+        "NotificationInterval=\"P1D\" ApplicationResourceID=\"30\"/>"
+        "<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"3\" "
+        "NotificationInterval=\"P1D\" ApplicationResourceID=\"99\"/>"
+        "<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"20\" "
+        "NotificationInterval=\"P1D\" ApplicationResourceID=\"99\"/>";
     bool expired = false;
     {
         ApplicationConfig config(cipher);
@@ -103,8 +113,10 @@ TEST_F(AppConfigExpiryTest, PeriodChoiceAndDisabledPolicies) {
     }
     // An interval of no days gives the notice every day instead of dividing by zero.
     ApplicationConfig config(cipher);
-    loadAged(config, policy("<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"7\" "
-                            "NotificationInterval=\"PT5H\" ApplicationResourceID=\"30\"/>"), 25);
+    loadAged(config,
+             policy("<NotificationPeriod IsNotificationEnabled=\"true\" DaysBeforeExpiration=\"7\" "
+                    "NotificationInterval=\"PT5H\" ApplicationResourceID=\"30\"/>"),
+             25);
     OleDateFields other = today();
     other.day = other.day > 1 ? other.day - 1 : other.day + 1;
     EXPECT_EQ(config.expirationNotice(other, expired), "Connect soon");

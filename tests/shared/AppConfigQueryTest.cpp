@@ -35,12 +35,17 @@ TEST_F(BuiltinQueries, ProductsByResourceId) {
     const Case cases[] = {
         {[&] { return config.product4x6(); }, "LH-P46", config.name4x6(), config.price4x6Text()},
         {[&] { return config.product5x7(); }, "LH-P57", config.name5x7(), config.price5x7Text()},
-        {[&] { return config.product8x10(); }, "LH-P810", config.name8x10(), config.price8x10Text()},
-        {[&] { return config.productPhotoCD(); }, "LH-CD1", config.namePhotoCD(), config.pricePhotoCDText()},
-        {[&] { return config.productWebAlbum(); }, "LH-WEB1", config.nameWebAlbum(), config.priceWebAlbumText()},
-        {[&] { return config.productEmail(); }, "LH-EML1", config.nameEmail(), config.priceEmailText()},
+        {[&] { return config.product8x10(); }, "LH-P810", config.name8x10(),
+         config.price8x10Text()},
+        {[&] { return config.productPhotoCD(); }, "LH-CD1", config.namePhotoCD(),
+         config.pricePhotoCDText()},
+        {[&] { return config.productWebAlbum(); }, "LH-WEB1", config.nameWebAlbum(),
+         config.priceWebAlbumText()},
+        {[&] { return config.productEmail(); }, "LH-EML1", config.nameEmail(),
+         config.priceEmailText()},
     };
-    const char* names[] = {"4x6 Print", "5x7 Print", "8x10 Print", "Photo CD", "Web Album", "E-mail"};
+    const char* names[] = {"4x6 Print", "5x7 Print", "8x10 Print",
+                           "Photo CD",  "Web Album", "E-mail"};
     const char* prices[] = {"$0.29", "$0.99", "$3.99", "$6.99", "$0.00", "$0.00"};
     for (size_t i = 0; i < std::size(cases); ++i) {
         ConfigElement* product = cases[i].product();
@@ -67,7 +72,8 @@ TEST_F(BuiltinQueries, ProductsByResourceId) {
 }
 
 TEST_F(BuiltinQueries, TextsDiscountsAndOrganization) {
-    for (const char* id : {"11", "12", "15", "16", "17"}) EXPECT_FALSE(config.resourceText(id).empty()) << id;
+    for (const char* id : {"11", "12", "15", "16", "17"})
+        EXPECT_FALSE(config.resourceText(id).empty()) << id;
     EXPECT_EQ(config.resourceText11(), config.resourceText("11"));
     EXPECT_EQ(config.resourceText("999"), "");
 
@@ -89,8 +95,9 @@ TEST_F(BuiltinQueries, TextsDiscountsAndOrganization) {
     EXPECT_EQ(config.orderFormCode(), "LHOF1");
     EXPECT_EQ(config.homePageUri(), "https://www.lumenhaven.com/");
     EXPECT_EQ(config.mailingLabelUri(), "https://www.lumenhaven.com/forms/mailinglabel.html");
-    EXPECT_EQ(config.organizationAddressText(),
-              "Lumenhaven Photo Lab\r\n1200 Harbor Way\r\nSuite 300\r\nSeattle, WA\r\n98101\r\nUS\r\n");
+    EXPECT_EQ(
+        config.organizationAddressText(),
+        "Lumenhaven Photo Lab\r\n1200 Harbor Way\r\nSuite 300\r\nSeattle, WA\r\n98101\r\nUS\r\n");
 }
 
 TEST_F(BuiltinQueries, CountriesShippingAndCards) {
@@ -107,14 +114,24 @@ TEST_F(BuiltinQueries, CountriesShippingAndCards) {
     country = "Atlantis";
     EXPECT_EQ(config.listSubdivisionCodes(codes, country), 6u);
 
-    struct Ship { const char* subdivision; const char* country; const char* type; const char* group; };
+    struct Ship {
+        const char* subdivision;
+        const char* country;
+        const char* type;
+        const char* group;
+    };
     const Ship ships[] = {
-        {"WA", "US", "POSTAL", "DOMESTIC"}, {"HI", "US", "POSTAL", "OUTLYING"},
-        {"ON", "CA", "POSTAL", "INTERNATIONAL"}, {"CA", "CA", "POSTAL", ""},
-        {"ZZ", "US", "POSTAL", ""}, {"", "", "ELECTRONIC", "ONLINE"}, {"WA", "US", "PIGEON", ""},
+        {"WA", "US", "POSTAL", "DOMESTIC"},
+        {"HI", "US", "POSTAL", "OUTLYING"},
+        {"ON", "CA", "POSTAL", "INTERNATIONAL"},
+        {"CA", "CA", "POSTAL", ""},
+        {"ZZ", "US", "POSTAL", ""},
+        {"", "", "ELECTRONIC", "ONLINE"},
+        {"WA", "US", "PIGEON", ""},
     };
     for (const Ship& s : ships)
-        EXPECT_EQ(config.shipOptionGroupFor(s.subdivision, s.country, s.type), s.group) << s.subdivision << s.type;
+        EXPECT_EQ(config.shipOptionGroupFor(s.subdivision, s.country, s.type), s.group)
+            << s.subdivision << s.type;
     ConfigArray* options = config.shipOptionsFor("DOMESTIC", "POSTAL");
     ASSERT_NE(options, nullptr);
     ASSERT_EQ(options->itemCount(), 2u);
@@ -163,15 +180,21 @@ TEST_F(BuiltinQueries, LimitsPropertiesAndVersion) {
     EXPECT_EQ(config.imageStorageRootUri(), "Photos");
     EXPECT_EQ(config.serverUri(), "https://ordering.lumenhaven.com/services/ordering");
 
-    struct Length { int32_t got; int32_t want; };
+    struct Length {
+        int32_t got;
+        int32_t want;
+    };
     const Length lengths[] = {
-        {config.albumTitleMaxLength(), 60},   {config.albumCaptionMaxLength(), 120},
-        {config.senderEmailMaxLength(), 128}, {config.emailSubjectMaxLength(), 100},
+        {config.albumTitleMaxLength(), 60},     {config.albumCaptionMaxLength(), 120},
+        {config.senderEmailMaxLength(), 128},   {config.emailSubjectMaxLength(), 100},
         {config.emailMessageMaxLength(), 2000}, {config.emailSubjectMinLength(), 1},
         {config.emailMessageMinLength(), 0},
     };
     for (size_t i = 0; i < std::size(lengths); ++i) EXPECT_EQ(lengths[i].got, lengths[i].want) << i;
-    struct Name { std::string got; const char* want; };
+    struct Name {
+        std::string got;
+        const char* want;
+    };
     const Name names[] = {
         {config.albumRotationPropertyName(), "ImageRotation"},
         {config.albumDescriptionPropertyName(), "AlbumDescription"},
@@ -204,7 +227,8 @@ TEST_F(BuiltinQueries, LimitsPropertiesAndVersion) {
 
 // Small configurations for the edge cases.
 ApplicationConfig& withText(ApplicationConfig& config, const std::string& body) {
-    EXPECT_TRUE(config.parse("<GetApplicationConfigResult>" + body + "</GetApplicationConfigResult>"));
+    EXPECT_TRUE(
+        config.parse("<GetApplicationConfigResult>" + body + "</GetApplicationConfigResult>"));
     return config;
 }
 
@@ -230,12 +254,18 @@ TEST(AppConfigQueries, ResourceIdRules) {
     ApplicationConfig config;
     withText(config,
              "<Application><ResourceMapping>"
-             "<Resource ApplicationResourceID=\"a1\" ResourceType=\"PROD\" MapToObjectReference=\"SKU\" MapToCode=\"S1\"/>"
-             "<Resource ApplicationResourceID=\"2\" ResourceType=\"prod\" MapToObjectReference=\"SKU\" MapToCode=\"S1\"/>"
-             "<Resource ApplicationResourceID=\"2\" ResourceType=\"PROD\" MapToObjectReference=\"SKU\" MapToCode=\"S1\"/>"
-             "<Resource ApplicationResourceID=\"3\" ResourceType=\"PROD\" MapToObjectReference=\"DisplayName\" MapToCode=\"A &amp;amp; B\"/>"
+             "<Resource ApplicationResourceID=\"a1\" ResourceType=\"PROD\" "
+             "MapToObjectReference=\"SKU\" MapToCode=\"S1\"/>"
+             "<Resource ApplicationResourceID=\"2\" ResourceType=\"prod\" "
+             "MapToObjectReference=\"SKU\" MapToCode=\"S1\"/>"
+             "<Resource ApplicationResourceID=\"2\" ResourceType=\"PROD\" "
+             "MapToObjectReference=\"SKU\" MapToCode=\"S1\"/>"
+             "<Resource ApplicationResourceID=\"3\" ResourceType=\"PROD\" "
+             "MapToObjectReference=\"DisplayName\" MapToCode=\"A &amp;amp; B\"/>"
              "</ResourceMapping></Application><Catalog><Products>"
-             "<Product SKU=\"S1\" DisplayName=\"First\"><Exchange><ExchangeMethodCode>usd</ExchangeMethodCode><Amount>12.5</Amount></Exchange></Product>"
+             "<Product SKU=\"S1\" "
+             "DisplayName=\"First\"><Exchange><ExchangeMethodCode>usd</"
+             "ExchangeMethodCode><Amount>12.5</Amount></Exchange></Product>"
              "<Product SKU=\"S1\" DisplayName=\"Second\"/>"
              "<Product SKU=\"S3\" DisplayName=\"A &amp; B\"/>"
              "</Products></Catalog>");
@@ -243,37 +273,46 @@ TEST(AppConfigQueries, ResourceIdRules) {
     EXPECT_EQ(config.findProductByResourceId("A1")->text("DisplayName"), "First");
     EXPECT_EQ(config.findProductByResourceId("2"), nullptr);  // the first "2" is "prod"
     EXPECT_EQ(config.productPriceText("a1", "USD"), "$12.50");
-    ASSERT_NE(config.findProductByResourceId("3"), nullptr);  // compared with the field's escaped text
+    ASSERT_NE(config.findProductByResourceId("3"),
+              nullptr);  // compared with the field's escaped text
     EXPECT_EQ(config.findProductByResourceId("3")->text("SKU"), "S3");
 }
 
 TEST(AppConfigQueries, OrganizationWithoutExtraLines) {
     ApplicationConfig config;
-    withText(config, "<Catalog><Organization PartyName=\"Lab\" Address1=\"1 Road\" City=\"Town\" "
-                     "Subdivision=\"OR\" PostalCode=\"97000\" CountryCode=\"US\"/></Catalog>");
+    withText(config,
+             "<Catalog><Organization PartyName=\"Lab\" Address1=\"1 Road\" City=\"Town\" "
+             "Subdivision=\"OR\" PostalCode=\"97000\" CountryCode=\"US\"/></Catalog>");
     EXPECT_EQ(config.organizationAddressText(), "Lab\r\n1 Road\r\nTown, OR\r\n97000\r\nUS\r\n");
 }
 
 TEST(AppConfigQueries, ShippingAreaUsesOnlyItsFirstRegion) {
     ApplicationConfig config;
-    withText(config,
-             "<Catalog><Shipping>"
-             "<GeographicalShippingArea GeoAreaCode=\"A\" ShipOptionGroupCode=\"G1\">"
-             "<CountryShipRegion><CountryCode>US</CountryCode><SubdivisionCode>WA</SubdivisionCode></CountryShipRegion>"
-             "<CountryShipRegion><CountryCode>MX</CountryCode><SubdivisionCode>BC</SubdivisionCode></CountryShipRegion>"
-             "</GeographicalShippingArea>"
-             "<GeographicalShippingArea GeoAreaCode=\"B\" ShipOptionGroupCode=\"G2\"/>"
-             "<ShipOptionGroup><ShipOptionGroupCode>G1</ShipOptionGroupCode></ShipOptionGroup>"
-             "<ShipOptionGroup><ShipOptionGroupCode>G1</ShipOptionGroupCode><DeliveryOption>"
-             "<DeliveryTypeCode>POSTAL</DeliveryTypeCode><ShipOption><ShipOptionCode>X</ShipOptionCode></ShipOption>"
-             "</DeliveryOption></ShipOptionGroup>"
-             "<DeliveryType><DeliveryTypeCode>POSTAL</DeliveryTypeCode><IsGeoShippingAreaEnabled>true"
-             "</IsGeoShippingAreaEnabled><DefaultShipOptionGroup>G9</DefaultShipOptionGroup></DeliveryType>"
-             "</Shipping></Catalog>");
+    withText(
+        config,
+        "<Catalog><Shipping>"
+        "<GeographicalShippingArea GeoAreaCode=\"A\" ShipOptionGroupCode=\"G1\">"
+        "<CountryShipRegion><CountryCode>US</CountryCode><SubdivisionCode>WA</SubdivisionCode></"
+        "CountryShipRegion>"
+        "<CountryShipRegion><CountryCode>MX</CountryCode><SubdivisionCode>BC</SubdivisionCode></"
+        "CountryShipRegion>"
+        "</GeographicalShippingArea>"
+        "<GeographicalShippingArea GeoAreaCode=\"B\" ShipOptionGroupCode=\"G2\"/>"
+        "<ShipOptionGroup><ShipOptionGroupCode>G1</ShipOptionGroupCode></ShipOptionGroup>"
+        "<ShipOptionGroup><ShipOptionGroupCode>G1</ShipOptionGroupCode><DeliveryOption>"
+        "<DeliveryTypeCode>POSTAL</DeliveryTypeCode><ShipOption><ShipOptionCode>X</"
+        "ShipOptionCode></ShipOption>"
+        "</DeliveryOption></ShipOptionGroup>"
+        "<DeliveryType><DeliveryTypeCode>POSTAL</DeliveryTypeCode><IsGeoShippingAreaEnabled>true"
+        "</IsGeoShippingAreaEnabled><DefaultShipOptionGroup>G9</DefaultShipOptionGroup></"
+        "DeliveryType>"
+        "</Shipping></Catalog>");
     EXPECT_EQ(config.shipOptionGroupFor("WA", "US", "POSTAL"), "G1");
-    EXPECT_EQ(config.shipOptionGroupFor("BC", "MX", "POSTAL"), "");  // second region is never looked at
-    EXPECT_EQ(config.shipOptionGroupFor("OR", "US", "POSTAL"), "");  // no fallback to the default group
-    ConfigArray* options = config.shipOptionsFor("G1", "POSTAL");    // the later group of that code
+    EXPECT_EQ(config.shipOptionGroupFor("BC", "MX", "POSTAL"),
+              "");  // second region is never looked at
+    EXPECT_EQ(config.shipOptionGroupFor("OR", "US", "POSTAL"),
+              "");  // no fallback to the default group
+    ConfigArray* options = config.shipOptionsFor("G1", "POSTAL");  // the later group of that code
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->item(0)->text("ShipOptionCode"), "X");
 }
@@ -281,9 +320,12 @@ TEST(AppConfigQueries, ShippingAreaUsesOnlyItsFirstRegion) {
 TEST(AppConfigQueries, CardRulesStopAtFive) {
     ApplicationConfig config;
     std::string lengths;
-    for (int n = 11; n <= 16; ++n) lengths += "<CreditCardLength NumberLength=\"" + std::to_string(n) + "\"/>";
-    withText(config, "<Application><PaymentMethods><CreditCard><CreditCardType><CreditCardTypeCode>T"
-                     "</CreditCardTypeCode>" + lengths + "</CreditCardType></CreditCard></PaymentMethods></Application>");
+    for (int n = 11; n <= 16; ++n)
+        lengths += "<CreditCardLength NumberLength=\"" + std::to_string(n) + "\"/>";
+    withText(config,
+             "<Application><PaymentMethods><CreditCard><CreditCardType><CreditCardTypeCode>T"
+             "</CreditCardTypeCode>" +
+                 lengths + "</CreditCardType></CreditCard></PaymentMethods></Application>");
     CardNumberRules rules;
     rules.lengths[4] = -5;
     ASSERT_TRUE(config.cardNumberRules("T", rules));
@@ -295,15 +337,20 @@ TEST(AppConfigQueries, CardRulesStopAtFive) {
 
 TEST(AppConfigQueries, FormatsAndTemplates) {
     ApplicationConfig config;
-    withText(config,
-             "<Application><AssetExportRequirements><ImageUpload>"
-             "<SupportedFormat><FormatName>jpeg</FormatName><FileExtensions>jpg,jpeg</FileExtensions><CompressionQualityFactor>10</CompressionQualityFactor></SupportedFormat>"
-             "<SupportedFormat><FormatName>JPEG</FormatName><FileExtensions>jpe</FileExtensions><CompressionQualityFactor>80</CompressionQualityFactor></SupportedFormat>"
-             "</ImageUpload></AssetExportRequirements></Application><Catalog><Products>"
-             "<ProductContentTemplate><ProductContentTemplateCode>ALBUM01</ProductContentTemplateCode>"
-             "<ProductAsset ObjectMappingCode=\"IMAGE\"><ContentProperty ObjectMappingCode=\"CAPTION\" ValueMaxLength=\"-1\"/></ProductAsset>"
-             "<ProductAsset ObjectMappingCode=\"IMAGE\"><ContentProperty ObjectMappingCode=\"CAPTION\" ValueMaxLength=\"60\"/></ProductAsset>"
-             "</ProductContentTemplate></Products></Catalog>");
+    withText(
+        config,
+        "<Application><AssetExportRequirements><ImageUpload>"
+        "<SupportedFormat><FormatName>jpeg</FormatName><FileExtensions>jpg,jpeg</"
+        "FileExtensions><CompressionQualityFactor>10</CompressionQualityFactor></SupportedFormat>"
+        "<SupportedFormat><FormatName>JPEG</FormatName><FileExtensions>jpe</"
+        "FileExtensions><CompressionQualityFactor>80</CompressionQualityFactor></SupportedFormat>"
+        "</ImageUpload></AssetExportRequirements></Application><Catalog><Products>"
+        "<ProductContentTemplate><ProductContentTemplateCode>ALBUM01</ProductContentTemplateCode>"
+        "<ProductAsset ObjectMappingCode=\"IMAGE\"><ContentProperty ObjectMappingCode=\"CAPTION\" "
+        "ValueMaxLength=\"-1\"/></ProductAsset>"
+        "<ProductAsset ObjectMappingCode=\"IMAGE\"><ContentProperty ObjectMappingCode=\"CAPTION\" "
+        "ValueMaxLength=\"60\"/></ProductAsset>"
+        "</ProductContentTemplate></Products></Catalog>");
     int32_t quality = 90;
     config.uploadJpegQuality(quality);
     EXPECT_EQ(quality, 80);
@@ -312,14 +359,18 @@ TEST(AppConfigQueries, FormatsAndTemplates) {
     EXPECT_EQ(list, (std::vector<std::string>{"jpg", "jpeg", "jpe"}));
     EXPECT_EQ(config.albumCaptionMaxLength(), 60);
     EXPECT_EQ(config.maxAssetsOfTemplate("ALBUM01"), -1);  // two assets
-    EXPECT_EQ(config.emailSubjectMaxLength(), -1);          // no EMAIL01 template
+    EXPECT_EQ(config.emailSubjectMaxLength(), -1);         // no EMAIL01 template
 }
 
 TEST(AppConfigQueries, DurationDays) {
-    struct Case { const char* text; uint32_t days; };
+    struct Case {
+        const char* text;
+        uint32_t days;
+    };
     const Case cases[] = {{"P1M", 30}, {"P1Y1M1D", 396}, {"P7D", 7}, {"P10D", 0},
                           {"D", 0},    {"P1DT5H", 1},    {"", 0}};
-    for (const Case& c : cases) EXPECT_EQ(ApplicationConfig::durationDays(c.text), c.days) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplicationConfig::durationDays(c.text), c.days) << c.text;
 }
 
 }  // namespace

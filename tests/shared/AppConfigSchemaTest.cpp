@@ -30,7 +30,8 @@ std::string written(const SOAPParamBase& p, int mode = NameModeMember) {
 
 TEST(AppConfigSchema, EveryClassNamedByAMemberExists) {
     std::set<std::string> names;
-    for (const ConfigShape& s : ConfigSchema::shapes()) EXPECT_TRUE(names.insert(s.name).second) << s.name;
+    for (const ConfigShape& s : ConfigSchema::shapes())
+        EXPECT_TRUE(names.insert(s.name).second) << s.name;
     for (const ConfigShape& s : ConfigSchema::shapes())
         for (const ConfigMember& m : s.members)
             if (m.kind == ConfigMemberKind::Element || m.kind == ConfigMemberKind::Array)
@@ -40,8 +41,11 @@ TEST(AppConfigSchema, EveryClassNamedByAMemberExists) {
 
 TEST(AppConfigSchema, StartValuesAndSetStates) {
     GetApplicationConfigResult root;
-    ConfigElement& country = *static_cast<ConfigElement*>(
-        root.application().element("SupportedCountries").array("GeoCountryArray").newItem().release());
+    ConfigElement& country = *static_cast<ConfigElement*>(root.application()
+                                                              .element("SupportedCountries")
+                                                              .array("GeoCountryArray")
+                                                              .newItem()
+                                                              .release());
     std::unique_ptr<ConfigElement> owner(&country);
     EXPECT_TRUE(country.member("IsDefaultEnabled").isSet());  // boolean: set
     EXPECT_FALSE(country.member("DisplayIndex").isSet());     // integer: unset
@@ -74,11 +78,19 @@ TEST(AppConfigSchema, RootWrittenInMemberModeReadsBack) {
 }
 
 TEST(AppConfigSchema, RootFoundAsFirstElementOrItsChildOnly) {
-    struct Case { const char* text; bool found; };
+    struct Case {
+        const char* text;
+        bool found;
+    };
     const Case cases[] = {
-        {"<GetApplicationConfigResult><MajorVersion>1</MajorVersion></GetApplicationConfigResult>", true},
-        {"<R><GetApplicationConfigResult><MajorVersion>1</MajorVersion></GetApplicationConfigResult></R>", true},
-        {"<R><S><GetApplicationConfigResult><MajorVersion>1</MajorVersion></GetApplicationConfigResult></S></R>", false},
+        {"<GetApplicationConfigResult><MajorVersion>1</MajorVersion></GetApplicationConfigResult>",
+         true},
+        {"<R><GetApplicationConfigResult><MajorVersion>1</MajorVersion></"
+         "GetApplicationConfigResult></R>",
+         true},
+        {"<R><S><GetApplicationConfigResult><MajorVersion>1</MajorVersion></"
+         "GetApplicationConfigResult></S></R>",
+         false},
     };
     for (const Case& c : cases) {
         GetApplicationConfigResult root;
@@ -90,7 +102,8 @@ TEST(AppConfigSchema, RootFoundAsFirstElementOrItsChildOnly) {
 TEST(AppConfigSchema, ResourceReadFromAttributesOrChildElements) {
     for (const char* text :
          {"<Resource ApplicationResourceID=\"2\" ResourceType=\"PROD\" MapToCode=\"P46\"/>",
-          "<Resource><ApplicationResourceID>2</ApplicationResourceID><ResourceType>PROD</ResourceType>"
+          "<Resource><ApplicationResourceID>2</ApplicationResourceID><ResourceType>PROD</"
+          "ResourceType>"
           "<MapToCode>P46</MapToCode></Resource>"}) {
         ConfigElement r(ConfigSchema::shape("Resource"));
         readInto(r, text);
@@ -102,9 +115,10 @@ TEST(AppConfigSchema, ResourceReadFromAttributesOrChildElements) {
 
 TEST(AppConfigSchema, CountryKeepsSubdivisionOrderAndWritesItsDefaults) {
     ConfigElement c(ConfigSchema::shape("GeoCountry"));
-    readInto(c, "<GeoCountry><CountryCode>US</CountryCode><GeoSubdivision><SubdivisionCode>WA"
-                "</SubdivisionCode></GeoSubdivision><GeoSubdivision><SubdivisionCode>OR"
-                "</SubdivisionCode></GeoSubdivision></GeoCountry>");
+    readInto(c,
+             "<GeoCountry><CountryCode>US</CountryCode><GeoSubdivision><SubdivisionCode>WA"
+             "</SubdivisionCode></GeoSubdivision><GeoSubdivision><SubdivisionCode>OR"
+             "</SubdivisionCode></GeoSubdivision></GeoCountry>");
     ConfigArray& subs = c.array("GeoSubdivision");
     ASSERT_EQ(subs.itemCount(), 2u);
     EXPECT_EQ(subs.item(0)->text("SubdivisionCode"), "WA");
@@ -116,17 +130,20 @@ TEST(AppConfigSchema, CountryKeepsSubdivisionOrderAndWritesItsDefaults) {
 
 TEST(AppConfigSchema, TextArraysAndRepeatedItems) {
     ConfigElement group(ConfigSchema::shape("DiscountGroup"));
-    readInto(group, "<DiscountGroup><DiscountGroupCode>G1</DiscountGroupCode><DiscountCode>A</DiscountCode>"
-                    "<DiscountCode>B</DiscountCode><DiscountCode>C</DiscountCode></DiscountGroup>");
+    readInto(
+        group,
+        "<DiscountGroup><DiscountGroupCode>G1</DiscountGroupCode><DiscountCode>A</DiscountCode>"
+        "<DiscountCode>B</DiscountCode><DiscountCode>C</DiscountCode></DiscountGroup>");
     SOAPParamStringArray& codes = group.textArray("DiscountCode");
     ASSERT_EQ(codes.itemCount(), 3u);
     EXPECT_EQ(codes.text(2), "C");
     EXPECT_EQ(codes.itemAt(0)->parent(), &codes);
 
     ConfigElement card(ConfigSchema::shape("CreditCardType"));
-    readInto(card, "<CreditCardType><CreditCardTypeCode>VISA</CreditCardTypeCode>"
-                   "<CreditCardLength NumberLength=\"13\"/><CreditCardLength NumberLength=\"16\"/>"
-                   "</CreditCardType>");
+    readInto(card,
+             "<CreditCardType><CreditCardTypeCode>VISA</CreditCardTypeCode>"
+             "<CreditCardLength NumberLength=\"13\"/><CreditCardLength NumberLength=\"16\"/>"
+             "</CreditCardType>");
     ASSERT_EQ(card.array("CreditCardLength").itemCount(), 2u);
     EXPECT_EQ(card.array("CreditCardLength").item(1)->integer("NumberLength"), 16);
     EXPECT_EQ(card.array("CreditCardPrefix").itemCount(), 0u);
@@ -138,10 +155,11 @@ TEST(AppConfigSchema, TextArraysAndRepeatedItems) {
 
 TEST(AppConfigSchema, ProductFromAttributesAndPriceElements) {
     ConfigElement p(ConfigSchema::shape("Product"));
-    readInto(p, "<Product SKU=\"S1\" DisplayName=\"4x6 print\" ShippingWeight=\"0.5\" "
-                "DeliveryTypeCode=\"POSTAL\" MaxOrderQuantity=\"99\"><Exchange><ExchangeMethodCode>USD"
-                "</ExchangeMethodCode><Amount>0.29</Amount></Exchange><ImageRequirements "
-                "MinimumDimension=\"640\"/></Product>");
+    readInto(p,
+             "<Product SKU=\"S1\" DisplayName=\"4x6 print\" ShippingWeight=\"0.5\" "
+             "DeliveryTypeCode=\"POSTAL\" MaxOrderQuantity=\"99\"><Exchange><ExchangeMethodCode>USD"
+             "</ExchangeMethodCode><Amount>0.29</Amount></Exchange><ImageRequirements "
+             "MinimumDimension=\"640\"/></Product>");
     EXPECT_EQ(p.text("SKU"), "S1");
     EXPECT_EQ(p.text("DisplayName"), "4x6 print");
     EXPECT_FLOAT_EQ(p.number("ShippingWeight"), 0.5f);
@@ -153,7 +171,8 @@ TEST(AppConfigSchema, ProductFromAttributesAndPriceElements) {
 
 TEST(AppConfigSchema, ShipOptionPricesWrappedOrNot) {
     for (const char* text :
-         {"<ShipOption><ShipOptionCode>STD</ShipOptionCode><ExchangeArray><Exchange><ExchangeMethodCode>"
+         {"<ShipOption><ShipOptionCode>STD</"
+          "ShipOptionCode><ExchangeArray><Exchange><ExchangeMethodCode>"
           "USD</ExchangeMethodCode><Amount>2.5</Amount></Exchange></ExchangeArray></ShipOption>",
           "<ShipOption><ShipOptionCode>STD</ShipOptionCode><Exchange><ExchangeMethodCode>"
           "USD</ExchangeMethodCode><Amount>2.5</Amount></Exchange></ShipOption>"}) {
@@ -163,22 +182,28 @@ TEST(AppConfigSchema, ShipOptionPricesWrappedOrNot) {
         EXPECT_FLOAT_EQ(o.array("ExchangeArray").item(0)->number("Amount"), 2.5f);
     }
     ConfigElement o(ConfigSchema::shape("ShipOption"));
-    readInto(o, "<ShipOption><Exchange><ExchangeMethodCode>USD</ExchangeMethodCode></Exchange></ShipOption>");
-    EXPECT_NE(written(o).find("<ExchangeArray ><Exchange ><ExchangeMethodCode>USD"), std::string::npos) << written(o);
+    readInto(o,
+             "<ShipOption><Exchange><ExchangeMethodCode>USD</ExchangeMethodCode></Exchange></"
+             "ShipOption>");
+    EXPECT_NE(written(o).find("<ExchangeArray ><Exchange ><ExchangeMethodCode>USD"),
+              std::string::npos)
+        << written(o);
 }
 
 TEST(AppConfigSchema, MetaContentUnderContentPropertyChildOnly) {
     ConfigElement p(ConfigSchema::shape("ContentProperty"));
-    readInto(p, "<ContentProperty PropertyName=\"Title\"><TemplateMetaContent><MetaContentCode>OUT"
-                "</MetaContentCode></TemplateMetaContent><ContentProperty><TemplateMetaContent>"
-                "<MetaContentCode>IN</MetaContentCode></TemplateMetaContent></ContentProperty>"
-                "</ContentProperty>");
+    readInto(p,
+             "<ContentProperty PropertyName=\"Title\"><TemplateMetaContent><MetaContentCode>OUT"
+             "</MetaContentCode></TemplateMetaContent><ContentProperty><TemplateMetaContent>"
+             "<MetaContentCode>IN</MetaContentCode></TemplateMetaContent></ContentProperty>"
+             "</ContentProperty>");
     ConfigArray& meta = p.array("ContentProperty");
     ASSERT_EQ(meta.itemCount(), 1u);
     EXPECT_EQ(meta.item(0)->text("MetaContentCode"), "IN");
 
     ConfigElement m(ConfigSchema::shape("TemplateMetaContent"));
-    readInto(m, "<TemplateMetaContent><ObjectMappingCode>X</ObjectMappingCode></TemplateMetaContent>");
+    readInto(m,
+             "<TemplateMetaContent><ObjectMappingCode>X</ObjectMappingCode></TemplateMetaContent>");
     EXPECT_EQ(m.text("ObjectMappingCode"), "X");
     EXPECT_NE(written(m).find("<MetaContentTypeCode>X</MetaContentTypeCode>"), std::string::npos);
 }
@@ -201,8 +226,9 @@ namespace {
 
 TEST(AppConfigSchema, CopiesKeepValuesAndSetStates) {
     ConfigElement format(ConfigSchema::shape("SupportedFormat"));
-    readInto(format, "<SupportedFormat><FormatName>JPEG</FormatName><CompressionQualityFactor>85"
-                     "</CompressionQualityFactor></SupportedFormat>");
+    readInto(format,
+             "<SupportedFormat><FormatName>JPEG</FormatName><CompressionQualityFactor>85"
+             "</CompressionQualityFactor></SupportedFormat>");
     const ConfigElement copy(format);
     EXPECT_EQ(copy.text("FormatName"), "JPEG");
     EXPECT_EQ(copy.integer("CompressionQualityFactor"), 85);
@@ -211,22 +237,27 @@ TEST(AppConfigSchema, CopiesKeepValuesAndSetStates) {
     EXPECT_EQ(written(copy), written(format));
 
     ConfigElement card(ConfigSchema::shape("CreditCardType"));
-    readInto(card, "<CreditCardType><CreditCardTypeCode>V</CreditCardTypeCode><CreditCardPrefix "
-                   "PrefixRangeStart=\"4\" PrefixRangeEnd=\"4\"/><CreditCardLength NumberLength=\"16\"/>"
-                   "</CreditCardType>");
+    readInto(card,
+             "<CreditCardType><CreditCardTypeCode>V</CreditCardTypeCode><CreditCardPrefix "
+             "PrefixRangeStart=\"4\" PrefixRangeEnd=\"4\"/><CreditCardLength NumberLength=\"16\"/>"
+             "</CreditCardType>");
     const ConfigElement cardCopy(card);
     EXPECT_EQ(written(cardCopy), written(card));
     EXPECT_NE(cardCopy.array("CreditCardLength").item(0), card.array("CreditCardLength").item(0));
 
     ConfigElement group(ConfigSchema::shape("DiscountGroup"));
-    readInto(group, "<DiscountGroup><DiscountCode>A</DiscountCode><DiscountCode>B</DiscountCode></DiscountGroup>");
+    readInto(group,
+             "<DiscountGroup><DiscountCode>A</DiscountCode><DiscountCode>B</DiscountCode></"
+             "DiscountGroup>");
     EXPECT_EQ(written(ConfigElement(group)), written(group));
 }
 
 TEST(AppConfigSchema, AbsentDateKeepsTheBuildTime) {
     const double before = currentLocalOleDate();
     GetApplicationConfigResult root;
-    readInto(root, "<GetApplicationConfigResult><MajorVersion>1</MajorVersion></GetApplicationConfigResult>");
+    readInto(
+        root,
+        "<GetApplicationConfigResult><MajorVersion>1</MajorVersion></GetApplicationConfigResult>");
     EXPECT_GE(root.dateTime("LastModifiedDate"), before - 1.0 / 86400);
     EXPECT_LE(root.dateTime("LastModifiedDate"), currentLocalOleDate() + 1.0 / 86400);
     EXPECT_EQ(written(root).find("LastModifiedDate"), std::string::npos);

@@ -20,11 +20,13 @@ namespace {
 
 const char* kConfig =
     "<GetApplicationConfigResult><MajorVersion>3</MajorVersion><Application><SupportedCountries>"
-    "<GeoCountry><CountryCode>US</CountryCode></GeoCountry><GeoCountry><CountryCode>CA</CountryCode>"
+    "<GeoCountry><CountryCode>US</CountryCode></GeoCountry><GeoCountry><CountryCode>CA</"
+    "CountryCode>"
     "</GeoCountry></SupportedCountries></Application></GetApplicationConfigResult>";
 
 CipherSetup testCipher() {
-    return CipherSetup{.passphrase = [] { return std::string("0123456789abcdef0123456789abcdef"); }};
+    return CipherSetup{
+        .passphrase = [] { return std::string("0123456789abcdef0123456789abcdef"); }};
 }
 
 std::string bytesOf(const std::string& path) {
@@ -45,7 +47,11 @@ std::string fileOf(const std::string& plain, const std::string& marker = "eenncc
 }
 
 size_t countries(const ApplicationConfig& config) {
-    return config.root()->application().element("SupportedCountries").array("GeoCountryArray").itemCount();
+    return config.root()
+        ->application()
+        .element("SupportedCountries")
+        .array("GeoCountryArray")
+        .itemCount();
 }
 
 class AppConfigStoreTest : public ::testing::Test {
@@ -75,10 +81,13 @@ TEST_F(AppConfigStoreTest, SaveWritesMarkerAndCipherAndLoadReadsIt) {
 TEST_F(AppConfigStoreTest, Utf16PlainTextIsConverted) {
     std::string utf16;
     appendUtf16le(utf16, utf8ToUtf16(kConfig));
-    struct Case { std::string plain; bool readable; };
+    struct Case {
+        std::string plain;
+        bool readable;
+    };
     const Case cases[] = {
-        {utf16, true},                       // no mark, zero second byte
-        {"\xFF\xFE" + utf16, true},          // with the mark
+        {utf16, true},               // no mark, zero second byte
+        {"\xFF\xFE" + utf16, true},  // with the mark
     };
     for (const Case& c : cases) {
         writeBytes(path, fileOf(c.plain));
@@ -88,7 +97,10 @@ TEST_F(AppConfigStoreTest, Utf16PlainTextIsConverted) {
     }
     // Short texts count as UTF-16 only with the mark.
     EXPECT_EQ(AppConfigFile::decodePlainText(std::string("a\0b", 3)), std::string("a\0b", 3));
-    EXPECT_EQ(AppConfigFile::decodePlainText(std::string("\xFF\xFE" "a\0", 4)), "a");
+    EXPECT_EQ(AppConfigFile::decodePlainText(std::string("\xFF\xFE"
+                                                         "a\0",
+                                                         4)),
+              "a");
     EXPECT_EQ(AppConfigFile::decodePlainText(std::string("a\0b\0", 4)), "ab");
 }
 
@@ -96,7 +108,10 @@ TEST_F(AppConfigStoreTest, DamagedFilesAreRefusedAndTheModelStays) {
     const std::string good = fileOf(kConfig);
     std::string wrongLength = good;
     wrongLength[6] = static_cast<char>(wrongLength[6] + 1);
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"plain XML", kConfig},
@@ -126,7 +141,8 @@ TEST_F(AppConfigStoreTest, DamagedFilesAreRefusedAndTheModelStays) {
 
 TEST_F(AppConfigStoreTest, AnotherPassphraseCannotReadTheFile) {
     writeBytes(path, fileOf(kConfig));
-    ApplicationConfig other(CipherSetup{.passphrase = [] { return std::string("another machine"); }});
+    ApplicationConfig other(
+        CipherSetup{.passphrase = [] { return std::string("another machine"); }});
     EXPECT_FALSE(other.load(path));
     EXPECT_EQ(other.root()->text("MajorVersion"), "");
 }
@@ -149,8 +165,13 @@ TEST_F(AppConfigStoreTest, ReparsingAndReloadingNeverDoubleArrays) {
     ASSERT_TRUE(writer.save(newer));
     ASSERT_TRUE(config.load(path));
     ASSERT_EQ(countries(config), 1u);
-    EXPECT_EQ(config.root()->application().element("SupportedCountries").array("GeoCountryArray")
-                  .item(0)->text("CountryCode"), "CA");
+    EXPECT_EQ(config.root()
+                  ->application()
+                  .element("SupportedCountries")
+                  .array("GeoCountryArray")
+                  .item(0)
+                  ->text("CountryCode"),
+              "CA");
 }
 
 TEST_F(AppConfigStoreTest, SaveReportsAFailedWriteAndKeepsTheOldFile) {
