@@ -243,6 +243,20 @@ constexpr const char* kBeginTransactionResultAttributes[] = {
     "xmlns:vbt-r", "urn:{host}:XML-Interface/vizo/OVRA/Response/BeginTransaction/01",
     "xsi:schemaLocation", "{method}BeginTransactionResponse"};
 
+// The program's identity towards the service, read from a built-in resource.
+constexpr MessageMember kInitialApplicationProperties[] = {
+    text("ApplicationCode"), text("PartnerCode"), text("SystemCode"), text("BrandCode"),
+    text("DefaultAuthenticationKey"), text("DefaultPublicKey"), text("SourceCode"),
+    array("SupplementalData").global().keep(),
+};
+constexpr const char* kInitialApplicationPropertiesAttributes[] = {
+    "xmlns:fiap", "urn:{host}:XML-Document/vizo/OVRA/InitialApplicationProperties/01",
+    "xmlns:vizo", "urn:{host}:XML-Library/vizo/GlobalTypes/01",
+    "xmlns:vizo-dt", "urn:{host}:XML-Library/vizo/Datatypes/01",
+    "xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance",
+    "xsi:schemaLocation", "urn:{host}:XML-Document/vizo/OVRA/InitialApplicationProperties/01",
+};
+
 constexpr MessageMember kNone[] = {text("unused")};
 
 const MessageShape kShapes[] = {
@@ -298,6 +312,8 @@ const MessageShape kShapes[] = {
     {"GetAssetInfoResult", kGetAssetInfoResult, false, kGetAssetInfoResultAttributes},
     {"Asset", kAsset},
     {"GetApplicationConfigResult", kGetApplicationConfigResult},
+    {"InitialApplicationProperties", kInitialApplicationProperties, false,
+     kInitialApplicationPropertiesAttributes},
 };
 
 }  // namespace
