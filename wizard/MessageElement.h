@@ -46,11 +46,17 @@ public:
     MessageElement& element(std::string_view name) const;
     MessageArray& array(std::string_view name) const;
 
+    // A value kept only on this machine and never written: the photo file an
+    // UploadFile element stands for.
+    const std::string& localPath() const { return localPath_; }
+    void setLocalPath(std::string path) { localPath_ = std::move(path); }
+
 private:
     void declareMembers();
 
     const MessageShape* shape_;
     std::vector<std::unique_ptr<SOAPParamBase>> owned_;
+    std::string localPath_;
 };
 
 }  // namespace lh
