@@ -5,6 +5,7 @@
 #include "library/LocalNow.h"
 #include "library/PhotoLibrary.h"
 #include "library/core/Exception.h"
+#include "library/core/PathHelpers.h"
 #include "platform/Clock.h"
 
 namespace lh {
@@ -20,6 +21,7 @@ constexpr int32_t kMinGrowth = 16;
 TaskList::TaskList(const std::string& dataFolder, Clock* clock)
     : clock_(clock ? clock : &Clock::system()) {
     const std::string path = dataFolder + "/" + kFileName;
+    createParentFolders(path);
     RecordDatabase::create(path, kBlockSize, kFormat);
     database_ = new PropertyRecordDatabase(path, kMinGrowth);
     load();

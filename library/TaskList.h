@@ -24,7 +24,7 @@ public:
     static constexpr int32_t kRemoved = 1;
     static constexpr int32_t kChanged = 2;
 
-    // Opens (first creating) <dataFolder>/tasks.vsq and loads it.
+    // Opens (first creating, with its folder) <dataFolder>/tasks.vsq and loads it.
     // Throws Exception("Cannot open database").
     explicit TaskList(const std::string& dataFolder, Clock* clock = nullptr);
     ~TaskList() override;
