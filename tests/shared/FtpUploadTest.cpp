@@ -11,6 +11,7 @@
 #include "shared/HttpConnect.h"
 #include "shared/InternetSession.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
@@ -55,11 +56,6 @@ private:
     ChildProcess process_;
     int port_ = 0;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<uint8_t> photoBytes(size_t count) {
     std::vector<uint8_t> bytes(count);
