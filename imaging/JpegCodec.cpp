@@ -157,6 +157,20 @@ RefPtr<Dib> JpegCodec::decodeMemory(const uint8_t* bytes, size_t length, DibSize
     *fullSize = {};
     JpegDecompressor reader;
     readHeaderOrThrow(reader, bytes, length);
+    return decodeRead(reader, reductionFor(reader.width(), reader.height(), heightLimit, widthLimit),
+                      fullSize);
+}
+
+RefPtr<Dib> JpegCodec::decodeMemoryReduced(const uint8_t* bytes, size_t length,
+                                           int32_t reduction, DibSize* fullSize) {
+    *fullSize = {};
+    JpegDecompressor reader;
+    readHeaderOrThrow(reader, bytes, length);
+    return decodeRead(reader, reduction, fullSize);
+}
+
+RefPtr<Dib> JpegCodec::decodeRead(JpegDecompressor& reader, int32_t reduction,
+                                  DibSize* fullSize) {
     const int width = reader.width();
     const int height = reader.height();
     const int components = reader.components();
@@ -165,7 +179,6 @@ RefPtr<Dib> JpegCodec::decodeMemory(const uint8_t* bytes, size_t length, DibSize
     const int channels = components == 4 ? 4 : 3;
 
     if (int64_t{width} * height > kMaxPixels) throw Exception(kJpegCannotAllocate);
-    const int reduction = reductionFor(width, height, heightLimit, widthLimit);
     const int w = JpegDecompressor::scaledSide(width, reduction);
     const int h = JpegDecompressor::scaledSide(height, reduction);
     const int64_t stride = Dib::rowStride(w, channels);
@@ -230,6 +243,15 @@ int32_t JpegCodec::encodeFile(Dib& image, const std::string& path) {
     const bool written = writeAll(fd, writer.bytes().data(), writer.size());
     if (::close(fd) != 0 || !written) throw Exception(kJpegCannotWrite);
     return static_cast<int32_t>(writer.size());
+}
+
+std::vector<uint8_t> JpegCodec::encodeBytes(Dib& image) {
+    Encoded e = prepare(image);
+    JpegCompressor writer;
+    writer.setQuality(quality_);
+    if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input))
+        throw Exception(kJpegCannotWrite);
+    return writer.takeBytes();
 }
 
 int32_t JpegCodec::encodeMemory(Dib& image, uint8_t* buffer, int32_t length) {

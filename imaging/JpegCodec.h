@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imaging/Dib.h"
 #include "imaging/DibSize.h"
@@ -12,6 +13,7 @@
 namespace lh {
 
 class EditingOp;
+class JpegDecompressor;
 
 // Texts of the codec's failures, byte for byte.
 inline constexpr const char* kJpegCannotReadHeader = "Cannot read JPEG header";
@@ -57,6 +59,10 @@ public:
                                    int32_t heightLimit, int32_t widthLimit);
     virtual RefPtr<Dib> decodeMemory(const uint8_t* bytes, size_t length, DibSize* fullSize,
                                      int32_t heightLimit, int32_t widthLimit);
+    // The same at a reduction (1, 2, 4 or 8) the caller chose from the
+    // header; each side comes out as ceil(side / reduction).
+    static RefPtr<Dib> decodeMemoryReduced(const uint8_t* bytes, size_t length,
+                                           int32_t reduction, DibSize* fullSize);
 
     // Header only. Throws Exception kJpegCannotReadHeader.
     virtual void readSizeFile(const std::string& path, DibSize* size);
@@ -69,6 +75,8 @@ public:
     // encoded. Throws Exception kJpegUnsupportedBitcount (nothing written),
     // kJpegCannotWrite.
     virtual int32_t encodeFile(Dib& image, const std::string& path);
+    // Answers the encoded bytes themselves. The same failures as encodeFile.
+    std::vector<uint8_t> encodeBytes(Dib& image);
     // Answers the bytes written, or 0 when `length` is too small for them.
     virtual int32_t encodeMemory(Dib& image, uint8_t* buffer, int32_t length);
     // Whether encoding keeps metadata of the source photo: it does not.
@@ -97,6 +105,8 @@ public:
                                 int32_t widthLimit);
 
 private:
+    static RefPtr<Dib> decodeRead(JpegDecompressor& reader, int32_t reduction, DibSize* fullSize);
+
     int32_t quality_ = 90;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "imaging/Picture.h"
 #include "library/core/Counted.h"
 #include "library/core/DateTime.h"
 #include "library/core/FileTime.h"
@@ -18,7 +19,8 @@ class PhotoItem;
 // The file behind a photo item: its path, and its times and size read lazily
 // from the file. Listeners hear 1 when the source was refreshed and 2 when its
 // path changed. Sources are made by the installed ItemFactory, never directly
-// by library code. User-interface thread only.
+// by library code; ImageFile is the one concrete kind. User-interface thread
+// only.
 class ImageSource : public Counted {
 public:
     static constexpr int32_t kRefreshed = 1;
@@ -28,6 +30,14 @@ public:
     ImageSource(const std::string& path, JpegCodec* provider, const FileTime* writeTime,
                 const FileTime* creationTime, FileSystem* fileSystem = nullptr);
     ~ImageSource() override;
+
+    // A new picture fitting the width x height box; null when the file gives
+    // none.
+    virtual RefPtr<Picture> thumbnail(int32_t width, int32_t height) = 0;
+    // Two operations kept for kinds of source the system does not have: no
+    // caller asks them.
+    virtual void spareOperation(int32_t argument) = 0;
+    virtual void* spareQuery() = 0;
 
     std::string path() const { return path_; }
     // Re-points the source (listeners told 2) when `newPath` differs; nothing

@@ -1,6 +1,6 @@
 #include "library/ItemFactory.h"
 
-#include "library/ImageSource.h"
+#include "library/ImageFile.h"
 
 namespace lh {
 namespace {
@@ -23,7 +23,7 @@ ItemFactory::~ItemFactory() {
 
 ImageSource* ItemFactory::create(const std::string& path, JpegCodec* provider,
                                  const FileTime* writeTime, const FileTime* creationTime) {
-    return new ImageSource(path, provider, writeTime, creationTime);
+    return new ImageFile(path, provider, writeTime, creationTime);
 }
 
 void ItemFactory::install() { current() = this; }

@@ -19,7 +19,7 @@ public:
     ItemFactory& operator=(const ItemFactory&) = delete;
     virtual ~ItemFactory();
 
-    // A new, unheld source.
+    // A new, unheld source; the default makes an ImageFile.
     virtual ImageSource* create(const std::string& path, JpegCodec* provider,
                                 const FileTime* writeTime, const FileTime* creationTime);
 

@@ -1,5 +1,6 @@
 #include "library/PhotoItem.h"
 
+#include "library/GlobalJpegCodec.h"
 #include "library/ImageSource.h"
 #include "library/ItemFactory.h"
 
@@ -32,9 +33,8 @@ Uuid PhotoItem::id() const { return properties()->get("id").toUuid(); }
 
 void PhotoItem::createSource(const std::string& path, const FileTime* writeTime,
                              const FileTime* creationTime) {
-    // No image provider is wired in yet: the codec is handed to sources once
-    // the program has one.
-    RefPtr<ImageSource> source(createImageSource(path, nullptr, writeTime, creationTime));
+    RefPtr<ImageSource> source(
+        createImageSource(path, &globalJpegCodec(), writeTime, creationTime));
     sourceObserver_.setSource(source.get());
 }
 
