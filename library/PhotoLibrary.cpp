@@ -7,11 +7,11 @@
 #include "library/LibraryUi.h"
 #include "library/LocalNow.h"
 #include "library/PhotoItem.h"
-#include "library/RecordDatabase.h"
 #include "library/SelectionModel.h"
 #include "library/SettingsAccess.h"
 #include "library/SpecialFolder.h"
 #include "library/TaskList.h"
+#include "library/ThumbnailCache.h"
 #include "library/core/Exception.h"
 #include "library/core/PathHelpers.h"
 #include "platform/Clock.h"
@@ -137,10 +137,10 @@ PhotoLibrary::~PhotoLibrary() {
 }
 
 void PhotoLibrary::open() {
-    thumbnailCachePath_ =
+    const std::string cachePath =
         dataFolder_ + "/" + ResourceLibrary::instance().string(kThumbnailFileString);
-    RecordDatabase::create(thumbnailCachePath_, kThumbnailBlockSize, 1);
-    thumbnailCache_ = new RecordDatabase(thumbnailCachePath_, 100);
+    ThumbnailCache::create(cachePath, kThumbnailBlockSize);
+    thumbnailCache_ = std::make_unique<ThumbnailCache>(cachePath, kThumbnailSide, kThumbnailSide);
     buildCollectionTable();
     if (settings_.readBool(kWatchSetting))
         watcher_.start();

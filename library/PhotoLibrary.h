@@ -21,10 +21,10 @@ class FileSystem;
 class FolderWatcher;
 class LibraryUi;
 class PhotoItem;
-class RecordDatabase;
 class SelectionModel;
 class SettingsAccess;
 class TaskList;
+class ThumbnailCache;
 class Trash;
 
 // The one object that knows every collection of photos: the library of all
@@ -94,7 +94,8 @@ public:
     UserCollectionList& userCollections() { return *userCollections_; }
 
     const std::string& dataFolder() const { return dataFolder_; }
-    const std::string& thumbnailCachePath() const { return thumbnailCachePath_; }
+    // The library's cache of 100 by 100 thumbnails; null before open.
+    ThumbnailCache* thumbnailCache() const { return thumbnailCache_.get(); }
     static Size thumbnailSize() { return {kThumbnailSide, kThumbnailSide}; }
     static Size smallThumbnailSize() { return {kSmallThumbnailSide, kSmallThumbnailSide}; }
 
@@ -145,8 +146,7 @@ private:
 
     ListenerSet<Listener<LibraryEvent>> listeners_;
     std::vector<CollectionEntry> table_;
-    RefPtr<RecordDatabase> thumbnailCache_;
-    std::string thumbnailCachePath_;
+    std::unique_ptr<ThumbnailCache> thumbnailCache_;
     std::map<int32_t, RefPtr<Task>> activeTasks_;
     std::vector<RefPtr<Task>> discardedTasks_;
     std::string dataFolder_;

@@ -13,6 +13,7 @@
 #include "library/PhotoItem.h"
 #include "library/PropertyRecordDatabase.h"
 #include "library/TaskList.h"
+#include "library/ThumbnailCache.h"
 #include "platform/ManualClock.h"
 #include "support/TempDir.h"
 
@@ -109,6 +110,9 @@ TEST_F(PhotoLibraryTest, TableHoldsTheFixedRowsThenTheUserCollections) {
     EXPECT_EQ(library->collectionSortOrder(167), 3);
     EXPECT_EQ(library->collectionSortOrder(5), -1);
     EXPECT_TRUE(fs::exists(dataFile(resourceString(152))));
+    ASSERT_NE(library->thumbnailCache(), nullptr);
+    EXPECT_EQ(library->thumbnailCache()->database().blockSize(), 3072);
+    EXPECT_EQ(library->thumbnailCache()->width(), 100);
     EXPECT_FALSE(watcher.isRunning());
 }
 
