@@ -1,15 +1,30 @@
 #include "acquire/JpegPictureFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "acquire/JpegSegmentIndex.h"
+#include "acquire/PixelDib.h"
 #include "acquire/ReplacementFile.h"
+#include "imaging/BufferDib.h"
+#include "imaging/DibSection.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/JpegDecompressor.h"
+#include "imaging/JpegTransformer.h"
 #include "library/core/Exception.h"
 
 namespace lh {
 namespace {
 
+constexpr int kApp0 = 0xE0;
 constexpr int kApp1 = 0xE1;
+constexpr int kApp13 = 0xED;
+constexpr int kApp15 = 0xEF;
+constexpr int kComment = 0xFE;
 // The namespace URI is compared without its zero byte.
 constexpr size_t kXmpUriSize = 28;
 
@@ -19,11 +34,227 @@ bool isXmpSegment(const JpegSegmentIndex& index, int position) {
            std::memcmp(index.data() + s.offset, JpegPictureFile::kXmpSignature, kXmpUriSize) == 0;
 }
 
+// Writes all of `bytes` to `fd`; false on failure.
+bool writeAll(int fd, const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Creates or replaces `path` with `bytes`. Throws Exception `openError` when
+// the file cannot be created; false when writing or closing fails.
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, const char* openError) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw Exception(openError);
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    return ::close(fd) == 0 && ok;
+}
+
+void appendSegment(std::vector<uint8_t>* out, const JpegSegmentIndex& index, int marker, int n) {
+    const uint8_t* bytes;
+    size_t size;
+    if (index.markerSegment(marker, n, &bytes, &size, true)) out->insert(out->end(), bytes, bytes + size);
+}
+
+bool isApplicationOrComment(int marker) {
+    return (marker >= kApp0 && marker <= kApp15) || marker == kComment;
+}
+
 }  // namespace
+
+bool rotateJpegFile(const std::string& source, const std::string& destination, int angle) {
+    if (angle != 90 && angle != 180 && angle != 270) throw Error(kJpegAngleNotSupported);
+    std::vector<uint8_t> bytes;
+    if (!JpegDecompressor::readFile(source, &bytes)) throw Exception(kJpegCannotReadSource);
+    std::vector<uint8_t> turned;
+    JpegTransformer transformer;
+    // Turned in memory first, so a damaged source never touches the destination.
+    if (transformer.rotate(bytes.data(), bytes.size(), angle, &turned) !=
+        JpegTransformer::Result::kDone)
+        return false;
+    return writeFile(destination, turned, kJpegCannotOpenDestination);
+}
 
 const char JpegPictureFile::kXmpSignature[kXmpSignatureSize + 1] = "http://ns.adobe.com/xap/1.0/";
 
 JpegPictureFile::JpegPictureFile(std::string path) : PictureFile(kPictureJpeg, std::move(path)) {}
+
+JpegPictureFile::JpegPictureFile(uint8_t* pixels, const BitmapInfo& format, bool owns)
+    : PictureFile(kPictureJpeg, std::string()) {
+    if (owns)
+        image_ = new BufferDib(&format, BufferDib::PixelMemory(pixels));
+    else
+        image_ = new PixelDib(format, pixels);
+    loadedSize(&fullWidth_, &fullHeight_);
+}
+
+JpegPictureFile::JpegPictureFile(RefPtr<Dib> image)
+    : PictureFile(kPictureJpeg, std::string()), image_(std::move(image)) {
+    loadedSize(&fullWidth_, &fullHeight_);
+}
+
+JpegPictureFile::JpegPictureFile(const PixelView& view) : PictureFile(kPictureJpeg, std::string()) {
+    RefPtr<Dib> copy(new DibSection(view.width, view.height, 3));
+    copyPixelView(view, PixelView{copy->bits(), Dib::rowStride(view.width, 3), 3, view.width,
+                                  view.height, false});
+    image_ = copy;
+    fullWidth_ = view.width;
+    fullHeight_ = view.height;
+}
+
+void JpegPictureFile::imageSize(int32_t* width, int32_t* height) const {
+    *width = fullWidth_;
+    *height = fullHeight_;
+}
+
+void JpegPictureFile::loadedSize(int32_t* width, int32_t* height) const {
+    DibSize size = image_ ? image_->size() : DibSize{};
+    *width = size.width;
+    *height = size.height;
+}
+
+void JpegPictureFile::requestedSize(int32_t* width, int32_t* height) const {
+    *width = requestedWidth_;
+    *height = requestedHeight_;
+}
+
+PictureDibInfo JpegPictureFile::dibInfo() const {
+    if (!image_) return {};
+    DibSize size = image_->size();
+    int32_t bytesPerPixel = image_->header()->biBitCount / 8;
+    int32_t padding = static_cast<int32_t>(Dib::rowStride(size.width, bytesPerPixel) -
+                                           int64_t{size.width} * bytesPerPixel);
+    return {image_->bits(), image_->bitmapInfo(), size.width, size.height, bytesPerPixel == 4,
+            padding};
+}
+
+int32_t JpegPictureFile::reductionForRatio(double ratio) {
+    if (ratio > 0.5) return 1;
+    if (ratio > 0.25) return 2;
+    if (ratio > 0.125) return 4;
+    return 8;
+}
+
+void JpegPictureFile::load(const std::string& path, int32_t targetWidth, int32_t targetHeight) {
+    requestedWidth_ = targetWidth;
+    requestedHeight_ = targetHeight;
+    std::vector<uint8_t> bytes;
+    if (!JpegDecompressor::readFile(path, &bytes)) throw Exception(kJpegCannotReadHeader);
+    decode(bytes.data(), bytes.size(), targetWidth, targetHeight);
+    setPath(path);
+}
+
+void JpegPictureFile::load(const uint8_t* data, size_t size, int32_t targetWidth,
+                           int32_t targetHeight) {
+    requestedWidth_ = targetWidth;
+    requestedHeight_ = targetHeight;
+    decode(data, size, targetWidth, targetHeight);
+    setPath(std::string());
+}
+
+void JpegPictureFile::decode(const uint8_t* data, size_t size, int32_t targetWidth,
+                             int32_t targetHeight) {
+    JpegDecompressor reader;
+    if (!reader.readHeader(data, size)) throw Exception(kJpegCannotReadHeader);
+    int32_t reduction = 1;
+    if (targetWidth > 0 || targetHeight > 0)
+        reduction = reductionForRatio(
+            fitRatioOf(reader.width(), reader.height(), targetWidth, targetHeight, false));
+    DibSize full;
+    RefPtr<Dib> image = JpegCodec::decodeMemoryReduced(data, size, reduction, &full);
+    image_ = image;
+    fullWidth_ = full.width;
+    fullHeight_ = full.height;
+}
+
+void JpegPictureFile::readHeader(const std::string& path) {
+    DibSize size;
+    JpegCodec().readSizeFile(path, &size);
+    fullWidth_ = size.width;
+    fullHeight_ = size.height;
+}
+
+void JpegPictureFile::readHeader(const uint8_t* data, size_t size) {
+    DibSize full;
+    JpegCodec().readSizeMemory(data, size, &full);
+    fullWidth_ = full.width;
+    fullHeight_ = full.height;
+}
+
+bool JpegPictureFile::rotatePictureFile(int angle) {
+    if (!image_ || path().empty()) return false;
+    if (angle != 90 && angle != 180 && angle != 270) throw Error(kJpegAngleNotSupported);
+    ReplacementFile out(path());
+    if (!out.create() || !out.closeFile()) throw Exception(kJpegCannotOpenDestination);
+    if (!rotateJpegFile(path(), out.path(), angle) || !out.commit(false)) return false;
+    load(path(), requestedWidth_, requestedHeight_);
+    return true;
+}
+
+void JpegPictureFile::encodeJpeg(const std::string& path, int quality) const {
+    std::vector<uint8_t> bytes = encodeJpeg(quality);
+    if (!writeFile(path, bytes, kJpegCannotWrite)) throw Exception(kJpegCannotWrite);
+}
+
+std::vector<uint8_t> JpegPictureFile::encodeJpeg(int quality) const {
+    if (!image_) throw Exception(kJpegUnsupportedBitcount);
+    JpegCodec codec;
+    codec.setQuality(quality);
+    return codec.encodeBytes(*image_);
+}
+
+void JpegPictureFile::save(const std::string& path, const std::string& metadataSource,
+                           int quality) {
+    saveJpegKeepingMetadata(path, metadataSource, quality);
+}
+
+void JpegPictureFile::saveJpegKeepingMetadata(const std::string& path,
+                                              const std::string& metadataSource,
+                                              int quality) const {
+    if (metadataSource.empty()) return encodeJpeg(path, quality);
+    std::vector<uint8_t> out;
+    {
+        JpegSegmentIndex source;
+        source.build(metadataSource);
+        int app1 = source.markerCount(kApp1);
+        int app13 = source.markerCount(kApp13);
+        int comments = source.markerCount(kComment);
+        if (app1 + app13 + comments == 0) return encodeJpeg(path, quality);
+
+        std::vector<uint8_t> fresh = encodeJpeg(quality);
+        JpegSegmentIndex encoded;
+        encoded.build(fresh.data(), fresh.size());
+        // The encoder's stream goes on from its first segment that is
+        // neither an application segment nor a comment: its tables.
+        int tables = 0;
+        while (tables < encoded.segmentCount() &&
+               isApplicationOrComment(encoded.segmentAt(tables).marker))
+            ++tables;
+        if (tables >= encoded.segmentCount() ||
+            encoded.segmentAt(tables).marker == JpegSegmentIndex::kScanData)
+            throw Exception(kJpegCannotWrite);
+
+        out = {0xFF, 0xD8};
+        int firstApp1 = 0;
+        if (source.hasExif()) {
+            appendSegment(&out, source, kApp1, 0);
+            firstApp1 = 1;
+        } else {
+            appendSegment(&out, encoded, kApp0, 0);
+        }
+        for (int i = firstApp1; i < app1; ++i) appendSegment(&out, source, kApp1, i);
+        for (int i = 0; i < app13; ++i) appendSegment(&out, source, kApp13, i);
+        for (int i = 0; i < comments; ++i) appendSegment(&out, source, kComment, i);
+        size_t from = encoded.segmentAt(tables).offset - 4;
+        out.insert(out.end(), fresh.begin() + static_cast<ptrdiff_t>(from), fresh.end());
+    }
+    if (!writeFile(path, out, kJpegCannotWrite)) throw Exception(kJpegCannotWrite);
+}
 
 bool JpegPictureFile::readPictureMetadata(int64_t* date, std::string* xmp) {
     JpegSegmentIndex index;

@@ -36,6 +36,45 @@ TiffPictureFile::TiffPictureFile(std::string path) : PictureFile(kPictureTiff, s
     installHandlers();
 }
 
+TiffPictureFile::TiffPictureFile(const PixelView& view) : PictureFile(kPictureTiff, std::string()) {
+    installHandlers();
+    width_ = view.width;
+    height_ = view.height;
+    pixels_.assign(size_t(width_) * height_ * 4, 255);
+    copyPixelView(view, PixelView{pixels_.data(), ptrdiff_t{width_} * 4, 4, width_, height_, true});
+    setFormat();
+}
+
+void TiffPictureFile::setFormat() {
+    info_ = BitmapInfo{};
+    info_.bmiHeader.biSize = 40;
+    info_.bmiHeader.biWidth = width_;
+    info_.bmiHeader.biHeight = -height_;
+    info_.bmiHeader.biPlanes = 1;
+    info_.bmiHeader.biBitCount = 32;
+    info_.bmiHeader.biCompression = kBiRgb;
+}
+
+PictureDibInfo TiffPictureFile::dibInfo() const {
+    if (!loaded()) return {};
+    return {pixels_.data(), &info_, width_, height_, true, 0};
+}
+
+DibSize TiffPictureFile::readFileSize(const std::string& path) {
+    installHandlers();
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return {};
+    uint32_t width = 0, height = 0;
+    bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) &&
+              TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) && width <= INT32_MAX &&
+              height <= INT32_MAX;
+    TIFFClose(tif);
+    if (!ok) return {};
+    return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+void TiffPictureFile::save(const std::string& path, const std::string&, int) { saveTiff(path, 0); }
+
 bool TiffPictureFile::readPictureMetadata(int64_t*, std::string* xmp) {
     if (xmp) *xmp = xmp_;
     return true;
@@ -50,17 +89,17 @@ bool TiffPictureFile::setXmpPacket(const char* text, int64_t length) {
     return true;
 }
 
-void TiffPictureFile::imageSize(int* width, int* height) const {
+void TiffPictureFile::imageSize(int32_t* width, int32_t* height) const {
     *width = width_;
     *height = height_;
 }
 
-void TiffPictureFile::requestedSize(int* width, int* height) const {
+void TiffPictureFile::requestedSize(int32_t* width, int32_t* height) const {
     *width = requestedWidth_;
     *height = requestedHeight_;
 }
 
-void TiffPictureFile::load(const std::string& path, int targetWidth, int targetHeight) {
+void TiffPictureFile::load(const std::string& path, int32_t targetWidth, int32_t targetHeight) {
     setPath(path);
     requestedWidth_ = targetWidth;
     requestedHeight_ = targetHeight;
@@ -104,16 +143,10 @@ void TiffPictureFile::load(const std::string& path, int targetWidth, int targetH
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
     xmp_ = std::move(xmp);
-    info_ = BitmapInfo{};
-    info_.bmiHeader.biSize = 40;
-    info_.bmiHeader.biWidth = width_;
-    info_.bmiHeader.biHeight = -height_;
-    info_.bmiHeader.biPlanes = 1;
-    info_.bmiHeader.biBitCount = 32;
-    info_.bmiHeader.biCompression = kBiRgb;
+    setFormat();
 }
 
-void TiffPictureFile::save(const std::string& path, int angle) const {
+void TiffPictureFile::saveTiff(const std::string& path, int angle) const {
     if (angle != 0 && angle != 90 && angle != 270) throw Exception(kWriteError);
     bool turned = angle != 0;
     uint32_t outWidth = turned ? height_ : width_;
@@ -159,14 +192,15 @@ void TiffPictureFile::save(const std::string& path, int angle) const {
     if (!ok) throw Exception(kWriteError);
 }
 
-void TiffPictureFile::rotatePictureFile(int angle) {
-    if (!loaded()) return;
+bool TiffPictureFile::rotatePictureFile(int angle) {
+    if (!loaded() || path().empty()) return false;
     if (angle != 0 && angle != 90 && angle != 270) throw Exception(kWriteError);
     ReplacementFile out(path());
     if (!out.create() || !out.closeFile()) throw Exception(kWriteError);
-    save(out.path(), angle);
+    saveTiff(out.path(), angle);
     if (!out.commit(false)) throw Exception(kWriteError);
     load(path(), requestedWidth_, requestedHeight_);
+    return true;
 }
 
 }  // namespace lh

@@ -14,6 +14,8 @@ namespace lh {
 class TiffPictureFile : public PictureFile {
 public:
     explicit TiffPictureFile(std::string path = std::string());
+    // A picture without a file holding a copy of the view's pixels (alpha 255).
+    explicit TiffPictureFile(const PixelView& view);
 
     bool rotatesLosslessly() const override { return false; }
     const char* mimeType() const override { return "image/tiff"; }
@@ -26,30 +28,40 @@ public:
 
     // Reads the whole picture from `path`. A file that cannot be opened or
     // read leaves the picture as it was. The target size is only remembered.
-    void load(const std::string& path, int targetWidth, int targetHeight);
+    void load(const std::string& path, int32_t targetWidth, int32_t targetHeight) override;
+    // saveTiff without turning; the other arguments are not used.
+    void save(const std::string& path, const std::string& metadataSource, int quality) override;
     // Writes the pixels as PackBits-compressed RGB with the XMP text, turned
     // clockwise by `angle` (0, 90 or 270). Throws
     // Exception("Cannot write TIFF data to file\n") for any other angle, or
     // when the file cannot be created or written.
-    void save(const std::string& path, int angle = 0) const;
+    void saveTiff(const std::string& path, int angle = 0) const;
     // Rewrites the picture's file turned clockwise by `angle` and loads it
     // again. Nothing when no pixels are loaded. The old file is replaced only
     // once the new one is completely written.
-    void rotatePictureFile(int angle);
+    // Throws Exception("Cannot write TIFF data to file\n") as saveTiff does.
+    bool rotatePictureFile(int angle) override;
+
+    // Tags 256 and 257 of a file; 0 by 0 when it cannot be read.
+    static DibSize readFileSize(const std::string& path);
 
     bool loaded() const { return !pixels_.empty(); }
-    void imageSize(int* width, int* height) const;
-    void loadedSize(int* width, int* height) const { imageSize(width, height); }
-    void requestedSize(int* width, int* height) const;
+    void imageSize(int32_t* width, int32_t* height) const override;
+    void loadedSize(int32_t* width, int32_t* height) const override { imageSize(width, height); }
+    void requestedSize(int32_t* width, int32_t* height) const override;
+    // Rows unpadded, alpha always.
+    PictureDibInfo dibInfo() const override;
     const uint8_t* pixels() const { return pixels_.data(); }
     const BitmapInfo& bitmapInfo() const { return info_; }
 
 private:
+    void setFormat();
+
     int width_ = 0;
     int height_ = 0;
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;  // written through dibInfo by pixel operations
     BitmapInfo info_{};
     std::string xmp_;
 };

@@ -4,22 +4,13 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "library/core/ByteOrder.h"
 #include "library/core/Exception.h"
 
 namespace lh {
 namespace {
 
 constexpr char kMagic[16] = "##VantrelDBI###";
-
-int32_t readInt(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
-void writeInt(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -43,7 +34,7 @@ OrderIndex::OrderIndex(const std::string& path) : file_(new MappedFile(path)), p
         file_->close();
         throw Exception("Cannot open database index");
     }
-    int32_t keys = readInt(header + 16);
+    int32_t keys = readInt32Le(header + 16);
     if (keys < 0 || keys > capacity()) {
         file_->close();
         throw Exception("Cannot open database index");
@@ -57,9 +48,9 @@ OrderIndex::~OrderIndex() {
 
 uint8_t* OrderIndex::base() const { return static_cast<uint8_t*>(file_->viewBase()); }
 
-int32_t OrderIndex::count() const { return readInt(base() + 16); }
+int32_t OrderIndex::count() const { return readInt32Le(base() + 16); }
 
-void OrderIndex::setCount(int32_t count) { writeInt(base() + 16, count); }
+void OrderIndex::setCount(int32_t count) { writeInt32Le(base() + 16, count); }
 
 int32_t OrderIndex::capacity() const {
     int64_t size = file_->size();

@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "library/core/ByteOrder.h"
 #include "library/core/Utf16.h"
 
 namespace lh {
 namespace {
 
 const std::string kId = "id";
-
-int32_t readInt(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
-void writeInt(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -57,9 +48,9 @@ void PropertyRecordDatabase::encode(const PropertyRecord& record, uint8_t* out) 
         appendUtf16le(field, utf8ToUtf16(name));
         std::memcpy(out, field.data(), field.size());
         out += field.size();
-        writeInt(out, value.kind());
+        writeInt32Le(out, value.kind());
         out[4] = out[5] = 0;
-        writeInt(out + 6, value.size());
+        writeInt32Le(out + 6, value.size());
         out += 10;
         if (value.size() > 0) std::memcpy(out, value.data(), size_t(value.size()));
         out += value.size();
@@ -80,8 +71,8 @@ RefPtr<PropertyRecord> PropertyRecordDatabase::decode(const RecordHead* head) {
         const std::string name = utf16leToUtf8(p, size_t(q - p));
         p = q + 2;
         if (end - p < 10) break;
-        const int32_t kind = readInt(p);
-        const int32_t length = readInt(p + 6);
+        const int32_t kind = readInt32Le(p);
+        const int32_t length = readInt32Le(p + 6);
         p += 10;
         if (length < 0 || length > end - p) break;
         record->set(name, PropertyValue::view(p, length, kind), false);

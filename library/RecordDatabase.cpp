@@ -4,22 +4,13 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "library/core/ByteOrder.h"
 #include "library/core/Exception.h"
 
 namespace lh {
 namespace {
 
 constexpr char kMagic[16] = "###VantrelDB###";
-
-int32_t readInt(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
-void writeInt(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -28,9 +19,9 @@ bool RecordDatabase::create(const std::string& path, int32_t blockSize, int32_t 
     if (!file->create(false)) return false;
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
-    writeInt(header + 16, blockSize);
-    writeInt(header + 20, 0);
-    writeInt(header + 24, format);
+    writeInt32Le(header + 16, blockSize);
+    writeInt32Le(header + 20, 0);
+    writeInt32Le(header + 24, format);
     bool ok = file->truncate(kHeaderSize) && file->seek(0) && file->write(header, kHeaderSize);
     file->close();
     // A file without its header could neither be opened nor made again.
@@ -46,8 +37,8 @@ RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth)
     if (ok) {
         // The header is all the file says of its own shape: refuse one that
         // does not fit the file rather than read past its end.
-        blockSize_ = readInt(header + 16);
-        const int32_t count = readInt(header + 20);
+        blockSize_ = readInt32Le(header + 16);
+        const int32_t count = readInt32Le(header + 20);
         ok = blockSize_ > kHeadSize && count >= 0 &&
              file_->size() >= kHeaderSize + int64_t(count) * blockSize_ && file_->map();
     }
@@ -72,11 +63,11 @@ RecordHead* RecordDatabase::headAt(int64_t offset) const {
 }
 
 int32_t RecordDatabase::blockCount() const {
-    return readInt(static_cast<uint8_t*>(file_->viewBase()) + 20);
+    return readInt32Le(static_cast<uint8_t*>(file_->viewBase()) + 20);
 }
 
 void RecordDatabase::setBlockCount(int32_t count) {
-    writeInt(static_cast<uint8_t*>(file_->viewBase()) + 20, count);
+    writeInt32Le(static_cast<uint8_t*>(file_->viewBase()) + 20, count);
 }
 
 int32_t RecordDatabase::blocksFor(int32_t size) const {

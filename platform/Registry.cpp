@@ -653,32 +653,38 @@ RegStatus Registry::deleteValue(RegRoot root, const std::string& path, const std
     });
 }
 
-RegStatus Registry::subkeys(RegRoot root, const std::string& path,
-                            std::vector<std::string>& out) const {
+namespace {
+
+// The names of a key's subkeys or values, read from the hive as it is now.
+template <class Names>
+RegStatus listNames(const Registry::Hive& hive, RegRoot root, const std::string& path,
+                    std::vector<std::string>& out, Names names) {
     out.clear();
     std::vector<std::string> parts;
     if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
     Node tree;
-    RegStatus status = loadHive(hive(root), root, tree);
+    RegStatus status = loadHive(hive, root, tree);
     if (status != RegStatus::Ok) return status;
     Node* node = findNode(tree, parts);
     if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
-    for (const auto& c : node->children) out.push_back(c->name);
+    names(*node, out);
     return ok();
+}
+
+}  // namespace
+
+RegStatus Registry::subkeys(RegRoot root, const std::string& path,
+                            std::vector<std::string>& out) const {
+    return listNames(hive(root), root, path, out, [](const Node& node, auto& names) {
+        for (const auto& child : node.children) names.push_back(child->name);
+    });
 }
 
 RegStatus Registry::valueNames(RegRoot root, const std::string& path,
                                std::vector<std::string>& out) const {
-    out.clear();
-    std::vector<std::string> parts;
-    if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
-    Node tree;
-    RegStatus status = loadHive(hive(root), root, tree);
-    if (status != RegStatus::Ok) return status;
-    Node* node = findNode(tree, parts);
-    if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
-    for (const auto& v : node->values) out.push_back(v.first);
-    return ok();
+    return listNames(hive(root), root, path, out, [](const Node& node, auto& names) {
+        for (const auto& value : node.values) names.push_back(value.first);
+    });
 }
 
 }  // namespace lh

@@ -103,7 +103,7 @@ TEST(TiffPicture, SavesTurnedAndReadsBack) {
     const Case cases[] = {{0, kWidth, kHeight}, {90, kHeight, kWidth}, {270, kHeight, kWidth}};
     for (const Case& c : cases) {
         std::string out = dir.file("out.tif");
-        source.save(out, c.angle);
+        source.saveTiff(out, c.angle);
         TIFF* tif = TIFFOpen(out.c_str(), "r");
         ASSERT_TRUE(tif);
         uint16_t compression = 0, photometric = 0;
@@ -139,9 +139,9 @@ TEST(TiffPicture, WriteFailuresCarryTheirText) {
     std::vector<uint8_t> before = readBytes(dir.file("turn.tif"));
     struct Case { const char* what; std::function<void()> run; };
     const Case cases[] = {
-        {"save by 180", [&] { picture.save(dir.file("x.tif"), 180); }},
+        {"save by 180", [&] { picture.saveTiff(dir.file("x.tif"), 180); }},
         {"rotate by 180", [&] { picture.rotatePictureFile(180); }},
-        {"missing folder", [&] { picture.save(dir.file("no/such/x.tif"), 0); }},
+        {"missing folder", [&] { picture.saveTiff(dir.file("no/such/x.tif"), 0); }},
     };
     for (const Case& c : cases) {
         try {

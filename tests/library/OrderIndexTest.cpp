@@ -10,6 +10,7 @@
 
 #include "library/core/Exception.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
@@ -19,15 +20,6 @@ Uuid key(uint8_t n) {
     bytes[15] = n;
     bytes[0] = 0xA0;
     return Uuid::fromBytes(bytes);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::vector<Uuid> keys(const OrderIndex& index) {

@@ -14,6 +14,7 @@
 
 #include "library/core/Exception.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
@@ -25,20 +26,10 @@ Uuid key(uint32_t n) {
     return Uuid::fromBytes(bytes);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string dataOf(const RecordHead* head) {
     return head ? std::string(reinterpret_cast<const char*>(head->data()), size_t(head->dataSize))
                 : std::string("<none>");
 }
-
 
 struct RecordDatabaseTest : ::testing::Test {
     TempDir dir;

@@ -10,6 +10,7 @@
 #include "library/SettingsStore.h"
 #include "platform/Registry.h"
 #include "resources/ResourceLibrary.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
@@ -38,13 +39,6 @@ public:
 
 IsolatedHome* const isolatedHome =
     static_cast<IsolatedHome*>(::testing::AddGlobalTestEnvironment(new IsolatedHome));
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(SettingsAccess, OneStoreOnTheProductKeyInTheUserHive) {
     SettingsStore* store = openSettingsStore(kProductKeyString);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Registry.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
@@ -16,13 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kKey[] = "Software\\Lumenhaven\\Lumenhaven Image Companion";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:

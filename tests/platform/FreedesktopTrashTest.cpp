@@ -15,6 +15,7 @@
 #include "platform/ManualClock.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/TempFolder.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
@@ -39,18 +40,6 @@ private:
     bool had_ = false;
     std::string old_;
 };
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 

@@ -13,21 +13,10 @@
 #include <string>
 
 #include "platform/TempFolder.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 void setModified(const std::string& path, time_t seconds, long nanoseconds) {
     const timespec times[2] = {{seconds - 100, 0}, {seconds, nanoseconds}};

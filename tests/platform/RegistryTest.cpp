@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,13 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kKey[] = "Software\\Lumenhaven\\Lumenhaven Image Companion";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

@@ -12,21 +12,10 @@
 #include <string>
 
 #include "platform/TempFolder.h"
+#include "support/Files.h"
 
 namespace lh {
 namespace {
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 class MappedFileTest : public ::testing::Test {
 protected:

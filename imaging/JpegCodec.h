@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/Dib.h"
+#include "imaging/DibSize.h"
+#include "imaging/ImageCodec.h"
+#include "imaging/JpegInfo.h"
+
+namespace lh {
+
+class EditingOp;
+class JpegDecompressor;
+
+// Texts of the codec's failures, byte for byte.
+inline constexpr const char* kJpegCannotReadHeader = "Cannot read JPEG header";
+inline constexpr const char* kJpegCannotAllocate = "Cannot allocate memory for JPEG\n";
+inline constexpr const char* kJpegCannotReadData = "Cannot read JPEG data from file\n";
+inline constexpr const char* kJpegUnsupportedChannels = "Unsupported number of channels";
+inline constexpr const char* kJpegUnsupportedBitcount = "Unsupported bitcount";
+inline constexpr const char* kJpegCannotWrite = "Cannot write JPEG data to file\n";
+inline constexpr const char* kJpegCannotReadSource = "Cannot read src file";
+inline constexpr const char* kJpegCannotOpenDestination = "Cannot open destination file";
+inline constexpr const char* kJpegAngleNotSupported = "Angle not supported";
+
+// JPEG files and bytes to images and back, header reads, and lossless turns
+// of JPEG files. The image provider of every image file; it keeps no state
+// but the encode quality, so one instance may serve the whole program, and
+// calls on separate instances may run on separate threads.
+//
+// Decoded images are top-down BufferDibs: 24 bits blue-green-red for grey
+// and three-component files, 32 bits for four-component files, whose
+// components are taken as Y, Cb, Cr and a fourth channel by which the
+// colours come out multiplied.
+class JpegCodec : public ImageCodec {
+public:
+    // A JPEG of more pixels than this is never decoded (65500 x 65500 would
+    // need 16 GB): "Cannot allocate memory for JPEG\n".
+    static constexpr int64_t kMaxPixels = int64_t{1} << 28;
+    // The name of the file a lossless turn writes beside the photo.
+    static constexpr const char* kRotateSuffix = ".tempForRotate";
+
+    JpegCodec() = default;
+    ~JpegCodec() override = default;
+
+    // Decodes a whole file or buffer. With a limit above 0 the image is
+    // decoded at the largest of 1/8, 1/4, 1/2 or full size that still covers
+    // the fit of the picture into (width limit, height limit); the caller
+    // resizes the rest of the way. Note the order: height limit first.
+    // `fullSize` gets the JPEG's own width and height, or (0, 0) after a
+    // failure. Throws Exception: kJpegCannotReadHeader (not a JPEG, or the
+    // file cannot be read), kJpegUnsupportedChannels, kJpegCannotAllocate
+    // (beyond kMaxPixels, or no memory), kJpegCannotReadData (damaged or
+    // truncated picture data; no partial picture is returned).
+    virtual RefPtr<Dib> decodeFile(const std::string& path, DibSize* fullSize,
+                                   int32_t heightLimit, int32_t widthLimit);
+    virtual RefPtr<Dib> decodeMemory(const uint8_t* bytes, size_t length, DibSize* fullSize,
+                                     int32_t heightLimit, int32_t widthLimit);
+    // The same at a reduction (1, 2, 4 or 8) the caller chose from the
+    // header; each side comes out as ceil(side / reduction).
+    static RefPtr<Dib> decodeMemoryReduced(const uint8_t* bytes, size_t length,
+                                           int32_t reduction, DibSize* fullSize);
+
+    // Header only. Throws Exception kJpegCannotReadHeader.
+    virtual void readSizeFile(const std::string& path, DibSize* size);
+    virtual void readSizeMemory(const uint8_t* bytes, size_t length, DibSize* size);
+
+    // Encodes a 24- or 32-bit image at quality() with colour at half width
+    // and height. A 32-bit image's blue, green and red become Y, Cb, Cr and
+    // its fourth byte is stored as it is. encodeFile replaces the file and
+    // answers its byte count; nothing is written unless the whole image was
+    // encoded. Throws Exception kJpegUnsupportedBitcount (nothing written),
+    // kJpegCannotWrite.
+    virtual int32_t encodeFile(Dib& image, const std::string& path);
+    // Answers the encoded bytes themselves. The same failures as encodeFile.
+    std::vector<uint8_t> encodeBytes(Dib& image);
+    // Answers the bytes written, or 0 when `length` is too small for them.
+    virtual int32_t encodeMemory(Dib& image, uint8_t* buffer, int32_t length);
+    // Whether encoding keeps metadata of the source photo: it does not.
+    virtual bool canEncodeMetadata() const { return false; }
+
+    // True for rotate operations.
+    virtual bool canTransformLosslessly(const EditingOp* op) const;
+    // Turns the JPEG file at `path` clockwise by the rotate operation's angle
+    // without decoding it (see JpegTransformer for markers and trimming). The
+    // turned file is written as path + kRotateSuffix, takes the photo's
+    // permissions and modification time, and replaces the photo by rename.
+    // False when the data is not a JPEG or damaged, or a step of writing and
+    // replacing fails: the photo is then untouched and no temporary file is
+    // left. Throws Exception kJpegCannotReadSource, kJpegCannotOpenDestination,
+    // and Error kJpegAngleNotSupported for other operations and angles.
+    virtual bool transformLossless(const std::string& path, const EditingOp* op);
+
+    // Header only. Throws Exception kJpegCannotReadHeader.
+    virtual JpegInfo readInfo(const std::string& path);
+
+    void setQuality(int32_t quality) { quality_ = quality; }
+    int32_t quality() const { return quality_; }
+
+    // The reduction (1, 2, 4 or 8) a decode uses for a width x height JPEG.
+    static int32_t reductionFor(int32_t width, int32_t height, int32_t heightLimit,
+                                int32_t widthLimit);
+
+private:
+    static RefPtr<Dib> decodeRead(JpegDecompressor& reader, int32_t reduction, DibSize* fullSize);
+
+    int32_t quality_ = 90;
+};
+
+}  // namespace lh

@@ -1,0 +1,204 @@
+#include "imaging/JpegDecompressor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include <jerror.h>
+
+namespace lh {
+namespace {
+
+// Warnings after which part of the picture is grey filler, not data.
+bool losesData(int code) {
+    switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+        return true;
+    default:
+        // Stray bytes before a marker and similar slips are common in camera
+        // files and leave the picture whole.
+        return false;
+    }
+}
+
+// Marker segments are at most 65533 bytes.
+constexpr unsigned kMarkerLimit = 0xFFFF;
+
+}  // namespace
+
+JpegDecompressor::JpegDecompressor() {
+    info_.err = jpeg_std_error(&error_.base);
+    error_.base.error_exit = &onError;
+    error_.base.emit_message = &onMessage;
+    error_.owner = this;
+    // jpeg_create_decompress only fails for lack of memory, which it reports
+    // through the error manager: catch that here as well.
+    if (setjmp(error_.jump)) {
+        jpeg_destroy_decompress(&info_);
+        throw std::bad_alloc();
+    }
+    jpeg_create_decompress(&info_);
+}
+
+JpegDecompressor::~JpegDecompressor() { jpeg_destroy_decompress(&info_); }
+
+void JpegDecompressor::onError(j_common_ptr info) {
+    auto* error = reinterpret_cast<ErrorManager*>(info->err);
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    error->owner->message_ = text;
+    longjmp(error->jump, 1);
+}
+
+void JpegDecompressor::onMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;  // trace messages
+    auto* error = reinterpret_cast<ErrorManager*>(info->err);
+    JpegDecompressor* self = error->owner;
+    ++info->err->num_warnings;
+    if (losesData(info->err->msg_code)) self->lostData_ = true;
+    if (self->message_.empty()) {
+        char text[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, text);
+        self->message_ = text;
+    }
+}
+
+void JpegDecompressor::fail() {
+    jpeg_abort_decompress(&info_);
+    headerRead_ = false;
+}
+
+bool JpegDecompressor::readHeader(const uint8_t* data, size_t length) {
+    if (headerRead_) jpeg_abort_decompress(&info_);
+    headerRead_ = false;
+    lostData_ = false;
+    message_.clear();
+    markers_.clear();
+    if (length == 0) {
+        message_ = "Empty input file";
+        return false;
+    }
+    if (setjmp(error_.jump)) {
+        fail();
+        return false;
+    }
+    jpeg_mem_src(&info_, data, static_cast<unsigned long>(length));
+    if (keepMarkers_) {
+        jpeg_save_markers(&info_, JPEG_COM, kMarkerLimit);
+        for (int m = 0; m < 16; ++m) jpeg_save_markers(&info_, JPEG_APP0 + m, kMarkerLimit);
+    } else {
+        jpeg_save_markers(&info_, JPEG_COM, 0);
+        for (int m = 0; m < 16; ++m) jpeg_save_markers(&info_, JPEG_APP0 + m, 0);
+    }
+    jpeg_read_header(&info_, TRUE);
+    headerRead_ = true;
+    if (keepMarkers_) collectMarkers();
+    return true;
+}
+
+void JpegDecompressor::collectMarkers() {
+    for (jpeg_saved_marker_ptr m = info_.marker_list; m; m = m->next)
+        markers_.push_back({m->marker, std::vector<uint8_t>(m->data, m->data + m->data_length)});
+}
+
+bool JpegDecompressor::decode(int scale, Output output, uint8_t* rows, ptrdiff_t stride) {
+    if (!headerRead_) {
+        message_ = "No JPEG header has been read";
+        return false;
+    }
+    if (output != Output::kComponents && info_.num_components != 1 &&
+        info_.num_components != 3) {
+        message_ = "Unsupported JPEG color conversion";
+        fail();
+        return false;
+    }
+    // Enough row pointers for the largest batch libjpeg hands out at once.
+    rowPointers_.resize(16);
+    if (setjmp(error_.jump)) {
+        fail();
+        return false;
+    }
+    info_.scale_num = 1;
+    info_.scale_denom = static_cast<unsigned>(scale);
+    switch (output) {
+    case Output::kBgr:
+        info_.out_color_space = JCS_EXT_BGR;
+        break;
+    case Output::kRgb:
+        info_.out_color_space = JCS_EXT_RGB;
+        break;
+    case Output::kComponents:
+        // The same unknown space on both sides makes libjpeg hand the
+        // components over as stored, whatever markers claim about them.
+        info_.jpeg_color_space = JCS_UNKNOWN;
+        info_.out_color_space = JCS_UNKNOWN;
+        break;
+    }
+    jpeg_start_decompress(&info_);
+    if (info_.output_width != static_cast<JDIMENSION>(scaledSide(width(), scale)) ||
+        info_.output_height != static_cast<JDIMENSION>(scaledSide(height(), scale))) {
+        message_ = "Unexpected JPEG output size";
+        fail();
+        return false;
+    }
+    const JDIMENSION batch =
+        info_.rec_outbuf_height < 16 ? static_cast<JDIMENSION>(info_.rec_outbuf_height) : 16;
+    while (info_.output_scanline < info_.output_height) {
+        const JDIMENSION first = info_.output_scanline;
+        JDIMENSION count = info_.output_height - first;
+        if (count > batch) count = batch;
+        for (JDIMENSION i = 0; i < count; ++i)
+            rowPointers_[i] = rows + static_cast<ptrdiff_t>(first + i) * stride;
+        jpeg_read_scanlines(&info_, rowPointers_.data(), count);
+    }
+    jpeg_finish_decompress(&info_);
+    headerRead_ = false;
+    return !lostData_;
+}
+
+bool JpegDecompressor::readFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+    bytes->resize(static_cast<size_t>(st.st_size) + 1);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes->size()) bytes->resize(bytes->size() * 2);
+        const ssize_t got = ::read(fd, bytes->data() + filled, bytes->size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            bytes->clear();
+            errno = error;
+            return false;
+        }
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    bytes->resize(filled);
+    return true;
+}
+
+}  // namespace lh

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace lh {
+
+// One marker segment of a JPEG file as it was stored: the marker code
+// (0xE0..0xEF for application markers, 0xFE for a comment) and its bytes
+// after the length field.
+struct JpegMarker {
+    int code = 0;
+    std::vector<uint8_t> data;
+};
+
+// The libjpeg decompressor of the whole system, over JPEG bytes in memory:
+// header, markers and whole-image decoding at full, 1/2, 1/4 or 1/8 size
+// straight into caller-owned rows. It knows nothing of images or files, so
+// every reader of JPEG data (the codec, the image file library) shares it.
+//
+// Failures are answers, never exceptions: a method returns false and
+// message() says what libjpeg reported. The bytes must stay alive and
+// unchanged from readHeader until the decode ends. One object serves one
+// image at a time; it may be reused for the next after any outcome.
+// Not thread-safe: use one object per thread.
+class JpegDecompressor {
+public:
+    // What the rows receive.
+    enum class Output {
+        kBgr,         // 3 bytes blue, green, red: grey and three-component files
+        kRgb,         // 3 bytes red, green, blue: grey and three-component files
+        kComponents,  // the stored components unconverted, components() bytes each
+    };
+
+    JpegDecompressor();
+    ~JpegDecompressor();
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+    // Keeps every comment and application marker met while reading the header
+    // (off by default: a decode for display needs none of them).
+    void keepMarkers(bool keep) { keepMarkers_ = keep; }
+
+    // Reads the frame header. False when the bytes are not a JPEG image or the
+    // header is damaged.
+    bool readHeader(const uint8_t* data, size_t length);
+
+    // Valid after a successful readHeader.
+    int width() const { return static_cast<int>(info_.image_width); }
+    int height() const { return static_cast<int>(info_.image_height); }
+    int components() const { return info_.num_components; }
+    bool progressive() const { return info_.progressive_mode != 0; }
+    // Comment and application markers in file order (with keepMarkers).
+    const std::vector<JpegMarker>& markers() const { return markers_; }
+
+    // Output side of a decode at 1/scale: ceil(side / scale).
+    static int scaledSide(int side, int scale) { return (side + scale - 1) / scale; }
+
+    // Decodes the whole image read by readHeader at 1/scale (1, 2, 4 or 8)
+    // into `rows`: scaledSide(width) x scaledSide(height) pixels, row r at
+    // rows + r * stride. kBgr and kRgb need a file of 1 or 3 components.
+    // False when libjpeg fails, and also when picture data was missing or
+    // damaged (a truncated file, a broken scan): libjpeg fills those parts
+    // with grey and goes on, which would pass a damaged picture for a whole
+    // one. lostData() tells these cases apart.
+    bool decode(int scale, Output output, uint8_t* rows, ptrdiff_t stride);
+
+    // True after a decode that failed only because picture data was lost.
+    bool lostData() const { return lostData_; }
+    // libjpeg's text for the last failure or warning; empty when there was none.
+    const std::string& message() const { return message_; }
+
+    // Reads a whole file into `bytes`. False (with errno set) when it cannot
+    // be opened or read.
+    static bool readFile(const std::string& path, std::vector<uint8_t>* bytes);
+
+private:
+    struct ErrorManager {
+        jpeg_error_mgr base;
+        jmp_buf jump;
+        JpegDecompressor* owner;
+    };
+    static void onError(j_common_ptr info);
+    static void onMessage(j_common_ptr info, int level);
+    void fail();
+    void collectMarkers();
+
+    jpeg_decompress_struct info_{};
+    ErrorManager error_{};
+    bool keepMarkers_ = false;
+    bool headerRead_ = false;
+    bool lostData_ = false;
+    std::string message_;
+    std::vector<JpegMarker> markers_;
+    std::vector<JSAMPROW> rowPointers_;
+};
+
+}  // namespace lh

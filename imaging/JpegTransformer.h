@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lh {
+
+// Lossless turns of JPEG bytes in memory through the TurboJPEG transform
+// interface: the DCT coefficients are rearranged, never decoded to pixels.
+// Every marker of the source (comments, application markers, Exif included)
+// is copied. Partial edge blocks that cannot be turned losslessly are
+// trimmed, so a turned image may lose up to one block row or column (at most
+// 15 pixels). When the Exif block is the first marker, libjpeg also writes the
+// turned width and height into its pixel-dimension tags.
+//
+// Not thread-safe: use one object per thread.
+class JpegTransformer {
+public:
+    enum class Result {
+        kDone,
+        kBadAngle,  // not 90, 180 or 270
+        kFailed,    // not a JPEG, damaged, or the library failed: see message()
+    };
+
+    JpegTransformer();
+    ~JpegTransformer();
+    JpegTransformer(const JpegTransformer&) = delete;
+    JpegTransformer& operator=(const JpegTransformer&) = delete;
+
+    // Turns `data` clockwise by `angle` degrees into `out`. Any warning of the
+    // library (a truncated file, a broken scan) counts as a failure: a turned
+    // copy of a damaged picture must not pass for a good one.
+    Result rotate(const uint8_t* data, size_t length, int angle, std::vector<uint8_t>* out);
+
+    const std::string& message() const { return message_; }
+
+private:
+    void* handle_ = nullptr;
+    std::string message_;
+};
+
+}  // namespace lh

@@ -1,0 +1,70 @@
+#include "library/ImageFile.h"
+
+#include "imaging/JpegCodec.h"
+#include "library/ItemKindQuery.h"
+#include "library/core/Exception.h"
+
+namespace lh {
+
+ImageFile::ImageFile(const std::string& path, JpegCodec* provider, const FileTime* writeTime,
+                     const FileTime* creationTime, FileSystem* fileSystem)
+    : ImageSource(path, provider, writeTime, creationTime, fileSystem) {}
+
+ImageFile::~ImageFile() { kept_.holder.detach(); }
+
+RefPtr<Picture> ImageFile::picture(int32_t heightLimit, int32_t widthLimit, bool keep) {
+    JpegCodec* codec = provider();
+    if (!codec) return nullptr;
+    RefPtr<Dib> image;
+    try {
+        image = codec->decodeFile(path(), &pixelSize_, heightLimit, widthLimit);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    if (!image) return nullptr;
+    RefPtr<Picture> result(new Picture(image.get(), keep));
+    if (keep) keepPicture(result.get());
+    return result;
+}
+
+RefPtr<Picture> ImageFile::thumbnail(int32_t width, int32_t height) {
+    // The height bounds the height: a box that is not square still gets a
+    // decode large enough to fill it.
+    RefPtr<Picture> full = picture(height, width, false);
+    if (!full) return nullptr;
+    try {
+        return full->createScaled(width, height, false);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+DibSize ImageFile::pixelSize() {
+    if (pixelSize_.width == 0 && pixelSize_.height == 0) {
+        if (JpegCodec* codec = provider()) codec->readSizeFile(path(), &pixelSize_);
+    }
+    return pixelSize_;
+}
+
+void ImageFile::refresh() {
+    pixelSize_ = {};
+    ImageSource::refresh();
+}
+
+void ImageFile::keptPictureEvent(int32_t code) {
+    if (code != Picture::kCommitting) return;
+    Picture* kept = keptPicture();
+    JpegCodec* codec = provider();
+    if (!kept || !kept->getDib() || !codec) return;
+    // Keep ourselves alive: a listener told of the refresh may let go of us.
+    RefPtr<ImageFile> self(refCount() > 0 ? this : nullptr);
+    if (!askPrepareOverwrite(this)) return;
+    codec->encodeFile(*kept->getDib(), path());
+    refresh();
+}
+
+void ImageFile::PictureObserver::onEvent(Counted*, const int32_t* code) {
+    if (code) owner->keptPictureEvent(*code);
+}
+
+}  // namespace lh

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "library/core/Counted.h"
+
+namespace lh {
+
+class PhotoItem;
+
+// Decides which items a view shows.
+class ItemFilter : public Counted {
+public:
+    virtual bool accept(PhotoItem* item) = 0;
+};
+
+}  // namespace lh

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "library/ItemCollection.h"
+#include "library/ItemObserver.h"
+#include "library/PropertyRecordDatabase.h"
+#include "library/StoreObserver.h"
+
+namespace lh {
+
+class OrderIndex;
+
+// An item collection kept as property records in a record file. Items read
+// from the file are cached while someone else holds them; every insertion
+// prunes the entries nobody else holds. A store linked to the library store
+// keeps "filename", "folder", "timestamp" and the properties marked with
+// keepInLibrary in the library's record of each photo, and follows the
+// library store's removals and changes.
+class ItemStore : public ItemCollection {
+public:
+    static constexpr int32_t kBlockSize = 1024;
+    static constexpr int32_t kFormat = 2;
+    static constexpr int32_t kMinGrowth = 100;
+
+    static bool create(const std::string& path);
+    // Throws Exception("Cannot open database").
+    explicit ItemStore(const std::string& path);
+    ~ItemStore() override;
+
+    RefPtr<PhotoItem> get(const Uuid& key) override;
+    // False, with nothing notified, when the record cannot be placed; the
+    // cache keeps the item.
+    bool put(PhotoItem* item, bool notify) override;
+    void remove(const Uuid& key, bool notify) override;
+    void removeItem(PhotoItem* item, bool notify) override;
+    void clear() override;
+    int32_t count() override;
+    void ensureOrder() override;
+
+    void linkToLibrary(ItemStore* library);
+    void keepInLibrary(const std::string& name);
+    // Follows `index` for the order (or none); sends no event.
+    void attachOrderIndex(OrderIndex* index);
+
+    PropertyRecordDatabase* database() const { return database_.get(); }
+    // Whether an item for `key` is cached now.
+    bool isCached(const Uuid& key) const { return cache_.count(key) != 0; }
+
+private:
+    struct CacheEntry : ItemObserver {
+        explicit CacheEntry(ItemStore* store) : store(store) {}
+        void onEvent(Counted* source, const int32_t* code) override;
+        ItemStore* store;
+    };
+    struct LibraryListener : StoreObserver {
+        explicit LibraryListener(ItemStore* owner) : owner(owner) {}
+        void onEvent(Counted* source, const StoreEvent* event) override;
+        ItemStore* owner;
+    };
+    struct OrderListener : CodeListener {
+        explicit OrderListener(ItemStore* store) : store(store) {}
+        void onEvent(Counted* source, const int32_t* code) override;
+        ItemStore* store;
+    };
+
+    void cache(PhotoItem* item);
+    void prune();
+    bool putRecord(PhotoItem* item, bool notify);
+    void onLibraryEvent(const StoreEvent& event);
+    // The library's record of `key` was written through this store.
+    void onLinkedWrite(const Uuid& key);
+
+    RefPtr<PropertyRecordDatabase> database_;
+    std::map<Uuid, std::unique_ptr<CacheEntry>> cache_;
+    LibraryListener library_{this};
+    OrderListener orderListener_{this};
+    RefPtr<OrderIndex> orderIndex_;
+    // The key whose linked write this store is reporting to the library store,
+    // so the library's echo does not write it back again.
+    const Uuid* echoKey_ = nullptr;
+};
+
+}  // namespace lh

@@ -1,0 +1,158 @@
+#include "library/SortedItemView.h"
+
+#include <algorithm>
+
+#include "library/CollectionEnumerator.h"
+
+namespace lh {
+
+SortedItemView::SortedItemView(ItemCollection* source, const std::vector<SortKey>& keys,
+                               ItemFilter* filter)
+    : keys_(keys), filter_(filter), entries_(EntryOrder{&keys_}) {
+    source_.setStore(source);  // its 0x200 builds the entries
+}
+
+SortedItemView::~SortedItemView() {
+    filter_.reset();
+    entries_.clear();
+    source_.setStore(nullptr);
+}
+
+bool SortedItemView::before(const PropertyValue& a, const PropertyValue& b, bool ascending) {
+    if (a.kind() != b.kind()) return ascending ? a.kind() < b.kind() : a.kind() > b.kind();
+    return ascending ? a.less(b) : b.less(a);
+}
+
+bool SortedItemView::EntryOrder::operator()(const Entry& a, const Entry& b) const {
+    const size_t n = std::min(a.values.size(), b.values.size());
+    for (size_t i = 0; i < n; ++i) {
+        const bool ascending = (*keys)[i].ascending;
+        if (before(a.values[i], b.values[i], ascending)) return true;
+        if (before(b.values[i], a.values[i], ascending)) return false;
+    }
+    return a.values.size() < b.values.size();
+}
+
+SortedItemView::Entry SortedItemView::entryFor(const PropertyRecord& record) const {
+    Entry entry;
+    entry.values.reserve(keys_.size());
+    for (const SortKey& key : keys_) entry.values.push_back(record.get(key.name));
+    entry.key = record.get("id").toUuid();
+    return entry;
+}
+
+RefPtr<PhotoItem> SortedItemView::get(const Uuid& key) {
+    if (!source() || !contains(key)) return nullptr;
+    return source()->get(key);
+}
+
+bool SortedItemView::put(PhotoItem* item, bool notify) {
+    if (!item || !source() || (filter_ && !filter_->accept(item))) return false;
+    return source()->put(item, notify);
+}
+
+void SortedItemView::remove(const Uuid& key, bool notify) {
+    if (source() && contains(key)) source()->remove(key, notify);
+}
+
+void SortedItemView::removeItem(PhotoItem* item, bool notify) {
+    if (source() && containsItem(item)) source()->removeItem(item, notify);
+}
+
+void SortedItemView::clear() {
+    if (source()) source()->clear();
+}
+
+int32_t SortedItemView::count() { return static_cast<int32_t>(entries_.size()); }
+
+void SortedItemView::ensureOrder() {
+    if (!orderEmpty()) return;
+    for (const Entry& entry : entries_) appendOrderKey(entry.key);
+}
+
+RefPtr<PhotoItem> SortedItemView::findByValues(const PropertyRecord& record) {
+    ensureOrder();
+    if (entries_.empty() || !source()) return nullptr;
+    Entry probe = entryFor(record);
+    auto it = entries_.lower_bound(probe);
+    if (it == entries_.end() || entries_.key_comp()(probe, *it)) return nullptr;
+    return source()->get(it->key);
+}
+
+bool SortedItemView::insert(PhotoItem* item) {
+    if (!item || (filter_ && !filter_->accept(item))) return false;
+    Entry entry = entryFor(*item->properties());
+    entry.key = item->id();
+    entries_.insert(std::move(entry));  // after any equal entries
+    invalidateOrder();
+    return true;
+}
+
+bool SortedItemView::removeKey(const Uuid& key) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->key == key) {
+            entries_.erase(it);
+            invalidateOrder();
+            return true;
+        }
+    }
+    return false;
+}
+
+void SortedItemView::rebuild() {
+    entries_.clear();
+    invalidateOrder();
+    if (!source()) return;
+    RefPtr<CollectionEnumerator> walk = source()->enumerate();
+    std::vector<RefPtr<PhotoItem>> items;
+    while (PhotoItem* item = walk->next()) items.emplace_back(item);
+    for (const auto& item : items) insert(item.get());
+}
+
+void SortedItemView::SourceListener::onEvent(Counted*, const StoreEvent* event) {
+    view->onSourceEvent(*event);
+}
+
+void SortedItemView::onSourceEvent(const StoreEvent& event) {
+    const Uuid first = event.firstKey();
+    switch (event.code) {
+        case StoreEvent::kAdded: {
+            RefPtr<PhotoItem> item = source()->get(first);
+            if (insert(item.get())) notify(StoreEvent(StoreEvent::kAdded, first));
+            break;
+        }
+        case StoreEvent::kRemoved:
+            if (removeKey(first)) notify(StoreEvent(StoreEvent::kRemoved, first));
+            break;
+        case StoreEvent::kChanged: {
+            RefPtr<PhotoItem> item = source()->get(first);
+            if (containsItem(item.get())) notify(StoreEvent(StoreEvent::kChanged, first));
+            break;
+        }
+        case StoreEvent::kManyAdded: {
+            std::set<Uuid> added;
+            for (const Uuid& key : std::set<Uuid>(event.keys)) {
+                RefPtr<PhotoItem> item = source()->get(key);
+                if (insert(item.get())) added.insert(key);
+            }
+            if (!added.empty()) notify(StoreEvent(StoreEvent::kManyAdded, added));
+            break;
+        }
+        case StoreEvent::kManyRemoved: {
+            std::set<Uuid> removed;
+            for (const Uuid& key : std::set<Uuid>(event.keys))
+                if (removeKey(key)) removed.insert(key);
+            if (!removed.empty()) notify(StoreEvent(StoreEvent::kManyRemoved, removed));
+            break;
+        }
+        case StoreEvent::kCleared:
+            entries_.clear();
+            invalidateOrder();
+            break;
+        default:
+            rebuild();
+            break;
+    }
+}
+
+}  // namespace lh

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "library/ItemCollection.h"
+#include "library/ItemFilter.h"
+#include "library/PropertyValue.h"
+#include "library/SortKey.h"
+#include "library/StoreObserver.h"
+
+namespace lh {
+
+// A live view of another collection, sorted by fixed keys and optionally
+// filtered. It follows the source's events and reports its own; writes go to
+// the source. An item whose sort values change keeps its place until it is
+// removed and added again or the view is rebuilt.
+class SortedItemView : public ItemCollection {
+public:
+    SortedItemView(ItemCollection* source, const std::vector<SortKey>& keys, ItemFilter* filter);
+    ~SortedItemView() override;
+
+    RefPtr<PhotoItem> get(const Uuid& key) override;
+    // Only items the filter accepts reach the source.
+    bool put(PhotoItem* item, bool notify) override;
+    void remove(const Uuid& key, bool notify) override;
+    void removeItem(PhotoItem* item, bool notify) override;
+    void clear() override;
+    int32_t count() override;
+    void ensureOrder() override;
+
+    // The source's item of the first entry whose sort values equal those of
+    // `record`, or null.
+    RefPtr<PhotoItem> findByValues(const PropertyRecord& record);
+
+    // Orders two sort values of one key. Values of different kinds order by
+    // kind (null first): comparing across kinds, as the values' own
+    // comparisons do, would not give a consistent order.
+    static bool before(const PropertyValue& a, const PropertyValue& b, bool ascending);
+
+private:
+    struct Entry {
+        std::vector<PropertyValue> values;
+        Uuid key;
+    };
+    struct EntryOrder {
+        const std::vector<SortKey>* keys;
+        bool operator()(const Entry& a, const Entry& b) const;
+    };
+    struct SourceListener : StoreObserver {
+        explicit SourceListener(SortedItemView* view) : view(view) {}
+        void onEvent(Counted* source, const StoreEvent* event) override;
+        SortedItemView* view;
+    };
+
+    Entry entryFor(const PropertyRecord& record) const;
+    bool insert(PhotoItem* item);
+    bool removeKey(const Uuid& key);
+    void rebuild();
+    void onSourceEvent(const StoreEvent& event);
+    ItemCollection* source() const { return source_.store(); }
+
+    std::vector<SortKey> keys_;
+    RefPtr<ItemFilter> filter_;
+    std::multiset<Entry, EntryOrder> entries_;
+    SourceListener source_{this};
+};
+
+}  // namespace lh

@@ -1,0 +1,132 @@
+#include "library/ThumbnailCache.h"
+
+#include <climits>
+
+#include "imaging/JpegCodec.h"
+#include "library/ImageSource.h"
+#include "library/PhotoItem.h"
+#include "library/core/ByteOrder.h"
+#include "library/core/Exception.h"
+
+namespace lh {
+namespace {
+
+FileTime readSourceTime(const RecordHead* head) {
+    const uint8_t* data = head->data();
+    return FileTime(static_cast<uint32_t>(readInt32Le(data)),
+                    static_cast<uint32_t>(readInt32Le(data + 4)));
+}
+
+void writeSourceTime(RecordHead* head, FileTime time) {
+    writeInt32Le(head->data(), static_cast<int32_t>(time.low()));
+    writeInt32Le(head->data() + 4, static_cast<int32_t>(time.high()));
+}
+
+// More than any JPEG of the image can take: 8 bytes a pixel, counted on the
+// 16 x 16 blocks the encoder works in, and room for the headers. A record
+// this large that still did not fit means the encoder is failing for
+// another reason, so the rounds stop there.
+int64_t jpegBound(DibSize size) {
+    const int64_t w = (int64_t{size.width} + 15) / 16 * 16;
+    const int64_t h = (int64_t{size.height} + 15) / 16 * 16;
+    return w * h * 8 + 4096;
+}
+
+}  // namespace
+
+bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
+    return RecordDatabase::create(path, blockSize, kFormat);
+}
+
+ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t height,
+                               JpegCodec* codec)
+    : database_(new RecordDatabase(path, kMinGrowth)),
+      width_(width),
+      height_(height),
+      codec_(codec) {}
+
+ThumbnailCache::~ThumbnailCache() = default;
+
+RecordHead* ThumbnailCache::currentRecord(PhotoItem* item) const {
+    if (!item) return nullptr;
+    RecordHead* head = database_->get(item->id());
+    if (!head || head->dataSize < kHeaderSize) return nullptr;
+    ImageSource* source = item->source();
+    const FileTime written = source ? source->writeTime() : FileTime();
+    return FileTime::isEarlier(readSourceTime(head), written) ? nullptr : head;
+}
+
+RefPtr<Picture> ThumbnailCache::get(PhotoItem* item, bool build) {
+    if (RecordHead* head = currentRecord(item)) {
+        JpegCodec own;
+        JpegCodec& codec = codec_ ? *codec_ : own;
+        DibSize full;
+        RefPtr<Dib> image = codec.decodeMemory(head->data() + kHeaderSize,
+                                               size_t(head->dataSize - kHeaderSize), &full, 0, 0);
+        return RefPtr<Picture>(new Picture(image.get(), false));
+    }
+    if (build && this->build(item, nullptr)) return get(item, false);
+    return nullptr;
+}
+
+DibSize ThumbnailCache::thumbnailSize(PhotoItem* item, bool build) {
+    if (RecordHead* head = currentRecord(item))
+        return {readInt32Le(head->data() + 8), readInt32Le(head->data() + 12)};
+    if (build && this->build(item, nullptr)) return thumbnailSize(item, false);
+    return {};
+}
+
+bool ThumbnailCache::build(PhotoItem* item, Picture* picture) {
+    if (!item) return false;
+    ImageSource* source = item->source();
+    RefPtr<Picture> made;
+    if (!picture) {
+        if (!source) return false;
+        made = source->thumbnail(width_, height_);
+        picture = made.get();
+    }
+    return store(item->id(), source ? source->writeTime() : FileTime(), picture);
+}
+
+bool ThumbnailCache::store(const Uuid& key, FileTime sourceTime, Picture* picture) {
+    if (!picture || !picture->getDib()) return false;
+    Dib& image = *picture->getDib();
+    const DibSize size = picture->getSize();
+    const int64_t bound = jpegBound(size);
+    JpegCodec own;
+    JpegCodec& codec = codec_ ? *codec_ : own;
+    for (int32_t blocks = 1;; ++blocks) {
+        const int32_t capacity = database_->capacity(blocks);
+        RecordHead* head = database_->put(key, capacity);
+        if (!head) return false;
+        writeSourceTime(head, sourceTime);
+        writeInt32Le(head->data() + 8, size.width);
+        writeInt32Le(head->data() + 12, size.height);
+        int32_t written = 0;
+        try {
+            written = codec.encodeMemory(image, head->data() + kHeaderSize, capacity - kHeaderSize);
+        } catch (const Exception&) {
+            database_->removeRecord(head);
+            return false;
+        }
+        if (written > 0) return true;
+        database_->removeRecord(head);
+        if (capacity >= bound || capacity > INT32_MAX - database_->blockSize()) return false;
+    }
+}
+
+bool ThumbnailCache::invalidate(PhotoItem* item) {
+    if (!item) return false;
+    RecordHead* head = database_->get(item->id());
+    if (!head) return false;
+    if (head->dataSize >= 8) writeSourceTime(head, FileTime());
+    return true;
+}
+
+bool ThumbnailCache::hasThumbnail(PhotoItem* item) const {
+    if (!item) return false;
+    const RecordHead* head = database_->get(item->id());
+    return head && head->dataSize >= 8 && !readSourceTime(head).isZero();
+}
+
+}  // namespace lh

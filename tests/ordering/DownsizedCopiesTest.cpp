@@ -1,0 +1,84 @@
+#include "ordering/DownsizedCopies.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "imaging/DibSection.h"
+#include "imaging/DibWalker.h"
+#include "imaging/JpegCodec.h"
+#include "support/TempDir.h"
+
+namespace lh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A real JPEG photo of that size: a gradient, so it has something to scale.
+std::string writePhoto(const std::string& path, int32_t width, int32_t height) {
+    RefPtr<Dib> image(new DibSection(width, height, 3));
+    DibWalker walker(*image);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            walker.setPixel(uint32_t(x * 255 / width) | uint32_t(y * 255 / height) << 8, x, y);
+    JpegCodec codec;
+    EXPECT_GT(codec.encodeFile(*image, path), 0);
+    return path;
+}
+
+struct DownsizedCopiesTest : ::testing::Test {
+    TempDir dir;
+    std::string copies = dir.file("data/Downsized");
+    DownsizedCopies maker{copies};
+};
+
+TEST_F(DownsizedCopiesTest, CopyFitsTheDimensionAndKeepsTheAspect) {
+    struct Case { int32_t w, h, dimension, copyW, copyH; };
+    const Case cases[] = {
+        {400, 300, 200, 200, 150},
+        {300, 400, 200, 150, 200},
+        {640, 160, 320, 320, 80},
+        {120, 90, 200, 120, 90},  // smaller than the dimension: its own size
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const std::string photo = writePhoto(dir.file("p" + std::to_string(i++) + ".jpg"), c.w, c.h);
+        std::string path;
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(maker.makeCopy(photo, c.dimension, path, width, height)) << c.w << "x" << c.h;
+        EXPECT_EQ(width, c.copyW);
+        EXPECT_EQ(height, c.copyH);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(copies));
+        DibSize size;
+        JpegCodec().readSizeFile(path, &size);
+        EXPECT_EQ(size.width, c.copyW);
+        EXPECT_EQ(size.height, c.copyH);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(copies.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(DownsizedCopiesTest, TakenNamesGetTitleNumberAndLowerCaseExtension) {
+    EXPECT_EQ(fs::path(maker.claimPath("IMG.JPG")).filename(), "IMG.JPG");
+    EXPECT_EQ(fs::path(maker.claimPath("IMG.JPG")).filename(), "IMG1.jpg");
+    EXPECT_EQ(fs::path(maker.claimPath("IMG.JPG")).filename(), "IMG2.jpg");
+    EXPECT_EQ(fs::path(maker.claimPath("other.jpg")).filename(), "other.jpg");
+}
+
+TEST_F(DownsizedCopiesTest, UnreadablePhotoOrNoTargetLeavesNoFile) {
+    std::ofstream(dir.file("broken.jpg")) << "not a picture";
+    const std::string good = writePhoto(dir.file("good.jpg"), 64, 48);
+    std::string path = "x";
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(maker.makeCopy(dir.file("broken.jpg"), 100, path, width, height));
+    EXPECT_EQ(path, "");
+    EXPECT_FALSE(maker.makeCopy(dir.file("missing.jpg"), 100, path, width, height));
+    EXPECT_FALSE(maker.makeCopy(good, -1, path, width, height));
+    EXPECT_TRUE(!fs::exists(copies) || fs::is_empty(copies));
+}
+
+}  // namespace
+}  // namespace lh

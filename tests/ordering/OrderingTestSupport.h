@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ordering/OrderConfig.h"
+
+namespace lh::test {
+
+// An ordering configuration held in tables; what a test leaves out answers
+// as an empty configuration does.
+class TableOrderConfig : public OrderConfig {
+public:
+    std::map<std::string, std::string> cardNames;  // code -> display name
+    std::map<std::string, ImageRequirements> products;
+    int32_t uploadMinShort = -1, uploadMaxLong = -1, cdMinShort = -1, cdMaxLong = -1;
+    int32_t titleMax = 0, captionMax = 0;
+
+    std::string cardTypeName(const std::string& code) const override {
+        auto it = cardNames.find(code);
+        return it == cardNames.end() ? std::string() : it->second;
+    }
+    std::string cardTypeCode(const std::string& name) const override {
+        for (const auto& [code, display] : cardNames)
+            if (display == name) return code;
+        return {};
+    }
+    bool imageRequirements(const std::string& id, ImageRequirements& out) const override {
+        auto it = products.find(id);
+        if (it == products.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void imageDimensionLimits(int32_t& minShort, int32_t& maxLong, bool forCD) const override {
+        minShort = forCD ? cdMinShort : uploadMinShort;
+        maxLong = forCD ? cdMaxLong : uploadMaxLong;
+    }
+    int32_t albumTitleMaxLength() const override { return titleMax; }
+    int32_t albumCaptionMaxLength() const override { return captionMax; }
+    std::string albumTitlePropertyName() const override { return "AlbumTitle"; }
+    std::string albumDescriptionPropertyName() const override { return "AlbumDescription"; }
+    std::string albumCaptionPropertyName() const override { return "ImageCaption"; }
+    std::string albumRotationPropertyName() const override { return "ImageRotation"; }
+    std::string emailAlbumTitlePropertyName() const override { return "EmailTitle"; }
+    std::string emailCaptionPropertyName() const override { return "EmailCaption"; }
+    std::string printEffectPropertyName() const override { return "PrintEffect"; }
+};
+
+}  // namespace lh::test

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "TempFolder.h"
+#include "platform/Registry.h"
+#include "shared/SOAPParamCData.h"
+#include "wizard/ApplicationProperties.h"
+#include "wizard/MessageArray.h"
+
+namespace lh {
+namespace {
+
+TEST(ApplicationProperties, TheInstanceGuidIsCreatedOnceInRegistryForm) {
+    TempFolder folder;
+    Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
+    ApplicationProperties properties(registry);
+    const std::string guid = properties.instanceGuid();
+    EXPECT_EQ(guid.size(), 38u);
+    EXPECT_TRUE(std::regex_match(guid, std::regex(
+        "\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}"))) << guid;
+    EXPECT_EQ(properties.instanceGuid(), guid);
+    ApplicationProperties another(registry);
+    EXPECT_EQ(another.instanceGuid(), guid);
+    RegValue stored;
+    ASSERT_EQ(registry.queryValue(RegRoot::CurrentUser, "Software\\Lumenhaven\\Lumenhaven Image Companion",
+                                  "instance", stored), RegStatus::Ok);
+    EXPECT_EQ(stored.type, RegType::String);
+    EXPECT_NE(ApplicationProperties::newGuid(), ApplicationProperties::newGuid());
+}
+
+TEST(ApplicationProperties, ReadsTheCodesAndFillsTheInstanceValues) {
+    TempFolder folder;
+    Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
+    ApplicationProperties properties(registry);
+    properties.loadFromText(
+        "<fiap:InitialApplicationProperties xmlns:fiap=\"urn:www.lumenhaven.com:XML-Document/"
+        "vizo/OVRA/InitialApplicationProperties/01\" xmlns:vizo=\"urn:www.lumenhaven.com:"
+        "XML-Library/vizo/GlobalTypes/01\"><fiap:ApplicationCode>APP</fiap:ApplicationCode>"
+        "<fiap:PartnerCode>PRT</fiap:PartnerCode><fiap:SystemCode>SYS</fiap:SystemCode>"
+        "<fiap:BrandCode>BRD</fiap:BrandCode><fiap:DefaultAuthenticationKey>DK"
+        "</fiap:DefaultAuthenticationKey><fiap:SourceCode>SRC</fiap:SourceCode>"
+        "<vizo:SupplementalData Name=\"a\"><vizo:CharacterData>one</vizo:CharacterData>"
+        "</vizo:SupplementalData><fiap:ClientDeviceID>ignored</fiap:ClientDeviceID>"
+        "</fiap:InitialApplicationProperties>");
+    EXPECT_TRUE(properties.loaded());
+    EXPECT_EQ(properties.code("ApplicationCode"), "APP");
+    EXPECT_EQ(properties.code("PartnerCode"), "PRT");
+    EXPECT_EQ(properties.code("SourceCode"), "SRC");
+    EXPECT_EQ(properties.defaultAuthenticationKey(), "DK");
+    ASSERT_EQ(properties.supplementalData().itemCount(), 1u);
+    EXPECT_EQ(properties.build(), "1");
+    EXPECT_EQ(properties.locale(), "EN-US");
+    EXPECT_EQ(properties.currency(), "USD");
+    EXPECT_FALSE(properties.applicationPath().empty());
+    EXPECT_GT(properties.modifiedDate(), 0);
+}
+
+TEST(ApplicationProperties, ADamagedOrMissingDocumentLeavesTheCodesEmpty) {
+    for (const char* text : {"", "<InitialApplicationProperties><ApplicationCode>"}) {
+        TempFolder folder;
+        Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
+        ApplicationProperties properties(registry);
+        properties.loadFromText(text);
+        EXPECT_FALSE(properties.loaded()) << text;
+        EXPECT_EQ(properties.build(), "1");
+    }
+    ApplicationProperties fromLibrary;
+    fromLibrary.loadFromResource(999999);
+    EXPECT_FALSE(fromLibrary.loaded());
+    EXPECT_EQ(fromLibrary.code("ApplicationCode"), "");
+}
+
+}  // namespace
+}  // namespace lh

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lh {
+
+// The recoverable failure of a step of an order run: the failing step's code,
+// the text shown to the user (a resource string, or the service's maintenance
+// message), and the reply's fault code and exception code when a fault caused it.
+class LHException {
+public:
+    static constexpr size_t kTextRoom = 511;
+
+    LHException(int32_t code, uint32_t textId, std::string text, std::string faultCode = {},
+                std::string exceptionCode = {});
+    virtual ~LHException();
+
+    int32_t code() const { return code_; }
+    void setCode(int32_t code) { code_ = code; }
+    uint32_t textId() const { return textId_; }
+    const std::string& text() const { return text_; }
+    // Keeps at most 511 bytes, never splitting a UTF-8 character.
+    void setText(const std::string& text);
+    const std::string& detail() const { return detail_; }
+    const std::string& faultCode() const { return faultCode_; }
+    const std::string& exceptionCode() const { return exceptionCode_; }
+
+private:
+    int32_t code_;
+    uint32_t textId_;
+    std::string text_;
+    std::string detail_;
+    std::string faultCode_;
+    std::string exceptionCode_;
+};
+
+}  // namespace lh
