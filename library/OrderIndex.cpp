@@ -75,9 +75,10 @@ int32_t OrderIndex::indexOf(const Uuid& key) const {
 bool OrderIndex::grow() {
     // Doubling the used slots; an index with no slots at all gets one.
     int64_t newSize = std::max<int64_t>((int64_t(count()) + 1) * kHeaderSize, kHeaderSize + 16);
-    file_->unmap();
-    bool grown = file_->truncate(newSize);
-    if (!file_->map()) return false;
+    const bool grown = file_->grow(newSize);
+    // Without a mapping nothing of the index could be read any more.
+    if (!file_->isMapped() && !file_->map()) throw Exception("Cannot open database index");
+    if (grown) file_->flush();
     return grown;
 }
 

@@ -129,19 +129,19 @@ bool RecordDatabase::grow(int32_t size) {
     if (int64_t(oldCount) + added > INT32_MAX) return false;
     const int64_t oldEnd = int64_t(oldCount) * blockSize_;
     const int64_t oldSize = file_->size();
-
-    file_->unmap();
-    const bool grown = file_->truncate(oldSize + added * blockSize_);
-    if (!file_->map()) {
-        // Keep the database usable at its old size if the mapping came back short.
-        file_->truncate(oldSize);
-        if (!file_->map()) throw Exception("Cannot open database");
-        return false;
-    }
+    const int64_t newSize = kHeaderSize + oldEnd + added * blockSize_;
+    const bool grown = newSize <= oldSize || file_->grow(newSize);
+    // Without a mapping nothing of the database could be read any more.
+    if (!file_->isMapped() && !file_->map()) throw Exception("Cannot open database");
     if (!grown) return false;
     setBlockCount(oldCount + static_cast<int32_t>(added));
-    // The new range reads as zeros already: the file was lengthened, not reused.
+    // A lengthened file reads as zeros; only bytes the file already had past
+    // its last block (left by an earlier failed growth) need clearing.
+    const int64_t stale = std::min<int64_t>(oldSize - kHeaderSize - oldEnd, added * blockSize_);
+    if (stale > 0) std::memset(blocks() + oldEnd, 0, size_t(stale));
     for (int64_t i = 0; i < added; ++i) freeBlocks_.insert(oldEnd + i * blockSize_);
+    // A safe point: the header and the records so far reach the disk.
+    file_->flush();
     return true;
 }
 
