@@ -4,11 +4,10 @@
 
 #include <chrono>
 
-#include "imaging/JpegCodec.h"
 #include "library/CollectionEnumerator.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyRecord.h"
-#include "library/ImageSource.h"
+#include "library/ImageFile.h"
 #include "library/core/Exception.h"
 #include "library/core/PathHelpers.h"
 #include "library/core/Uuid.h"
@@ -258,6 +257,17 @@ bool OrderJob::buildSingleLine(OrderAsset& asset, PhotoItem&, int32_t width, int
     }
 }
 
+DibSize OrderJob::pixelSize(ImageSource* source) {
+    // The image file reads its header once and keeps the size for the run.
+    auto* file = dynamic_cast<ImageFile*>(source);
+    if (!file) return {};
+    try {
+        return file->pixelSize();
+    } catch (const Exception&) {
+        return {};  // unreadable: checked as a photo of no size
+    }
+}
+
 bool OrderJob::buildAssets() {
     bool hasLine = false;
     int32_t counter = 1;
@@ -269,12 +279,7 @@ bool OrderJob::buildAssets() {
             const PropertyRecord& props = *photo->properties();
             auto asset = std::make_unique<OrderAsset>();
             const std::string path = photo->source() ? photo->source()->path() : std::string();
-            DibSize size;
-            try {
-                context_.codec.readSizeFile(path, &size);
-            } catch (const Throwable&) {
-                size = DibSize();  // unreadable: checked as a photo of no size
-            }
+            const DibSize size = pixelSize(photo->source());
             asset->setImageFile(path);
             asset->setTdwId(photo->id().toString());
             asset->displayIndex().setValue(counter);

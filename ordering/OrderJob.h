@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/DibSize.h"
 #include "library/ItemCollection.h"
 #include "shared/CipherSetup.h"
 #include "shared/OrderDefinition.h"
@@ -13,7 +14,7 @@ namespace lh {
 
 class Clock;
 class DownsizedCopies;
-class JpegCodec;
+class ImageSource;
 class Launcher;
 class OrderConfig;
 class OrderFolder;
@@ -34,7 +35,6 @@ struct OrderContext {
     const ResourceLibrary& resources;
     Launcher& launcher;
     const Clock& clock;
-    JpegCodec& codec;                 // reads the photos' pixel sizes
     std::string programFolder;        // where the wizard program lies
     SettingsStore* settings = nullptr;  // null: the program's settings store
     std::string credentialStorePath;    // empty: the suite's credential store
@@ -124,6 +124,8 @@ private:
                        const MetaList& meta);
     void downsizeForProduct(OrderAsset& asset, int32_t target);
     std::string caption(PhotoItem& photo, OrderAsset& asset) const;
+    // Width and height from the photo's image file; 0 by 0 when unknown.
+    static DibSize pixelSize(ImageSource* source);
     std::string todayText() const;
     std::string titleFromString(uint32_t stringId) const;
 

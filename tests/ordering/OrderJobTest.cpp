@@ -109,7 +109,6 @@ struct OrderJobTest : ::testing::Test {
     OrderFolder folder{dir.file("data"), "order.xml",
                        {.passphrase = [] { return std::string("job test"); }}};
     DownsizedCopies copies{dir.file("data/Downsized")};
-    JpegCodec codec;
     // 2005-03-04 23:30 UTC
     ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1109979000))};
     Registry registry{Registry::Hive{dir.file("user.reg"), 0600},
@@ -124,7 +123,7 @@ struct OrderJobTest : ::testing::Test {
     }
     void useConfig(OrderConfig& config) {
         context.reset(new OrderContext{config, library, ui, folder, copies, resources, launcher,
-                                       clock, codec, dir.file("bin"), &settings,
+                                       clock, dir.file("bin"), &settings,
                                        dir.file("UserConfig.dat"),
                                        {.passphrase = [] { return std::string("job test"); }}});
     }
