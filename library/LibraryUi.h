@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lh {
+
+// What the photo library needs from the program's user interface. The
+// library never shows anything itself; the main program implements this and
+// tests record the calls.
+class LibraryUi {
+public:
+    // The answer of the task-query dialog (332).
+    struct TaskQueryAnswer {
+        bool ok = false;            // OK (go to the tray) rather than Cancel
+        bool dontAskAgain = false;  // check box 580 ticked at closing
+    };
+    // The answer of the new-pending-task dialog (333).
+    struct TaskNameAnswer {
+        bool ok = false;
+        std::string name;           // edit control 644
+        bool dontAskAgain = false;  // check box 580 ticked at closing
+    };
+
+    virtual ~LibraryUi() = default;
+
+    // A message box with the text of string `textId` and the program's caption.
+    virtual void messageBox(uint32_t textId) = 0;
+    // Shows or takes away the wait cursor; calls nest in pairs.
+    virtual void waitCursor(bool on) = 0;
+    // Registers dialog `dialogId` as the main frame's current dialog; 0
+    // unregisters it.
+    virtual void setCurrentDialog(int32_t dialogId) = 0;
+    // Dialog 332: "the tray `trayName` holds `photoCount` photos".
+    virtual TaskQueryAnswer askTaskQuery(int32_t photoCount, const std::string& trayName) = 0;
+    // Dialog 333: a name for the task, at most `maxLength` characters,
+    // starting with `initialName`.
+    virtual TaskNameAnswer askPendingTaskName(const std::string& initialName,
+                                              int32_t maxLength) = 0;
+    // The tasks changed: the home pane, when it is the current pane,
+    // refreshes its task list.
+    virtual void refreshHomePaneTasks() = 0;
+    // The pane navigator switches to `paneType`.
+    virtual void switchToPane(int32_t paneType, bool withHistory) = 0;
+};
+
+}  // namespace lh

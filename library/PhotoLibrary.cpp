@@ -1,0 +1,589 @@
+#include "library/PhotoLibrary.h"
+
+#include <set>
+
+#include "library/CollectionEnumerator.h"
+#include "library/FolderWatcher.h"
+#include "library/LibraryUi.h"
+#include "library/LocalNow.h"
+#include "library/PhotoItem.h"
+#include "library/SelectionModel.h"
+#include "library/SettingsAccess.h"
+#include "library/SpecialFolder.h"
+#include "library/TaskList.h"
+#include "library/ThumbnailCache.h"
+#include "library/core/Exception.h"
+#include "library/core/PathHelpers.h"
+#include "platform/Clock.h"
+#include "platform/FileInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "resources/ResourceLibrary.h"
+
+namespace lh {
+
+namespace {
+
+constexpr uint32_t kDataFolderString = 154;
+constexpr uint32_t kLibraryFileString = 166;
+constexpr uint32_t kThumbnailFileString = 152;
+constexpr int32_t kUserCollectionBadge = 378;
+constexpr int32_t kRatingType = UserCollection::kRating;
+constexpr int32_t kTaskQueryDialog = 332;
+constexpr int32_t kTaskNameDialog = 333;
+constexpr int32_t kTaskNameLimit = 50;
+constexpr const char* kShowTaskQuery = "ShowTaskQueryDlg";
+constexpr const char* kShowNewPendingTask = "ShowNewPendingTaskDlg";
+constexpr const char* kWatchSetting = "WatchIgnoreFolders";
+
+struct FixedRow {
+    int32_t id;
+    uint32_t nameString;
+    int32_t paneType;
+    int32_t badge;
+};
+constexpr FixedRow kFixedRows[] = {{166, 267, -1, -1}, {167, 263, 3, 346}, {103, 266, 5, 348},
+                                   {105, 265, 4, 349}, {102, 116, 7, 350}, {112, 108, 6, 351},
+                                   {797, 107, 1, -1}};
+
+// The trays whose active tasks are bound at start-up, in this order.
+constexpr int32_t kBoundAtStart[] = {167, 105, 103, 112, 102, 797};
+// The trays that the pending-task question looks at.
+constexpr int32_t kQueriedTrays[] = {167, 103, 105, 102, 112};
+
+// Properties each linked store keeps in the library's record of a photo.
+constexpr const char* kKeptInLibrary[] = {"rating", "rotationAngle", "instantFixed", "GlobalID"};
+
+SettingsAccess& standardSettings() {
+    static SettingsAccess settings;
+    return settings;
+}
+
+// The first `limit` characters of UTF-8 text, never splitting a character.
+std::string firstCharacters(const std::string& text, int32_t limit) {
+    size_t i = 0;
+    for (int32_t n = 0; i < text.size() && n < limit; ++n) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return text.substr(0, i);
+}
+
+bool selects(int32_t level, int32_t rating) {
+    if (level >= 1 && level <= 3) return rating == level;
+    if (level == 4) return rating > 0;
+    return rating == 0;
+}
+
+class WaitCursor {
+public:
+    explicit WaitCursor(LibraryUi& ui) : ui_(ui) { ui_.waitCursor(true); }
+    ~WaitCursor() { ui_.waitCursor(false); }
+
+private:
+    LibraryUi& ui_;
+};
+
+class WatcherPause {
+public:
+    explicit WatcherPause(FolderWatcher& watcher) : watcher_(watcher) { watcher_.pause(); }
+    ~WatcherPause() { watcher_.resume(); }
+
+private:
+    FolderWatcher& watcher_;
+};
+
+class DialogRegistration {
+public:
+    DialogRegistration(LibraryUi& ui, int32_t id) : ui_(ui) { ui_.setCurrentDialog(id); }
+    ~DialogRegistration() { ui_.setCurrentDialog(0); }
+
+private:
+    LibraryUi& ui_;
+};
+
+}  // namespace
+
+std::string PhotoLibrary::defaultDataFolder() {
+    return specialFolderPath(kApplicationData) + "/" +
+           ResourceLibrary::instance().string(kDataFolderString);
+}
+
+PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, LibraryUi& ui,
+                           FolderWatcher& watcher, const LibraryServices& services)
+    : dataFolder_(dataFolder),
+      tasks_(tasks),
+      ui_(ui),
+      watcher_(watcher),
+      settings_(services.settings ? *services.settings : standardSettings()),
+      trash_(services.trash ? *services.trash : Trash::standard()),
+      clock_(services.clock ? *services.clock : Clock::system()),
+      fileSystem_(services.fileSystem ? *services.fileSystem : FileSystem::standard()) {
+    createParentFolders(dataFolder_ + "/", fileSystem_);
+    tasks_.setLibrary(this);
+    userCollections_ = new UserCollectionList(dataFolder_, settings_);
+    userCollections_->listeners().add(&userCollectionsListener_);
+}
+
+PhotoLibrary::~PhotoLibrary() {
+    watcher_.stop();
+    tasks_.setLibrary(nullptr);
+    userCollections_->listeners().remove(&userCollectionsListener_);
+    thumbnailCache_.reset();
+    userCollections_.reset();
+    table_.clear();
+    activeTasks_.clear();
+    discardedTasks_.clear();
+}
+
+void PhotoLibrary::open() {
+    const std::string cachePath =
+        dataFolder_ + "/" + ResourceLibrary::instance().string(kThumbnailFileString);
+    ThumbnailCache::create(cachePath, kThumbnailBlockSize);
+    thumbnailCache_ = std::make_unique<ThumbnailCache>(cachePath, kThumbnailSide, kThumbnailSide);
+    buildCollectionTable();
+    if (settings_.readBool(kWatchSetting))
+        watcher_.start();
+    else
+        watcher_.stop();
+}
+
+void PhotoLibrary::buildCollectionTable() {
+    table_.clear();
+    for (const FixedRow& fixed : kFixedRows) {
+        CollectionEntry entry;
+        entry.id = fixed.id;
+        entry.name = ResourceLibrary::instance().string(fixed.nameString);
+        entry.paneType = fixed.paneType;
+        entry.badgeImage = fixed.badge;
+        table_.push_back(std::move(entry));
+    }
+    for (int32_t i = 0; i < userCollections_->count(); ++i) {
+        UserCollection* user = userCollections_->at(i);
+        CollectionEntry entry;
+        entry.id = userCollectionId(i);
+        entry.name = user->name();
+        entry.badgeImage = kUserCollectionBadge;
+        entry.collectionKey = user->key();
+        table_.push_back(std::move(entry));
+    }
+    for (int32_t tray : kBoundAtStart)
+        if (Task* task = tasks_.activeTaskFor(tray)) bindTask(task, true);
+    validateTasks();
+}
+
+void PhotoLibrary::validateTasks() {
+    for (int32_t i = 0; i < tasks_.count();) {
+        RefPtr<Task> task(tasks_.at(i));
+        purgeMissingFiles(task->listID());
+        ItemStore* store = collection(task->listID());
+        if (!store || store->count() == 0)
+            discardTask(task.get());
+        else
+            ++i;
+    }
+}
+
+CollectionEntry* PhotoLibrary::row(int32_t id) {
+    for (CollectionEntry& entry : table_)
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
+const CollectionEntry* PhotoLibrary::row(int32_t id) const {
+    for (const CollectionEntry& entry : table_)
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
+std::string PhotoLibrary::baseName(const CollectionEntry& entry) const {
+    if (entry.id == kLibraryId) return ResourceLibrary::instance().string(kLibraryFileString);
+    if (!entry.collectionKey.isNil()) return entry.collectionKey.toString();
+    Task* task = activeTask(entry.id);
+    // A task name that is not an identifier's text never becomes a path.
+    if (task && Task::isValidFileName(task->fileName())) return task->fileName();
+    return std::string();
+}
+
+ItemStore* PhotoLibrary::collection(int32_t id, bool create) {
+    CollectionEntry* entry = row(id);
+    if (!entry) return nullptr;
+    if (entry->store) return entry->store.get();
+
+    std::string base = baseName(*entry);
+    RefPtr<Task> created;
+    if (base.empty()) {
+        if (!create) return nullptr;
+        created = tasks_.createTask(id);
+        base = created->fileName();
+    }
+    const std::string path = dataFolder_ + "/" + base + ".vsq";
+    ItemStore::create(path);
+    RefPtr<ItemStore> store(new ItemStore(path));
+    entry->store = store;
+    if (id != kLibraryId) {
+        ItemStore* library = collection(kLibraryId);
+        store->linkToLibrary(library);
+        for (const char* name : kKeptInLibrary) store->keepInLibrary(name);
+    }
+    if (created) bindTask(created.get(), false);
+    if (isUserCollectionId(id) && id == defaultCollectionId())
+        notify(LibraryEvent::kDefaultStoreOpened, id);
+    return store.get();
+}
+
+OrderIndex* PhotoLibrary::orderIndex(int32_t id) {
+    CollectionEntry* entry = row(id);
+    if (!entry) return nullptr;
+    if (entry->orderIndex) return entry->orderIndex.get();
+    const std::string base = baseName(*entry);
+    // A tray without a task has no files: nothing is made for it.
+    if (base.empty()) return nullptr;
+    const std::string path = dataFolder_ + "/" + base + ".odr";
+    OrderIndex::create(path);
+    RefPtr<OrderIndex> index(new OrderIndex(path));
+    ItemStore* store = collection(id);
+    entry->orderIndex = index;
+    if (store) store->attachOrderIndex(index.get());
+    return index.get();
+}
+
+int32_t PhotoLibrary::collectionIdAt(int32_t index) const {
+    if (index < 0 || index >= collectionCount()) return -1;
+    return table_[index].id;
+}
+
+std::string PhotoLibrary::collectionName(int32_t id) const {
+    const CollectionEntry* entry = row(id);
+    return entry ? entry->name : std::string();
+}
+
+int32_t PhotoLibrary::collectionPane(int32_t id) const {
+    const CollectionEntry* entry = row(id);
+    return entry ? entry->paneType : -1;
+}
+
+int32_t PhotoLibrary::collectionBadgeImage(int32_t id) const {
+    const CollectionEntry* entry = row(id);
+    return entry ? entry->badgeImage : -1;
+}
+
+int32_t PhotoLibrary::collectionSortOrder(int32_t id) const {
+    const CollectionEntry* entry = row(id);
+    return entry ? entry->sortMode : -1;
+}
+
+void PhotoLibrary::setCollectionSortOrder(int32_t id, int32_t mode) {
+    if (CollectionEntry* entry = row(id)) entry->sortMode = mode;
+}
+
+UserCollection* PhotoLibrary::userCollection(int32_t id) const {
+    if (!isUserCollectionId(id)) return nullptr;
+    return userCollections_->at(id - kFirstUserCollectionId);
+}
+
+bool PhotoLibrary::isRatingCollection(int32_t id) const {
+    UserCollection* user = userCollection(id);
+    return user && user->type() == kRatingType;
+}
+
+int32_t PhotoLibrary::defaultCollectionId() const {
+    return kFirstUserCollectionId + userCollections_->indexOf(userCollections_->defaultCollection());
+}
+
+int32_t PhotoLibrary::findUserCollectionEntry(const Uuid& key) const {
+    for (size_t i = 0; i < table_.size(); ++i)
+        if (table_[i].collectionKey == key) return static_cast<int32_t>(i);
+    return -1;
+}
+
+void PhotoLibrary::onUserCollectionsChanged() {
+    std::set<Uuid> keys;
+    for (int32_t i = 0; i < userCollections_->count(); ++i) {
+        UserCollection* user = userCollections_->at(i);
+        keys.insert(user->key());
+        const int32_t found = findUserCollectionEntry(user->key());
+        if (found < 0) {
+            CollectionEntry entry;
+            entry.id = userCollectionId(i);
+            entry.name = user->name();
+            entry.badgeImage = kUserCollectionBadge;
+            entry.collectionKey = user->key();
+            table_.push_back(std::move(entry));
+        } else {
+            table_[found].id = userCollectionId(i);
+            table_[found].name = user->name();
+        }
+    }
+    std::erase_if(table_, [&](const CollectionEntry& entry) {
+        return !entry.collectionKey.isNil() && keys.count(entry.collectionKey) == 0;
+    });
+    notify(LibraryEvent::kUserCollectionsChanged, 0);
+}
+
+// Tasks and trays.
+
+Task* PhotoLibrary::activeTask(int32_t trayId) const {
+    auto it = activeTasks_.find(trayId);
+    return it == activeTasks_.end() ? nullptr : it->second.get();
+}
+
+bool PhotoLibrary::isActiveTask(const Task* task) const {
+    if (!task) return false;
+    Task* bound = activeTask(task->listID());
+    return bound && bound->id() == task->id();
+}
+
+void PhotoLibrary::bindTask(Task* task, bool dropStore) {
+    if (!task) return;
+    RefPtr<Task> held(task);
+    const int32_t tray = task->listID();
+    RefPtr<Task> previous(activeTask(tray));
+    if (previous == task) return;
+    if (previous) {
+        notify(LibraryEvent::kTaskUnbound, tray);
+        previous->setActive(false);
+    }
+    activeTasks_[tray] = held;
+    task->setActive(true);
+    if (dropStore) {
+        // The order index stays with the row: the tray keeps its order file
+        // open across a task change.
+        if (CollectionEntry* entry = row(tray)) entry->store.reset();
+    }
+    notify(LibraryEvent::kTaskBound, tray);
+}
+
+void PhotoLibrary::discardTask(Task* task) {
+    if (!task) return;
+    RefPtr<Task> held(task);
+    const int32_t tray = task->listID();
+    if (isActiveTask(task)) {
+        notify(LibraryEvent::kTaskUnbound, tray);
+        activeTasks_.erase(tray);
+        if (CollectionEntry* entry = row(tray)) entry->store.reset();
+    }
+    discardedTasks_.push_back(held);
+    tasks_.remove(task);
+    ui_.refreshHomePaneTasks();
+}
+
+void PhotoLibrary::deleteDiscardedTaskFiles() {
+    for (const RefPtr<Task>& task : discardedTasks_) {
+        // Only names the program itself wrote; anything else could point anywhere.
+        if (!Task::isValidFileName(task->fileName())) continue;
+        fileSystem_.removeFile(dataFolder_ + "/" + task->fileName() + ".vsq");
+    }
+    discardedTasks_.clear();
+}
+
+// Item operations.
+
+void PhotoLibrary::addToCollection(PhotoItem* item, int32_t collectionId) {
+    if (!item) return;
+    RefPtr<PhotoItem> heldItem(item);
+    ItemStore* store = collection(collectionId, true);
+    if (!store || store->contains(item->id())) return;
+    RefPtr<PhotoItem> copy(item->clone());
+    copy->properties()->set("whenAdded", PropertyValue::fromDateTime(localNow(clock_)), true);
+    store->put(copy.get(), true);
+    item->notify(PhotoItem::kMembership);
+    if (Task* task = activeTask(collectionId)) task->setChanged(true);
+}
+
+bool PhotoLibrary::removesReferenceOnly(int32_t collectionId) const {
+    return collectionId != kLibraryId && !isRatingCollection(collectionId);
+}
+
+bool PhotoLibrary::trashFile(PhotoItem* item) {
+    ImageSource* source = item->source();
+    if (!source) return true;
+    return trash_.moveToTrash(source->path()) == 0;
+}
+
+void PhotoLibrary::removeItem(int32_t collectionId, PhotoItem* item) {
+    if (!item) return;
+    RefPtr<PhotoItem> held(item);
+    WatcherPause pause(watcher_);
+    if (removesReferenceOnly(collectionId)) {
+        ItemStore* store = collection(collectionId);
+        if (!store) return;
+        store->remove(item->id(), true);
+        item->notify(PhotoItem::kMembership);
+        return;
+    }
+    // A photo whose file could not go to the trash stays in the library, so
+    // the library never forgets a file that is still on disk.
+    if (!trashFile(item)) {
+        ui_.messageBox(kTrashFailedString);
+        return;
+    }
+    if (ItemStore* library = collection(kLibraryId)) library->remove(item->id(), true);
+}
+
+void PhotoLibrary::removeSelection(int32_t collectionId, SelectionModel& selection) {
+    WaitCursor wait(ui_);
+    WatcherPause pause(watcher_);
+    if (collectionId != kLibraryId) {
+        if (ItemStore* store = collection(collectionId)) store->removeSelection(selection, true);
+        return;
+    }
+    ItemStore* library = collection(kLibraryId);
+    if (!library) return;
+    RefPtr<SelectionModel> trashed(new SelectionModel(library));
+    bool failed = false;
+    const std::set<Uuid> keys = selection.keys();
+    for (const Uuid& key : keys) {
+        RefPtr<PhotoItem> item = library->get(key);
+        if (!item) continue;
+        if (trashFile(item.get()))
+            trashed->select(key, false);
+        else
+            failed = true;
+    }
+    library->removeSelection(*trashed, true);
+    if (failed) ui_.messageBox(kTrashFailedString);
+}
+
+bool PhotoLibrary::renameItemFile(const Uuid& key, const std::string& newName) {
+    ItemStore* library = collection(kLibraryId);
+    if (!library) return false;
+    RefPtr<PhotoItem> item = library->get(key);
+    if (!item || !item->source()) return false;
+    return item->source()->rename(newName);
+}
+
+void PhotoLibrary::setRating(const Uuid& key, int32_t rating) {
+    ItemStore* library = collection(kLibraryId);
+    if (!library) return;
+    if (RefPtr<PhotoItem> item = library->get(key))
+        item->properties()->set("rating", PropertyValue::fromInt(rating), true);
+}
+
+void PhotoLibrary::setGlobalId(const std::string& keyText, const std::string& globalId) {
+    const Uuid key = Uuid::parse(keyText);
+    ItemStore* library = collection(kLibraryId);
+    if (!library) return;
+    if (RefPtr<PhotoItem> item = library->get(key))
+        item->properties()->set("GlobalID", PropertyValue::fromString(globalId), true);
+}
+
+bool PhotoLibrary::isMissing(PhotoItem* item) const {
+    ImageSource* source = item->source();
+    if (!source) return true;
+    FileInfo info;
+    if (fileSystem_.stat(source->path(), &info) == 0 && !info.isFolder()) return false;
+    // A folder that is gone means a card taken out or a disc not inserted:
+    // the photo is away, not deleted.
+    std::string folder = source->folder();
+    if (folder.empty()) folder = ".";
+    FileInfo folderInfo;
+    return fileSystem_.stat(folder, &folderInfo) == 0 && folderInfo.isFolder();
+}
+
+void PhotoLibrary::purgeMissingFiles(int32_t collectionId) {
+    ItemStore* store = collection(collectionId);
+    if (!store) return;
+    RefPtr<ItemStore> held(store);
+    std::set<Uuid> missing;
+    for (int32_t i = 0, n = store->count(); i < n; ++i) {
+        RefPtr<PhotoItem> item = store->getAt(i);
+        if (item && isMissing(item.get())) missing.insert(item->id());
+    }
+    for (const Uuid& key : missing) store->remove(key, true);
+}
+
+int32_t PhotoLibrary::ratingLevel(int32_t id) const {
+    UserCollection* user = userCollection(id);
+    if (!user || user->type() != kRatingType) return 0;
+    const ResourceLibrary& strings = ResourceLibrary::instance();
+    const std::pair<uint32_t, int32_t> levels[] = {{366, 1}, {367, 2}, {368, 3}, {773, 4}};
+    for (const auto& [stringId, level] : levels)
+        if (user->name() == strings.string(stringId)) return level;
+    return 0;
+}
+
+void PhotoLibrary::rebuildRatingCollection(int32_t id) {
+    if (!isRatingCollection(id)) return;
+    const int32_t level = ratingLevel(id);
+    ItemStore* store = collection(id);
+    ItemStore* library = collection(kLibraryId);
+    if (!store || !library) return;
+    RefPtr<ItemStore> heldStore(store);
+
+    std::set<Uuid> dropped;
+    for (int32_t i = 0, n = store->count(); i < n; ++i) {
+        RefPtr<PhotoItem> item = store->getAt(i);
+        if (!item) continue;
+        RefPtr<PhotoItem> own = library->get(item->id());
+        const int32_t rating = own ? own->properties()->get("rating").toInt() : 0;
+        if (!selects(level, rating)) dropped.insert(item->id());
+    }
+    for (const Uuid& key : dropped) store->remove(key, true);
+
+    std::vector<RefPtr<PhotoItem>> wanted;
+    for (int32_t i = 0, n = library->count(); i < n; ++i) {
+        RefPtr<PhotoItem> item = library->getAt(i);
+        if (item && selects(level, item->properties()->get("rating").toInt()) &&
+            !store->containsItem(item.get()))
+            wanted.push_back(item);
+    }
+    for (const RefPtr<PhotoItem>& item : wanted) {
+        RefPtr<PhotoItem> copy(item->clone());
+        store->put(copy.get(), true);
+    }
+}
+
+bool PhotoLibrary::queryPendingTasks(bool onlyChanged) {
+    if (settings_.exists(kShowTaskQuery) && !settings_.readBool(kShowTaskQuery)) return false;
+    std::vector<int32_t> trays;
+    for (const CollectionEntry& entry : table_)
+        for (int32_t tray : kQueriedTrays)
+            if (entry.id == tray) trays.push_back(tray);
+
+    for (int32_t tray : trays) {
+        ItemStore* store = collection(tray);
+        RefPtr<Task> task(activeTask(tray));
+        if (!store || store->count() == 0) {
+            if (task) discardTask(task.get());
+            continue;
+        }
+        if (!task) continue;
+        if (onlyChanged && !task->changed()) continue;
+
+        LibraryUi::TaskQueryAnswer answer;
+        {
+            DialogRegistration registration(ui_, kTaskQueryDialog);
+            answer = ui_.askTaskQuery(store->count(), collectionName(tray));
+        }
+        if (answer.dontAskAgain) settings_.writeBool(kShowTaskQuery, false);
+        if (answer.ok) {
+            task->setNew(false);
+            ui_.switchToPane(collectionPane(tray), true);
+            return true;
+        }
+        if (task->isNew()) {
+            if (settings_.exists(kShowNewPendingTask) && !settings_.readBool(kShowNewPendingTask)) {
+                task->setNew(false);
+            } else {
+                LibraryUi::TaskNameAnswer named;
+                {
+                    DialogRegistration registration(ui_, kTaskNameDialog);
+                    named = ui_.askPendingTaskName(
+                        firstCharacters(collectionName(tray), kTaskNameLimit), kTaskNameLimit);
+                }
+                if (named.dontAskAgain) settings_.writeBool(kShowNewPendingTask, false);
+                if (named.ok) {
+                    task->setName(firstCharacters(named.name, kTaskNameLimit));
+                    task->setNew(false);
+                } else {
+                    discardTask(task.get());
+                }
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace lh

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/CollectionEntry.h"
+#include "library/LibraryEvent.h"
+#include "library/LibraryServices.h"
+#include "library/Task.h"
+#include "library/UserCollectionList.h"
+#include "library/core/Listener.h"
+#include "library/core/ListenerSet.h"
+
+namespace lh {
+
+class Clock;
+class FileSystem;
+class FolderWatcher;
+class LibraryUi;
+class PhotoItem;
+class SelectionModel;
+class SettingsAccess;
+class TaskList;
+class ThumbnailCache;
+class Trash;
+
+// The one object that knows every collection of photos: the library of all
+// photos (166), the trays (167, 103, 105, 102, 112, 797) whose photos belong to
+// the task bound to each, and the user's own collections (10000 + index). It
+// opens each collection's item store and order file in the data folder on
+// first use, binds tasks to trays, and changes what the collections hold.
+// Whatever reaches the user goes through `ui`. User-interface thread only.
+class PhotoLibrary : public Counted {
+public:
+    static constexpr int32_t kLibraryId = 166;
+    static constexpr int32_t kPrintsTray = 167;
+    static constexpr int32_t kEmailTray = 103;
+    static constexpr int32_t kWebAlbumTray = 105;
+    static constexpr int32_t kProjectsTray = 102;
+    static constexpr int32_t kPrintAtHomeTray = 112;
+    static constexpr int32_t kLastImportTray = 797;
+    static constexpr int32_t kFirstUserCollectionId = 10000;
+    static constexpr int32_t kThumbnailSide = 100;
+    static constexpr int32_t kSmallThumbnailSide = 80;
+    static constexpr int32_t kThumbnailBlockSize = 3072;
+    // Told once when photos could not be moved to the trash.
+    static constexpr uint32_t kTrashFailedString = 1301;
+
+    struct Size {
+        int32_t width;
+        int32_t height;
+    };
+
+    // The data folder of the running user: $XDG_DATA_HOME/<string 154>.
+    static std::string defaultDataFolder();
+
+    // Makes the data folder when missing and opens the user collections.
+    // `tasks`, `ui` and `watcher` must outlive the library.
+    PhotoLibrary(const std::string& dataFolder, TaskList& tasks, LibraryUi& ui,
+                 FolderWatcher& watcher, const LibraryServices& services = LibraryServices());
+    // Stops the watcher; the user collections write the default collection.
+    ~PhotoLibrary() override;
+
+    // Start-up: thumbnail cache file, collection table, watcher.
+    void open();
+    void buildCollectionTable();
+    void validateTasks();
+
+    // The collection's store, opened on first use; null for an unknown id
+    // and for a tray without a task (unless `create`, which gives the tray a
+    // new task). Throws Exception("Cannot open database").
+    ItemStore* collection(int32_t id, bool create = false);
+    // The collection's order file, opened (first created) on request; null
+    // for an unknown id and for a tray without a task.
+    OrderIndex* orderIndex(int32_t id);
+
+    int32_t collectionCount() const { return static_cast<int32_t>(table_.size()); }
+    int32_t collectionIdAt(int32_t index) const;
+    std::string collectionName(int32_t id) const;
+    int32_t collectionPane(int32_t id) const;
+    int32_t collectionBadgeImage(int32_t id) const;
+    int32_t collectionSortOrder(int32_t id) const;
+    void setCollectionSortOrder(int32_t id, int32_t mode);
+
+    static bool isUserCollectionId(int32_t id) { return id > 9999; }
+    static int32_t userCollectionId(int32_t index) { return index + kFirstUserCollectionId; }
+    UserCollection* userCollection(int32_t id) const;
+    bool isRatingCollection(int32_t id) const;
+    int32_t defaultCollectionId() const;
+    int32_t findUserCollectionEntry(const Uuid& key) const;
+    UserCollectionList& userCollections() { return *userCollections_; }
+
+    const std::string& dataFolder() const { return dataFolder_; }
+    // The library's cache of 100 by 100 thumbnails; null before open.
+    ThumbnailCache* thumbnailCache() const { return thumbnailCache_.get(); }
+    static Size thumbnailSize() { return {kThumbnailSide, kThumbnailSide}; }
+    static Size smallThumbnailSize() { return {kSmallThumbnailSide, kSmallThumbnailSide}; }
+
+    // Tasks and trays.
+    Task* activeTask(int32_t trayId) const;
+    bool isActiveTask(const Task* task) const;
+    void bindTask(Task* task, bool dropStore);
+    void discardTask(Task* task);
+    // Shut-down: deletes the item-store files of the discarded tasks.
+    void deleteDiscardedTaskFiles();
+    TaskList& tasks() { return tasks_; }
+
+    // Item operations.
+    void addToCollection(PhotoItem* item, int32_t collectionId);
+    void removeItem(int32_t collectionId, PhotoItem* item);
+    void removeSelection(int32_t collectionId, SelectionModel& selection);
+    bool removesReferenceOnly(int32_t collectionId) const;
+    bool renameItemFile(const Uuid& key, const std::string& newName);
+    void setRating(const Uuid& key, int32_t rating);
+    // Throws Exception("Invalid UUID string") for a bad key text.
+    void setGlobalId(const std::string& keyText, const std::string& globalId);
+    void purgeMissingFiles(int32_t collectionId);
+    // 1 to 3 for the single-rating collections, 4 for any rating, else 0.
+    int32_t ratingLevel(int32_t id) const;
+    void rebuildRatingCollection(int32_t id);
+    // Asks about the first tray that holds photos; true when the user chose
+    // to go to it.
+    bool queryPendingTasks(bool onlyChanged);
+
+    ListenerSet<Listener<LibraryEvent>>& listeners() { return listeners_; }
+
+private:
+    struct UserCollectionsListener : CodeListener {
+        explicit UserCollectionsListener(PhotoLibrary* library) : library(library) {}
+        void onEvent(Counted*, const int32_t*) override { library->onUserCollectionsChanged(); }
+        PhotoLibrary* library;
+    };
+
+    void onUserCollectionsChanged();
+    CollectionEntry* row(int32_t id);
+    const CollectionEntry* row(int32_t id) const;
+    // The base of the collection's file names; empty when it has none.
+    std::string baseName(const CollectionEntry& entry) const;
+    void notify(int32_t kind, int32_t id) { listeners_.notify(this, LibraryEvent{kind, id}); }
+    bool isMissing(PhotoItem* item) const;
+    // Moves the item's file to the trash; true when it went (or there was none).
+    bool trashFile(PhotoItem* item);
+
+    ListenerSet<Listener<LibraryEvent>> listeners_;
+    std::vector<CollectionEntry> table_;
+    std::unique_ptr<ThumbnailCache> thumbnailCache_;
+    std::map<int32_t, RefPtr<Task>> activeTasks_;
+    std::vector<RefPtr<Task>> discardedTasks_;
+    std::string dataFolder_;
+    TaskList& tasks_;
+    LibraryUi& ui_;
+    FolderWatcher& watcher_;
+    SettingsAccess& settings_;
+    Trash& trash_;
+    Clock& clock_;
+    FileSystem& fileSystem_;
+    UserCollectionsListener userCollectionsListener_{this};
+    RefPtr<UserCollectionList> userCollections_;
+};
+
+}  // namespace lh

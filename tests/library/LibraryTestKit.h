@@ -1,0 +1,109 @@
+#pragma once
+
+// Doubles shared by the photo-library tests: options in memory, a recording
+// user interface, a trash that really moves files (and can be told to refuse).
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/FolderWatcher.h"
+#include "library/LibraryUi.h"
+#include "library/SettingsAccess.h"
+#include "platform/Trash.h"
+#include "resources/ResourceLibrary.h"
+
+namespace lh {
+
+inline void loadResourcesForTests() {
+    if (!ResourceLibrary::instance().isLoaded())
+        ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so");
+}
+
+inline std::string resourceString(uint32_t id) { return ResourceLibrary::instance().string(id); }
+
+// Options kept in memory, with the store's rule that -1 reads as absent.
+class MemorySettings : public SettingsAccess {
+public:
+    bool exists(const std::string& name) override {
+        return strings.count(name) != 0 || dwords.count(name) != 0;
+    }
+    std::string readString(const std::string& name) override {
+        auto it = strings.find(name);
+        return it == strings.end() ? std::string() : it->second;
+    }
+    int32_t writeString(const std::string& name, const std::string& text) override {
+        strings[name] = text;
+        return 0;
+    }
+    int32_t readDword(const std::string& name) override {
+        auto it = dwords.find(name);
+        return it == dwords.end() ? -1 : it->second;
+    }
+    int32_t writeDword(const std::string& name, int32_t value) override {
+        dwords[name] = value;
+        return 0;
+    }
+    std::map<std::string, std::string> strings;
+    std::map<std::string, int32_t> dwords;
+};
+
+// Records what the library asks of the user interface and answers from a script.
+class RecordingUi : public LibraryUi {
+public:
+    void messageBox(uint32_t textId) override { calls.push_back("message " + std::to_string(textId)); }
+    void waitCursor(bool on) override { calls.push_back(on ? "wait on" : "wait off"); }
+    void setCurrentDialog(int32_t dialogId) override {
+        calls.push_back("dialog " + std::to_string(dialogId));
+    }
+    TaskQueryAnswer askTaskQuery(int32_t photoCount, const std::string& trayName) override {
+        calls.push_back("query " + std::to_string(photoCount) + " " + trayName);
+        return queryAnswer;
+    }
+    TaskNameAnswer askPendingTaskName(const std::string& initialName, int32_t maxLength) override {
+        calls.push_back("name " + initialName + " " + std::to_string(maxLength));
+        return nameAnswer;
+    }
+    void refreshHomePaneTasks() override { calls.push_back("refresh tasks"); }
+    void switchToPane(int32_t paneType, bool withHistory) override {
+        calls.push_back("pane " + std::to_string(paneType) + (withHistory ? " history" : ""));
+    }
+    int count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : calls) n += c == call;
+        return n;
+    }
+
+    std::vector<std::string> calls;
+    TaskQueryAnswer queryAnswer;
+    TaskNameAnswer nameAnswer;
+};
+
+// Moves files into its own folder, as the desktop trash does, and refuses the
+// paths it is told to (a file in use). Notes whether the watcher was paused.
+class FolderTrash : public Trash {
+public:
+    FolderTrash(const std::string& folder, const FolderWatcher* watcher)
+        : folder_(folder), watcher_(watcher) {}
+    int moveToTrash(const std::string& path) override {
+        pausedEachTime = pausedEachTime && watcher_ && watcher_->isPaused();
+        if (refused.count(path)) return EBUSY;
+        const std::string to = folder_ + "/" + std::to_string(++count_);
+        if (std::rename(path.c_str(), to.c_str()) != 0) return errno;
+        trashed.push_back(path);
+        return 0;
+    }
+    std::set<std::string> refused;
+    std::vector<std::string> trashed;
+    bool pausedEachTime = true;
+
+private:
+    std::string folder_;
+    const FolderWatcher* watcher_;
+    int count_ = 0;
+};
+
+}  // namespace lh
