@@ -16,6 +16,22 @@ Commands on standard input (each one answered by the line "ok"):
                                 held open until the client goes away.
   quit                          ends the server.
 
+With --ordering BUILTIN_XML [--ftp-root DIR] the server answers the ordering service's SOAP
+methods itself (tools/stand_in_ordering.py) whenever no scripted reply is
+queued, and runs an FTP server for the uploads. More commands then:
+
+  inject METHOD KIND LENGTH     then LENGTH bytes (the fault message for kind
+                                "fault CODE", written as fault:CODE here).
+                                The next request of METHOD gets that fault.
+  option NAME VALUE             ftp-password (what CreateOrder names), ftp-mode.
+  ftp                           answered "ok PORT ROOT": the FTP server.
+  requests                      answered "ok" and the SOAP methods received so
+                                far, in order, blank-separated; CloseOrder as
+                                CloseOrder:VERB.
+
+With --ordering the FTP server also prints "uploaded NAME SIZE" for every
+file it received.
+
 A request that finds no queued reply gets 404 with an empty body.
 
 For every request the server prints, before it answers:
@@ -30,6 +46,7 @@ With --tls CERT KEY the server speaks HTTPS only.
 import argparse
 import collections
 import http.server
+import re
 import socket
 import ssl
 import sys
@@ -38,6 +55,8 @@ import threading
 _lock = threading.Lock()
 _replies = collections.deque()
 _out = sys.stdout.buffer
+_ordering = None
+_methods = []
 
 
 def _emit(data):
@@ -59,11 +78,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         head = "".join("%s: %s\r\n" % (k, v) for k, v in self.headers.items()).encode("latin-1")
         line = "request %s %s %d %d\n" % (self.command, self.path, len(head), len(body))
         _emit(line.encode("latin-1") + head + body + b"\n")
+        self._body = body
+        method = self.headers.get("SOAPAction", "").strip('"').rsplit("/", 1)[-1]
+        if method:
+            verb = re.search(rb'Verb="([^"]*)"', body) if method == "CloseOrder" else None
+            with _lock:
+                _methods.append(method + (":" + verb.group(1).decode() if verb else ""))
 
     def _answer(self):
         self._record()
         with _lock:
             reply = _replies.popleft() if _replies else None
+        if reply is None and _ordering is not None:
+            answer = _ordering.answer(self, self._body)
+            if answer is None:
+                self.close_connection = True
+                return
+            body = answer[1].encode("utf-8")
+            reply = ("reply", answer[0], [("Content-Type", "text/xml; charset=utf-8")], body)
         if reply is None:
             reply = ("reply", 404, [], b"")
         if reply[0] == "stall":
@@ -115,6 +147,19 @@ def _read_commands(server):
         elif words[0] == "stall":
             with _lock:
                 _replies.append(("stall",))
+        elif words[0] == "inject" and _ordering is not None:
+            argument = stdin.read(int(words[3])) if int(words[3]) else b""
+            _ordering.inject(words[1], words[2].replace("fault:", "fault "), argument)
+        elif words[0] == "option" and _ordering is not None:
+            _ordering.set_option(words[1], " ".join(words[2:]))
+        elif words[0] == "ftp" and _ordering is not None:
+            _emit(("ok %d %s\n" % (_ordering.ftp_port, _ordering.root)).encode("utf-8"))
+            continue
+        elif words[0] == "requests":
+            with _lock:
+                listed = " ".join(_methods)
+            _emit(("ok %s\n" % listed).encode("utf-8"))
+            continue
         elif words[0] == "quit":
             break
         _emit(b"ok\n")
@@ -125,6 +170,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--ordering", metavar="BUILTIN_XML")
+    parser.add_argument("--ftp-root", help="the FTP server's folder (default: a new one)")
     args = parser.parse_args()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
@@ -133,6 +180,11 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.tls[0], args.tls[1])
         server.socket = context.wrap_socket(server.socket, server_side=True)
+    if args.ordering:
+        global _ordering
+        from stand_in_ordering import Ordering
+        _ordering = Ordering(args.ordering, _emit, args.ftp_root)
+        _ordering.http_port = server.server_address[1]
     _emit(b"port %d\n" % server.server_address[1])
     threading.Thread(target=_read_commands, args=(server,), daemon=True).start()
     try:

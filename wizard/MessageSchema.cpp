@@ -223,13 +223,6 @@ constexpr MessageMember kAsset[] = {
     integer("TransactionID"), integer("AssetFileSize"), integer("AssetFileCRC32"),
     text("UNCPath"),
 };
-// Only what identifies a delivered configuration; the rest of the reply is
-// kept as text for the configuration store.
-constexpr MessageMember kGetApplicationConfigResult[] = {
-    text("MajorVersion").named("m_MajorVersion"),
-    dateTime("LastModifiedDate").named("m_LastModifiedDate"),
-    text("ApplicationCode").named("m_ApplicationCode"),
-};
 
 constexpr const char* kRequestKeyResultAttributes[] = {"xsi:schemaLocation",
                                                        "{method}RequestKeyResponse"};
@@ -311,7 +304,6 @@ const MessageShape kShapes[] = {
     {"AssetIDAssignment", kAssetIDAssignment, true},
     {"GetAssetInfoResult", kGetAssetInfoResult, false, kGetAssetInfoResultAttributes},
     {"Asset", kAsset},
-    {"GetApplicationConfigResult", kGetApplicationConfigResult},
     {"InitialApplicationProperties", kInitialApplicationProperties, false,
      kInitialApplicationPropertiesAttributes},
 };

@@ -9,6 +9,8 @@
 #include <map>
 #include <thread>
 
+#include "shared/ApplicationConfig.h"
+#include "shared/ConfigArray.h"
 #include "shared/FileHelpers.h"
 #include "shared/SOAPParamBool.h"
 #include "shared/SOAPParamCData.h"
@@ -23,7 +25,6 @@
 #include "wizard/LHOrderCancelException.h"
 #include "wizard/SOAPFault.h"
 #include "wizard/MessageArray.h"
-#include "wizard/OrderConfigSource.h"
 #include "wizard/OrderTransactionHost.h"
 #include "wizard/SoapLog.h"
 #include "wizard/UploadSession.h"
@@ -110,8 +111,49 @@ void OrderTransaction::mergeUniqueItems(MessageArray& target, MessageArray& sour
     }
 }
 
+GetApplicationConfigResult& OrderTransaction::deliveredConfiguration() {
+    return response(OrderMethod::GetApplicationConfig).configuration();
+}
+
+MessageElement& OrderTransaction::findOrAddItem(const std::string& sku, bool& created) {
+    MessageArray& items = order().element("OrderForm").element("OrderItemGroup").array("Item");
+    for (size_t i = 0; i < items.itemCount(); ++i) {
+        if (items.item(i)->text("SKU").value() == sku) {
+            created = false;
+            return *items.item(i);
+        }
+    }
+    MessageElement& item = items.appendNew();
+    item.text("SKU").setValue(sku);
+    item.text("WeightUnitOfMeasureCode").setValue("oz");
+    item.element("ItemExchange").setIsSet(false);
+    created = true;
+    return item;
+}
+
+MessageElement* OrderTransaction::addAssetToItem(MessageElement& item,
+                                                 std::unique_ptr<MessageElement>& asset,
+                                                 const ApplicationConfig& config, bool& created) {
+    created = false;
+    const ConfigElement* product = config.findProductBySku(item.text("SKU").value());
+    if (!product) return nullptr;
+    const int32_t perContent = config.maxAssetsOfTemplate(product->text("ProductContentTemplateCode"));
+    MessageArray& contents = item.array("ItemContent");
+    MessageElement* content = nullptr;
+    for (size_t i = 0; i < contents.itemCount() && !content; ++i)
+        if (static_cast<int64_t>(contents.item(i)->array("ItemAsset").itemCount()) < perContent)
+            content = contents.item(i);
+    if (!content) {
+        content = &contents.appendNew();
+        content->integer("DisplayIndex").setValue(static_cast<int32_t>(contents.itemCount()));
+        created = true;
+    }
+    content->array("ItemAsset").addItem(std::move(asset));
+    return content;
+}
+
 bool OrderTransaction::prepareOrder(const ApplicationProperties& properties,
-                                    const OrderConfigSource* config) {
+                                    const ApplicationConfig* config) {
     if (prepared_) return true;
     prepared_ = true;
     const std::string guid = properties.instanceGuid();
@@ -499,7 +541,7 @@ void OrderTransaction::getApplicationConfig() {
         resultCode_.store(6);
         throwFault(OrderMethod::GetApplicationConfig, !sent, 6, TextConfigFailed);
     }
-    if (!reply.result().text("MajorVersion").value().empty()) configDelivered_ = true;
+    if (!reply.configuration().text("MajorVersion").empty()) configDelivered_ = true;
 }
 
 void OrderTransaction::requestKey() {

@@ -19,10 +19,11 @@
 
 namespace lh {
 
+class ApplicationConfig;
 class ApplicationProperties;
+class GetApplicationConfigResult;
 class InternetSession;
 class MessageArray;
-class OrderConfigSource;
 class OrderTransactionHost;
 class SOAPFault;
 class SoapLog;
@@ -96,7 +97,9 @@ public:
     virtual ~OrderTransaction();
 
     // Fills what does not come from the order document; once per transaction.
-    bool prepareOrder(const ApplicationProperties& properties, const OrderConfigSource* config);
+    // `config` is the configuration the program holds (null: none), whose
+    // identity GetApplicationConfig sends back.
+    bool prepareOrder(const ApplicationProperties& properties, const ApplicationConfig* config);
     // Runs the order and returns when the worker has ended (or was stopped and joined).
     void runWithWatchdog();
     // The key request of the account login, on the calling thread.
@@ -109,6 +112,9 @@ public:
 
     int32_t resultCode() const { return resultCode_.load(); }
     bool configurationDelivered() const { return configDelivered_; }
+    // The configuration the last GetApplicationConfig reply carried (read it
+    // when configurationDelivered()); replaced by the next reply.
+    GetApplicationConfigResult& deliveredConfiguration();
     void setMessageCaption(std::string caption) { messageCaption_ = std::move(caption); }
 
     OrderRequest& request(OrderMethod method) { return *requests_[static_cast<int>(method)]; }
@@ -119,6 +125,16 @@ public:
     // Copies items whose character data the target lacks, attribute names
     // stripped of their prefix.
     static void mergeUniqueItems(MessageArray& target, MessageArray& source);
+    // The order's Item with that SKU, or a new one appended for it ("oz",
+    // no exchange); `created` says which.
+    MessageElement& findOrAddItem(const std::string& sku, bool& created);
+    // Places an ItemAsset in the item's first content with room for it (the
+    // product's content template says how many assets a content holds), or in
+    // a new content appended with the next DisplayIndex (`created`). Answers
+    // the content, or null, leaving `asset` with the caller, when the
+    // configuration knows no product with the item's SKU.
+    MessageElement* addAssetToItem(MessageElement& item, std::unique_ptr<MessageElement>& asset,
+                                   const ApplicationConfig& config, bool& created);
     // ClientAssetID "." the local file's extension in lower case.
     static std::string uploadFileName(const MessageElement& asset);
     // Month, day and hour of the local time, "%d%d%d".

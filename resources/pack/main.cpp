@@ -83,8 +83,9 @@ void readStrings(const std::string& path, std::vector<Entry>& out) {
 
 // Lines "<TYPE> <id> <file relative to the resources folder> [<hotspot x> <hotspot y>]".
 void readList(const std::string& folder, const std::string& path, std::vector<Entry>& out) {
-    static const std::set<std::string> types = {"BITMAP", "CURSOR", "ICON", "HTML",
-                                                "DIALOG", "MENU",   "APPCONFIGXML"};
+    static const std::set<std::string> types = {"BITMAP", "CURSOR",       "ICON", "HTML",
+                                                "DIALOG", "MENU",         "APPCONFIGXML",
+                                                "XML"};
     std::istringstream in(readFile(path, path));
     std::string line;
     std::set<std::pair<std::string, unsigned long>> seen;

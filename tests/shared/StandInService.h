@@ -51,6 +51,12 @@ public:
         process_.write("stall\n");
         process_.readLineStartingWith("ok");
     }
+    // Sends one command line (and its following bytes) and answers the
+    // service's "ok" line.
+    std::string command(const std::string& line, const std::string& bytes = {}) {
+        process_.write(line + "\n" + bytes);
+        return process_.readLineStartingWith("ok");
+    }
     // The next request the service received, waiting for it to arrive.
     Request nextRequest() {
         std::istringstream line(process_.readLineStartingWith("request "));

@@ -4,9 +4,11 @@
 
 #include "TempFolder.h"
 #include "platform/Registry.h"
+#include "resources/ResourceLibrary.h"
 #include "shared/SOAPParamCData.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/MessageArray.h"
+#include "wizard/OrderTransactionHost.h"
 
 namespace lh {
 namespace {
@@ -69,6 +71,28 @@ TEST(ApplicationProperties, ADamagedOrMissingDocumentLeavesTheCodesEmpty) {
     fromLibrary.loadFromResource(999999);
     EXPECT_FALSE(fromLibrary.loaded());
     EXPECT_EQ(fromLibrary.code("ApplicationCode"), "");
+}
+
+TEST(ApplicationProperties, TheResourceLibraryCarriesTheIdentityAndTheRunsTexts) {
+    TempFolder folder;
+    Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
+    ASSERT_TRUE(ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so"));
+    ApplicationProperties properties(registry);
+    properties.loadFromResource();
+    ASSERT_TRUE(properties.loaded());
+    for (const char* code : {"ApplicationCode", "PartnerCode", "SystemCode", "BrandCode", "SourceCode"})
+        EXPECT_FALSE(properties.code(code).empty()) << code;
+    EXPECT_FALSE(properties.defaultAuthenticationKey().empty());
+    EXPECT_EQ(properties.supplementalData().itemCount(), 1u);
+
+    struct Texts : OrderTransactionHost {
+        void post(uint32_t, uint32_t, const std::string*) override {}
+        void messageBox(const std::string&, const std::string&) override {}
+    } texts;
+    for (uint32_t id : {1256u, 1257u, 1259u, 1261u, 1262u, 1263u, 1264u, 1265u, 1266u, 1267u, 1268u,
+                        1269u, 1270u, 1271u, 1272u})
+        EXPECT_FALSE(texts.text(id).empty()) << id;
+    EXPECT_NE(texts.text(1259).find("%s"), std::string::npos);  // the file name goes there
 }
 
 }  // namespace

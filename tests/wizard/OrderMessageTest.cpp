@@ -227,7 +227,7 @@ TEST(OrderResponse, HeaderIsOptionalAndEndTransactionTakesAnyNonFault) {
                        "<m_MajorVersion>7</m_MajorVersion></GetApplicationConfigResult>"
                        "</GetApplicationConfigResponse>"));
     EXPECT_EQ(config.resultMode(), SOAPMethodResponse::ModeResult);
-    EXPECT_EQ(config.result().text("MajorVersion").value(), "7");
+    EXPECT_EQ(config.configuration().text("MajorVersion"), "7");
 
     OrderResponse end(OrderMethod::EndTransaction);
     end.parse(reply("<Whatever/>"));

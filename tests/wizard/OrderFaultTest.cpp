@@ -1,0 +1,422 @@
+// Order runs against the stand-in ordering service, which answers every
+// message itself, takes the uploads on a real FTP server and reports what
+// arrived there; each case injects one fault and states the result code and
+// the progress the run posted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "shared/ConfigArray.h"
+#include "shared/SOAPParamInt.h"
+#include "shared/SOAPParamString.h"
+#include "shared/StandInService.h"
+#include "wizard/ApplicationProperties.h"
+#include "wizard/Crc32.h"
+#include "wizard/MessageArray.h"
+#include "wizard/OrderService.h"
+#include "wizard/OrderTransaction.h"
+#include "wizard/OrderTransactionHost.h"
+#include "wizard/SoapLog.h"
+
+namespace lh {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Recorder : OrderTransactionHost {
+    std::mutex lock;
+    Lines posts;
+    Lines boxes;
+    void post(uint32_t message, uint32_t wParam, const std::string* text) override {
+        std::lock_guard guard(lock);
+        char line[64];
+        std::snprintf(line, sizeof line, "%x %u/%u", message, wParam & 0xFFFF, wParam >> 16);
+        posts.push_back(std::string(line) + (text ? " " + *text : ""));
+    }
+    void messageBox(const std::string& caption, const std::string& text) override {
+        std::lock_guard guard(lock);
+        boxes.push_back(caption + ": " + text);
+    }
+    std::string text(uint32_t id) override {
+        return id == 1259 ? "upload %s" : "t" + std::to_string(id);
+    }
+};
+
+struct Online : ConnectionProbe {
+    bool reach(const std::string&, bool) override { return true; }
+};
+
+// The progress of a two-photo order that goes through, in order.
+const Lines kFullProgress = {
+    "501 6/0",       "502 11/1 t1256",          "503 2/1 t1256",           "503 3/1 t1257",
+    "503 4/1 t1257", "503 5/3 upload IMG_0.JPG", "503 6/3 upload IMG_1.JPG", "503 8/1 t1261",
+    "503 9/1 t1261", "503 9/1 t1262",           "503 10/1 t1262",
+};
+Lines firstOf(size_t count) { return Lines(kFullProgress.begin(), kFullProgress.begin() + count); }
+
+class StandInRun : public ::testing::Test {
+protected:
+    TempFolder folder;
+    TempFolder ftpRoot;
+    Registry registry{{folder.file("user.reg")}, {folder.file("machine.reg")}};
+    Recorder host;
+    Online probe;
+    StandInService service{{"--ordering", std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
+                            "--ftp-root", ftpRoot.path()}};
+    std::unique_ptr<SoapLog> log;
+    std::vector<std::string> photos;
+
+    std::unique_ptr<OrderTransaction> makeTransaction(int photoCount, OrderDeadlines deadlines = {},
+                                                      std::function<int64_t()> clock = {},
+                                                      std::string endpoint = {}) {
+        log = std::make_unique<SoapLog>(registry, folder.file("soap.log"));
+        OrderService::setEndpoint(endpoint.empty() ? service.url("/ovra02/vraservice.asmx") : endpoint);
+        OrderTransaction::Environment env;
+        env.host = &host;
+        env.deadlines = deadlines;
+        env.clockMs = std::move(clock);
+        env.watchPeriodMs = 5;
+        env.internet.webSiteUrl = "http://127.0.0.1:1/";
+        env.probe = &probe;
+        env.log = log.get();
+        env.machinePassphrase = "0123456789abcdef0123456789abcdef";
+        auto transaction = std::make_unique<OrderTransaction>(env);
+        OrderService::setEndpoint("");
+        ApplicationProperties properties(registry);
+        properties.loadFromText("");
+        transaction->prepareOrder(properties, nullptr);
+        MessageArray& assets = transaction->order().array("OrderAsset");
+        for (int i = 0; i < photoCount; ++i) {
+            const std::string path = folder.file("IMG_" + std::to_string(i) + ".JPG");
+            std::ofstream(path) << "photo bytes " << std::string(300 + i * 41, 'k' + i);
+            photos.push_back(path);
+            MessageElement& asset = assets.appendNew();
+            asset.integer("ClientAssetID").setValue(10 + i);
+            MessageElement& file = asset.element("UploadFile");
+            file.setLocalPath(path);
+            file.text("ClientFileName").setValue(OrderTransaction::uploadFileName(asset));
+            uint32_t crc = 0;
+            Crc32::fileChecksum(path, crc);
+            file.integer("ClientFileCRC").setValue(static_cast<int32_t>(crc));
+            file.integer("ClientFileSize").setValue(static_cast<int32_t>(std::filesystem::file_size(path)));
+        }
+        return transaction;
+    }
+    void inject(const std::string& method, const std::string& kind, const std::string& message = {}) {
+        service.command("inject " + method + " " + kind + " " + std::to_string(message.size()), message);
+    }
+    // The methods the service received, CloseOrder with its verb.
+    std::string requests() { return service.command("requests").substr(3); }
+    std::string uploaded(int clientAssetId) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(ftpRoot.path()))
+            if (entry.path().filename() == std::to_string(clientAssetId) + ".jpg") {
+                std::ifstream in(entry.path());
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        return {};
+    }
+    std::string original(size_t photo) {
+        std::ifstream in(photos[photo]);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+const char kFullRun[] =
+    "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT EndTransaction "
+    "GetApplicationConfig";
+
+TEST_F(StandInRun, ASeveralPhotoOrderGoesThroughAndTakesTheDeliveredConfiguration) {
+    auto transaction = makeTransaction(2);
+    transaction->runWithWatchdog();
+
+    EXPECT_EQ(transaction->resultCode(), 0);
+    EXPECT_EQ(host.posts, kFullProgress);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(requests(), kFullRun);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(uploaded(10 + static_cast<int>(i)), original(i));
+    MessageArray& assets = transaction->order().array("OrderAsset");
+    EXPECT_EQ(assets.item(0)->text("GlobalAssetID").value(), "G4701-10");
+    EXPECT_EQ(assets.item(1)->text("GlobalAssetID").value(), "G4701-11");
+    ASSERT_TRUE(transaction->configurationDelivered());
+    EXPECT_EQ(transaction->deliveredConfiguration().text("MajorVersion"), "1");
+    EXPECT_GE(transaction->deliveredConfiguration().catalog().element("Products")
+                  .array("ProductArray").itemCount(), 6u);
+    // Everything after BeginTransaction went to the order server it named.
+    EXPECT_EQ(transaction->request(OrderMethod::EndTransaction).url(),
+              service.url("/orders/vraservice.asmx"));
+}
+
+TEST_F(StandInRun, AFaultAtEachStepLeavesThatStepsCode) {
+    struct Case {
+        const char* method;
+        int code;
+        const char* box;
+        size_t progress;  // how much of the full progress was posted
+        const char* requests;
+    };
+    const Case cases[] = {
+        {"BeginTransaction", 2, "t1270", 2, "BeginTransaction"},
+        {"CreateOrder", 3, "t1267", 4, "BeginTransaction CreateOrder"},
+        {"GetAssetInfo", 7, "t1266", 6, "BeginTransaction CreateOrder GetAssetInfo"},
+        {"CloseOrder", 4, "t1269", 8,
+         "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT"},
+        {"EndTransaction", 5, "t1271", 9,
+         "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT EndTransaction"},
+        // The order is in: it still counts as sent.
+        {"GetApplicationConfig", 6, "t1272", 10, kFullRun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        host.posts.clear();
+        host.boxes.clear();
+        photos.clear();
+        auto transaction = makeTransaction(2);
+        const std::string before = requests();
+        inject(c.method, "fault:OTHER", "refused");
+        transaction->runWithWatchdog();
+        EXPECT_EQ(transaction->resultCode(), c.code);
+        EXPECT_EQ(host.posts, firstOf(c.progress));
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0], std::string("Order Upload Error: ") + c.box + "\r\n");
+        const std::string all = requests();
+        EXPECT_EQ(all.substr(before.empty() ? 0 : before.size() + 1), c.requests);
+        EXPECT_FALSE(transaction->configurationDelivered());
+    }
+}
+
+TEST_F(StandInRun, MaintenanceShowsTheServicesMessage) {
+    auto transaction = makeTransaction(1);
+    inject("CreateOrder", "fault:MAINTENANCE", "Back at noon");
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 3);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], "Order Upload Error: Back at noon\r\n");
+}
+
+TEST_F(StandInRun, NoReplyEndsWithTheFailingStepsCode) {
+    struct Case {
+        const char* method;
+        const char* kind;
+        int code;
+        size_t progress;
+    };
+    const Case cases[] = {
+        {"BeginTransaction", "drop", 2, 2},
+        {"CreateOrder", "reset", 3, 4},
+        {"CreateOrder", "empty", 3, 4},  // an empty body is no reply either
+        {"GetAssetInfo", "reset", 3, 6},  // a file that could not be checked was not sent
+        {"CloseOrder", "drop", 4, 8},
+        {"EndTransaction", "reset", 5, 9},
+        {"GetApplicationConfig", "drop", 0, 10},  // after EndTransaction: sent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.kind);
+        host.posts.clear();
+        host.boxes.clear();
+        photos.clear();
+        auto transaction = makeTransaction(2);
+        inject(c.method, c.kind);
+        transaction->runWithWatchdog();
+        EXPECT_EQ(transaction->resultCode(), c.code);
+        EXPECT_EQ(host.posts, firstOf(c.progress));
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0], "Order Upload Error: No response from server");
+    }
+}
+
+TEST_F(StandInRun, AClosedPortIsNoReply) {
+    std::string closed;
+    {
+        StandInService gone;
+        closed = gone.url("/ovra02/vraservice.asmx");
+    }
+    auto transaction = makeTransaction(1, {}, {}, closed);
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 2);
+    EXPECT_EQ(host.posts, Lines({"501 6/0", "502 10/1 t1256"}));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], "Order Upload Error: No response from server");
+}
+
+TEST_F(StandInRun, MalformedRepliesFailOnlyWhereAResultIsRequired) {
+    struct Case {
+        const char* method;
+        int code;
+        size_t progress;
+        const char* box;  // null: none
+    };
+    const Case cases[] = {
+        {"BeginTransaction", 2, 2, "t1270"},
+        {"CreateOrder", 3, 4, "t1267"},
+        {"EndTransaction", 0, 11, nullptr},  // any reply that is not a fault will do
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        host.posts.clear();
+        host.boxes.clear();
+        photos.clear();
+        auto transaction = makeTransaction(2);
+        inject(c.method, "malformed");
+        transaction->runWithWatchdog();
+        EXPECT_EQ(transaction->resultCode(), c.code);
+        EXPECT_EQ(host.posts, firstOf(c.progress));
+        if (c.box) {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0], std::string("Order Upload Error: ") + c.box + "\r\n");
+        } else {
+            EXPECT_TRUE(host.boxes.empty());
+        }
+    }
+}
+
+TEST_F(StandInRun, AnEmptyCloseOrderResultLeavesEveryPhotoToBeSentAgain) {
+    // Every part of CloseOrderResult is optional: an empty one is a success
+    // that assigns no photo, so each is sent and checked once more.
+    auto transaction = makeTransaction(2);
+    inject("CloseOrder", "hollow");
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 0);
+    EXPECT_EQ(host.posts, kFullProgress);
+    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+                          "GetAssetInfo GetAssetInfo EndTransaction GetApplicationConfig");
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(transaction->order().array("OrderAsset").item(0)->text("GlobalAssetID").value(), "");
+}
+
+TEST_F(StandInRun, ACheckThatFailsOnceIsRetriedAndTheOrderGoesThrough) {
+    auto transaction = makeTransaction(2);
+    inject("GetAssetInfo", "wrong-crc");
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 0);
+    Lines expected = kFullProgress;
+    expected.insert(expected.begin() + 6, "505 0/0 Retrying upload for file: IMG_0.JPG");
+    EXPECT_EQ(host.posts, expected);
+    EXPECT_EQ(requests(),
+              "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo GetAssetInfo "
+              "CloseOrder:COMMIT EndTransaction GetApplicationConfig");
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(StandInRun, ExhaustedChecksCancelTheOrder) {
+    auto transaction = makeTransaction(2);
+    for (int i = 0; i < 4; ++i) inject("GetAssetInfo", "wrong-crc");
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 3);
+    Lines expected = firstOf(6);
+    expected.insert(expected.end(), 3, "505 0/0 Retrying upload for file: IMG_0.JPG");
+    EXPECT_EQ(host.posts, expected);
+    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo GetAssetInfo "
+                          "GetAssetInfo CloseOrder:CANCEL");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], "Order Upload Error: t1266\r\n");
+}
+
+TEST_F(StandInRun, ARefusedFtpLoginSendsNothingAndCancels) {
+    auto transaction = makeTransaction(2);
+    service.command("option ftp-password wrong-password");
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 3);
+    EXPECT_EQ(host.posts, firstOf(6));
+    EXPECT_EQ(requests(), "BeginTransaction CreateOrder CloseOrder:CANCEL");
+    EXPECT_EQ(uploaded(10), "");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], "Order Upload Error: t1266\r\n");
+}
+
+TEST_F(StandInRun, AStepPastItsDeadlineIsStopped) {
+    std::atomic<int64_t> clock{5000};
+    OrderDeadlines deadlines;
+    deadlines.beginTransaction = 60000;
+    auto transaction = makeTransaction(2, deadlines, [&] { return clock.load(); });
+    inject("BeginTransaction", "stall");
+    std::thread run([&] { transaction->runWithWatchdog(); });
+    service.nextRequest();  // BeginTransaction, now held by the service
+    clock += 60001;
+    run.join();
+    EXPECT_EQ(transaction->resultCode(), 9);
+    EXPECT_EQ(host.posts, firstOf(2));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], "Lumenhaven Image Companion: t1264");
+    EXPECT_EQ(requests(), "BeginTransaction");
+}
+
+TEST_F(StandInRun, ACancelDuringTheUploadStopsTheRunQuietly) {
+    auto transaction = makeTransaction(2);
+    inject("GetAssetInfo", "stall");
+    std::thread run([&] { transaction->runWithWatchdog(); });
+    for (int i = 0; i < 3; ++i) service.nextRequest();  // held in the first file's check
+    transaction->requestCancel();
+    run.join();
+    EXPECT_EQ(transaction->resultCode(), 9);
+    EXPECT_EQ(host.posts, firstOf(6));
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo");
+    EXPECT_EQ(uploaded(10), original(0));
+}
+
+TEST_F(StandInRun, ATransactionFaultIsRecoveredByUploadingTheListedPhotos) {
+    auto transaction = makeTransaction(2);
+    inject("CloseOrder", "fault:TRANSACTION",
+           "Missing: <AssetsReceived><AssetIDAssignment ClientAssetID=\"11\" GlobalAssetID=\"\"/>"
+           "</AssetsReceived>");
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 0);
+    Lines expected = firstOf(8);
+    for (const char* line : {"502 1/3 t1263", "503 1/3 upload IMG_1.JPG", "503 1/3 upload IMG_1.JPG",
+                             "503 9/1 t1261", "503 9/1 t1262", "503 10/1 t1262"})
+        expected.push_back(line);
+    EXPECT_EQ(host.posts, expected);
+    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+                          "GetAssetInfo EndTransaction GetApplicationConfig");
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(StandInRun, AFailedTransactionRecoveryStaysACloseOrderFailure) {
+    auto transaction = makeTransaction(2);
+    inject("CloseOrder", "fault:TRANSACTION",
+           "<AssetsReceived><AssetIDAssignment ClientAssetID=\"10\" GlobalAssetID=\"\"/>"
+           "<AssetIDAssignment ClientAssetID=\"11\" GlobalAssetID=\"\"/></AssetsReceived>");
+    inject("GetAssetInfo", "pass");  // the two checks of the main pass
+    inject("GetAssetInfo", "pass");
+    for (int i = 0; i < 4; ++i) inject("GetAssetInfo", "wrong-crc");  // the first listed never checks
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 4);
+    Lines expected = firstOf(8);
+    expected.push_back("502 2/3 t1263");
+    expected.push_back("503 1/3 upload IMG_0.JPG");
+    expected.insert(expected.end(), 3, "505 0/0 Retrying upload for file: IMG_0.JPG");
+    expected.push_back("503 2/3 upload IMG_0.JPG");
+    EXPECT_EQ(host.posts, expected);
+    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+                          "GetAssetInfo GetAssetInfo GetAssetInfo GetAssetInfo");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], "Order Upload Error: t1269\r\n");
+}
+
+TEST_F(StandInRun, ACloseOrderFailureLogsTheOrderWithSecretsMasked) {
+    registry.setDword(RegRoot::CurrentUser, ApplicationProperties::kProductKey, "log", 2);
+    auto transaction = makeTransaction(1);
+    transaction->request(OrderMethod::CreateOrder).params().text("AuthenticationKey").setValue("KEY-77");
+    inject("CloseOrder", "fault:OTHER", "refused");
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 4);
+    std::ifstream in(folder.file("soap.log"));
+    const std::string record((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(record.find("CreateOrder"), std::string::npos);
+    EXPECT_NE(record.find("<OrderReference>LH-4701</OrderReference>"), std::string::npos) << record;
+    EXPECT_EQ(record.find("KEY-77"), std::string::npos);
+    EXPECT_EQ(record.find("stand-in-secret"), std::string::npos);  // the FTP password of the reply
+    EXPECT_EQ(std::filesystem::status(folder.file("soap.log")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+}  // namespace
+}  // namespace lh
