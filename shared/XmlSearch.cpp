@@ -1,5 +1,7 @@
 #include "shared/XmlSearch.h"
 
+#include <algorithm>
+
 #include <tinyxml.h>
 
 #include "shared/SOAPParamBase.h"
@@ -19,9 +21,61 @@ const TiXmlElement* searchBelow(const SOAPParamBase& param, const TiXmlNode* nod
     return nullptr;
 }
 
+// The deepest element nesting of `text`, stopping early once it passes `limit`.
+// Comments, CDATA sections, declarations and quoted attribute values are
+// skipped, so markup inside them does not count.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        size_t at = text.find(end, i);
+        i = at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    while (i < text.size() && deepest <= limit) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        const std::string_view rest = text.substr(i);
+        if (rest.substr(0, 4) == "<!--") {
+            skipPast("-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            skipPast("]]>");
+        } else if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!") {
+            skipPast(">");
+        } else if (rest.substr(0, 2) == "</") {
+            --depth;
+            skipPast(">");
+        } else {
+            // A start tag: find its end outside quoted attribute values.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < text.size(); ++j) {
+                if (quote) {
+                    if (text[j] == quote) quote = 0;
+                } else if (text[j] == '"' || text[j] == '\'') {
+                    quote = text[j];
+                } else if (text[j] == '>') {
+                    break;
+                }
+            }
+            if (j >= text.size() || text[j - 1] != '/') deepest = std::max(deepest, ++depth);
+            i = j + 1;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 bool parseXmlText(TiXmlDocument& document, std::string_view text) {
+    // The parser recurses once per level, so a hostile reply nested deeply
+    // enough would overflow the stack: such a text is refused unread.
+    if (nestingDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
+        document.Clear();
+        document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UTF8);
+        return false;
+    }
     const std::string copy(text);  // TinyXML reads up to a NUL
     document.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UTF8);
     return !document.Error();

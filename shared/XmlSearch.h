@@ -13,6 +13,9 @@ namespace lh {
 
 class SOAPParamBase;
 
+// Deeper element nesting than this is refused unread by parseXmlText.
+constexpr int kMaxXmlDepth = 1000;
+
 // Parses UTF-8 XML text into `document`. Answers false on a syntax error; the
 // document then keeps the part read before the error, which callers may use.
 bool parseXmlText(TiXmlDocument& document, std::string_view text);
