@@ -129,6 +129,7 @@ void InotifyFolderWatcher::addTree(size_t root, const std::string& folder) {
         }
         ::closedir(dir);
     }
+    std::sort(children.begin(), children.end());
     for (const std::string& child : children) addTree(root, child);
 }
 
