@@ -681,10 +681,12 @@ void PhotoLibrary::setIgnoreFolders(const StringList& list) { ignoreList_.assign
 void PhotoLibrary::readScanSettings() {
     // Entries already listed are not added again, so repeated scans do not
     // walk a folder twice.
-    for (const std::string& entry : StringList(settings_.readString(kIgnoreFolders), ";").items())
+    const StringList ignored(settings_.readString(kIgnoreFolders), ";");
+    for (const std::string& entry : ignored.items())
         if (!ignoreList_.contains(entry, true)) ignoreList_.add(entry);
     ignoreFlag_ = settings_.readBool(kWatchSetting);
-    for (const std::string& entry : StringList(settings_.readString(kWatchFolders), ";").items())
+    const StringList watched(settings_.readString(kWatchFolders), ";");
+    for (const std::string& entry : watched.items())
         if (!watchList_.contains(entry, true)) watchList_.add(entry);
     if (settings_.readBool(kScanForNewImages)) {
         const std::string importFolder = settings_.readString(kDefaultImportFolder);
