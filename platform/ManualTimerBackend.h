@@ -20,6 +20,7 @@ public:
 
     void startTimer(uint32_t id, uint32_t intervalMs) override;
     void stopTimer(uint32_t id) override;
+    uint64_t nowMs() const override { return now_; }
 
     // Moves the clock `ms` milliseconds forward, firing what falls due.
     void advance(uint64_t ms);

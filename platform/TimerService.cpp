@@ -1,5 +1,6 @@
 #include "platform/TimerService.h"
 
+#include <chrono>
 #include <map>
 
 #include "platform/TimerBackend.h"
@@ -63,6 +64,13 @@ void TimerService::stopAll(TimerClient* client) {
             ++it;
         }
     }
+}
+
+uint64_t TimerService::tickCount() {
+    if (TimerBackend* b = state().backend) return b->nowMs();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 bool TimerService::isRunning(uint32_t id) { return state().timers.count(id) != 0; }

@@ -24,6 +24,10 @@ public:
     // Stops every timer of `client`.
     static void stopAll(TimerClient* client);
 
+    // The backend's clock in milliseconds (the steady clock without a backend):
+    // what elements read to measure how long something lasted.
+    static uint64_t tickCount();
+
     static bool isRunning(uint32_t id);
     static size_t runningCount();
 

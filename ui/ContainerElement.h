@@ -73,6 +73,11 @@ public:
     bool onSetCursor() override;
     void onClick(int32_t code) override;
 
+protected:
+    // A child's change event (ElementEvent code): lays all children out again
+    // after a geometry or layout change, unless a layout is running.
+    virtual void onChildEvent(UiElement* source, int32_t code);
+
 private:
     class ChildListener : public ElementListener {
     public:
@@ -96,8 +101,6 @@ private:
         RefPtr<UiElement> child_;
         ContainerElement* owner_;
     };
-
-    void onChildEvent(UiElement* source, int32_t code);
 
     ChildListener childListener_{this};
     std::vector<std::unique_ptr<ChildEntry>> children_;

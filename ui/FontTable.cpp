@@ -40,4 +40,16 @@ std::pair<Font, uint32_t> FontTable::get(int32_t id) const {
     return it == styles_.end() ? std::pair<Font, uint32_t>{Font(), 0} : it->second;
 }
 
+namespace {
+FontTable* gAppStyles = nullptr;
+}
+
+void FontTable::installAppStyles(FontTable* table) { gAppStyles = table; }
+FontTable* FontTable::appStyles() { return gAppStyles; }
+
+std::pair<Font, uint32_t> FontTable::appStyle(int32_t id) {
+    if (!gAppStyles) return {Font(), 0};
+    return gAppStyles->get(id);
+}
+
 }  // namespace lh

@@ -25,6 +25,13 @@ public:
     // The font height that `size` gives (see add).
     static int32_t heightForSize(int32_t size);
 
+    // The application's text styles, which elements ask for by number; the
+    // application installs its table (null: none, so every style is the null font).
+    static void installAppStyles(FontTable* table);
+    static FontTable* appStyles();
+    // The application's style `id`; a null font and 0 without a table.
+    static std::pair<Font, uint32_t> appStyle(int32_t id);
+
 private:
     std::map<int32_t, std::pair<Font, uint32_t>> styles_;
 };

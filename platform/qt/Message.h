@@ -13,6 +13,7 @@ class Window;
 enum MessageCode : uint32_t {
     kMsgKeyDown = 0x100,
     kMsgKeyUp = 0x101,
+    kMsgVScroll = 0x115,  // posted by a slider to its scroll target; wParam the value
     kMsgMouseMove = 0x200,
     kMsgLButtonDown = 0x201,
     kMsgLButtonUp = 0x202,

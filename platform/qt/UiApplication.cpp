@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -30,6 +31,12 @@ public:
         it->second->stop();
         it->second.release()->deleteLater();
         timers_.erase(it);
+    }
+
+    uint64_t nowMs() const override {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
     }
 
 private:

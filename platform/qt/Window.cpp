@@ -224,6 +224,18 @@ Window* Window::activeWindow() {
     return st.lastActive;
 }
 
+void Window::post(uint32_t code, uint32_t wParam) {
+    QPointer<WindowWidget> widget = d_->widget;
+    if (!widget) return;
+    QMetaObject::invokeMethod(
+        widget.data(),
+        [widget, code, wParam] {
+            if (!widget || !windowSystem().isLive(widget->owner)) return;
+            MouseInput::deliver(Message{widget->owner, code, wParam, {}, MouseInput::messagePos()});
+        },
+        Qt::QueuedConnection);
+}
+
 void Window::setCapture() { windowSystem().capture = this; }
 void Window::releaseCapture() { windowSystem().capture = nullptr; }
 bool Window::hasCapture() const { return windowSystem().capture == this; }

@@ -110,6 +110,11 @@ public:
     static void setCursor(const Cursor& cursor);
     static Cursor currentCursor();
 
+    // Queues `message` for this window: it arrives through the layer's filter
+    // after the work at hand, and is dropped when the window is gone by then.
+    // Only numbers travel, never pointers, so nothing can dangle on the way.
+    void post(uint32_t code, uint32_t wParam);
+
     // The window and its shown children as they paint now.
     PixelImage grab() const;
 

@@ -146,6 +146,59 @@ QImage redEyeCursor() {
     return image;
 }
 
+// Bitmap 178: the tile behind every side panel, 32 x 32: a pale blue-grey
+// with a soft vertical shading and faint diagonal grain.
+QImage panelBackground() {
+    QImage image = canvas(32, 32, QColor(232, 238, 245));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            int shade = (x + y) % 8 == 0 ? -6 : 0;
+            image.setPixelColor(x, y, QColor(232 + shade, 238 + shade, 245 + shade));
+        }
+    return image;
+}
+
+// A round button face of `size` in three states side by side (normal,
+// pressed, hot) on `ground`; `drawMark` draws the symbol centred at (cx, cy).
+template <class Mark>
+QImage roundButtonStrip(int size, const QColor& ground, const QColor& face, bool antialias, Mark drawMark) {
+    QImage image = canvas(size * 3, size, ground);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, antialias);
+    const QColor faces[] = {face, face.darker(130), face.lighter(125)};
+    for (int i = 0; i < 3; ++i) {
+        const int x = i * size;
+        const int shift = i == 1 ? 1 : 0;  // pressed: the face moves down and right
+        p.setPen(QPen(face.darker(160), 1));
+        p.setBrush(faces[i]);
+        p.drawEllipse(QRect(x + 1 + shift, 1 + shift, size - 3, size - 3));
+        drawMark(p, x + size / 2 + shift, size / 2 + shift);
+    }
+    return image;
+}
+
+// Bitmap 461: the help button, 3 frames of 22 x 22 on the white of a panel header.
+QImage helpButton() {
+    return roundButtonStrip(22, Qt::white, QColor(50, 110, 190), true, [](QPainter& p, int cx, int cy) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(15);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(cx - 10, cy - 10, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+// Bitmap 639: the extra button of a panel header, 3 frames of 22 x 22 on the
+// chroma key: a chevron pointing down.
+QImage optionButton() {
+    return roundButtonStrip(22, kChromaKey, QColor(90, 150, 90), false, [](QPainter& p, int cx, int cy) {
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(cx - 5, cy - 2, cx, cy + 3);
+        p.drawLine(cx, cy + 3, cx + 5, cy - 2);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +212,9 @@ int main(int argc, char** argv) {
     bool good = save(appIcon(), folder, "icon-app.png") &&
                 save(dragPhotos(), folder, "drag-photos.png") &&
                 save(handCursor(), folder, "cursor-hand.png") &&
-                save(redEyeCursor(), folder, "cursor-redeye.png");
+                save(redEyeCursor(), folder, "cursor-redeye.png") &&
+                save(panelBackground(), folder, "panel-background.png") &&
+                save(helpButton(), folder, "button-help.png") &&
+                save(optionButton(), folder, "button-option.png");
     return good ? 0 : 1;
 }

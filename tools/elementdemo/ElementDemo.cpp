@@ -1,7 +1,10 @@
 // Shows the element framework in a real window: a root container with a
 // caption, a framed panel holding windowless swatches, a masked artwork strip,
 // a transparent child window over the panel, and a push area that raises
-// commands up a chain of handlers. Hover the elements for their tooltips.
+// commands up a chain of handlers. On the right a side panel built of the
+// element classes: panel header, a collapsible group box with radio buttons,
+// an in-place editable label, an edit box, a count button and a scroll view
+// with its skinned scroll bar. Hover the elements for their tooltips.
 
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +26,32 @@
 #include "ui/ResourceStrings.h"
 #include "ui/StringTable.h"
 #include "ui/WindowlessElement.h"
+#include "resources/ResourceLibrary.h"
+#include "ui/CountButton.h"
+#include "ui/EditBox.h"
+#include "ui/EditableLabel.h"
+#include "ui/GroupBox.h"
+#include "ui/ImageButton.h"
+#include "ui/PanelHeader.h"
+#include "ui/ResourceBitmaps.h"
+#include "ui/ScrollView.h"
+#include "ui/SelectionGroup.h"
+#include "ui/SidePanel.h"
+#include "ui/Slider.h"
+#include "ui/StackPanel.h"
+#include "ui/TextButton.h"
+#include "ui/TextLabel.h"
 
 namespace lh {
 namespace {
 
-enum Ids : int32_t { kCaption = 100, kPanel = 101, kRed = 102, kGreen = 103, kBlue = 104, kArt = 105, kGlass = 106, kPush = 107 };
+enum Ids : int32_t { kCaption = 100, kPanel = 101, kRed = 102, kGreen = 103, kBlue = 104, kArt = 105, kGlass = 106, kPush = 107,
+                     kSmall = 110, kMedium = 111, kLarge = 112, kPhotos = 113, kApply = 114 };
+// The demo's own drawings; the panel background and the header buttons come
+// from the resource library.
+enum DemoArt : int32_t { kTitleArt = 950, kHeadingArt = 951, kChoiceArt = 952, kThumbTop = 953, kThumbBottom = 954,
+                         kThumbMiddle = 955, kTrackArt = 956, kUpArt = 957, kDownArt = 958, kBadgeArt = 959,
+                         kPhotosArt = 960 };
 enum Styles : int32_t { kTitleStyle = 1, kBodyStyle = 2 };
 
 FontTable fonts;
@@ -133,6 +157,198 @@ private:
     int pushes_ = 0;
 };
 
+ResourceBitmap toBitmap(const PixelImage& image) {
+    ResourceBitmap bitmap(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) bitmap.setPixel(x, y, image.pixel(x, y));
+    return bitmap;
+}
+
+// A strip of `frames` frames of w x h on `ground`, each drawn by `draw`.
+template <class Draw>
+ResourceBitmap strip(int w, int h, int frames, Color ground, Draw draw) {
+    PixelImage image(w * frames, h, ground);
+    Canvas canvas(image);
+    for (int i = 0; i < frames; ++i) draw(canvas, i, Rect::fromSize(i * w, 0, w, h));
+    return toBitmap(image);
+}
+
+Rect shrink(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+// The demo's drawings first, then the resource library's.
+class DemoBitmaps : public BitmapTable {
+public:
+    DemoBitmaps() {
+        const Color blue = rgb(40, 90, 160), paleBlue = rgb(200, 220, 245);
+        add(kTitleArt, strip(150, 28, 1, rgb(255, 255, 255), [&](Canvas& c, int, Rect r) {
+            c.fillRect({r.left, r.top + 22, r.right - 10, r.top + 24}, rgb(230, 140, 20));
+            c.setFont(fonts.get(kTitleStyle).first);
+            c.setTextColor(blue);
+            c.drawText("Photo options", {r.left + 4, r.top, r.right, r.top + 22}, kTextSingleLine | kTextVCenter);
+        }));
+        // Group headings have no mask colour: every pixel shows.
+        add(kHeadingArt, strip(110, 18, 3, rgb(255, 255, 255), [&](Canvas& c, int i, Rect r) {
+            c.fillRect(r, i == 1 ? blue : i == 2 ? rgb(70, 130, 210) : rgb(55, 110, 185));
+            c.setFont(fonts.get(kBodyStyle).first);
+            c.setTextColor(rgb(255, 255, 255));
+            c.drawText("Print size", r, kTextSingleLine | kTextCenter | kTextVCenter);
+        }));
+        add(kChoiceArt, strip(56, 26, 4, kMaskKey, [&](Canvas& c, int i, Rect r) {
+            Color face = i == 1 ? blue : i == 2 ? rgb(225, 235, 250) : i == 3 ? rgb(225, 225, 225) : rgb(250, 250, 250);
+            c.fillRect(shrink(r, 1), face);
+            c.frameRect(shrink(r, 1), i == 3 ? rgb(170, 170, 170) : blue);
+        }));
+        const Color thumb[] = {rgb(120, 150, 200), rgb(60, 100, 170), rgb(150, 185, 235)};
+        auto thumbPart = [&](int h, bool top, bool bottom) {
+            return strip(14, h, 3, kMaskKey, [&, top, bottom](Canvas& c, int i, Rect r) {
+                Rect body = {r.left + 1, r.top + (top ? 2 : 0), r.right - 1, r.bottom - (bottom ? 2 : 0)};
+                c.fillRect(body, thumb[i]);
+                c.fillRect({body.left, body.top, body.left + 1, body.bottom}, rgb(40, 60, 110));
+                c.fillRect({body.right - 1, body.top, body.right, body.bottom}, rgb(40, 60, 110));
+                if (top) c.fillRect({body.left, body.top, body.right, body.top + 1}, rgb(40, 60, 110));
+                if (bottom) c.fillRect({body.left, body.bottom - 1, body.right, body.bottom}, rgb(40, 60, 110));
+            });
+        };
+        add(kThumbTop, thumbPart(6, true, false));
+        add(kThumbBottom, thumbPart(6, false, true));
+        add(kThumbMiddle, thumbPart(8, false, false));
+        add(kTrackArt, strip(4, 16, 1, rgb(215, 222, 232), [](Canvas&, int, Rect) {}));
+        auto arrow = [&](bool up) {
+            return strip(14, 14, 3, kMaskKey, [&, up](Canvas& c, int i, Rect r) {
+                c.fillRect(shrink(r, 1), i == 1 ? blue : paleBlue);
+                Color mark = i == 1 ? rgb(255, 255, 255) : blue;
+                for (int k = 0; k < 4; ++k) {
+                    int y = up ? r.top + 5 + k : r.top + 8 - k;
+                    c.fillRect({r.left + 7 - k, y, r.left + 7 + k + 1, y + 1}, mark);
+                }
+            });
+        };
+        add(kUpArt, arrow(true));
+        add(kDownArt, arrow(false));
+        add(kBadgeArt, strip(18, 18, 1, kMaskKey, [](Canvas& c, int, Rect r) {
+            c.fillRect({r.left + 2, r.top + 1, r.right - 2, r.bottom - 1}, rgb(220, 50, 40));
+            c.fillRect({r.left + 1, r.top + 2, r.right - 1, r.bottom - 2}, rgb(220, 50, 40));
+        }));
+        add(kPhotosArt, strip(64, 40, 3, kMaskKey, [&](Canvas& c, int i, Rect r) {
+            c.fillRect({r.left + 6, r.top + 8, r.right - 2, r.bottom - 2}, i == 1 ? blue : rgb(90, 140, 200));
+            c.frameRect({r.left + 6, r.top + 8, r.right - 2, r.bottom - 2}, rgb(30, 50, 90));
+            c.setFont(fonts.get(kBodyStyle).first);
+            c.setTextColor(rgb(255, 255, 255));
+            c.drawText("Photos", {r.left + 6, r.top + 8, r.right - 2, r.bottom - 2},
+                       kTextSingleLine | kTextCenter | kTextVCenter);
+        }));
+    }
+    bool loadBitmap(int32_t id, ResourceBitmap& out) const override {
+        if (BitmapTable::loadBitmap(id, out)) return true;
+        auto bitmap = ResourceLibrary::instance().bitmap(static_cast<uint32_t>(id));
+        if (!bitmap) return false;
+        out = *bitmap;
+        return true;
+    }
+};
+
+// The right-hand panel, built as the task panes build theirs.
+class OptionsPanel : public SidePanel {
+public:
+    explicit OptionsPanel(CommandHandler* pane) : SidePanel(pane) {
+        auto column = makeRef<StackPanel>();
+        column->setVertical(true);
+        column->setAlignment(kAlignStretch, kAlignTop);
+        addChild(column.get());
+
+        auto header = makeRef<PanelHeader>(commandHandler(), kTitleArt, true);
+        header->setRect({0, 0, 250, 36});
+        header->setAlignment(kAlignStretch, kAlignKeep);
+        column->addChild(header.get());
+
+        auto box = makeRef<GroupBox>(kHeadingArt, rgb(255, 255, 255), rgb(168, 168, 168), true, true);
+        box->setRect({0, 0, 250, 96});
+        box->setAlignment(kAlignStretch, kAlignKeep);
+        box->setMargin(6, kSideTop);
+        column->addChild(box.get());
+        auto choices = makeRef<StackPanel>();
+        choices->setAlignment(kAlignCenter, kAlignTop);
+        box->addChild(choices.get());
+        group_ = makeRef<SelectionGroup>();
+        const std::pair<int32_t, const char*> sizes[] = {{kSmall, "4x6"}, {kMedium, "5x7"}, {kLarge, "8x10"}};
+        for (const auto& [id, text] : sizes) {
+            auto b = makeRef<ImageButton>(id, kChoiceArt, commandHandler(),
+                                          ButtonElement::kToggle | ButtonElement::kCheckShowsPressed, 4,
+                                          static_cast<int32_t>(kMaskKey));
+            b->setText(text, 1);
+            b->setFont(fonts.get(kBodyStyle).first, rgb(20, 40, 80));
+            b->setMargin(4, kSideLeft | kSideRight);
+            b->setAlignment(kAlignKeep, kAlignTop);
+            choices->addChild(b.get());
+            group_->add(b.get());
+        }
+        group_->setCheckedId(kMedium);
+        auto apply = makeRef<TextButton>("Apply to all photos", kApply, commandHandler(), 0);
+        apply->setFont(fonts.get(kBodyStyle).first, rgb(0, 90, 200));
+        Size applySize = apply->label()->measureText();  // the button keeps its size on a font change
+        apply->setSize(applySize.width, applySize.height);
+        apply->setAlignment(kAlignCenter, kAlignBottom);
+        apply->setMargin(2, kSideBottom);
+        box->addChild(apply.get());
+
+        auto name = makeRef<EditableLabel>(commandHandler(), 0, true);
+        name->setRect({0, 0, 250, 22});
+        name->UiElement::setAlignment(kAlignStretch, kAlignKeep);
+        name->UiElement::setMargin(6, kSideTop);
+        name->setFont(fonts.get(kTitleStyle).first, rgb(30, 30, 30));
+        name->setText("Summer album");
+        column->addChild(name.get());
+
+        auto edit = makeRef<EditBox>(commandHandler(), 0, 0);
+        edit->setRect({0, 0, 250, 24});
+        edit->setAlignment(kAlignStretch, kAlignKeep);
+        edit->setMargin(6, kSideTop | kSideLeft | kSideRight);
+        edit->setBorder(1, rgb(150, 160, 180), kSidesAll);
+        edit->UiElement::setFont(fonts.get(kBodyStyle).first, rgb(20, 20, 20));
+        edit->setText("A note for the print shop");
+        column->addChild(edit.get());
+
+        auto row = makeRef<StackPanel>();
+        row->setAlignment(kAlignLeft, kAlignKeep);
+        row->setMargin(6, kSideTop);
+        column->addChild(row.get());
+        auto photos = makeRef<CountButton>(kPhotos, kBadgeArt, kPhotosArt, commandHandler(), 0, 3,
+                                           static_cast<int32_t>(kMaskKey));
+        photos->setMargin(8, kSideLeft);
+        row->addChild(photos.get());
+        photos->setCount(12);
+
+        auto slider = makeRef<Slider>(0, kThumbTop, kThumbBottom, kThumbMiddle, kTrackArt, nullptr,
+                                      static_cast<int32_t>(kMaskKey), true);
+        auto up = makeRef<ImageButton>(0, kUpArt, nullptr, 0, 3, static_cast<int32_t>(kMaskKey));
+        auto down = makeRef<ImageButton>(0, kDownArt, nullptr, 0, 3, static_cast<int32_t>(kMaskKey));
+        auto view = makeRef<ScrollView>(slider.get(), up.get(), down.get(), ScrollView::kOwnHeight, false);
+        view->setScrollUnit(18);
+        view->setRect({0, 0, 150, 90});
+        view->setAlignment(kAlignKeep, kAlignTop);
+        view->setMargin(10, kSideLeft);
+        view->setBorder(1, rgb(150, 160, 180), kSidesAll);
+        row->addChild(view.get());
+        auto lines = makeRef<StackPanel>();
+        lines->setVertical(true);
+        lines->setBackgroundColor(rgb(255, 255, 255));
+        const char* names[] = {"Beach, July 3", "Harbour at dusk", "Grandma's garden", "Lighthouse",
+                               "Picnic", "Night market", "Old town walk", "Sailing day"};
+        for (const char* n : names) {
+            auto line = makeRef<TextLabel>(std::string(n), true);
+            line->setFont(fonts.get(kBodyStyle).first, rgb(20, 40, 80));
+            line->setMargin(4, kSideLeft);
+            line->setMargin(3, kSideBottom);
+            line->setAlignment(kAlignLeft, kAlignKeep);
+            lines->addChild(line.get());
+        }
+        view->addChild(lines.get());
+    }
+
+private:
+    RefPtr<SelectionGroup> group_;
+};
+
 class DemoFrame : public WindowHandler {
 public:
     DemoFrame() : top_(Window::createTopLevel(this, "Lumenhaven element demo")) {
@@ -154,6 +370,7 @@ public:
         panel_->setBorder(1, rgb(150, 150, 150), kSidesAll);
         panel_->setMargin(12, kSidesAll);
         panel_->setMargin(48, kSideTop);
+        panel_->setMargin(12 + 262, kSideRight);
         root_->addChild(panel_.get());
         panel_->addCommandHandler(&panelHandler_);
 
@@ -191,8 +408,15 @@ public:
         push_->setTooltipFromResource();
         push_->addCommandHandler(&panelHandler_);
 
+        side_ = makeRef<OptionsPanel>(&panelHandler_);
+        side_->setAlignment(kAlignRight, kAlignStretch);
+        side_->setMargin(12, kSideRight | kSideBottom);
+        side_->setMargin(48, kSideTop);
+        side_->setRect({0, 0, 262, 10});
+        root_->addChild(side_.get());
+
         panelHandler_.setNext(&appHandler_);
-        top_->setRect(Rect::fromSize(40, 40, 520, 300));
+        top_->setRect(Rect::fromSize(40, 40, 800, 340));
         root_->show(true);
         top_->show(true);
     }
@@ -208,6 +432,7 @@ private:
     RefPtr<Caption> caption_;
     RefPtr<ContainerElement> panel_;
     RefPtr<PushArea> push_;
+    RefPtr<OptionsPanel> side_;
     CommandHandler panelHandler_;  // passes everything on
     CountingHandler appHandler_;
 };
@@ -248,10 +473,19 @@ int main(int argc, char** argv) {
         {kGreen, "Green\nCentred by its alignment codes."},
         {kBlue, "Blue\nPlaced against the right side."},
         {kPush, "Push me\nRaises a command that climbs the handler chain."},
+        {PanelHeader::kHelpButton, "Help\nGet help on this page"},
+        {PanelHeader::kExtraButton, "Options\nShow the options of this panel"},
+        {kHeadingArt, "Print size\nClick to fold the section"},
+        {kPhotosArt, "Photos\nThe photos of this order"},
     };
     ResourceStrings::install(&strings);
     fonts.add(kTitleStyle, "Liberation Sans", 13, false, true, rgb(30, 30, 30));
     fonts.add(kBodyStyle, "Liberation Sans", 9, false, false, rgb(20, 40, 80));
+    fonts.add(CountButton::kCountStyle, "Liberation Sans", 7, false, true, rgb(255, 255, 255));
+    FontTable::installAppStyles(&fonts);
+    ResourceLibrary::instance().loadFromProgramFolder();
+    DemoBitmaps bitmaps;
+    ResourceBitmaps::install(&bitmaps);
 
     int result = 0;
     {
@@ -261,6 +495,8 @@ int main(int argc, char** argv) {
         result = runMainLoop();
     }
     ResourceStrings::install(nullptr);
+    ResourceBitmaps::install(nullptr);
+    FontTable::installAppStyles(nullptr);
     stopAppGlobals();
     return result;
 }

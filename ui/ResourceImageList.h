@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/qt/Canvas.h"
+#include "platform/qt/Color.h"
+#include "platform/qt/PixelImage.h"
+#include "platform/qt/Rect.h"
+
+namespace lh {
+
+class ResourceBitmap;
+
+// A bitmap strip of the resource library cut into equal frames side by side,
+// drawn frame by frame; pixels of the mask colour are left out.
+class ResourceImageList {
+public:
+    // A negative mask colour (-1) means none. Throws Exception("Could not load
+    // bitmap") when the bitmap is missing or unreadable, and Exception("Could not
+    // create image list") when it cannot be cut into `frameCount` frames.
+    ResourceImageList(int32_t bitmapId, int32_t frameCount, int32_t maskColour);
+    // The same over a bitmap already in memory.
+    ResourceImageList(const ResourceBitmap& bitmap, int32_t frameCount, int32_t maskColour);
+
+    Size frameSize() const { return {frameWidth_, frameHeight_}; }
+    int32_t frameCount() const { return frameCount_; }
+    // Frame `index` with its top-left corner at x, y; nothing for a frame outside the strip.
+    void draw(Canvas& canvas, int32_t index, int32_t x, int32_t y) const;
+    // The colour of a pixel of frame `index`; kColorNone outside or where masked.
+    Color pixel(int32_t index, int32_t x, int32_t y) const;
+    bool hasMask() const { return mask_ != kColorNone; }
+
+private:
+    void build(const ResourceBitmap& bitmap, int32_t frameCount, int32_t maskColour);
+
+    PixelImage pixels_;
+    Color mask_ = kColorNone;
+    int32_t frameCount_ = 0;
+    int32_t frameWidth_ = 0;
+    int32_t frameHeight_ = 0;
+};
+
+// The 32-bit pixels of a resource bitmap (its alpha dropped).
+PixelImage toPixelImage(const ResourceBitmap& bitmap);
+
+}  // namespace lh
