@@ -2,6 +2,7 @@
 
 namespace lh {
 
+class ApplicationConfig;
 class Clock;
 class FileSystem;
 class SettingsAccess;
@@ -9,12 +10,14 @@ class Trash;
 
 // The services the photo library works with; null members take the standard
 // ones (the process-wide settings, the desktop trash, the system clock and
-// file system).
+// file system). Without a configuration scans take JPEG files.
 struct LibraryServices {
     SettingsAccess* settings = nullptr;
     Trash* trash = nullptr;
     Clock* clock = nullptr;
     FileSystem* fileSystem = nullptr;
+    // The ordering configuration, whose upload extensions scans accept.
+    const ApplicationConfig* config = nullptr;
 };
 
 }  // namespace lh

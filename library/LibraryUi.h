@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "library/LibraryProgress.h"
+
 namespace lh {
+
+class TimerClient;
 
 // What the photo library needs from the program's user interface. The
 // library never shows anything itself; the main program implements this and
@@ -22,10 +27,32 @@ public:
         bool dontAskAgain = false;  // check box 580 ticked at closing
     };
 
+    // What the photo-source chooser (dialog 241) answered.
+    struct SourceChoice {
+        enum Kind { kCancelled, kFolder, kCollection };
+        Kind kind = kCancelled;
+        std::string folder;              // kFolder
+        bool includeSubfolders = false;  // kFolder
+        int32_t collectionId = 0;        // kCollection
+    };
+
     virtual ~LibraryUi() = default;
 
     // A message box with the text of string `textId` and the program's caption.
     virtual void messageBox(uint32_t textId) = 0;
+    // A message box with `text` as it stands; the caption is string
+    // `captionId`, or the program's caption when 0.
+    virtual void messageText(const std::string& text, uint32_t captionId = 0) = 0;
+    // Opens the progress window of a long job, titled `title`, with a
+    // picture area when `withPicture`. Never null.
+    virtual std::unique_ptr<LibraryProgress> openProgress(const std::string& title,
+                                                          bool withPicture) = 0;
+    // Starts a repeating timer of the program's timer service for `client`
+    // (user-interface thread); the answer is its id, never 0.
+    virtual uint32_t startTimer(TimerClient* client, uint32_t intervalMs) = 0;
+    virtual void stopTimer(TimerClient* client, uint32_t id) = 0;
+    // The photo-source chooser titled `title`, opening at `startFolder`.
+    virtual SourceChoice chooseSource(const std::string& title, const std::string& startFolder) = 0;
     // Shows or takes away the wait cursor; calls nest in pairs.
     virtual void waitCursor(bool on) = 0;
     // Registers dialog `dialogId` as the main frame's current dialog; 0

@@ -1,14 +1,21 @@
 #include "library/PhotoLibrary.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <set>
 
 #include "library/CollectionEnumerator.h"
+#include "library/DatedImportFolder.h"
+#include "library/FolderScanner.h"
 #include "library/FolderWatcher.h"
+#include "library/LibraryProgress.h"
 #include "library/LibraryUi.h"
 #include "library/LocalNow.h"
 #include "library/PhotoItem.h"
 #include "library/SelectionModel.h"
 #include "library/SettingsAccess.h"
+#include "library/SortedItemView.h"
 #include "library/SpecialFolder.h"
 #include "library/TaskList.h"
 #include "library/ThumbnailCache.h"
@@ -19,6 +26,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/ApplicationConfig.h"
 
 namespace lh {
 
@@ -31,10 +39,14 @@ constexpr int32_t kUserCollectionBadge = 378;
 constexpr int32_t kRatingType = UserCollection::kRating;
 constexpr int32_t kTaskQueryDialog = 332;
 constexpr int32_t kTaskNameDialog = 333;
-constexpr int32_t kTaskNameLimit = 50;
 constexpr const char* kShowTaskQuery = "ShowTaskQueryDlg";
 constexpr const char* kShowNewPendingTask = "ShowNewPendingTaskDlg";
 constexpr const char* kWatchSetting = "WatchIgnoreFolders";
+constexpr const char* kWatchFolders = "WatchFolders";
+constexpr const char* kIgnoreFolders = "IgnoreFolders";
+constexpr const char* kScanForNewImages = "ScanForNewImages";
+constexpr const char* kDefaultImportFolder = "DefaultImportFolder";
+constexpr const char* kDeleteAfterCopying = "DeleteAfterCopying";
 
 struct FixedRow {
     int32_t id;
@@ -84,6 +96,63 @@ private:
     LibraryUi& ui_;
 };
 
+// "%s" in `pattern` replaced by the arguments in order.
+std::string formatText(const std::string& pattern, std::initializer_list<std::string> arguments) {
+    std::string out;
+    auto next = arguments.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' &&
+            next != arguments.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+// Marks a library job as running; the progress window lets user-interface
+// events through, and a command among them must not start a second job.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+class ProgressCloser {
+public:
+    explicit ProgressCloser(std::unique_ptr<LibraryProgress> progress, LibraryProgress*& current)
+        : progress_(std::move(progress)), current_(current) {
+        current_ = progress_.get();
+    }
+    ~ProgressCloser() { close(); }
+    void close() {
+        if (!progress_) return;
+        current_ = nullptr;
+        progress_->close();
+        progress_.reset();
+    }
+    LibraryProgress& operator*() { return *progress_; }
+    LibraryProgress* operator->() { return progress_.get(); }
+
+private:
+    std::unique_ptr<LibraryProgress> progress_;
+    LibraryProgress*& current_;
+};
+
+// Counts the files a walk accepts.
+struct FileCounter : FolderCollector {
+    bool onFileFound(const FoundFile&) override {
+        ++count;
+        return true;
+    }
+    int32_t count = 0;
+};
+
 class WatcherPause {
 public:
     explicit WatcherPause(FolderWatcher& watcher) : watcher_(watcher) { watcher_.pause(); }
@@ -118,8 +187,12 @@ PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, Libra
       settings_(services.settings ? *services.settings : standardSettings()),
       trash_(services.trash ? *services.trash : Trash::standard()),
       clock_(services.clock ? *services.clock : Clock::system()),
-      fileSystem_(services.fileSystem ? *services.fileSystem : FileSystem::standard()) {
+      fileSystem_(services.fileSystem ? *services.fileSystem : FileSystem::standard()),
+      config_(services.config) {
     createParentFolders(dataFolder_ + "/", fileSystem_);
+    watcher_.setReceiver([this](FolderWatcher::Report report, const std::string& path) {
+        onWatcherReport(report, path);
+    });
     tasks_.setLibrary(this);
     userCollections_ = new UserCollectionList(dataFolder_, settings_);
     userCollections_->listeners().add(&userCollectionsListener_);
@@ -127,6 +200,8 @@ PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, Libra
 
 PhotoLibrary::~PhotoLibrary() {
     watcher_.stop();
+    watcher_.setReceiver(nullptr);
+    if (messageTimer_) ui_.stopTimer(this, messageTimer_);
     tasks_.setLibrary(nullptr);
     userCollections_->listeners().remove(&userCollectionsListener_);
     thumbnailCache_.reset();
@@ -584,6 +659,409 @@ bool PhotoLibrary::queryPendingTasks(bool onlyChanged) {
         return false;
     }
     return false;
+}
+
+std::string PhotoLibrary::text(uint32_t id) const { return ResourceLibrary::instance().string(id); }
+
+// Scanning.
+
+std::string PhotoLibrary::myPicturesFolder() { return specialFolderPath(kMyPictures); }
+
+std::set<std::string> PhotoLibrary::supportedExtensions() const {
+    std::set<std::string> extensions;
+    if (config_)
+        config_->uploadFileExtensions(extensions);
+    else
+        extensions = {"jpg", "jpeg"};
+    return extensions;
+}
+
+void PhotoLibrary::setIgnoreFolders(const StringList& list) { ignoreList_.assign(list); }
+
+void PhotoLibrary::readScanSettings() {
+    // Entries already listed are not added again, so repeated scans do not
+    // walk a folder twice.
+    const StringList ignored(settings_.readString(kIgnoreFolders), ";");
+    for (const std::string& entry : ignored.items())
+        if (!ignoreList_.contains(entry, true)) ignoreList_.add(entry);
+    ignoreFlag_ = settings_.readBool(kWatchSetting);
+    const StringList watched(settings_.readString(kWatchFolders), ";");
+    for (const std::string& entry : watched.items())
+        if (!watchList_.contains(entry, true)) watchList_.add(entry);
+    if (settings_.readBool(kScanForNewImages)) {
+        const std::string importFolder = settings_.readString(kDefaultImportFolder);
+        if (!importFolder.empty() && !watchList_.contains(importFolder, true))
+            watchList_.add(importFolder);
+    }
+}
+
+bool PhotoLibrary::onFileFound(const FoundFile& file) {
+    ++rootCount_;
+    const bool cancelled = progress_ && progress_->isCancelled();
+    if (ignoreFlag_ && ignoreList_.contains(pathFolder(file.path), true)) return !cancelled;
+    foundFiles_.push_back(file);
+    return !cancelled;
+}
+
+bool PhotoLibrary::scanFolders(const std::string* folder, bool includeSubfolders, int32_t targetId,
+                               const std::string* title, bool withPictures) {
+    if (busy_) return false;
+    if (scanned_ && !folder) return false;
+    BusyFlag busy(busy_);
+    lastFoundPhoto_.reset();
+    readScanSettings();
+    WaitCursor wait(ui_);
+
+    if (!folder && watchList_.count() == 0) watchList_.add(myPicturesFolder());
+    const std::set<std::string> extensions = supportedExtensions();
+    const bool wasWatching = watcher_.isRunning();
+    watcher_.stop();
+    foundFiles_.clear();
+
+    const int32_t flags = includeSubfolders ? 0 : FolderScanner::kNoSubfolders;
+    std::vector<FolderWatcher::Folder> counted;
+    auto walk = [&](const std::string& root) {
+        rootCount_ = 0;
+        try {
+            FolderScanner scanner(this, root, flags);
+            for (const std::string& extension : extensions) scanner.addExtension(extension);
+            scanner.run();
+        } catch (const Exception&) {
+            // A tree that cannot be walked adds nothing; the next one is walked.
+        }
+    };
+    if (folder) {
+        walk(*folder);
+    } else {
+        for (const std::string& root : watchList_.items()) {
+            walk(root);
+            counted.push_back({root, rootCount_});
+        }
+    }
+
+    bool added = false;
+    if (!foundFiles_.empty())
+        added = addFoundFiles(targetId, title ? *title : text(kScanTitleString), withPictures);
+    foundFiles_.clear();
+    scanned_ = true;
+
+    if (!folder) {
+        // The start-up scan tells the watcher what to watch and how many
+        // files each tree held, so a tree that loses files is noticed.
+        watcher_.setFolders(std::move(counted));
+        if (settings_.readBool(kWatchSetting)) setWatching(true);
+    } else if (wasWatching) {
+        watcher_.start();
+    }
+    return added;
+}
+
+bool PhotoLibrary::addFoundFiles(int32_t targetId, const std::string& title, bool withPictures) {
+    ItemStore* library = collection(kLibraryId);
+    if (!library) return false;
+    RefPtr<ItemStore> heldLibrary(library);
+    const std::vector<SortKey> keys = {{"folder", true}, {"filename", true}};
+    RefPtr<SortedItemView> libraryView(new SortedItemView(library, keys, nullptr));
+    RefPtr<SortedItemView> targetView;
+    if (targetId != kLibraryId)
+        if (ItemStore* target = collection(targetId, true))
+            targetView = new SortedItemView(target, keys, nullptr);
+
+    ProgressCloser progress(ui_.openProgress(title, withPictures), progress_);
+    progress->setRange(static_cast<int32_t>(foundFiles_.size()));
+    bool added = false;
+    bool failed = false;
+    std::vector<std::string> undecodable;
+    const std::vector<FoundFile> files = std::move(foundFiles_);
+    try {
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (progress->isCancelled()) break;
+            if (!addFoundFile(files[i], library, libraryView.get(), targetView.get(), targetId,
+                              *progress, added, undecodable)) {
+                failed = true;
+                break;
+            }
+            progress->setPosition(static_cast<int32_t>(i + 1));
+        }
+    } catch (const Exception&) {
+        progress.close();
+        ui_.messageText(text(kThumbnailFailedString));
+    }
+    progress.close();
+
+    if (!undecodable.empty()) {
+        std::string names;
+        for (const std::string& path : undecodable) names += "\n" + path;
+        ui_.messageText(formatText(text(kUndecodableString), {names}));
+    }
+    if (failed) {
+        if (messageTimer_) ui_.stopTimer(this, messageTimer_);
+        messageTimer_ = ui_.startTimer(this, kFailureMessageDelayMs);
+        purgeMissingFiles(targetId);
+    }
+    return added;
+}
+
+bool PhotoLibrary::addFoundFile(const FoundFile& file, ItemStore* library,
+                                SortedItemView* libraryView, SortedItemView* targetView,
+                                int32_t targetId, LibraryProgress& progress, bool& added,
+                                std::vector<std::string>& undecodable) {
+    RefPtr<PropertyRecord> query(new PropertyRecord);
+    query->set("folder", PropertyValue::fromString(pathFolder(file.path)), false);
+    query->set("filename", PropertyValue::fromString(pathFileName(file.path)), false);
+
+    RefPtr<PhotoItem> item = libraryView->findByValues(*query);
+    bool isNew = false;
+    if (!item) {
+        item = new PhotoItem(Uuid::create(), file.path, &file.writeTime, &file.creationTime);
+        library->put(item.get(), true);
+        isNew = true;
+    }
+
+    RefPtr<Picture> thumbnail;
+    if (thumbnailCache_) thumbnail = thumbnailCache_->get(item.get(), false);
+    const bool built = !thumbnail;
+    if (built && item->source())
+        thumbnail = item->source()->thumbnail(kThumbnailSide, kThumbnailSide);
+    if (!thumbnail) {
+        // Only a photo this scan brought in is taken out again: a known photo
+        // keeps its rating and collections when its file cannot be read for now.
+        undecodable.push_back(file.path);
+        if (isNew) library->remove(item->id(), true);
+        return true;
+    }
+    progress.showPicture(thumbnail.get());
+
+    if (built && thumbnailCache_ &&
+        !thumbnailCache_->store(item->id(), item->source()->writeTime(), thumbnail.get())) {
+        pendingMessage_ = text(kThumbnailFailedString) + pathFileName(file.path);
+        return false;
+    }
+    if (targetView && !targetView->findByValues(*query)) addToCollection(item.get(), targetId);
+    if (isNew) {
+        added = true;
+        lastFoundPhoto_ = item;
+    }
+    return true;
+}
+
+void PhotoLibrary::onTimer(uint32_t id) {
+    ui_.stopTimer(this, id);
+    if (id == messageTimer_) messageTimer_ = 0;
+    if (!pendingMessage_.empty()) ui_.messageText(pendingMessage_);
+    pendingMessage_.clear();
+}
+
+void PhotoLibrary::fillFromFolder(int32_t targetId, const std::string& folder,
+                                  bool includeSubfolders, bool withTitle, bool withPictures) {
+    if (withTitle) {
+        const std::string title = formatText(text(kFillTitleString), {collectionName(targetId)});
+        scanFolders(&folder, includeSubfolders, targetId, &title, withPictures);
+    } else {
+        scanFolders(&folder, includeSubfolders, targetId, nullptr, true);
+    }
+}
+
+ItemStore* PhotoLibrary::findOrCreateFolderCollection(const std::string& folder,
+                                                      bool includeSubfolders, bool rescan) {
+    const std::string name = folder + (includeSubfolders ? "#" : "");
+    UserCollection* user = userCollections_->findByName(name);
+    const bool made = !user;
+    if (made) user = userCollections_->add(name, UserCollection::kFolder);
+    if (!user) return nullptr;
+    const int32_t id = userCollectionId(userCollections_->indexOf(user));
+    if (made || rescan) {
+        if (!made) purgeMissingFiles(id);
+        fillFromFolder(id, folder, includeSubfolders, false, true);
+    }
+    return collection(id);
+}
+
+// Watching.
+
+void PhotoLibrary::setWatching(bool on) {
+    if (on) {
+        if (!watcher_.isRunning()) watcher_.start();
+    } else if (watcher_.isRunning()) {
+        watcher_.stop();
+    }
+}
+
+void PhotoLibrary::onWatcherReport(FolderWatcher::Report report, const std::string& path) {
+    if (report == FolderWatcher::Report::kNotWatched)
+        ui_.messageText(formatText(text(kNotWatchedString), {path}));
+    else
+        onFolderChanged(path);
+}
+
+void PhotoLibrary::onFolderChanged(const std::string& path) {
+    if (path.empty()) return;
+    FileCounter counter;
+    FolderScanner scanner(&counter, path, 0);
+    for (const std::string& extension : supportedExtensions()) scanner.addExtension(extension);
+    scanner.run();
+    // Linux names are case-sensitive: the path is compared exactly.
+    for (FolderWatcher::Folder& entry : watcher_.folders()) {
+        if (entry.path != path) continue;
+        (counter.count < entry.count ? shrunk_ : grown_).push_back({path, counter.count});
+        entry.count = counter.count;
+        return;
+    }
+}
+
+void PhotoLibrary::clearFolderReports() {
+    shrunk_.clear();
+    grown_.clear();
+}
+
+void PhotoLibrary::checkFolderReports() {
+    if (checkingReports_) return;
+    BusyFlag checking(checkingReports_);
+    if (hasShrunkFolders()) {
+        ui_.messageBox(kShrunkFoldersString);
+        purgeMissingFiles(kLibraryId);
+    }
+    clearFolderReports();
+}
+
+// Import and trays.
+
+std::string PhotoLibrary::newImportFolder(const DateTime& today) {
+    return chooseImportFolder(settings_, today, fileSystem_);
+}
+
+void PhotoLibrary::importFiles(const std::string& destination, const std::string& source,
+                               bool includeSubfolders) {
+    const std::string title = formatText(text(kImportTitleString), {source});
+    copyFolder(destination, source, &title, includeSubfolders);
+}
+
+void PhotoLibrary::copyFolder(const std::string& destination, const std::string& source,
+                              const std::string* title, bool includeSubfolders) {
+    if (destination.empty() || source.empty() || busy_) return;
+    BusyFlag busy(busy_);
+    WaitCursor wait(ui_);
+    const bool deleteAfter = settings_.readBool(kDeleteAfterCopying);
+    ProgressCloser progress(ui_.openProgress(title ? *title : text(kScanTitleString), false),
+                            progress_);
+
+    foundFiles_.clear();
+    FolderScanner scanner(this, source, includeSubfolders ? 0 : FolderScanner::kNoSubfolders);
+    for (const std::string& extension : supportedExtensions()) scanner.addExtension(extension);
+    scanner.run();
+    const std::vector<FoundFile> files = std::move(foundFiles_);
+    foundFiles_.clear();
+
+    createParentFolders(destination + "/", fileSystem_);
+    progress->setRange(static_cast<int32_t>(files.size()));
+    std::string sourceRoot = source;
+    while (sourceRoot.size() > 1 && sourceRoot.back() == '/') sourceRoot.pop_back();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (progress->isCancelled()) break;
+        const int error = importFile(files[i], destination, sourceRoot, deleteAfter);
+        if (error != 0) {
+            progress.close();
+            ui_.messageText(formatText(text(kCopyFailedString), {std::strerror(error)}),
+                            kCopyFailedCaption);
+            break;
+        }
+        progress->setPosition(static_cast<int32_t>(i + 1));
+    }
+    progress.close();
+    scanned_ = true;
+}
+
+int PhotoLibrary::importFile(const FoundFile& file, const std::string& destination,
+                             const std::string& sourceRoot, bool deleteAfter) {
+    const std::string target = joinPath(destination, pathFileName(file.path), true, fileSystem_);
+    if (target.empty()) return ENAMETOOLONG;
+    if (int error = fileSystem_.copyFile(file.path, target, false)) return error;
+    FileInfo copied;
+    if (int error = fileSystem_.stat(target, &copied)) return error;
+    // A photo from a disc is read-only; its copy is the user's to change.
+    if (copied.readOnly() && ::chmod(target.c_str(), (copied.mode & 07777) | S_IWUSR) != 0)
+        return errno;
+    if (!deleteAfter) return 0;
+
+    // The source goes only when its copy is really there, whole.
+    FileInfo original;
+    if (int error = fileSystem_.stat(file.path, &original)) return error;
+    if (!copied.isFile() || copied.size != original.size) return EIO;
+    if (int error = fileSystem_.removeFile(file.path)) return error;
+    // Folders the move emptied go too, up to (not including) the source root.
+    for (std::string folder = pathFolder(file.path);
+         folder.size() > sourceRoot.size() && folder.compare(0, sourceRoot.size() + 1,
+                                                             sourceRoot + "/") == 0;
+         folder = pathFolder(folder)) {
+        if (fileSystem_.removeFolder(folder) != 0) break;
+    }
+    return 0;
+}
+
+std::string PhotoLibrary::makeTaskName(int32_t trayId, int32_t sourceId,
+                                       const std::string* folder) const {
+    std::string name;
+    if (folder) {
+        std::string part = pathTitle(*folder);
+        if (part.empty()) part = *folder;
+        name = formatText(text(kFolderTaskNameString), {collectionName(trayId), part});
+    } else {
+        name = formatText(text(kCollectionTaskNameString),
+                          {collectionName(trayId), collectionName(sourceId)});
+    }
+    return firstCharacters(name, kTaskNameLimit);
+}
+
+void PhotoLibrary::copyCollectionIntoTray(int32_t trayId, int32_t sourceId) {
+    WaitCursor wait(ui_);
+    rebuildRatingCollection(sourceId);
+    ItemStore* source = collection(sourceId, true);
+    if (!source) return;
+    RefPtr<ItemStore> held(source);
+    std::vector<RefPtr<PhotoItem>> items;
+    for (int32_t i = 0, n = source->count(); i < n; ++i)
+        if (RefPtr<PhotoItem> item = source->getAt(i)) items.push_back(item);
+    for (const RefPtr<PhotoItem>& item : items) addToCollection(item.get(), trayId);
+}
+
+bool PhotoLibrary::startTaskFromSource(int32_t trayId, const std::string* name, int32_t sourceId,
+                                       const std::string* folder, bool includeSubfolders,
+                                       bool withPictures) {
+    const std::string taskName = name ? *name : makeTaskName(trayId, sourceId, folder);
+    RefPtr<Task> previous(activeTask(trayId));
+    RefPtr<Task> task(tasks_.createTask(trayId, &taskName));
+    if (!task) return false;
+    task->setNew(false);
+    bindTask(task.get(), true);
+    if (folder) {
+        fillFromFolder(trayId, *folder, includeSubfolders, true, withPictures);
+    } else {
+        rebuildRatingCollection(sourceId);
+        copyCollectionIntoTray(trayId, sourceId);
+    }
+    ItemStore* store = collection(trayId);
+    if (store && store->count() > 0) return true;
+    discardTask(task.get());
+    if (previous) bindTask(previous.get(), true);
+    return false;
+}
+
+bool PhotoLibrary::chooseSourceForTray(int32_t trayId) {
+    const LibraryUi::SourceChoice choice = ui_.chooseSource(
+        formatText(text(kChooseSourceString), {collectionName(trayId)}), myPicturesFolder());
+    if (choice.kind == LibraryUi::SourceChoice::kCancelled) return false;
+    if (choice.kind == LibraryUi::SourceChoice::kFolder) {
+        fillFromFolder(trayId, choice.folder, choice.includeSubfolders, false, true);
+    } else {
+        rebuildRatingCollection(choice.collectionId);
+        copyCollectionIntoTray(trayId, choice.collectionId);
+    }
+    ItemStore* store = collection(trayId);
+    if (!store || store->count() == 0) {
+        ui_.messageBox(kEmptyTrayString);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace lh

@@ -3,25 +3,32 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "library/CollectionEntry.h"
+#include "library/FolderCollector.h"
+#include "library/FolderWatcher.h"
 #include "library/LibraryEvent.h"
 #include "library/LibraryServices.h"
 #include "library/Task.h"
 #include "library/UserCollectionList.h"
 #include "library/core/Listener.h"
 #include "library/core/ListenerSet.h"
+#include "platform/TimerClient.h"
+#include "shared/StringList.h"
 
 namespace lh {
 
+class ApplicationConfig;
 class Clock;
 class FileSystem;
-class FolderWatcher;
+class LibraryProgress;
 class LibraryUi;
 class PhotoItem;
 class SelectionModel;
+class SortedItemView;
 class SettingsAccess;
 class TaskList;
 class ThumbnailCache;
@@ -32,8 +39,10 @@ class Trash;
 // the task bound to each, and the user's own collections (10000 + index). It
 // opens each collection's item store and order file in the data folder on
 // first use, binds tasks to trays, and changes what the collections hold.
-// Whatever reaches the user goes through `ui`. User-interface thread only.
-class PhotoLibrary : public Counted {
+// Whatever reaches the user goes through `ui`. It learns of photos by
+// scanning folders, hears of changed folders from its watcher, and imports
+// photos into dated folders. User-interface thread only.
+class PhotoLibrary : public Counted, public FolderCollector, public TimerClient {
 public:
     static constexpr int32_t kLibraryId = 166;
     static constexpr int32_t kPrintsTray = 167;
@@ -48,6 +57,24 @@ public:
     static constexpr int32_t kThumbnailBlockSize = 3072;
     // Told once when photos could not be moved to the trash.
     static constexpr uint32_t kTrashFailedString = 1301;
+    // Told once per start of the watcher when a folder cannot be watched.
+    static constexpr uint32_t kNotWatchedString = 1302;
+    static constexpr uint32_t kScanTitleString = 272;
+    static constexpr uint32_t kFillTitleString = 275;
+    static constexpr uint32_t kUndecodableString = 6008;
+    static constexpr uint32_t kThumbnailFailedString = 725;
+    static constexpr uint32_t kShrunkFoldersString = 6009;
+    static constexpr uint32_t kImportTitleString = 386;
+    static constexpr uint32_t kCopyFailedString = 391;
+    static constexpr uint32_t kCopyFailedCaption = 392;
+    static constexpr uint32_t kChooseSourceString = 355;
+    static constexpr uint32_t kFolderTaskNameString = 371;
+    static constexpr uint32_t kCollectionTaskNameString = 372;
+    static constexpr uint32_t kEmptyTrayString = 735;
+    static constexpr int32_t kTaskNameLimit = 50;
+    // Delay of the message after a failed scan, so it shows once the
+    // progress window is gone.
+    static constexpr uint32_t kFailureMessageDelayMs = 50;
 
     struct Size {
         int32_t width;
@@ -125,6 +152,61 @@ public:
     // to go to it.
     bool queryPendingTasks(bool onlyChanged);
 
+    // Scanning. `folder` null scans the watch list (at most once per run);
+    // `targetId` 166 adds to the library only, any other id also to that
+    // collection; `title` null means string 272. True when at least one new
+    // photo came into the library. Refused (false) while another scan or
+    // import of this library runs.
+    bool scanFolders(const std::string* folder, bool includeSubfolders, int32_t targetId,
+                     const std::string* title, bool withPictures);
+    // Collects a found file unless its folder is ignored; false when the
+    // user cancelled the progress window.
+    bool onFileFound(const FoundFile& file) override;
+    void fillFromFolder(int32_t targetId, const std::string& folder, bool includeSubfolders,
+                        bool withTitle, bool withPictures);
+    // The user collection of a disk folder ("#" appended to its name with
+    // subfolders), made and filled on first use.
+    ItemStore* findOrCreateFolderCollection(const std::string& folder, bool includeSubfolders,
+                                            bool rescan);
+    void setIgnoreFolders(const StringList& list);
+    static std::string myPicturesFolder();
+    // The newest photo the latest scan added; null when it added none.
+    PhotoItem* lastFoundPhoto() const { return lastFoundPhoto_.get(); }
+    // The extensions scans accept: the configuration's upload extensions,
+    // or jpg and jpeg without a configuration.
+    std::set<std::string> supportedExtensions() const;
+    bool scanned() const { return scanned_; }
+    const StringList& watchList() const { return watchList_; }
+    void onTimer(uint32_t id) override;
+
+    // Watching. Reports reach onFolderChanged on the user-interface thread.
+    void setWatching(bool on);
+    void onFolderChanged(const std::string& path);
+    bool hasShrunkFolders() const { return !shrunk_.empty(); }
+    const std::vector<FolderWatcher::Folder>& shrunkFolders() const { return shrunk_; }
+    const std::vector<FolderWatcher::Folder>& grownFolders() const { return grown_; }
+    void clearFolderReports();
+    // The main frame's check when it gets the focus: message 6009 and a
+    // purge of the library when watched folders lost files; then the
+    // reports are cleared. A check that starts while one runs does nothing.
+    void checkFolderReports();
+
+    // Import and trays.
+    // A new dated folder for an import on `today` under "DefaultImportFolder"
+    // (My Pictures when empty), named after "DefaultFolderName".
+    std::string newImportFolder(const DateTime& today);
+    void importFiles(const std::string& destination, const std::string& source,
+                     bool includeSubfolders);
+    // Copies (or, with "DeleteAfterCopying", moves) the supported files under
+    // `source` into `destination` itself, giving repeated names "-2", "-3".
+    void copyFolder(const std::string& destination, const std::string& source,
+                    const std::string* title, bool includeSubfolders);
+    bool startTaskFromSource(int32_t trayId, const std::string* name, int32_t sourceId,
+                             const std::string* folder, bool includeSubfolders, bool withPictures);
+    std::string makeTaskName(int32_t trayId, int32_t sourceId, const std::string* folder) const;
+    void copyCollectionIntoTray(int32_t trayId, int32_t sourceId);
+    bool chooseSourceForTray(int32_t trayId);
+
     ListenerSet<Listener<LibraryEvent>>& listeners() { return listeners_; }
 
 private:
@@ -143,6 +225,19 @@ private:
     bool isMissing(PhotoItem* item) const;
     // Moves the item's file to the trash; true when it went (or there was none).
     bool trashFile(PhotoItem* item);
+    void readScanSettings();
+    // Steps 9 to 11 of a scan: the found files into the library (and target).
+    bool addFoundFiles(int32_t targetId, const std::string& title, bool withPictures);
+    // One found file; false when the scan must end after it.
+    bool addFoundFile(const FoundFile& file, ItemStore* library, SortedItemView* libraryView,
+                      SortedItemView* targetView, int32_t targetId, LibraryProgress& progress,
+                      bool& added, std::vector<std::string>& undecodable);
+    void registerWatchList();
+    void onWatcherReport(FolderWatcher::Report report, const std::string& path);
+    // Copies one file into the import folder; 0 or the errno of the failure.
+    int importFile(const FoundFile& file, const std::string& destination,
+                   const std::string& sourceRoot, bool deleteAfter);
+    std::string text(uint32_t id) const;
 
     ListenerSet<Listener<LibraryEvent>> listeners_;
     std::vector<CollectionEntry> table_;
@@ -159,6 +254,24 @@ private:
     FileSystem& fileSystem_;
     UserCollectionsListener userCollectionsListener_{this};
     RefPtr<UserCollectionList> userCollections_;
+
+    const ApplicationConfig* config_;
+    bool scanned_ = false;
+    bool busy_ = false;
+    bool checkingReports_ = false;
+    LibraryProgress* progress_ = nullptr;
+    std::vector<FoundFile> foundFiles_;
+    // Files found under each watch-list root during the start-up scan,
+    // before the ignore list applies: the counts the watcher starts with.
+    int32_t rootCount_ = 0;
+    StringList watchList_{";"};
+    StringList ignoreList_{";"};
+    bool ignoreFlag_ = false;
+    std::string pendingMessage_;
+    uint32_t messageTimer_ = 0;
+    RefPtr<PhotoItem> lastFoundPhoto_;
+    std::vector<FolderWatcher::Folder> shrunk_;
+    std::vector<FolderWatcher::Folder> grown_;
 };
 
 }  // namespace lh

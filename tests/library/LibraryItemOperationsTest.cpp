@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "LibraryTestKit.h"
-#include "library/IdleFolderWatcher.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/SelectionModel.h"
@@ -59,7 +58,7 @@ struct LibraryItemOperationsTest : ::testing::Test {
     TempDir dir;
     MemorySettings settings;
     RecordingUi ui;
-    IdleFolderWatcher watcher;
+    RecordingWatcher watcher;
     FolderTrash trash{dir.path(), &watcher};
     ManualClock clock{Clock::WallTime(std::chrono::seconds(1700000000))};
     RefPtr<TaskList> tasks;

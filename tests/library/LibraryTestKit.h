@@ -5,14 +5,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "library/FolderWatcher.h"
+#include "library/LibraryProgress.h"
 #include "library/LibraryUi.h"
 #include "library/SettingsAccess.h"
+#include "platform/TimerService.h"
 #include "platform/Trash.h"
 #include "resources/ResourceLibrary.h"
 
@@ -51,10 +55,59 @@ public:
     std::map<std::string, int32_t> dwords;
 };
 
+// What a progress window was told; `cancelAt` presses Cancel once the
+// position reaches it.
+struct ProgressLog {
+    std::string title;
+    bool withPicture = false;
+    int32_t range = -1;
+    std::vector<int32_t> positions;
+    int32_t pictures = 0;
+    bool closed = false;
+    int32_t cancelAt = -1;
+};
+
+class RecordingProgress : public LibraryProgress {
+public:
+    explicit RecordingProgress(ProgressLog& log) : log_(log) {}
+    void setRange(int32_t count) override { log_.range = count; }
+    void setPosition(int32_t position) override { log_.positions.push_back(position); }
+    bool isCancelled() const override {
+        return log_.cancelAt >= 0 && !log_.positions.empty() && log_.positions.back() >= log_.cancelAt;
+    }
+    void showPicture(Picture* picture) override { log_.pictures += picture != nullptr; }
+    void close() override { log_.closed = true; }
+
+private:
+    ProgressLog& log_;
+};
+
 // Records what the library asks of the user interface and answers from a script.
+// Timers run on the process's TimerService (a ManualTimerBackend in tests).
 class RecordingUi : public LibraryUi {
 public:
     void messageBox(uint32_t textId) override { calls.push_back("message " + std::to_string(textId)); }
+    void messageText(const std::string& text, uint32_t captionId) override {
+        texts.push_back(text);
+        calls.push_back("text" + (captionId ? " caption " + std::to_string(captionId) : std::string()));
+    }
+    std::unique_ptr<LibraryProgress> openProgress(const std::string& title, bool withPicture) override {
+        progress.emplace_back();
+        progress.back().title = title;
+        progress.back().withPicture = withPicture;
+        progress.back().cancelAt = cancelAt;
+        calls.push_back("progress");
+        return std::make_unique<RecordingProgress>(progress.back());
+    }
+    uint32_t startTimer(TimerClient* client, uint32_t intervalMs) override {
+        calls.push_back("timer " + std::to_string(intervalMs));
+        return TimerService::start(client, intervalMs);
+    }
+    void stopTimer(TimerClient* client, uint32_t id) override { TimerService::stop(client, id); }
+    SourceChoice chooseSource(const std::string& title, const std::string& startFolder) override {
+        calls.push_back("choose " + title + " at " + startFolder);
+        return sourceChoice;
+    }
     void waitCursor(bool on) override { calls.push_back(on ? "wait on" : "wait off"); }
     void setCurrentDialog(int32_t dialogId) override {
         calls.push_back("dialog " + std::to_string(dialogId));
@@ -78,8 +131,33 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::vector<std::string> texts;
+    std::deque<ProgressLog> progress;  // stable addresses for the open windows
+    int32_t cancelAt = -1;
+    SourceChoice sourceChoice;
     TaskQueryAnswer queryAnswer;
     TaskNameAnswer nameAnswer;
+};
+
+// Keeps the watcher's state and watches nothing: for library tests that do
+// not look at folder changes.
+class RecordingWatcher : public FolderWatcher {
+public:
+    void start() override { running_ = !folders().empty(); ++starts; }
+    void stop() override { running_ = false; }
+    bool isRunning() const override { return running_; }
+    void pause() override { ++pauses_; }
+    void resume() override {
+        if (pauses_ > 0) --pauses_;
+    }
+    bool isPaused() const override { return pauses_ > 0; }
+    // Hands a report to the library as the real watcher's dispatcher would.
+    void report(Report kind, const std::string& path) { deliver(kind, path); }
+    int starts = 0;
+
+private:
+    bool running_ = false;
+    int pauses_ = 0;
 };
 
 // Moves files into its own folder, as the desktop trash does, and refuses the

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "LibraryTestKit.h"
-#include "library/IdleFolderWatcher.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyRecordDatabase.h"
 #include "library/TaskList.h"
@@ -70,7 +69,7 @@ struct PhotoLibraryTest : ::testing::Test {
     TempDir dir;
     MemorySettings settings;
     RecordingUi ui;
-    IdleFolderWatcher watcher;
+    RecordingWatcher watcher;
     FolderTrash trash{dir.path(), &watcher};
     ManualClock clock{Clock::WallTime(std::chrono::seconds(1700000000))};
     RefPtr<TaskList> tasks;
@@ -117,6 +116,7 @@ TEST_F(PhotoLibraryTest, TableHoldsTheFixedRowsThenTheUserCollections) {
 }
 
 TEST_F(PhotoLibraryTest, TheWatcherRunsOnlyWhenTheSettingSaysSo) {
+    watcher.setFolders({{dir.path(), 0}});
     settings.dwords["WatchIgnoreFolders"] = 1;
     reopen();
     EXPECT_TRUE(watcher.isRunning());

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "library/core/FileTime.h"
+
+namespace lh {
+
+// A file a folder walk accepted, with what its directory entry told.
+struct FoundFile {
+    std::string path;  // full path
+    FileTime writeTime;
+    FileTime creationTime;
+    int64_t size = 0;
+    bool readOnly = false;
+};
+
+// Told every file a FolderScanner accepts.
+class FolderCollector {
+public:
+    virtual ~FolderCollector() = default;
+    // False stops the walk.
+    virtual bool onFileFound(const FoundFile& file) = 0;
+};
+
+}  // namespace lh
