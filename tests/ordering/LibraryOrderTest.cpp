@@ -14,7 +14,6 @@
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
-#include "library/IdleFolderWatcher.h"
 #include "library/ImageFile.h"
 #include "library/ItemFactory.h"
 #include "library/ItemStore.h"
@@ -143,7 +142,7 @@ struct LibraryOrderTest : ::testing::Test {
     TempDir dir;
     MemorySettings settings;
     RecordingUi libraryUi;
-    IdleFolderWatcher watcher;
+    RecordingWatcher watcher;
     FolderTrash trash{dir.path(), &watcher};
     // 2005-03-04 23:30 UTC
     ManualClock clock{Clock::WallTime(std::chrono::seconds(1109979000))};
