@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +35,38 @@ std::vector<std::string> libraryPaths(ItemStore* store) {
     return paths;
 }
 
+// While it lives, no file of this process may grow past `bytes`; a write
+// that would fails with EFBIG instead of killing the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uintmax_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    struct rlimit old_ {};
+    void (*previous_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// Takes every free block of the cache, so the next thumbnail needs the file
+// to grow. Call with a FileSizeLimit in place; answers the records added.
+int fillThumbnailCache(ThumbnailCache& cache) {
+    RecordDatabase& database = cache.database();
+    int added = 0;
+    while (added < 10000 && database.put(Uuid::create(), database.capacity(1))) ++added;
+    return added;
+}
+
 struct ScanAndImportTest : ::testing::Test {
     void SetUp() override {
         loadResourcesForTests();
@@ -59,6 +94,11 @@ struct ScanAndImportTest : ::testing::Test {
     }
     bool scanWatchList() { return library->scanFolders(nullptr, true, 166, nullptr, true); }
     ItemStore* store(int32_t id) { return library->collection(id); }
+    RefPtr<PhotoItem> itemOf(int32_t id, const std::string& path) {
+        for (int32_t i = 0; i < store(id)->count(); ++i)
+            if (store(id)->getAt(i)->source()->path() == path) return store(id)->getAt(i);
+        return nullptr;
+    }
 
     TempDir dir;
     MemorySettings settings;
@@ -177,6 +217,84 @@ TEST_F(ScanAndImportTest, CancellingTheProgressWindowStopsTheScan) {
     ui.cancelAt = 1;
     scanWatchList();
     EXPECT_EQ(store(166)->count(), 1);
+}
+
+TEST_F(ScanAndImportTest, AThumbnailThatCannotBeStoredStopsTheScanAndIsToldLater) {
+    const std::string a = photo("photos/a.jpg");
+    const std::string gone = photo("photos/gone.jpg");
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 167, nullptr, true));
+    ASSERT_EQ(store(167)->count(), 2);
+    store(167)->remove(itemOf(167, a)->id(), true);  // a.jpg is to be added again
+    fs::remove(gone);
+    const std::string b = photo("photos/b.jpg");
+    const std::string c = photo("photos/c.jpg");
+    ui.calls.clear();
+
+    const std::string cachePath = dir.file("data/" + resourceString(152));
+    const uintmax_t cacheSize = fs::file_size(cachePath);
+    bool added = true;
+    {
+        FileSizeLimit limit(cacheSize);
+        ASSERT_TRUE(limit.ok());
+        ASSERT_GT(fillThumbnailCache(*library->thumbnailCache()), 0);
+        added = library->scanFolders(&folder, false, 167, nullptr, true);
+    }
+    EXPECT_EQ(fs::file_size(cachePath), cacheSize);
+    // a.jpg came from the cache and went into the tray; b.jpg stopped the
+    // scan before reaching it, and c.jpg was never looked at.
+    EXPECT_FALSE(added);
+    EXPECT_EQ(libraryPaths(store(166)), (std::vector<std::string>{a, b, gone}));
+    EXPECT_EQ(libraryPaths(store(167)), (std::vector<std::string>{a})) << "purged, b not added";
+    EXPECT_FALSE(library->thumbnailCache()->hasThumbnail(itemOf(166, b).get()));
+    ASSERT_EQ(ui.progress.size(), 2u);
+    EXPECT_EQ(ui.progress[1].positions, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(ui.progress[1].closed);
+    EXPECT_EQ(library->lastFoundPhoto(), nullptr);
+
+    // The message waits for the library's 50 ms timer.
+    EXPECT_EQ(ui.count("timer 50"), 1);
+    EXPECT_TRUE(ui.texts.empty());
+    timers.advance(49);
+    EXPECT_TRUE(ui.texts.empty());
+    timers.advance(1);
+    EXPECT_EQ(ui.texts, (std::vector<std::string>{resourceString(725) + "b.jpg"}));
+    timers.advance(1000);
+    EXPECT_EQ(ui.texts.size(), 1u) << "told once";
+    EXPECT_EQ(timers.untilNext(), -1) << "the timer was stopped";
+
+    // With room again the next scan stores the thumbnails it left behind.
+    EXPECT_TRUE(library->scanFolders(&folder, false, 167, nullptr, true));
+    EXPECT_EQ(libraryPaths(store(167)), (std::vector<std::string>{a, b, c}));
+}
+
+TEST_F(ScanAndImportTest, AFailureWhileHandlingFoundFilesIsToldAtOnceWithoutAPurge) {
+    const std::string a = photo("photos/a.jpg");
+    const std::string b = photo("photos/b.jpg");
+    const std::string gone = photo("photos/gone.jpg");
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 166, nullptr, true));
+    library->addToCollection(itemOf(166, a).get(), 167);
+    library->addToCollection(itemOf(166, gone).get(), 167);
+    fs::remove(gone);
+    // b.jpg's stored thumbnail is damaged: reading it throws.
+    RecordHead* head = library->thumbnailCache()->database().get(itemOf(166, b)->id());
+    ASSERT_NE(head, nullptr);
+    std::memset(head->data() + ThumbnailCache::kHeaderSize, 0x5a,
+                size_t(head->dataSize - ThumbnailCache::kHeaderSize));
+    const std::string c = photo("photos/c.jpg");
+    ui.calls.clear();
+
+    EXPECT_FALSE(library->scanFolders(&folder, false, 167, nullptr, true));
+    EXPECT_EQ(ui.texts, (std::vector<std::string>{resourceString(725)}));
+    EXPECT_EQ(ui.count("timer 50"), 0);
+    EXPECT_EQ(libraryPaths(store(167)), (std::vector<std::string>{a, gone})) << "no purge";
+    EXPECT_EQ(libraryPaths(store(166)), (std::vector<std::string>{a, b, gone})) << "c not handled";
+    ASSERT_EQ(ui.progress.size(), 2u);
+    EXPECT_TRUE(ui.progress[1].closed);
+    EXPECT_EQ(ui.count("wait on"), ui.count("wait off"));
+    timers.advance(1000);
+    EXPECT_EQ(ui.texts.size(), 1u);
 }
 
 TEST_F(ScanAndImportTest, AFolderCollectionIsMadeOnceAndRescannedOnRequest) {
