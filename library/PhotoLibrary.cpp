@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -547,7 +548,11 @@ bool PhotoLibrary::isMissing(PhotoItem* item) const {
     ImageSource* source = item->source();
     if (!source) return true;
     FileInfo info;
-    if (fileSystem_.stat(source->path(), &info) == 0 && !info.isFolder()) return false;
+    const int error = fileSystem_.stat(source->path(), &info);
+    if (error == 0 && !info.isFolder()) return false;
+    // A file that cannot be read now (no permission, a failing disk, a link
+    // loop) may still be there: only a name that is not there is missing.
+    if (error != 0 && error != ENOENT && error != ENOTDIR) return false;
     // A folder that is gone means a card taken out or a disc not inserted:
     // the photo is away, not deleted.
     std::string folder = source->folder();

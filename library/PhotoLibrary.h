@@ -144,6 +144,8 @@ public:
     void setRating(const Uuid& key, int32_t rating);
     // Throws Exception("Invalid UUID string") for a bad key text.
     void setGlobalId(const std::string& keyText, const std::string& globalId);
+    // Drops the collection's items whose file is not there while its folder is
+    // (a photo on absent media, or one that cannot be read now, stays).
     void purgeMissingFiles(int32_t collectionId);
     // 1 to 3 for the single-rating collections, 4 for any rating, else 0.
     int32_t ratingLevel(int32_t id) const;

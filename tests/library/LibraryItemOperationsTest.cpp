@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,7 +36,7 @@ struct LibraryItemOperationsTest : ::testing::Test {
     void SetUp() override {
         loadResourcesForTests();
         tasks = new TaskList(dir.file("data"), &clock);
-        library = new PhotoLibrary(dir.file("data"), *tasks, ui, watcher, {&settings, &trash, &clock, nullptr});
+        library = new PhotoLibrary(dir.file("data"), *tasks, ui, watcher, {&settings, &trash, &clock, &files});
         library->open();
     }
     void TearDown() override {
@@ -61,6 +63,7 @@ struct LibraryItemOperationsTest : ::testing::Test {
     RecordingWatcher watcher;
     FolderTrash trash{dir.path(), &watcher};
     ManualClock clock{Clock::WallTime(std::chrono::seconds(1700000000))};
+    ErrnoFileSystem files;
     RefPtr<TaskList> tasks;
     RefPtr<PhotoLibrary> library;
 };
@@ -221,6 +224,22 @@ TEST_F(LibraryItemOperationsTest, PurgeDropsDeletedFilesButKeepsPhotosOnAbsentMe
     EXPECT_TRUE(store(166)->contains(present->id()));
     EXPECT_TRUE(store(166)->contains(onCard->id()));
     library->purgeMissingFiles(167);  // no store: nothing happens
+}
+
+TEST_F(LibraryItemOperationsTest, PurgeDropsOnlyFilesThatAreNotThereNotOnesItCannotRead) {
+    struct Case { int error; bool dropped; };
+    const Case cases[] = {
+        {ENOENT, true}, {ENOTDIR, true},                    // the file is not there
+        {EACCES, false}, {EIO, false}, {ELOOP, false},    // it may well be
+    };
+    for (const Case& c : cases) {
+        RefPtr<PhotoItem> item = libraryPhoto("photo.jpg");
+        files.statErrors = {{item->source()->path(), c.error}};
+        library->purgeMissingFiles(166);
+        EXPECT_EQ(store(166)->contains(item->id()), !c.dropped) << std::strerror(c.error);
+        EXPECT_TRUE(fs::exists(item->source()->path())) << "the purge never touches files";
+        store(166)->remove(item->id(), true);
+    }
 }
 
 TEST_F(LibraryItemOperationsTest, RatingCollectionsFollowTheRatingsAtTheirRebuild) {
