@@ -190,7 +190,8 @@ PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, Libra
       clock_(services.clock ? *services.clock : Clock::system()),
       fileSystem_(services.fileSystem ? *services.fileSystem : FileSystem::standard()),
       config_(services.config) {
-    createParentFolders(dataFolder_ + "/", fileSystem_);
+    // The data folder also holds the credential store and the orders.
+    createPrivateFolder(dataFolder_, fileSystem_);
     watcher_.setReceiver([this](FolderWatcher::Report report, const std::string& path) {
         onWatcherReport(report, path);
     });

@@ -21,7 +21,7 @@ constexpr int32_t kMinGrowth = 16;
 TaskList::TaskList(const std::string& dataFolder, Clock* clock)
     : clock_(clock ? clock : &Clock::system()) {
     const std::string path = dataFolder + "/" + kFileName;
-    createParentFolders(path);
+    createPrivateFolder(dataFolder);
     RecordDatabase::create(path, kBlockSize, kFormat);
     database_ = new PropertyRecordDatabase(path, kMinGrowth);
     load();

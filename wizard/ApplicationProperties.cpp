@@ -73,7 +73,12 @@ const std::string& ApplicationProperties::code(const char* name) const {
     return document_.text(name).value();
 }
 
-const std::string& ApplicationProperties::defaultAuthenticationKey() const {
+std::string ApplicationProperties::defaultAuthenticationKey() const {
+    RegValue value;
+    if (registry_.queryValue(RegRoot::CurrentUser, kProductKey, kKeyValue, value) == RegStatus::Ok) {
+        std::string configured = registryText(value);
+        if (!configured.empty()) return configured;
+    }
     return code("DefaultAuthenticationKey");
 }
 

@@ -18,6 +18,7 @@ public:
     // The product key (lower case), under HKEY_CURRENT_USER.
     static constexpr const char* kProductKey = "software\\lumenhaven\\lumenhaven image companion";
     static constexpr const char* kInstanceValue = "instance";
+    static constexpr const char* kKeyValue = "DefaultAuthenticationKey";
     static constexpr uint32_t kResourceId = 872;
 
     explicit ApplicationProperties(Registry& registry = Registry::shared());
@@ -33,7 +34,9 @@ public:
     bool loaded() const { return loaded_; }
     const MessageElement& document() const { return document_; }
     const std::string& code(const char* name) const;  // ApplicationCode, PartnerCode, ...
-    const std::string& defaultAuthenticationKey() const;
+    // The key the service expects before the user has logged in: the setting
+    // "DefaultAuthenticationKey" when it holds one, else the built-in value.
+    std::string defaultAuthenticationKey() const;
     MessageArray& supplementalData() const;
 
     // The GUID of this user's installation in the registry form with braces

@@ -151,6 +151,13 @@ bool createParentFolders(const std::string& path, FileSystem& fileSystem) {
     return fileSystem.stat(innermost, &info) == 0 && info.isFolder();
 }
 
+bool createPrivateFolder(const std::string& folder, FileSystem& fileSystem) {
+    createParentFolders(folder, fileSystem);
+    fileSystem.makeFolder(folder, 0700);
+    FileInfo info;
+    return fileSystem.stat(folder, &info) == 0 && info.isFolder();
+}
+
 bool deleteToRecycleBin(const std::string& path, Trash& trash) {
     if (path.empty() || path.size() > kMaxPathBytes) return false;
     return trash.moveToTrash(path) == 0;

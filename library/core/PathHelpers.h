@@ -85,6 +85,12 @@ bool fileExists(const std::string& path, bool allowFolders = false,
 bool createParentFolders(const std::string& path,
                          FileSystem& fileSystem = FileSystem::standard());
 
+// Creates `folder` for the user alone (0700) when it is missing, with its
+// parents as createParentFolders makes them. An existing folder keeps its
+// mode. True when the folder exists afterwards.
+bool createPrivateFolder(const std::string& folder,
+                         FileSystem& fileSystem = FileSystem::standard());
+
 // Moves a file or folder to the user's trash. False, with the file left in
 // place, when it cannot be trashed or the path is longer than kMaxPathBytes.
 bool deleteToRecycleBin(const std::string& path, Trash& trash = Trash::standard());

@@ -56,6 +56,12 @@ TEST(ApplicationProperties, ReadsTheCodesAndFillsTheInstanceValues) {
     EXPECT_EQ(properties.currency(), "USD");
     EXPECT_FALSE(properties.applicationPath().empty());
     EXPECT_GT(properties.modifiedDate(), 0);
+
+    // The built-in key is only the default of a setting.
+    ASSERT_EQ(registry.setString(RegRoot::CurrentUser, ApplicationProperties::kProductKey,
+                                 ApplicationProperties::kKeyValue, "configured"),
+              RegStatus::Ok);
+    EXPECT_EQ(properties.defaultAuthenticationKey(), "configured");
 }
 
 TEST(ApplicationProperties, ADamagedOrMissingDocumentLeavesTheCodesEmpty) {

@@ -14,6 +14,8 @@
 #include "platform/FreedesktopTrash.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/TempFolder.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace lh {
 namespace {
@@ -350,6 +352,30 @@ TEST(PathHelpers, FormatDateFollowsThePicture) {
         {"'Day' d", "Day 7"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatDate(date, c.picture), c.text) << c.picture;
+}
+
+}  // namespace
+}  // namespace lh
+
+namespace lh {
+namespace {
+
+TEST(PathHelpers, PrivateFolderIsTheUsersAlone) {
+    TempDir dir;
+    const std::string folder = dir.file("data/Lumenhaven");
+    ::umask(022);
+    ASSERT_TRUE(createPrivateFolder(folder));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(dir.file("data").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u) << "parents are made as usual";
+    ::chmod(folder.c_str(), 0750);
+    EXPECT_TRUE(createPrivateFolder(folder));
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u) << "an existing folder keeps its mode";
+    writeFile(dir.file("data/plain"), "x");
+    EXPECT_FALSE(createPrivateFolder(dir.file("data/plain/inner"))) << "a file is in the way";
 }
 
 }  // namespace
