@@ -112,6 +112,9 @@ void ScrollView::updateBar() {
         }
         const int32_t page = getSize().height / scrollUnit_;
         slider_->setPageSize(page);
+        // The page counts the borders too, so content taller than the area can
+        // still be shorter than the page: the slider takes the range below 0
+        // then asked for as an empty one.
         slider_->setRange(0, contentHeight_ / scrollUnit_ - page);
         slider_->setValue(0);
     } else if (barShown_) {

@@ -31,22 +31,25 @@ void Slider::setValue(int32_t value) {
 }
 
 void Slider::setRange(int32_t minimum, int32_t maximum) {
+    // A maximum below the minimum (a scroll view whose content is shorter
+    // than its page asks for one) is an empty range; the thumb length would
+    // otherwise divide by zero.
     minimum_ = minimum;
-    maximum_ = maximum;
-    if (value_ == -1) value_ = minimum;
-    if (value_ >= maximum) setValue(maximum - 1);
+    maximum_ = std::max(minimum, maximum);
+    if (value_ == -1) value_ = minimum_;
+    if (value_ >= maximum_) setValue(maximum_ > minimum_ ? maximum_ - 1 : minimum_);
     invalidate(nullptr);
 }
 
 int32_t Slider::thumbLength() const {
     const int32_t H = getSize().height;
-    const int32_t R = maximum_ - minimum_;
+    const int64_t R = static_cast<int64_t>(maximum_) - minimum_;  // 0 or more, and wider than int32_t
     const int32_t minLength =
         thumbTop_->frameSize().height + thumbMiddle_->frameSize().height + thumbBottom_->frameSize().height;
     const int32_t T = H - minLength;
     if (T <= 0) return minLength;
-    const int32_t k = R / T + 1;
-    const int32_t c = R / k;
+    const int64_t k = R / T + 1;
+    const int32_t c = static_cast<int32_t>(R / k);  // below T, as k exceeds R / T
     const int32_t t = H - c;
     return t > H / 2 ? t / 2 : t;
 }
@@ -56,13 +59,13 @@ double Slider::valuesPerPixel() const {
     // laid out) there is nothing to divide by: the thumb cannot move.
     const int32_t pixelsRange = getSize().height - thumbLength();
     if (pixelsRange <= 0) return 0.0;
-    return static_cast<double>(maximum_ - minimum_) / pixelsRange;
+    return (static_cast<double>(maximum_) - minimum_) / pixelsRange;
 }
 
 Rect Slider::thumbRect() const {
     const double vpp = valuesPerPixel();
     if (vpp == 0.0 || std::isnan(vpp)) return {};
-    const int32_t top = static_cast<int32_t>((value_ - minimum_) / vpp);
+    const int32_t top = static_cast<int32_t>((static_cast<double>(value_) - minimum_) / vpp);
     return {0, top, getSize().width, top + thumbLength()};
 }
 

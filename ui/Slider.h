@@ -23,8 +23,9 @@ public:
     // Outside [minimum, maximum] or unchanged: nothing.
     void setValue(int32_t value);
     int32_t getValue() const { return value_; }
-    // A value of -1 becomes the minimum quietly; one at or above the maximum
-    // becomes maximum - 1 through setValue.
+    // A maximum below the minimum is taken as the minimum. A value of -1
+    // becomes the minimum quietly; one at or above the maximum becomes
+    // maximum - 1 (the minimum for an empty range) through setValue.
     void setRange(int32_t minimum, int32_t maximum);
     int32_t minimum() const { return minimum_; }
     int32_t maximum() const { return maximum_; }

@@ -137,10 +137,34 @@ TEST_F(GridFixture, FractionsBelowOneWithoutAutomaticEntryStayBounded) {
     auto g = makeRef<GridLayout>(2, 2);
     g->setAllColumnSizes(0.4f);
     g->setAllRowSizes(0.4f);
-    frame.root->addChild(g.get());  // stretched over the frame: every fit shrinks it
-    EXPECT_GE(g->getSize().width, 0);
+    // Stretched over the frame: every fit makes each length int(0.4 x L) and
+    // the grid twice that, so it shrinks on every fit. The frame, free to lay
+    // out while the grid is added, hears each shrink and stretches the grid
+    // back; that stretch comes inside the grid's deepest nested fit, where the
+    // bound stops further fits. So the grid keeps the frame's size, with the
+    // lengths its last fit took from that size.
+    frame.root->addChild(g.get());
+    EXPECT_EQ(g->getSize(), (Size{400, 300}));
+    EXPECT_EQ(g->columnWidth(0), 160) << "0.4 x 400";
+    EXPECT_EQ(g->rowHeight(0), 120) << "0.4 x 300";
+
+    // A resized frame lays out with its own layout busy, so only the grid's
+    // fits run. Each nesting level fits once more on the way out (depth 4 at
+    // most), so the fits go on down 390 x 290, 312 x 232, 248 x 184, ... until
+    // the height reaches 0 (8 x 4, 6 x 2, 4 x 0, then 2 x 0 set at the bound):
+    // a grid of no height lays nothing out, and the chain ends.
     frame.root->setRect({0, 0, 390, 290});
-    EXPECT_GE(g->getSize().height, 0) << "the re-layout ends";
+    const Size settled = g->getSize();
+    EXPECT_EQ(settled, (Size{2, 0}));
+    EXPECT_EQ(g->columnWidth(0), 1) << "int(0.4 x 4)";
+    EXPECT_EQ(g->rowHeight(0), 0) << "int(0.4 x 0)";
+
+    // The frame laying out again stretches the grid to 390 x 290 once more,
+    // and the same fits bring it back to the same place.
+    frame.root->onSizeChanged();
+    EXPECT_EQ(g->getSize(), settled) << "laying out again changes nothing";
+    EXPECT_EQ(g->columnWidth(0), 1);
+    EXPECT_EQ(g->rowHeight(0), 0);
 }
 
 TEST_F(GridFixture, StretchedPanelRowReachesAFixedPoint) {

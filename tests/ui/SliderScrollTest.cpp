@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,46 @@ TEST_F(SliderFixture, ThumbGeometry) {
         EXPECT_EQ(s->thumbRect().isEmpty(), c.perPixel == 0.0) << "height " << c.height;
         frame.root->removeChild(s.get());
     }
+}
+
+TEST_F(SliderFixture, MaximumBelowMinimumIsAnEmptyRange) {
+    // Height 200, thumb parts 30: T = 170. A maximum 170..339 below the
+    // minimum used to make k = R / T + 1 zero and divide by it.
+    struct Case { int32_t minimum, maximum; int32_t takenMaximum; int32_t length; double perPixel; };
+    const Case cases[] = {
+        {0, -200, 0, 100, 0.0},
+        {100, -100, 100, 100, 0.0},
+        {-50, -300, -50, 100, 0.0},
+        {50, 40, 50, 100, 0.0},  // was a thumb of 105, longer than for an empty range
+        {-100, 100, 100, 100, 2.0},  // k = 2, c = 100, t = 100: negative values are fine
+        // R = 2^32 - 1 does not fit an int32_t: k = 25264514, c = 169, t = 31.
+        {INT32_MIN, INT32_MAX, INT32_MAX, 31, 4294967295.0 / 169},
+    };
+    for (const auto& c : cases) {
+        auto s = makeSlider(200);
+        s->setRange(c.minimum, c.maximum);
+        EXPECT_EQ(s->minimum(), c.minimum) << c.minimum << ".." << c.maximum;
+        EXPECT_EQ(s->maximum(), c.takenMaximum) << c.minimum << ".." << c.maximum;
+        EXPECT_EQ(s->getValue(), c.minimum) << c.minimum << ".." << c.maximum;
+        EXPECT_EQ(s->thumbLength(), c.length) << c.minimum << ".." << c.maximum;
+        EXPECT_NEAR(s->valuesPerPixel(), c.perPixel, c.perPixel * 1e-12) << c.minimum << ".." << c.maximum;
+        EXPECT_EQ(s->thumbRect().isEmpty(), c.perPixel == 0.0) << c.minimum << ".." << c.maximum;
+        frame.top->grab();  // paints without dividing by zero
+        frame.root->removeChild(s.get());
+    }
+}
+
+TEST_F(SliderFixture, EmptyRangeBringsAValueAboveItToTheMinimum) {
+    auto s = makeSlider(200);
+    s->setRange(0, 10);
+    s->setValue(7);
+    values.log.clear();
+    s->setRange(0, -200);
+    EXPECT_EQ(s->maximum(), 0);
+    EXPECT_EQ(s->getValue(), 0) << "not left at 7, outside the range";
+    EXPECT_EQ(values.log, Log{"0:0"});
+    s->setValue(1);
+    EXPECT_EQ(s->getValue(), 0);
 }
 
 TEST_F(SliderFixture, SliderWithoutRoomPaintsNothingAndDoesNotDrag) {
@@ -275,6 +316,31 @@ TEST_F(ScrollFixture, TallContentShowsTheBarAndScrollsByUnits) {
     EXPECT_FALSE(view->isBarShown());
     EXPECT_EQ(c->getRect().top, 0);
     EXPECT_EQ(c->getSize().width, 150);
+}
+
+TEST_F(ScrollFixture, ContentShorterThanThePageGivesAnEmptyRange) {
+    // Borders of 40 above and below: a view 180 high has an area of 100 and
+    // a page of 180 one-pixel units. Content of 130 needs the bar, and asks
+    // the slider for the range 0..130 - 180 = -50.
+    frame.root->addChild(view.get());
+    view->setScrollUnit(1);
+    view->setBorderWidth(40, kSideTop | kSideBottom);
+    view->setSize(150, 180);
+    auto c = content(130);
+    view->addChild(c.get());
+    ASSERT_TRUE(view->isBarShown()) << "the content is taller than the area";
+    EXPECT_EQ(slider->pageSize(), 180);
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 0);
+    EXPECT_EQ(slider->getValue(), 0);
+    EXPECT_TRUE(slider->thumbRect().isEmpty()) << "nothing to scroll";
+    frame.top->grab();
+    // The down button cannot move the content either.
+    mouse(kMsgMouseMove, down->getWindow(), {5, 5});
+    mouse(kMsgLButtonDown, down->getWindow(), {5, 5}, kMkLButton);
+    mouse(kMsgLButtonUp, down->getWindow(), {5, 5});
+    EXPECT_EQ(slider->getValue(), 0);
+    EXPECT_EQ(c->getRect().top, 40);
 }
 
 TEST_F(ScrollFixture, ScrollUnitOfZeroIsRefused) {
