@@ -24,34 +24,12 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/OrderTransactionHost.h"
 #include "wizard/SoapLog.h"
+#include "wizard/WizardTestKit.h"
 
 namespace lh {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-struct Recorder : OrderTransactionHost {
-    std::mutex lock;
-    Lines posts;
-    Lines boxes;
-    void post(uint32_t message, uint32_t wParam, const std::string* text) override {
-        std::lock_guard guard(lock);
-        char line[64];
-        std::snprintf(line, sizeof line, "%x %u/%u", message, wParam & 0xFFFF, wParam >> 16);
-        posts.push_back(std::string(line) + (text ? " " + *text : ""));
-    }
-    void messageBox(const std::string& caption, const std::string& text) override {
-        std::lock_guard guard(lock);
-        boxes.push_back(caption + ": " + text);
-    }
-    std::string text(uint32_t id) override {
-        return id == 1259 ? "upload %s" : "t" + std::to_string(id);
-    }
-};
-
-struct Online : ConnectionProbe {
-    bool reach(const std::string&, bool) override { return true; }
-};
 
 // The progress of a two-photo order that goes through, in order.
 const Lines kFullProgress = {
