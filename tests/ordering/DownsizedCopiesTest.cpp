@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "OrderingTestSupport.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
@@ -14,19 +15,9 @@
 namespace lh {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace test;
 
-// A real JPEG photo of that size: a gradient, so it has something to scale.
-std::string writePhoto(const std::string& path, int32_t width, int32_t height) {
-    RefPtr<Dib> image(new DibSection(width, height, 3));
-    DibWalker walker(*image);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            walker.setPixel(uint32_t(x * 255 / width) | uint32_t(y * 255 / height) << 8, x, y);
-    JpegCodec codec;
-    EXPECT_GT(codec.encodeFile(*image, path), 0);
-    return path;
-}
+namespace fs = std::filesystem;
 
 struct DownsizedCopiesTest : ::testing::Test {
     TempDir dir;

@@ -34,6 +34,8 @@
 namespace lh {
 namespace {
 
+using namespace test;
+
 namespace fs = std::filesystem;
 
 std::string readBytes(const std::string& path) {
@@ -42,28 +44,6 @@ std::string readBytes(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-void writeJpeg(const std::string& path, int32_t width, int32_t height) {
-    RefPtr<Dib> image(new DibSection(width, height, 3));
-    DibWalker walker(*image);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) walker.setPixel(uint32_t(x * 3 + y) & 0xFF, x, y);
-    JpegCodec codec;
-    ASSERT_GT(codec.encodeFile(*image, path), 0);
-}
-
-struct OrderMessages : OrderUi {
-    std::vector<std::string> calls;
-    void showMessage(uint32_t id) override { calls.push_back("message " + std::to_string(id)); }
-    void beginWait(uint32_t id) override { calls.push_back("wait " + std::to_string(id)); }
-    void endWait() override { calls.push_back("end wait"); }
-};
 
 struct NoLauncher : Launcher {
     int start(const std::string&, const std::vector<std::string>&, const std::string&,
@@ -116,7 +96,7 @@ struct LibraryOrderTest : ::testing::Test {
                                   std::map<std::string, int32_t> quantities = {}) {
         fs::create_directories(dir.file("photos"));
         const std::string path = dir.file("photos/photo" + std::to_string(index) + ".jpg");
-        if (w > 0) writeJpeg(path, w, h);
+        if (w > 0) writePhoto(path, w, h);
         else std::ofstream(path) << "not a photo";
         RefPtr<PhotoItem> item(new PhotoItem(Uuid::parse(kIds[index]), path));
         item->properties()->set("timestamp", PropertyValue::fromString("3/4/2005"), false);
@@ -150,7 +130,7 @@ struct LibraryOrderTest : ::testing::Test {
     RefPtr<PhotoLibrary> library;
     std::unique_ptr<PhotoLibraryTrays> trays;
     test::TableOrderConfig table;
-    OrderMessages ui;
+    RecordingOrderUi ui;
     NoLauncher launcher;
     OrderFolder folder{dir.file("orders"), "order.xml",
                        {.passphrase = [] { return std::string("tray test"); }}};

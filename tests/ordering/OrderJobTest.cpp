@@ -31,6 +31,8 @@
 namespace lh {
 namespace {
 
+using namespace test;
+
 namespace fs = std::filesystem;
 
 std::string readBytes(const std::string& path) {
@@ -43,28 +45,6 @@ std::string readBytes(const std::string& path) {
 std::string fixture(const std::string& name) {
     return readBytes(std::string(LH_TEST_DATA) + "/ordering/" + name);
 }
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-void writePhoto(const std::string& path, int32_t width, int32_t height) {
-    RefPtr<Dib> image(new DibSection(width, height, 3));
-    DibWalker walker(*image);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) walker.setPixel(uint32_t(x + y) & 0xFF, x, y);
-    JpegCodec codec;
-    ASSERT_GT(codec.encodeFile(*image, path), 0);
-}
-
-struct RecordingUi : OrderUi {
-    std::vector<std::string> calls;
-    void showMessage(uint32_t id) override { calls.push_back("message " + std::to_string(id)); }
-    void beginWait(uint32_t id) override { calls.push_back("wait " + std::to_string(id)); }
-    void endWait() override { calls.push_back("end wait"); }
-};
 
 struct RecordingLauncher : Launcher {
     std::vector<std::string> started;
@@ -104,7 +84,7 @@ struct OrderJobTest : ::testing::Test {
     AppOrderConfig builtin{appConfig};
     test::TableOrderConfig table;
     TrayLibrary library;
-    RecordingUi ui;
+    RecordingOrderUi ui;
     RecordingLauncher launcher;
     OrderFolder folder{dir.file("data"), "order.xml",
                        {.passphrase = [] { return std::string("job test"); }}};

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "imaging/DibSection.h"
+#include "imaging/DibWalker.h"
+#include "imaging/JpegCodec.h"
 #include "ordering/OrderConfig.h"
+#include "ordering/OrderUi.h"
 
 namespace lh::test {
 
@@ -44,6 +52,32 @@ public:
     std::string emailAlbumTitlePropertyName() const override { return "EmailTitle"; }
     std::string emailCaptionPropertyName() const override { return "EmailCaption"; }
     std::string printEffectPropertyName() const override { return "PrintEffect"; }
+};
+
+// A real JPEG photo of that size: a gradient, so it has something to scale.
+inline std::string writePhoto(const std::string& path, int32_t width, int32_t height) {
+    RefPtr<Dib> image(new DibSection(width, height, 3));
+    DibWalker walker(*image);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            walker.setPixel(uint32_t(x * 255 / width) | uint32_t(y * 255 / height) << 8, x, y);
+    JpegCodec codec;
+    EXPECT_GT(codec.encodeFile(*image, path), 0);
+    return path;
+}
+
+inline std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Records the messages and wait windows an order job asks for.
+struct RecordingOrderUi : OrderUi {
+    std::vector<std::string> calls;
+    void showMessage(uint32_t id) override { calls.push_back("message " + std::to_string(id)); }
+    void beginWait(uint32_t id) override { calls.push_back("wait " + std::to_string(id)); }
+    void endWait() override { calls.push_back("end wait"); }
 };
 
 }  // namespace lh::test
