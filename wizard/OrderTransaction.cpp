@@ -304,12 +304,16 @@ void OrderTransaction::postStatus(uint32_t step, uint16_t phase, const std::stri
     post(kMsgStatus, makeLong(step, phase), &t);
 }
 
+// The waiting side reads the deadline and its start under the same lock, so
+// it never pairs a live deadline with a cleared start.
 void OrderTransaction::startDeadline(int64_t ms) {
+    std::lock_guard guard(mutex_);
     deadlineStart_.store(now());
     deadline_.store(ms);
 }
 
 void OrderTransaction::clearDeadline() {
+    std::lock_guard guard(mutex_);
     deadline_.store(-1);
     deadlineStart_.store(0);
 }

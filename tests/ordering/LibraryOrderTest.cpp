@@ -29,6 +29,7 @@
 #include "platform/Launcher.h"
 #include "platform/ManualClock.h"
 #include "shared/OrderFolder.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace lh {
@@ -37,13 +38,6 @@ namespace {
 using namespace test;
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct NoLauncher : Launcher {
     int start(const std::string&, const std::vector<std::string>&, const std::string&,
@@ -107,7 +101,7 @@ struct LibraryOrderTest : ::testing::Test {
         return library->collection(PhotoLibrary::kLibraryId)->get(item->id());
     }
     std::string savedText(int32_t n) {
-        return replaceAll(readBytes(folder.filePath(n)), dir.path(), "@DIR@");
+        return replaceAll(readFile(folder.filePath(n)), dir.path(), "@DIR@");
     }
     // What the wizard does when it has sent the first photo of order `n`.
     void markFirstSent(int32_t n, const std::string& globalId) {
@@ -168,7 +162,7 @@ TEST_F(LibraryOrderTest, PhotoCdOrderIsWrittenAsTheFixtureAndReadBack) {
     job.pod = true;
     ASSERT_TRUE(job.save());
     EXPECT_EQ(job.fileNumber(), 1);
-    EXPECT_EQ(savedText(1), readBytes(std::string(LH_TEST_DATA) + "/ordering/cd-order.xml"));
+    EXPECT_EQ(savedText(1), readFile(std::string(LH_TEST_DATA) + "/ordering/cd-order.xml"));
     EXPECT_FALSE(fs::exists(copies.folder()) && !fs::is_empty(copies.folder()));
 
     OrderJob reader(*context, PhotoLibrary::kPrintsTray);

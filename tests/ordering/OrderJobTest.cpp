@@ -26,6 +26,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/ApplicationConfig.h"
 #include "shared/OrderFolder.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace lh {
@@ -35,15 +36,8 @@ using namespace test;
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string fixture(const std::string& name) {
-    return readBytes(std::string(LH_TEST_DATA) + "/ordering/" + name);
+    return readFile(std::string(LH_TEST_DATA) + "/ordering/" + name);
 }
 
 struct RecordingLauncher : Launcher {
@@ -126,7 +120,7 @@ struct OrderJobTest : ::testing::Test {
         return photo;
     }
     std::string savedText(int32_t n) {
-        return replaceAll(readBytes(folder.filePath(n)), dir.path(), "@DIR@");
+        return replaceAll(readFile(folder.filePath(n)), dir.path(), "@DIR@");
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include "shared/FileEncrypt.h"
 #include "shared/OrderDefinition.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace lh {
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 
 CipherSetup fixedKey() {
     return {.containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -90,7 +84,7 @@ TEST_F(OrderFolderTest, WritesThroughATemporaryNameTheScanNeverTakes) {
     folder.beforePlace = [&](const std::string& temporary, const std::string&) {
         // The whole text is there before the order file appears.
         EXPECT_EQ(namesIn(dir.path()).size(), 1u);
-        EXPECT_NE(readBytes(temporary).find("</orderDefinition>"), std::string::npos);
+        EXPECT_NE(readFile(temporary).find("</orderDefinition>"), std::string::npos);
         return 0;
     };
     OrderDefinition doc;
@@ -102,7 +96,7 @@ TEST_F(OrderFolderTest, WritesThroughATemporaryNameTheScanNeverTakes) {
     EXPECT_NE(fs::path(name).extension(), ".xml");
     EXPECT_NE(fs::path(name).extension(), ".XML");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"Order1.xml"});
-    EXPECT_EQ(readBytes(dir.file("Order1.xml")), doc.text());
+    EXPECT_EQ(readFile(dir.file("Order1.xml")), doc.text());
 }
 
 TEST_F(OrderFolderTest, NumberTakenMeanwhileMovesOnAndRewritesTheNumber) {
@@ -113,7 +107,7 @@ TEST_F(OrderFolderTest, NumberTakenMeanwhileMovesOnAndRewritesTheNumber) {
     };
     OrderDefinition doc;
     ASSERT_EQ(folder.publish(doc), 2);
-    EXPECT_EQ(readBytes(dir.file("Order1.xml")), "another writer's order");
+    EXPECT_EQ(readFile(dir.file("Order1.xml")), "another writer's order");
     OrderDefinition back;
     ASSERT_TRUE(folder.read(2, back));
     EXPECT_EQ(back.fileId().value(), 2);
@@ -131,7 +125,7 @@ TEST_F(OrderFolderTest, PlainUnlessTheDocumentCarriesCredentials) {
     OrderDefinition plain;
     plain.setStatus("NEW");
     ASSERT_EQ(folder.publish(plain), 1);
-    EXPECT_EQ(readBytes(dir.file("Order1.xml")).rfind("<orderDefinition ", 0), 0u);
+    EXPECT_EQ(readFile(dir.file("Order1.xml")).rfind("<orderDefinition ", 0), 0u);
 
     struct Case { const char* key; const char* login; const char* password; };
     const Case cases[] = {{"K", "", ""}, {"", "ada", ""}, {"", "", "pw"}};
@@ -142,7 +136,7 @@ TEST_F(OrderFolderTest, PlainUnlessTheDocumentCarriesCredentials) {
         doc.header().authentication().password().setValue(c.password);
         const int32_t n = folder.publish(doc);
         ASSERT_GT(n, 0);
-        const std::string bytes = readBytes(folder.filePath(n));
+        const std::string bytes = readFile(folder.filePath(n));
         EXPECT_EQ(bytes.find("orderDefinition"), std::string::npos) << n;
         EXPECT_EQ(bytes.find("ada"), std::string::npos);
         OrderDefinition back;
