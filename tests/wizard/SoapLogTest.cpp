@@ -38,6 +38,25 @@ TEST(SoapLog, MasksSecretsAndPersonalDataAsElementsAndAttributes) {
     EXPECT_NE(masked.find("m:LogonPassword=\"********\""), std::string::npos) << masked;
 }
 
+TEST(SoapLog, MaskingLeavesOtherMarkupAlone) {
+    struct Case { const char* text; const char* masked; };
+    const Case cases[] = {
+        {"<City/><City></City>", "<City/><City>********</City>"},
+        {"<Cityname>x</Cityname><m:Order City2=\"y\">", "<Cityname>x</Cityname><m:Order City2=\"y\">"},
+        {"<City><Part>x</Part></City>", "<City><Part>x</Part></City>"},  // not a plain value
+        {"<City a=\"1\">x", "<City a=\"1\">x"},                            // never closed
+        {"<a City = 'z'/>", "<a City = \"********\"/>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SoapLog::mask(c.text), c.masked) << c.text;
+}
+
+TEST(SoapLog, MasksVeryLongValues) {
+    // A reply may carry any length; masking must not recurse per character.
+    const std::string text = "<m:City>" + std::string(400000, 'x') + "</m:City><m:Note " +
+                             "LogonPassword=\"" + std::string(400000, 'p') + "\"/>";
+    EXPECT_EQ(SoapLog::mask(text), "<m:City>********</m:City><m:Note LogonPassword=\"********\"/>");
+}
+
 TEST(SoapLog, WritesOnlyAtLevelTwoToAPrivateFile) {
     struct Case {
         int level;  // -1: no value
