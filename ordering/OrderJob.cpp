@@ -197,6 +197,10 @@ int32_t OrderJob::addSkuLine(OrderAsset& asset, const std::string& productId,
 }
 
 void OrderJob::downsizeForProduct(OrderAsset& asset, int32_t target) {
+    // Every print size of an order shares one size limit: the copy made for
+    // the first line serves the others. Another copy would be made from the
+    // first one, and the first would be left behind in the copy folder.
+    if (asset.downsized().value()) return;
     std::string path;
     int32_t width = 0;
     int32_t height = 0;

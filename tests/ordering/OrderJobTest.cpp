@@ -291,6 +291,30 @@ TEST_F(OrderJobTest, LargePhotoGetsADownsizedCopyDeletedWhenTheOrderCompletes) {
     EXPECT_TRUE(fs::exists(photo->source()->path()));
 }
 
+TEST_F(OrderJobTest, SeveralPrintSizesShareOneDownsizedCopy) {
+    RefPtr<ItemCollection> tray = makeTray(OrderJob::kPrintsTray);
+    addPhoto(*tray, 0, 400, 300, {{"4x6Quantity", 1}, {"5x7Quantity", 2}, {"8x10Quantity", 1}});
+    table.products["2"] = {10, 20, false};
+    table.products["3"] = {10, 20, false};
+    table.products["5"] = {10, 20, false};
+    table.uploadMaxLong = 200;
+    useConfig(table);
+    OrderJob job(*context, tray, OrderJob::kPrintsTray);
+    ASSERT_TRUE(job.save());
+    OrderAsset* asset = job.document().assetAt(0);
+    EXPECT_EQ(asset->getAttribute("imageDimensionLong"), "200");
+    // One copy, made from the photo itself, and nothing else left in the folder.
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(copies.folder())) {
+        EXPECT_EQ(entry.path(), fs::path(asset->imageFile()));
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+    OrderJob done(*context, OrderJob::kPrintsTray);
+    EXPECT_TRUE(done.applyCompletion(1, job.fileNumber(), 2));
+    EXPECT_TRUE(fs::is_empty(copies.folder()));
+}
+
 TEST_F(OrderJobTest, CompletionRemovesOnlySentPhotosAndStoresTheirGlobalIds) {
     RefPtr<ItemCollection> tray = makeTray(OrderJob::kPrintsTray);
     addPhoto(*tray, 0, 64, 48, {{"4x6Quantity", 1}});
