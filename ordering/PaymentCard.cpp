@@ -1,5 +1,7 @@
 #include "ordering/PaymentCard.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -83,7 +85,8 @@ bool PaymentCard::save(const std::string& storePath, CipherSetup setup) {
 
 bool PaymentCard::isExpired() const {
     if (expiryMonth_.empty() || expiryYear_.empty()) return emptyExpiryIsExpired();
-    const int year = std::atoi(expiryYear_.c_str());
+    // Stored texts come from a file: keep absurd years inside the calendar's range.
+    const int year = static_cast<int>(std::clamp(std::strtol(expiryYear_.c_str(), nullptr, 10), 0L, 9999L));
     const int month = std::atoi(expiryMonth_.c_str());
     // 00:00 on the last day of the expiry month, which is the day before the
     // first of the following month.

@@ -101,6 +101,8 @@ TEST(PaymentCardExpiry, ExpiresAtTheStartOfTheLastDayOfTheMonth) {
         {"2", "2005", 2005, 2, 28, 0, 1, true},
         {"06", "2010", 2004, 12, 31, 0, 1, false},
         {"13", "2004", 2004, 12, 30, 0, 0, false},  // a month past 12 rolls over like 12
+        {"0", "-2147483648", 2004, 12, 30, 0, 0, true},  // damaged stored texts stay in range
+        {"5", "99999999999", 2004, 12, 30, 0, 0, false},
     };
     for (const auto& c : cases) {
         ManualClock clock(localTime(c.y, c.mo, c.d, c.h, c.mi));
