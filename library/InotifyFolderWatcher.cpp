@@ -183,7 +183,9 @@ void InotifyFolderWatcher::readEvents(bool report) {
                 for (size_t root : watch.roots) addTree(root, watch.path + "/" + event->name);
         }
     }
-    if (!report) return;
+    // A pause that began while the batch was read covers the library's own
+    // changes in it: the batch is not reported.
+    if (!report || pauses_.load() != 0) return;
     for (size_t root : changed) post(Report::kChanged, roots_[root]);
 }
 
