@@ -381,6 +381,7 @@ TEST_F(ScanAndImportTest, AnImportCopiesFlatKeepsDatesAndFillsTheLastImportTray)
     settings.strings["DefaultImportFolder"] = dir.file("imports");
     const std::string one = photo("card/DCIM/100/DSC1.JPG");
     photo("card/DCIM/101/DSC1.JPG");
+    photo("card/DCIM/102/DSC1.JPG");
     photo("card/DCIM/101/DSC2.JPG");
     junk("card/MISC/info.txt");
     const timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
@@ -393,6 +394,7 @@ TEST_F(ScanAndImportTest, AnImportCopiesFlatKeepsDatesAndFillsTheLastImportTray)
     EXPECT_TRUE(library->scanned());
     EXPECT_FALSE(scanWatchList());  // an import counts as this run's scan
     const std::vector<std::string> expected = {destination + "/DSC1-2.JPG",
+                                               destination + "/DSC1-3.JPG",
                                                destination + "/DSC1.JPG",
                                                destination + "/DSC2.JPG"};
     std::vector<std::string> copied;
@@ -408,8 +410,8 @@ TEST_F(ScanAndImportTest, AnImportCopiesFlatKeepsDatesAndFillsTheLastImportTray)
     EXPECT_EQ(ui.progress[0].title.find(dir.file("card")) != std::string::npos, true);
 
     EXPECT_TRUE(library->startTaskFromSource(797, nullptr, 0, &destination, true, true));
-    EXPECT_EQ(store(797)->count(), 3);
-    EXPECT_EQ(store(166)->count(), 3);
+    EXPECT_EQ(store(797)->count(), 4);
+    EXPECT_EQ(store(166)->count(), 4);
     ASSERT_NE(library->activeTask(797), nullptr);
     EXPECT_FALSE(library->activeTask(797)->isNew());
 
