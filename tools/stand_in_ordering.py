@@ -12,6 +12,7 @@ Faults are injected per method for its next request (see inject()).
 """
 
 import os
+import re
 import socket
 import struct
 import tempfile
@@ -63,6 +64,18 @@ def _text(node, name):
     return (found.text or "") if found is not None else ""
 
 
+class _Refused(Exception):
+    """A request the service turns down with a REQUEST fault."""
+
+
+def _transaction_id(text):
+    """The client's TransactionID when it is a plain number. It names a folder
+    under the FTP root, so nothing else may ever reach a path."""
+    if not re.fullmatch(r"[0-9]+", text or ""):
+        raise _Refused("TransactionID is not a number")
+    return text
+
+
 def _result(method, members):
     return ENVELOPE % ('<%sResponse xmlns="%s"><%sResult>%s</%sResult></%sResponse>'
                        % (method, NAMESPACE, method, members, method, method))
@@ -82,7 +95,7 @@ class Ordering:
         self.emit = emit
         self.lock = threading.Lock()
         self.injections = {}      # method -> list of (kind, argument)
-        self.options = {"ftp-password": FTP_PASSWORD, "ftp-mode": "PASSIVE"}
+        self.options = {"ftp-logon": FTP_USER, "ftp-password": FTP_PASSWORD, "ftp-mode": "PASSIVE"}
         self.next_transaction = 4700
         self.orders = {}          # transaction id -> list of (client asset id, file name)
         self.http_port = 0
@@ -117,9 +130,11 @@ class Ordering:
         reset             the connection is reset
         empty             status 200 with an empty body
         malformed         status 200, the method's response element without its result
+        garbled           status 200, a body of plain text that is not XML at all
         stall             no reply until the client goes away
         hollow            status 200, the method's result element with nothing in it
         wrong-crc         (GetAssetInfo) the real size with a CRC off by one
+        no-ftp            (CreateOrder) a result that names no FTP account
         pass              answered as usual (holds a place in the method's queue)
         """
         with self.lock:
@@ -157,6 +172,8 @@ class Ordering:
             if kind == "malformed":
                 return 200, ENVELOPE % ("<%sResponse xmlns=\"%s\"><Unexpected/></%sResponse>"
                                         % (method, NAMESPACE, method))
+            if kind == "garbled":
+                return 200, "Service busy, please try again later"
             if kind == "hollow":
                 return 200, _result(method, "")
             if kind == "stall":
@@ -173,7 +190,10 @@ class Ordering:
         answer = getattr(self, "_" + method, None)
         if answer is None:
             return 500, _fault("METHOD", "Unknown method " + method)
-        return 200, answer(request, injection)
+        try:
+            return 200, answer(request, injection)
+        except _Refused as refused:
+            return 500, _fault("REQUEST", str(refused))
 
     def _BeginTransaction(self, request, injection):
         with self.lock:
@@ -187,7 +207,7 @@ class Ordering:
                        % (tid, target, self.http_port))
 
     def _CreateOrder(self, request, injection):
-        tid = _text(request, "TransactionID")
+        tid = _transaction_id(_text(request, "TransactionID"))
         assets = []
         for element in request.iter():
             if _local(element.tag) == "OrderAsset":
@@ -198,18 +218,22 @@ class Ordering:
         os.makedirs(folder, exist_ok=True)
         with self.lock:
             self.orders[tid] = assets
+            logon = self.options["ftp-logon"]
             password, mode = self.options["ftp-password"], self.options["ftp-mode"]
+        ftp = ("<FTPProperties><FTPMode>%s</FTPMode><ServerURI>ftp://127.0.0.1:%d</ServerURI>"
+               "<Port>%d</Port><LogonName>%s</LogonName><LogonPassword>%s</LogonPassword>"
+               "<RootAssetPath>/orders/%s</RootAssetPath><BinaryModeEnabled>true"
+               "</BinaryModeEnabled></FTPProperties>"
+               % (mode, self.ftp_port, self.ftp_port, _escape(logon), _escape(password), tid))
+        if injection and injection[0] == "no-ftp":
+            ftp = ""
         return _result("CreateOrder",
                        "<OrderReference>LH-%s</OrderReference><UploadProtocolType>FTP"
-                       "</UploadProtocolType><FTPProperties><FTPMode>%s</FTPMode><ServerURI>"
-                       "ftp://127.0.0.1:%d</ServerURI><Port>%d</Port><LogonName>%s</LogonName>"
-                       "<LogonPassword>%s</LogonPassword><RootAssetPath>/orders/%s</RootAssetPath>"
-                       "<BinaryModeEnabled>true</BinaryModeEnabled></FTPProperties>"
-                       % (tid, mode, self.ftp_port, self.ftp_port, FTP_USER, _escape(password), tid))
+                       "</UploadProtocolType>%s" % (tid, ftp))
 
     def _GetAssetInfo(self, request, injection):
         info = _find(request, "AssetInfo")
-        tid = _attribute(info, "TransactionID")
+        tid = _transaction_id(_attribute(info, "TransactionID"))
         name = os.path.basename(_attribute(info, "AssetFileName"))
         path = os.path.join(self.root, "orders", tid, name)
         size, crc = 0, 0
@@ -225,7 +249,7 @@ class Ordering:
                        % (tid, size, crc, tid, _escape(name)))
 
     def _CloseOrder(self, request, injection):
-        tid = _text(request, "TransactionID")
+        tid = _transaction_id(_text(request, "TransactionID"))
         verb = _attribute(_find(request, "OrderAction"), "Verb")
         items = ""
         if verb == "COMMIT":

@@ -23,7 +23,8 @@ queued, and runs an FTP server for the uploads. More commands then:
   inject METHOD KIND LENGTH     then LENGTH bytes (the fault message for kind
                                 "fault CODE", written as fault:CODE here).
                                 The next request of METHOD gets that fault.
-  option NAME VALUE             ftp-password (what CreateOrder names), ftp-mode.
+  option NAME VALUE             ftp-logon, ftp-password (what CreateOrder names;
+                                an empty VALUE names none), ftp-mode.
   ftp                           answered "ok PORT ROOT": the FTP server.
   requests                      answered "ok" and the SOAP methods received so
                                 far, in order, blank-separated; CloseOrder as
