@@ -4,6 +4,7 @@
 // the progress the run posted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #include "TempFolder.h"
 #include "shared/ConfigArray.h"
+#include "shared/HttpConnect.h"
 #include "shared/SOAPParamInt.h"
 #include "shared/SOAPParamString.h"
 #include "shared/StandInService.h"
@@ -46,6 +48,7 @@ protected:
     Registry registry{{folder.file("user.reg")}, {folder.file("machine.reg")}};
     Recorder host;
     Online probe;
+    ConnectionProbe* runProbe = &probe;  // the check a run makes
     StandInService service{{"--ordering", std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
                             "--ftp-root", ftpRoot.path()}};
     std::unique_ptr<SoapLog> log;
@@ -62,7 +65,7 @@ protected:
         env.clockMs = std::move(clock);
         env.watchPeriodMs = 5;
         env.internet.webSiteUrl = "http://127.0.0.1:1/";
-        env.probe = &probe;
+        env.probe = runProbe;
         env.log = log.get();
         env.machinePassphrase = "0123456789abcdef0123456789abcdef";
         auto transaction = std::make_unique<OrderTransaction>(env);
@@ -224,24 +227,36 @@ TEST_F(StandInRun, AClosedPortIsNoReply) {
 }
 
 TEST_F(StandInRun, MalformedRepliesFailOnlyWhereAResultIsRequired) {
+    // "malformed": the response element without its result; "garbled": a
+    // body that is not XML at all.
     struct Case {
         const char* method;
+        const char* kind;
         int code;
         size_t progress;
         const char* box;  // null: none
     };
     const Case cases[] = {
-        {"BeginTransaction", 2, 2, "t1270"},
-        {"CreateOrder", 3, 4, "t1267"},
-        {"EndTransaction", 0, 11, nullptr},  // any reply that is not a fault will do
+        {"BeginTransaction", "malformed", 2, 2, "t1270"},
+        {"CreateOrder", "malformed", 3, 4, "t1267"},
+        {"CreateOrder", "garbled", 3, 4, "t1267"},
+        {"GetAssetInfo", "malformed", 7, 6, "t1266"},
+        // Every part of CloseOrderResult may be missing, but the result itself may not.
+        {"CloseOrder", "malformed", 4, 8, "t1269"},
+        {"CloseOrder", "garbled", 4, 8, "t1269"},
+        // EndTransaction expects nothing but an optional header: any reply
+        // that is not a fault will do, even one that is not XML.
+        {"EndTransaction", "malformed", 0, 11, nullptr},
+        {"EndTransaction", "garbled", 0, 11, nullptr},
+        {"GetApplicationConfig", "malformed", 6, 10, "t1272"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(std::string(c.method) + " " + c.kind);
         host.posts.clear();
         host.boxes.clear();
         photos.clear();
         auto transaction = makeTransaction(2);
-        inject(c.method, "malformed");
+        inject(c.method, c.kind);
         transaction->runWithWatchdog();
         EXPECT_EQ(transaction->resultCode(), c.code);
         EXPECT_EQ(host.posts, firstOf(c.progress));
@@ -252,6 +267,178 @@ TEST_F(StandInRun, MalformedRepliesFailOnlyWhereAResultIsRequired) {
             EXPECT_TRUE(host.boxes.empty());
         }
     }
+}
+
+TEST_F(StandInRun, AFailedConnectionCheckEndsTheRunWithTheStepsCode) {
+    struct Case {
+        int online;  // checks that still find the service
+        int code;
+        size_t progress;
+        const char* requests;
+    };
+    const Case cases[] = {
+        {0, 2, 0, ""},  // before anything is sent
+        {1, 2, 2, "BeginTransaction"},
+        // After CreateOrder nothing is cancelled: the run was not.
+        {2, 3, 4, "BeginTransaction CreateOrder"},
+        {3, 3, 7, "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:CANCEL"},
+        {4, 4, 8, "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT"},
+        // After EndTransaction the order is in.
+        {5, 0, 9, "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+                  "EndTransaction"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.online);
+        host.posts.clear();
+        host.boxes.clear();
+        photos.clear();
+        Offline offline(c.online);
+        runProbe = &offline;
+        auto transaction = makeTransaction(2);
+        const std::string before = requests();
+        transaction->runWithWatchdog();
+        runProbe = &probe;
+        EXPECT_EQ(transaction->resultCode(), c.code);
+        EXPECT_EQ(host.posts, firstOf(c.progress));
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0], "Order Upload Error: t1265\r\n");
+        const std::string all = requests();
+        EXPECT_EQ(all.substr(before.empty() ? 0 : std::min(all.size(), before.size() + 1)), c.requests);
+        EXPECT_FALSE(transaction->configurationDelivered());
+    }
+}
+
+TEST_F(StandInRun, AnUnreadablePhotoFailsTheUploadAndCancels) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"a folder", [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         }},
+        {"empty", [](const std::string& path) { std::ofstream truncate(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.posts.clear();
+        host.boxes.clear();
+        photos.clear();
+        std::filesystem::remove_all(folder.file("IMG_1.JPG"));
+        auto transaction = makeTransaction(2);
+        const std::string before = requests();
+        c.spoil(photos[1]);
+        transaction->runWithWatchdog();
+        EXPECT_EQ(transaction->resultCode(), 3);
+        // The first photo goes up and checks; the second stops the run.
+        EXPECT_EQ(host.posts, firstOf(7));
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0], "Order Upload Error: t1266\r\n");
+        const std::string all = requests();
+        EXPECT_EQ(all.substr(before.empty() ? 0 : before.size() + 1),
+                  "BeginTransaction CreateOrder GetAssetInfo CloseOrder:CANCEL");
+        EXPECT_EQ(uploaded(11), "");
+    }
+}
+
+TEST_F(StandInRun, MissingFtpSettingsSendNothingAndCancel) {
+    struct Case {
+        const char* what;
+        const char* command;  // null: the "no-ftp" reply
+    };
+    const Case cases[] = {
+        {"no FTP account named", nullptr},
+        {"no password", "option ftp-password"},
+        {"no logon name", "option ftp-logon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.posts.clear();
+        host.boxes.clear();
+        photos.clear();
+        service.command("option ftp-logon order-upload");
+        service.command("option ftp-password stand-in-secret");
+        auto transaction = makeTransaction(2);
+        const std::string before = requests();
+        if (c.command)
+            service.command(c.command);
+        else
+            inject("CreateOrder", "no-ftp");
+        transaction->runWithWatchdog();
+        EXPECT_EQ(transaction->resultCode(), 3);
+        EXPECT_EQ(host.posts, firstOf(5));  // not one file named
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0], "Order Upload Error: t1266\r\n");
+        const std::string all = requests();
+        EXPECT_EQ(all.substr(before.empty() ? 0 : before.size() + 1),
+                  "BeginTransaction CreateOrder CloseOrder:CANCEL");
+        EXPECT_EQ(uploaded(10), "");
+    }
+}
+
+TEST_F(StandInRun, AnHttpEndpointOffTheMachineGetsNoRequest) {
+    // 0.0.0.0 reaches this machine's own listener, yet is not a loopback
+    // address: only the refusal keeps the key and passphrase from leaving.
+    const std::string refused = "http://0.0.0.0:" + std::to_string(service.port()) +
+                                "/ovra02/vraservice.asmx";
+    auto transaction = makeTransaction(2, {}, {}, refused);
+    transaction->runWithWatchdog();
+    EXPECT_EQ(transaction->resultCode(), 2);
+    EXPECT_EQ(host.posts, firstOf(2));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], "Order Upload Error: t1270\r\n");
+    EXPECT_EQ(requests(), "");
+
+    // The same address does reach the service with a request that carries no secret.
+    std::string reply;
+    ASSERT_TRUE(HttpConnect().download(refused, reply,
+                                       "SOAPAction: \"urn:x/GetApplicationConfig\"\r\n"
+                                       "Content-Type: text/xml",
+                                       "<Envelope/>"));
+    EXPECT_EQ(requests(), "GetApplicationConfig");
+}
+
+TEST_F(StandInRun, TheStandInTakesOnlyANumberAsTransactionId) {
+    // A TransactionID names a folder under the FTP root; nothing else may
+    // reach a path, whether above the root or absolute.
+    const std::string outside = std::filesystem::path(folder.path()).filename().string();
+    std::ofstream(folder.file("private.txt")) << "not for the service";
+    auto post = [&](const std::string& method, const std::string& params) {
+        std::string reply;
+        HttpConnect().download(service.url("/ovra02/vraservice.asmx"), reply,
+                               "SOAPAction: \"urn:x/" + method + "\"\r\nContent-Type: text/xml",
+                               "<Envelope><Body><" + method + ">" + params + "</" + method +
+                                   "></Body></Envelope>");
+        return reply;
+    };
+    struct Case {
+        const char* method;
+        std::string params;
+    };
+    const std::string up = "../../" + outside;
+    const Case cases[] = {
+        {"CreateOrder", "<TransactionID>" + up + "/escaped</TransactionID>"},
+        {"CreateOrder", "<TransactionID>" + folder.file("absolute") + "</TransactionID>"},
+        {"CreateOrder", "<TransactionID></TransactionID>"},
+        {"GetAssetInfo", "<AssetInfo TransactionID=\"" + up + "\" AssetFileName=\"private.txt\"/>"},
+        {"CloseOrder", "<TransactionID>" + up + "</TransactionID><OrderAction Verb=\"COMMIT\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params);
+        const std::string reply = post(c.method, c.params);
+        EXPECT_NE(reply.find("<ExceptionCode>REQUEST</ExceptionCode>"), std::string::npos) << reply;
+        EXPECT_EQ(reply.find("AssetFileSize"), std::string::npos);
+        EXPECT_EQ(reply.find("private"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("escaped")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("absolute")));
+
+    // A number is taken as before.
+    const std::string reply = post("CreateOrder", "<TransactionID>4711</TransactionID>");
+    EXPECT_NE(reply.find("<OrderReference>LH-4711</OrderReference>"), std::string::npos) << reply;
+    EXPECT_TRUE(std::filesystem::is_directory(ftpRoot.file("orders/4711")));
 }
 
 TEST_F(StandInRun, AnEmptyCloseOrderResultLeavesEveryPhotoToBeSentAgain) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -34,6 +35,14 @@ struct Recorder : OrderTransactionHost {
 // A connection check that always finds the service.
 struct Online : ConnectionProbe {
     bool reach(const std::string&, bool) override { return true; }
+};
+
+// A connection check that finds the service for the first `online` checks
+// and never again after them.
+struct Offline : ConnectionProbe {
+    explicit Offline(int online = 0) : left(online) {}
+    std::atomic<int> left;
+    bool reach(const std::string&, bool) override { return left.fetch_sub(1) > 0; }
 };
 
 }  // namespace lh
