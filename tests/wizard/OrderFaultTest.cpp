@@ -378,10 +378,11 @@ TEST_F(StandInRun, MissingFtpSettingsSendNothingAndCancel) {
     }
 }
 
-TEST_F(StandInRun, AnHttpEndpointOffTheMachineGetsNoRequest) {
-    // 0.0.0.0 reaches this machine's own listener, yet is not a loopback
-    // address: only the refusal keeps the key and passphrase from leaving.
-    const std::string refused = "http://0.0.0.0:" + std::to_string(service.port()) +
+TEST_F(StandInRun, AnHttpEndpointNotWrittenAsLoopbackGetsNoRequest) {
+    // The IPv4-mapped form of 127.0.0.1 reaches this machine's own listener,
+    // yet is not written as a loopback address: only the refusal keeps the
+    // key and passphrase from being sent.
+    const std::string refused = "http://[::ffff:127.0.0.1]:" + std::to_string(service.port()) +
                                 "/ovra02/vraservice.asmx";
     auto transaction = makeTransaction(2, {}, {}, refused);
     transaction->runWithWatchdog();
