@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "TempFolder.h"
+#include "platform/TempFolder.h"
 #include "platform/Registry.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/SOAPParamCData.h"

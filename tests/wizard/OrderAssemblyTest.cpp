@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "TempFolder.h"
+#include "platform/TempFolder.h"
 #include "platform/Registry.h"
 #include "shared/ApplicationConfig.h"
 #include "shared/OleDate.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "platform/TempFolder.h"
 #include "shared/ConfigArray.h"
 #include "shared/HttpConnect.h"
 #include "shared/SOAPParamInt.h"
@@ -73,21 +73,7 @@ protected:
         ApplicationProperties properties(registry);
         properties.loadFromText("");
         transaction->prepareOrder(properties, nullptr);
-        MessageArray& assets = transaction->order().array("OrderAsset");
-        for (int i = 0; i < photoCount; ++i) {
-            const std::string path = folder.file("IMG_" + std::to_string(i) + ".JPG");
-            std::ofstream(path) << "photo bytes " << std::string(300 + i * 41, 'k' + i);
-            photos.push_back(path);
-            MessageElement& asset = assets.appendNew();
-            asset.integer("ClientAssetID").setValue(10 + i);
-            MessageElement& file = asset.element("UploadFile");
-            file.setLocalPath(path);
-            file.text("ClientFileName").setValue(OrderTransaction::uploadFileName(asset));
-            uint32_t crc = 0;
-            Crc32::fileChecksum(path, crc);
-            file.integer("ClientFileCRC").setValue(static_cast<int32_t>(crc));
-            file.integer("ClientFileSize").setValue(static_cast<int32_t>(std::filesystem::file_size(path)));
-        }
+        addPhotoAssets(*transaction, folder, photoCount, 300, 41, 'k', true, photos);
         return transaction;
     }
     void inject(const std::string& method, const std::string& kind, const std::string& message = {}) {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "platform/TempFolder.h"
 #include "shared/ChildProcess.h"
 #include "shared/SOAPParamInt.h"
 #include "shared/SOAPParamString.h"
@@ -81,20 +81,7 @@ protected:
         ApplicationProperties properties(registry);
         properties.loadFromText("");
         transaction->prepareOrder(properties, nullptr);
-        MessageArray& assets = transaction->order().array("OrderAsset");
-        for (int i = 0; i < photoCount; ++i) {
-            const std::string path = folder.file("IMG_" + std::to_string(i) + ".JPG");
-            std::ofstream(path) << "photo bytes " << std::string(100 + i * 37, 'a' + i);
-            photos.push_back(path);
-            MessageElement& asset = assets.appendNew();
-            asset.integer("ClientAssetID").setValue(10 + i);
-            MessageElement& file = asset.element("UploadFile");
-            file.setLocalPath(path);
-            uint32_t crc = 0;
-            Crc32::fileChecksum(path, crc);
-            file.integer("ClientFileCRC").setValue(static_cast<int32_t>(crc));
-            file.integer("ClientFileSize").setValue(static_cast<int32_t>(std::filesystem::file_size(path)));
-        }
+        addPhotoAssets(*transaction, folder, photoCount, 100, 37, 'a', false, photos);
         return transaction;
     }
     std::string assetReply(size_t photo, bool right = true) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempFolder.h"
+#include "platform/TempFolder.h"
 #include "platform/Registry.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/SoapLog.h"

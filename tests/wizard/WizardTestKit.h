@@ -3,11 +3,17 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/TempFolder.h"
 #include "shared/ConnectionProbe.h"
+#include "wizard/Crc32.h"
+#include "wizard/MessageArray.h"
+#include "wizard/OrderTransaction.h"
 #include "wizard/OrderTransactionHost.h"
 
 namespace lh {
@@ -44,5 +50,28 @@ struct Offline : ConnectionProbe {
     std::atomic<int> left;
     bool reach(const std::string&, bool) override { return left.fetch_sub(1) > 0; }
 };
+
+// Writes `count` small photos IMG_0.JPG ... into `folder` (each a different
+// length, filled from `fill` on) and adds them to the order as assets 10, 11,
+// ... with their size and checksum; `named` also sets the upload file name.
+inline void addPhotoAssets(OrderTransaction& transaction, const TempFolder& folder, int count,
+                           size_t size, size_t step, char fill, bool named,
+                           std::vector<std::string>& photos) {
+    MessageArray& assets = transaction.order().array("OrderAsset");
+    for (int i = 0; i < count; ++i) {
+        const std::string path = folder.file("IMG_" + std::to_string(i) + ".JPG");
+        std::ofstream(path) << "photo bytes " << std::string(size + i * step, char(fill + i));
+        photos.push_back(path);
+        MessageElement& asset = assets.appendNew();
+        asset.integer("ClientAssetID").setValue(10 + i);
+        MessageElement& file = asset.element("UploadFile");
+        file.setLocalPath(path);
+        if (named) file.text("ClientFileName").setValue(OrderTransaction::uploadFileName(asset));
+        uint32_t crc = 0;
+        Crc32::fileChecksum(path, crc);
+        file.integer("ClientFileCRC").setValue(static_cast<int32_t>(crc));
+        file.integer("ClientFileSize").setValue(static_cast<int32_t>(std::filesystem::file_size(path)));
+    }
+}
 
 }  // namespace lh
