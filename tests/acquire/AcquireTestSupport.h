@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnv.h"
+
 extern char** environ;
 
 // Runs an outside tool (no shell) and answers whether it exited with 0.
@@ -71,22 +73,3 @@ inline std::vector<uint8_t> rampPpm(int width, int height) {
     return bytes;
 }
 
-// Sets the time zone for one test and puts the old one back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (had_) setenv("TZ", old_.c_str(), 1); else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
+
+#include "support/ScopedEnv.h"
 
 namespace lh {
 namespace {
@@ -25,26 +25,12 @@ protected:
         set("XDG_DATA_HOME", nullptr);
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        env_.restore();
         fs::remove_all(home_);
     }
-    void set(const char* name, const char* value) {
-        if (!saved_.count(name)) {
-            const char* old = getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
+    void set(const char* name, const char* value) { env_.set(name, value); }
     std::string home_;
-    std::map<std::string, std::optional<std::string>> saved_;
+    ScopedEnv env_;
 };
 
 TEST_F(SpecialFolderTest, DefaultsUnderHome) {

@@ -8,33 +8,10 @@
 
 #include "platform/ManualClock.h"
 #include "platform/SystemClock.h"
+#include "support/ScopedEnv.h"
 
 namespace lh {
 namespace {
-
-// Sets the process's time zone for one test; POSIX zone rules need no
-// zone database.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
 
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
