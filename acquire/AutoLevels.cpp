@@ -7,7 +7,9 @@
 namespace lh {
 namespace {
 
-uint8_t brightest(const uint8_t* p) { return std::max({p[0], p[1], p[2]}); }
+uint8_t brightest(const uint8_t* p) {
+    return std::max({p[0], p[1], p[2]});
+}
 
 // The bin at which `remainder` runs out walking from `start` by `step`
 // (+1 or -1); the neighbour back when less than half of that bin was needed.
@@ -43,8 +45,7 @@ void autoLevelsView(const PixelView& view) {
     if (median <= 127) {
         double gamma = std::log(0.5) / std::log(median / 255.0);
         if (gamma < 0.6) gamma = gamma / 3 + 0.4;
-        for (int j = 0; j < 256; ++j)
-            curve[j] = static_cast<int>(255 * std::pow(j / 255.0, gamma));
+        for (int j = 0; j < 256; ++j) curve[j] = static_cast<int>(255 * std::pow(j / 255.0, gamma));
     } else {
         for (int j = 0; j < 256; ++j) curve[j] = j;
     }

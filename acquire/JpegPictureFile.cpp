@@ -58,7 +58,8 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, const
 void appendSegment(std::vector<uint8_t>* out, const JpegSegmentIndex& index, int marker, int n) {
     const uint8_t* bytes;
     size_t size;
-    if (index.markerSegment(marker, n, &bytes, &size, true)) out->insert(out->end(), bytes, bytes + size);
+    if (index.markerSegment(marker, n, &bytes, &size, true))
+        out->insert(out->end(), bytes, bytes + size);
 }
 
 bool isApplicationOrComment(int marker) {
@@ -129,8 +130,8 @@ PictureDibInfo JpegPictureFile::dibInfo() const {
     int32_t bytesPerPixel = image_->header()->biBitCount / 8;
     int32_t padding = static_cast<int32_t>(Dib::rowStride(size.width, bytesPerPixel) -
                                            int64_t{size.width} * bytesPerPixel);
-    return {image_->bits(), image_->bitmapInfo(), size.width, size.height, bytesPerPixel == 4,
-            padding};
+    return {image_->bits(), image_->bitmapInfo(), size.width,
+            size.height,    bytesPerPixel == 4,   padding};
 }
 
 int32_t JpegPictureFile::reductionForRatio(double ratio) {
@@ -300,8 +301,8 @@ bool JpegPictureFile::setXmpPacket(const char* text, int64_t length) {
         if (ok && !xmpWritten) {
             size_t segmentLength = 2 + kXmpSignatureSize + size;
             uint8_t header[4] = {0xFF, kApp1, uint8_t(segmentLength >> 8), uint8_t(segmentLength)};
-            ok = out.write(header, sizeof header) &&
-                 out.write(kXmpSignature, kXmpSignatureSize) && out.write(text, size);
+            ok = out.write(header, sizeof header) && out.write(kXmpSignature, kXmpSignatureSize) &&
+                 out.write(text, size);
             xmpWritten = true;
         }
     }

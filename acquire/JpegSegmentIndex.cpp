@@ -23,16 +23,27 @@ constexpr int kMaxDepth = 15;
 
 size_t typeUnit(uint16_t type) {
     switch (type) {
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: return 4;
-    case 5: case 10: case 12: return 8;
-    default: return 1;
+        case 3:
+        case 8:
+            return 2;
+        case 4:
+        case 9:
+        case 11:
+            return 4;
+        case 5:
+        case 10:
+        case 12:
+            return 8;
+        default:
+            return 1;
     }
 }
 
 }  // namespace
 
-JpegSegmentIndex::~JpegSegmentIndex() { close(); }
+JpegSegmentIndex::~JpegSegmentIndex() {
+    close();
+}
 
 void JpegSegmentIndex::close() {
     if (file_) file_->close();

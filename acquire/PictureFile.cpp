@@ -21,9 +21,13 @@ namespace lh {
 
 bool tiffEnabled = false;
 
-bool PictureFile::readPictureMetadata(int64_t*, std::string*) { return false; }
+bool PictureFile::readPictureMetadata(int64_t*, std::string*) {
+    return false;
+}
 
-bool PictureFile::setXmpPacket(const char*, int64_t) { return false; }
+bool PictureFile::setXmpPacket(const char*, int64_t) {
+    return false;
+}
 
 PixelView PictureFile::pixelView() const {
     PictureDibInfo d = dibInfo();
@@ -84,7 +88,9 @@ std::unique_ptr<JpegPictureFile> PictureFile::scaledCopy(int32_t targetWidth,
     return std::make_unique<JpegPictureFile>(copy);
 }
 
-void PictureFile::autoLevels() { autoLevelsView(pixelView()); }
+void PictureFile::autoLevels() {
+    autoLevelsView(pixelView());
+}
 
 int32_t pictureTypeOfPath(const std::string& path) {
     size_t dot = path.rfind('.');
@@ -99,18 +105,25 @@ int32_t pictureTypeOfPath(const std::string& path) {
 
 const char* pictureTypeName(const PictureFile* picture) {
     switch (picture ? picture->type() : kPictureUnknown) {
-    case kPictureJpeg: return "JPEG";
-    case kPictureTiff: return tiffEnabled ? "TIFF" : "Unknown";
-    case kPictureBmp: return "BMP";
-    default: return "Unknown";
+        case kPictureJpeg:
+            return "JPEG";
+        case kPictureTiff:
+            return tiffEnabled ? "TIFF" : "Unknown";
+        case kPictureBmp:
+            return "BMP";
+        default:
+            return "Unknown";
     }
 }
 
 std::unique_ptr<PictureFile> openPictureFile(const std::string& path) {
     switch (pictureTypeOfPath(path)) {
-    case kPictureJpeg: return std::make_unique<JpegPictureFile>(path);
-    case kPictureTiff: return std::make_unique<TiffPictureFile>(path);
-    default: return nullptr;
+        case kPictureJpeg:
+            return std::make_unique<JpegPictureFile>(path);
+        case kPictureTiff:
+            return std::make_unique<TiffPictureFile>(path);
+        default:
+            return nullptr;
     }
 }
 
@@ -132,17 +145,19 @@ std::unique_ptr<PictureFile> openAndLoadPicture(const std::string& path, int32_t
 
 DibSize pictureFileSize(const std::string& path) {
     switch (pictureTypeOfPath(path)) {
-    case kPictureJpeg: {
-        DibSize size;
-        try {
-            JpegCodec().readSizeFile(path, &size);
-        } catch (const Throwable&) {
-            return {};
+        case kPictureJpeg: {
+            DibSize size;
+            try {
+                JpegCodec().readSizeFile(path, &size);
+            } catch (const Throwable&) {
+                return {};
+            }
+            return size;
         }
-        return size;
-    }
-    case kPictureTiff: return TiffPictureFile::readFileSize(path);
-    default: return {};
+        case kPictureTiff:
+            return TiffPictureFile::readFileSize(path);
+        default:
+            return {};
     }
 }
 

@@ -61,8 +61,7 @@ public:
     virtual bool rotatesLosslessly() const = 0;
     // Writes the loaded pixels to `path`. `metadataSource` (empty: none) is a
     // file whose metadata a JPEG keeps; `quality` 1..100 is for JPEG only.
-    virtual void save(const std::string& path, const std::string& metadataSource,
-                      int quality) = 0;
+    virtual void save(const std::string& path, const std::string& metadataSource, int quality) = 0;
     // Loads the pixels of `path`, scaled down towards the target size where
     // the type can (a target of 0 by 0: full size). Each load replaces the
     // pixels; the picture's path becomes `path`.

@@ -12,7 +12,8 @@ void copyPixelView(const PixelView& source, const PixelView& destination) {
             std::memmove(d, s, static_cast<size_t>(source.width) * 3);
             continue;
         }
-        for (int32_t x = 0; x < source.width; ++x, s += source.pixelStep, d += destination.pixelStep) {
+        for (int32_t x = 0; x < source.width;
+             ++x, s += source.pixelStep, d += destination.pixelStep) {
             d[0] = s[0];
             d[1] = s[1];
             d[2] = s[2];

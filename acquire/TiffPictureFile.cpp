@@ -73,7 +73,9 @@ DibSize TiffPictureFile::readFileSize(const std::string& path) {
     return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
-void TiffPictureFile::save(const std::string& path, const std::string&, int) { saveTiff(path, 0); }
+void TiffPictureFile::save(const std::string& path, const std::string&, int) {
+    saveTiff(path, 0);
+}
 
 bool TiffPictureFile::readPictureMetadata(int64_t*, std::string* xmp) {
     if (xmp) *xmp = xmp_;
@@ -108,8 +110,7 @@ void TiffPictureFile::load(const std::string& path, int32_t targetWidth, int32_t
     uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0 ||
-        width > INT32_MAX || height > INT32_MAX ||
-        uint64_t(width) * height * 4 > kMaxPixelBytes) {
+        width > INT32_MAX || height > INT32_MAX || uint64_t(width) * height * 4 > kMaxPixelBytes) {
         TIFFClose(tif);
         return;
     }

@@ -106,8 +106,9 @@ int main() {
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
     const double our = ours[kRuns / 2], their = theirs[kRuns / 2];
-    std::printf("Instant Fix, 12 MP PPM in and out: ours %.3f s, convert -auto-level -auto-gamma %.3f s\n", our,
-                their);
+    std::printf(
+        "Instant Fix, 12 MP PPM in and out: ours %.3f s, convert -auto-level -auto-gamma %.3f s\n",
+        our, their);
     std::printf("speed ratio (theirs / ours): %.2f\n", their / our);
     std::filesystem::remove_all(dir);
     return 0;

@@ -88,15 +88,16 @@ std::vector<std::string> photosIn(const std::string& folder) {
 void writeVariant(lh::Dib& base, int n, const std::string& path) {
     const lh::DibSize size = base.size();
     const int64_t stride = lh::Dib::rowStride(size.width, 3);
-    lh::RefPtr<lh::Dib> copy(new lh::BufferDib(base.bitmapInfo(),
-                                               lh::BufferDib::allocatePixels(stride * size.height)));
+    lh::RefPtr<lh::Dib> copy(
+        new lh::BufferDib(base.bitmapInfo(), lh::BufferDib::allocatePixels(stride * size.height)));
     const int dx = (n * 397) % size.width, dy = (n * 211) % size.height;
     for (int y = 0; y < size.height; ++y) {
         const uint8_t* from = base.bits() + ((y + dy) % size.height) * stride;
         uint8_t* to = copy->bits() + y * stride;
         for (int x = 0; x < size.width; ++x) {
             const uint8_t* p = from + ((x + dx) % size.width) * 3;
-            for (int c = 0; c < 3; ++c) to[x * 3 + c] = uint8_t(std::min(255, p[c] * (200 + 20 * ((n + c) % 4)) / 256));
+            for (int c = 0; c < 3; ++c)
+                to[x * 3 + c] = uint8_t(std::min(255, p[c] * (200 + 20 * ((n + c) % 4)) / 256));
         }
     }
     lh::JpegCodec codec;

@@ -61,10 +61,15 @@ int main() {
     sqlite3* sq = nullptr;
     start = Clock::now();
     check(sqlite3_open(theirs.c_str(), &sq), sq);
-    check(sqlite3_exec(sq, "PRAGMA synchronous=OFF; CREATE TABLE kv(k BLOB PRIMARY KEY, v BLOB) WITHOUT ROWID;"
-                           "BEGIN;", nullptr, nullptr, nullptr), sq);
+    check(sqlite3_exec(
+              sq,
+              "PRAGMA synchronous=OFF; CREATE TABLE kv(k BLOB PRIMARY KEY, v BLOB) WITHOUT ROWID;"
+              "BEGIN;",
+              nullptr, nullptr, nullptr),
+          sq);
     sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(sq, "INSERT OR REPLACE INTO kv VALUES(?, ?)", -1, &insert, nullptr), sq);
+    check(sqlite3_prepare_v2(sq, "INSERT OR REPLACE INTO kv VALUES(?, ?)", -1, &insert, nullptr),
+          sq);
     for (const auto& key : keys) {
         sqlite3_bind_blob(insert, 1, key.data(), 16, SQLITE_STATIC);
         sqlite3_bind_blob(insert, 2, value.data(), int(value.size()), SQLITE_STATIC);

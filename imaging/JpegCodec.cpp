@@ -22,11 +22,15 @@
 namespace lh {
 namespace {
 
-uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+uint8_t clampByte(int v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 // JFIF's full-range YCbCr, in 16.16 fixed point.
 constexpr int kHalf = 1 << 15;
-constexpr int fix(double v) { return static_cast<int>(v * 65536 + 0.5); }
+constexpr int fix(double v) {
+    return static_cast<int>(v * 65536 + 0.5);
+}
 
 // Four stored components Y, Cb, Cr, a become blue, green, red multiplied by
 // a, and a, in place.
@@ -58,10 +62,10 @@ std::vector<uint8_t> bgraToYccAlpha(const uint8_t* rows, ptrdiff_t stride, int w
         for (int x = 0; x < width; ++x, p += 4, q += 4) {
             const int b = p[0], g = p[1], r = p[2];
             q[0] = clampByte((fix(0.299) * r + fix(0.587) * g + fix(0.114) * b + kHalf) >> 16);
-            q[1] = clampByte(
-                ((-fix(0.16874) * r - fix(0.33126) * g + fix(0.5) * b + kHalf) >> 16) + 128);
-            q[2] = clampByte(
-                ((fix(0.5) * r - fix(0.41869) * g - fix(0.08131) * b + kHalf) >> 16) + 128);
+            q[1] = clampByte(((-fix(0.16874) * r - fix(0.33126) * g + fix(0.5) * b + kHalf) >> 16) +
+                             128);
+            q[2] = clampByte(((fix(0.5) * r - fix(0.41869) * g - fix(0.08131) * b + kHalf) >> 16) +
+                             128);
             q[3] = p[3];
         }
     }
@@ -70,14 +74,14 @@ std::vector<uint8_t> bgraToYccAlpha(const uint8_t* rows, ptrdiff_t stride, int w
 
 uint8_t colorKindFor(int channels) {
     switch (channels) {
-    case 1:
-        return JpegInfo::kGrey;
-    case 3:
-        return JpegInfo::kYCbCr;
-    case 4:
-        return JpegInfo::kYCbCrA;
-    default:
-        return JpegInfo::kOther;
+        case 1:
+            return JpegInfo::kGrey;
+        case 3:
+            return JpegInfo::kYCbCr;
+        case 4:
+            return JpegInfo::kYCbCrA;
+        default:
+            return JpegInfo::kOther;
     }
 }
 
@@ -118,15 +122,22 @@ Encoded prepare(Dib& image) {
     const BitmapInfoHeader* h = image.header();
     const DibSize size = image.size();
     if (h->biBitCount == 24) {
-        return {JpegCompressor::Input::kBgr, image.bits(),
-                static_cast<ptrdiff_t>(Dib::rowStride(size.width, 3)), size.width, size.height,
+        return {JpegCompressor::Input::kBgr,
+                image.bits(),
+                static_cast<ptrdiff_t>(Dib::rowStride(size.width, 3)),
+                size.width,
+                size.height,
                 {}};
     }
     if (h->biBitCount == 32) {
-        Encoded e{JpegCompressor::Input::kYccAlpha, nullptr, size.width * ptrdiff_t{4},
-                  size.width, size.height, {}};
-        e.converted = bgraToYccAlpha(image.bits(), Dib::rowStride(size.width, 4), size.width,
-                                     size.height);
+        Encoded e{JpegCompressor::Input::kYccAlpha,
+                  nullptr,
+                  size.width * ptrdiff_t{4},
+                  size.width,
+                  size.height,
+                  {}};
+        e.converted =
+            bgraToYccAlpha(image.bits(), Dib::rowStride(size.width, 4), size.width, size.height);
         e.rows = e.converted.data();
         return e;
     }
@@ -145,8 +156,8 @@ int32_t JpegCodec::reductionFor(int32_t width, int32_t height, int32_t heightLim
     return 1;
 }
 
-RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize,
-                                  int32_t heightLimit, int32_t widthLimit) {
+RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize, int32_t heightLimit,
+                                  int32_t widthLimit) {
     *fullSize = {};
     const std::vector<uint8_t> bytes = readFileOrThrow(path, kJpegCannotReadHeader);
     return decodeMemory(bytes.data(), bytes.size(), fullSize, heightLimit, widthLimit);
@@ -157,20 +168,19 @@ RefPtr<Dib> JpegCodec::decodeMemory(const uint8_t* bytes, size_t length, DibSize
     *fullSize = {};
     JpegDecompressor reader;
     readHeaderOrThrow(reader, bytes, length);
-    return decodeRead(reader, reductionFor(reader.width(), reader.height(), heightLimit, widthLimit),
-                      fullSize);
+    return decodeRead(
+        reader, reductionFor(reader.width(), reader.height(), heightLimit, widthLimit), fullSize);
 }
 
-RefPtr<Dib> JpegCodec::decodeMemoryReduced(const uint8_t* bytes, size_t length,
-                                           int32_t reduction, DibSize* fullSize) {
+RefPtr<Dib> JpegCodec::decodeMemoryReduced(const uint8_t* bytes, size_t length, int32_t reduction,
+                                           DibSize* fullSize) {
     *fullSize = {};
     JpegDecompressor reader;
     readHeaderOrThrow(reader, bytes, length);
     return decodeRead(reader, reduction, fullSize);
 }
 
-RefPtr<Dib> JpegCodec::decodeRead(JpegDecompressor& reader, int32_t reduction,
-                                  DibSize* fullSize) {
+RefPtr<Dib> JpegCodec::decodeRead(JpegDecompressor& reader, int32_t reduction, DibSize* fullSize) {
     const int width = reader.width();
     const int height = reader.height();
     const int components = reader.components();
@@ -235,8 +245,7 @@ int32_t JpegCodec::encodeFile(Dib& image, const std::string& path) {
     Encoded e = prepare(image);
     JpegCompressor writer;
     writer.setQuality(quality_);
-    if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input) ||
-        writer.size() > INT32_MAX)
+    if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input) || writer.size() > INT32_MAX)
         throw Exception(kJpegCannotWrite);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw Exception(kJpegCannotWrite);

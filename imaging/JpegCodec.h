@@ -55,14 +55,14 @@ public:
     // file cannot be read), kJpegUnsupportedChannels, kJpegCannotAllocate
     // (beyond kMaxPixels, or no memory), kJpegCannotReadData (damaged or
     // truncated picture data; no partial picture is returned).
-    virtual RefPtr<Dib> decodeFile(const std::string& path, DibSize* fullSize,
-                                   int32_t heightLimit, int32_t widthLimit);
+    virtual RefPtr<Dib> decodeFile(const std::string& path, DibSize* fullSize, int32_t heightLimit,
+                                   int32_t widthLimit);
     virtual RefPtr<Dib> decodeMemory(const uint8_t* bytes, size_t length, DibSize* fullSize,
                                      int32_t heightLimit, int32_t widthLimit);
     // The same at a reduction (1, 2, 4 or 8) the caller chose from the
     // header; each side comes out as ceil(side / reduction).
-    static RefPtr<Dib> decodeMemoryReduced(const uint8_t* bytes, size_t length,
-                                           int32_t reduction, DibSize* fullSize);
+    static RefPtr<Dib> decodeMemoryReduced(const uint8_t* bytes, size_t length, int32_t reduction,
+                                           DibSize* fullSize);
 
     // Header only. Throws Exception kJpegCannotReadHeader.
     virtual void readSizeFile(const std::string& path, DibSize* size);

@@ -128,22 +128,22 @@ bool JpegCompressor::run(const uint8_t* rows, ptrdiff_t stride, int width, int h
     info_.image_width = static_cast<JDIMENSION>(width);
     info_.image_height = static_cast<JDIMENSION>(height);
     switch (input) {
-    case Input::kBgr:
-        info_.input_components = 3;
-        info_.in_color_space = JCS_EXT_BGR;
-        break;
-    case Input::kRgb:
-        info_.input_components = 3;
-        info_.in_color_space = JCS_EXT_RGB;
-        break;
-    case Input::kGrey:
-        info_.input_components = 1;
-        info_.in_color_space = JCS_GRAYSCALE;
-        break;
-    case Input::kYccAlpha:
-        info_.input_components = 4;
-        info_.in_color_space = JCS_UNKNOWN;
-        break;
+        case Input::kBgr:
+            info_.input_components = 3;
+            info_.in_color_space = JCS_EXT_BGR;
+            break;
+        case Input::kRgb:
+            info_.input_components = 3;
+            info_.in_color_space = JCS_EXT_RGB;
+            break;
+        case Input::kGrey:
+            info_.input_components = 1;
+            info_.in_color_space = JCS_GRAYSCALE;
+            break;
+        case Input::kYccAlpha:
+            info_.input_components = 4;
+            info_.in_color_space = JCS_UNKNOWN;
+            break;
     }
     jpeg_set_defaults(&info_);
     if (input == Input::kYccAlpha) {
@@ -178,7 +178,8 @@ bool JpegCompressor::run(const uint8_t* rows, ptrdiff_t stride, int width, int h
         JDIMENSION count = info_.image_height - first;
         if (count > 16) count = 16;
         for (JDIMENSION i = 0; i < count; ++i)
-            rowPointers_[i] = const_cast<JSAMPROW>(rows + static_cast<ptrdiff_t>(first + i) * stride);
+            rowPointers_[i] =
+                const_cast<JSAMPROW>(rows + static_cast<ptrdiff_t>(first + i) * stride);
         jpeg_write_scanlines(&info_, rowPointers_.data(), count);
     }
     jpeg_finish_compress(&info_);

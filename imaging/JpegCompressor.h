@@ -24,11 +24,11 @@ class JpegCompressor {
 public:
     // What the rows hold and how it is stored.
     enum class Input {
-        kBgr,      // 3 bytes blue, green, red; stored as YCbCr
-        kRgb,      // 3 bytes red, green, blue; stored as YCbCr
-        kGrey,     // 1 byte; stored as one grey component
-        kYccAlpha, // 4 bytes Y, Cb, Cr, a fourth channel, stored as they are:
-                   // four components without colour markers
+        kBgr,       // 3 bytes blue, green, red; stored as YCbCr
+        kRgb,       // 3 bytes red, green, blue; stored as YCbCr
+        kGrey,      // 1 byte; stored as one grey component
+        kYccAlpha,  // 4 bytes Y, Cb, Cr, a fourth channel, stored as they are:
+                    // four components without colour markers
     };
 
     JpegCompressor();

@@ -15,16 +15,16 @@ namespace {
 // Warnings after which part of the picture is grey filler, not data.
 bool losesData(int code) {
     switch (code) {
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_JPEG_EOF:
-    case JWRN_MUST_RESYNC:
-        return true;
-    default:
-        // Stray bytes before a marker and similar slips are common in camera
-        // files and leave the picture whole.
-        return false;
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_JPEG_EOF:
+        case JWRN_MUST_RESYNC:
+            return true;
+        default:
+            // Stray bytes before a marker and similar slips are common in camera
+            // files and leave the picture whole.
+            return false;
     }
 }
 
@@ -47,7 +47,9 @@ JpegDecompressor::JpegDecompressor() {
     jpeg_create_decompress(&info_);
 }
 
-JpegDecompressor::~JpegDecompressor() { jpeg_destroy_decompress(&info_); }
+JpegDecompressor::~JpegDecompressor() {
+    jpeg_destroy_decompress(&info_);
+}
 
 void JpegDecompressor::onError(j_common_ptr info) {
     auto* error = reinterpret_cast<ErrorManager*>(info->err);
@@ -113,8 +115,7 @@ bool JpegDecompressor::decode(int scale, Output output, uint8_t* rows, ptrdiff_t
         message_ = "No JPEG header has been read";
         return false;
     }
-    if (output != Output::kComponents && info_.num_components != 1 &&
-        info_.num_components != 3) {
+    if (output != Output::kComponents && info_.num_components != 1 && info_.num_components != 3) {
         message_ = "Unsupported JPEG color conversion";
         fail();
         return false;
@@ -128,18 +129,18 @@ bool JpegDecompressor::decode(int scale, Output output, uint8_t* rows, ptrdiff_t
     info_.scale_num = 1;
     info_.scale_denom = static_cast<unsigned>(scale);
     switch (output) {
-    case Output::kBgr:
-        info_.out_color_space = JCS_EXT_BGR;
-        break;
-    case Output::kRgb:
-        info_.out_color_space = JCS_EXT_RGB;
-        break;
-    case Output::kComponents:
-        // The same unknown space on both sides makes libjpeg hand the
-        // components over as stored, whatever markers claim about them.
-        info_.jpeg_color_space = JCS_UNKNOWN;
-        info_.out_color_space = JCS_UNKNOWN;
-        break;
+        case Output::kBgr:
+            info_.out_color_space = JCS_EXT_BGR;
+            break;
+        case Output::kRgb:
+            info_.out_color_space = JCS_EXT_RGB;
+            break;
+        case Output::kComponents:
+            // The same unknown space on both sides makes libjpeg hand the
+            // components over as stored, whatever markers claim about them.
+            info_.jpeg_color_space = JCS_UNKNOWN;
+            info_.out_color_space = JCS_UNKNOWN;
+            break;
     }
     jpeg_start_decompress(&info_);
     if (info_.output_width != static_cast<JDIMENSION>(scaledSide(width(), scale)) ||

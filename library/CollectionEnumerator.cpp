@@ -18,8 +18,12 @@ void CollectionEnumerator::Observer::onEvent(Counted*, const StoreEvent* event) 
     }
 }
 
-void CollectionEnumerator::onItemAdded(PhotoItem*) { reset(); }
-void CollectionEnumerator::onChanged() { reset(); }
+void CollectionEnumerator::onItemAdded(PhotoItem*) {
+    reset();
+}
+void CollectionEnumerator::onChanged() {
+    reset();
+}
 
 bool CollectionEnumerator::fresh() const {
     ItemCollection* collection = observer_.store();

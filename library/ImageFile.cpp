@@ -10,7 +10,9 @@ ImageFile::ImageFile(const std::string& path, JpegCodec* provider, const FileTim
                      const FileTime* creationTime, FileSystem* fileSystem)
     : ImageSource(path, provider, writeTime, creationTime, fileSystem) {}
 
-ImageFile::~ImageFile() { kept_.holder.detach(); }
+ImageFile::~ImageFile() {
+    kept_.holder.detach();
+}
 
 RefPtr<Picture> ImageFile::picture(int32_t heightLimit, int32_t widthLimit, bool keep) {
     JpegCodec* codec = provider();

@@ -18,7 +18,9 @@ ImageSource::ImageSource(const std::string& path, JpegCodec* provider, const Fil
     if (creationTime) creationTime_ = *creationTime;
 }
 
-ImageSource::~ImageSource() { owner_ = nullptr; }
+ImageSource::~ImageSource() {
+    owner_ = nullptr;
+}
 
 void ImageSource::setPath(const std::string& newPath) {
     if (newPath == path_) return;
@@ -26,11 +28,21 @@ void ImageSource::setPath(const std::string& newPath) {
     listeners_.notify(this, kPathChanged);
 }
 
-std::string ImageSource::title() const { return pathTitle(path_); }
-std::string ImageSource::fileName() const { return pathFileName(path_); }
-std::string ImageSource::folder() const { return pathFolder(path_); }
-std::string ImageSource::extension() const { return pathExtension(path_); }
-bool ImageSource::exists() const { return fileExists(path_, false, *fileSystem_); }
+std::string ImageSource::title() const {
+    return pathTitle(path_);
+}
+std::string ImageSource::fileName() const {
+    return pathFileName(path_);
+}
+std::string ImageSource::folder() const {
+    return pathFolder(path_);
+}
+std::string ImageSource::extension() const {
+    return pathExtension(path_);
+}
+bool ImageSource::exists() const {
+    return fileExists(path_, false, *fileSystem_);
+}
 
 bool ImageSource::rename(const std::string& newName) {
     if (newName == title() || newName == fileName()) return true;

@@ -89,7 +89,9 @@ void InotifyFolderWatcher::closeHandles() {
     watches_.clear();
 }
 
-void InotifyFolderWatcher::pause() { ++pauses_; }
+void InotifyFolderWatcher::pause() {
+    ++pauses_;
+}
 
 void InotifyFolderWatcher::resume() {
     if (pauses_.load() == 0) return;

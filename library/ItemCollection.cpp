@@ -24,9 +24,13 @@ RefPtr<PhotoItem> ItemCollection::getAt(int32_t position) {
     return get(orderKeyAt(position));
 }
 
-bool ItemCollection::containsItem(PhotoItem* item) { return item && contains(item->id()); }
+bool ItemCollection::containsItem(PhotoItem* item) {
+    return item && contains(item->id());
+}
 
-bool ItemCollection::contains(const Uuid& key) { return indexOf(key) != -1; }
+bool ItemCollection::contains(const Uuid& key) {
+    return indexOf(key) != -1;
+}
 
 RefPtr<CollectionEnumerator> ItemCollection::enumerate() {
     ensureOrder();
@@ -39,7 +43,9 @@ int32_t ItemCollection::indexOf(const Uuid& key) {
     return it == positions_.end() ? -1 : it->second;
 }
 
-int32_t ItemCollection::indexOfItem(PhotoItem* item) { return item ? indexOf(item->id()) : -1; }
+int32_t ItemCollection::indexOfItem(PhotoItem* item) {
+    return item ? indexOf(item->id()) : -1;
+}
 
 void ItemCollection::removeSelection(SelectionModel& selection, bool notify) {
     std::set<Uuid> removed;

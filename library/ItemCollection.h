@@ -49,8 +49,7 @@ public:
     virtual bool addSelection(SelectionModel& selection, bool notify);
     virtual RefPtr<SortedItemView> createSortedView(const std::string& name, bool ascending,
                                                     ItemFilter* filter);
-    virtual RefPtr<SortedItemView> createView(const std::vector<SortKey>& keys,
-                                              ItemFilter* filter);
+    virtual RefPtr<SortedItemView> createView(const std::vector<SortKey>& keys, ItemFilter* filter);
     // Rebuilds the order cache when it was dropped.
     virtual void ensureOrder() = 0;
 

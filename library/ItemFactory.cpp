@@ -26,7 +26,9 @@ ImageSource* ItemFactory::create(const std::string& path, JpegCodec* provider,
     return new ImageFile(path, provider, writeTime, creationTime);
 }
 
-void ItemFactory::install() { current() = this; }
+void ItemFactory::install() {
+    current() = this;
+}
 
 ItemFactory& ItemFactory::installed() {
     ItemFactory* factory = current();

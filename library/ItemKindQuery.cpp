@@ -19,11 +19,19 @@ ItemKindQuery::~ItemKindQuery() {
     if (current() == this) current() = nullptr;
 }
 
-bool ItemKindQuery::prepareOverwrite(ImageSource*) { return false; }
-bool ItemKindQuery::secondQuestion(ImageSource*) { return false; }
-bool ItemKindQuery::thirdQuestion(ImageSource*) { return false; }
+bool ItemKindQuery::prepareOverwrite(ImageSource*) {
+    return false;
+}
+bool ItemKindQuery::secondQuestion(ImageSource*) {
+    return false;
+}
+bool ItemKindQuery::thirdQuestion(ImageSource*) {
+    return false;
+}
 
-void ItemKindQuery::install() { current() = this; }
+void ItemKindQuery::install() {
+    current() = this;
+}
 
 ItemKindQuery& ItemKindQuery::installed() {
     ItemKindQuery* query = current();

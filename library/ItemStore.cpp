@@ -134,7 +134,9 @@ void ItemStore::clear() {
     notify(StoreEvent(StoreEvent::kCleared, Uuid()));
 }
 
-int32_t ItemStore::count() { return database_->count(); }
+int32_t ItemStore::count() {
+    return database_->count();
+}
 
 void ItemStore::ensureOrder() {
     if (!orderEmpty()) return;
@@ -152,7 +154,9 @@ void ItemStore::linkToLibrary(ItemStore* library) {
     library_.setStore(library);
 }
 
-void ItemStore::keepInLibrary(const std::string& name) { database_->setLinkedProperty("id", name); }
+void ItemStore::keepInLibrary(const std::string& name) {
+    database_->setLinkedProperty("id", name);
+}
 
 void ItemStore::attachOrderIndex(OrderIndex* index) {
     if (orderIndex_) orderIndex_->listeners().remove(&orderListener_);

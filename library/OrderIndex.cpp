@@ -1,8 +1,8 @@
 #include "library/OrderIndex.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 #include "library/core/ByteOrder.h"
 #include "library/core/Exception.h"
@@ -46,11 +46,17 @@ OrderIndex::~OrderIndex() {
     file_->close();
 }
 
-uint8_t* OrderIndex::base() const { return static_cast<uint8_t*>(file_->viewBase()); }
+uint8_t* OrderIndex::base() const {
+    return static_cast<uint8_t*>(file_->viewBase());
+}
 
-int32_t OrderIndex::count() const { return readInt32Le(base() + 16); }
+int32_t OrderIndex::count() const {
+    return readInt32Le(base() + 16);
+}
 
-void OrderIndex::setCount(int32_t count) { writeInt32Le(base() + 16, count); }
+void OrderIndex::setCount(int32_t count) {
+    writeInt32Le(base() + 16, count);
+}
 
 int32_t OrderIndex::capacity() const {
     int64_t size = file_->size();
@@ -92,7 +98,9 @@ void OrderIndex::insertAt(int32_t position, const Uuid& key) {
     setCount(n + 1);
 }
 
-void OrderIndex::append(const Uuid& key) { insertAt(count(), key); }
+void OrderIndex::append(const Uuid& key) {
+    insertAt(count(), key);
+}
 
 void OrderIndex::removeAt(int32_t position) {
     const int32_t n = count();
@@ -107,7 +115,9 @@ void OrderIndex::remove(const Uuid& key) {
     if (position >= 0) removeAt(position);
 }
 
-void OrderIndex::clear() { setCount(0); }
+void OrderIndex::clear() {
+    setCount(0);
+}
 
 int32_t OrderIndex::move(const Uuid& key, int32_t position, bool notify) {
     int32_t old = indexOf(key);
@@ -120,6 +130,8 @@ int32_t OrderIndex::move(const Uuid& key, int32_t position, bool notify) {
     return position;
 }
 
-void OrderIndex::notifyChanged() { listeners_.notify(this, int32_t(0)); }
+void OrderIndex::notifyChanged() {
+    listeners_.notify(this, int32_t(0));
+}
 
 }  // namespace lh

@@ -27,9 +27,13 @@ PhotoItem::~PhotoItem() {
     sourceObserver_.holder.detach();
 }
 
-PhotoItem* PhotoItem::clone() const { return new PhotoItem(*properties()); }
+PhotoItem* PhotoItem::clone() const {
+    return new PhotoItem(*properties());
+}
 
-Uuid PhotoItem::id() const { return properties()->get("id").toUuid(); }
+Uuid PhotoItem::id() const {
+    return properties()->get("id").toUuid();
+}
 
 void PhotoItem::createSource(const std::string& path, const FileTime* writeTime,
                              const FileTime* creationTime) {

@@ -14,7 +14,6 @@
 
 namespace lh {
 
-
 // One photo as the library knows it: a key, the property record the item
 // stores keep, and the file object behind it. Record and file are kept in
 // step: a refreshed or moved file refreshes "filename", "folder" and

@@ -365,7 +365,8 @@ bool PhotoLibrary::isRatingCollection(int32_t id) const {
 }
 
 int32_t PhotoLibrary::defaultCollectionId() const {
-    return kFirstUserCollectionId + userCollections_->indexOf(userCollections_->defaultCollection());
+    return kFirstUserCollectionId +
+           userCollections_->indexOf(userCollections_->defaultCollection());
 }
 
 int32_t PhotoLibrary::findUserCollectionEntry(const Uuid& key) const {
@@ -667,11 +668,15 @@ bool PhotoLibrary::queryPendingTasks(bool onlyChanged) {
     return false;
 }
 
-std::string PhotoLibrary::text(uint32_t id) const { return ResourceLibrary::instance().string(id); }
+std::string PhotoLibrary::text(uint32_t id) const {
+    return ResourceLibrary::instance().string(id);
+}
 
 // Scanning.
 
-std::string PhotoLibrary::myPicturesFolder() { return specialFolderPath(kMyPictures); }
+std::string PhotoLibrary::myPicturesFolder() {
+    return specialFolderPath(kMyPictures);
+}
 
 std::set<std::string> PhotoLibrary::supportedExtensions() const {
     std::set<std::string> extensions;
@@ -682,7 +687,9 @@ std::set<std::string> PhotoLibrary::supportedExtensions() const {
     return extensions;
 }
 
-void PhotoLibrary::setIgnoreFolders(const StringList& list) { ignoreList_.assign(list); }
+void PhotoLibrary::setIgnoreFolders(const StringList& list) {
+    ignoreList_.assign(list);
+}
 
 void PhotoLibrary::readScanSettings() {
     // Entries already listed are not added again, so repeated scans do not
@@ -996,8 +1003,8 @@ int PhotoLibrary::importFile(const FoundFile& file, const std::string& destinati
     if (int error = fileSystem_.removeFile(file.path)) return error;
     // Folders the move emptied go too, up to (not including) the source root.
     for (std::string folder = pathFolder(file.path);
-         folder.size() > sourceRoot.size() && folder.compare(0, sourceRoot.size() + 1,
-                                                             sourceRoot + "/") == 0;
+         folder.size() > sourceRoot.size() &&
+         folder.compare(0, sourceRoot.size() + 1, sourceRoot + "/") == 0;
          folder = pathFolder(folder)) {
         if (fileSystem_.removeFolder(folder) != 0) break;
     }

@@ -109,7 +109,8 @@ void PropertyRecordDatabase::pullLinked(PropertyRecord& record) {
         if (!linked) continue;
         for (const auto& [name, value] : *linked) {
             auto it = linkedProperties_.find(name);
-            if (it != linkedProperties_.end() && it->second == linkName) record.set(name, value, false);
+            if (it != linkedProperties_.end() && it->second == linkName)
+                record.set(name, value, false);
         }
     }
 }

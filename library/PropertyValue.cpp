@@ -12,7 +12,9 @@ PropertyValue::PropertyValue(const PropertyValue& other) {
     take(other.data_, other.size_, other.kind_);
 }
 
-PropertyValue::PropertyValue(PropertyValue&& other) noexcept { *this = std::move(other); }
+PropertyValue::PropertyValue(PropertyValue&& other) noexcept {
+    *this = std::move(other);
+}
 
 PropertyValue& PropertyValue::operator=(const PropertyValue& other) {
     if (this != &other) take(other.data_, other.size_, other.kind_);
@@ -48,7 +50,9 @@ void PropertyValue::take(const void* bytes, int32_t size, int32_t kind) {
     size_ = size;
 }
 
-void PropertyValue::clear() { take(nullptr, 0, kNull); }
+void PropertyValue::clear() {
+    take(nullptr, 0, kNull);
+}
 
 PropertyValue PropertyValue::fromInt(int32_t value) {
     uint8_t bytes[4];
@@ -103,11 +107,16 @@ PropertyValue PropertyValue::view(const void* bytes, int32_t size, int32_t kind)
 
 std::string PropertyValue::toString() const {
     switch (kind_) {
-        case kUuid: return toUuid().toString();
-        case kInt: return std::to_string(toInt());
-        case kDateTime: return toDateTime().shortDateText();
-        case kString: return data_ ? utf16leToUtf8(data_, size_t(size_)) : std::string();
-        default: return std::string();
+        case kUuid:
+            return toUuid().toString();
+        case kInt:
+            return std::to_string(toInt());
+        case kDateTime:
+            return toDateTime().shortDateText();
+        case kString:
+            return data_ ? utf16leToUtf8(data_, size_t(size_)) : std::string();
+        default:
+            return std::string();
     }
 }
 
@@ -133,14 +142,21 @@ Uuid PropertyValue::toUuid() const {
 
 bool PropertyValue::equals(const PropertyValue& right) const {
     switch (kind_) {
-        case kNull: return right.kind_ == kNull;
-        case kDateTime: return toDateTime() == right.toDateTime();
-        case kInt: return toInt() == right.toInt();
-        case kString: return compareWords(toString(), right.toString()) == 0;
-        case kUuid: return toUuid() == right.toUuid();
+        case kNull:
+            return right.kind_ == kNull;
+        case kDateTime:
+            return toDateTime() == right.toDateTime();
+        case kInt:
+            return toInt() == right.toInt();
+        case kString:
+            return compareWords(toString(), right.toString()) == 0;
+        case kUuid:
+            return toUuid() == right.toUuid();
         case kBinary:
-            return size_ == right.size_ && (size_ == 0 || std::memcmp(data_, right.data_, size_t(size_)) == 0);
-        default: return false;
+            return size_ == right.size_ &&
+                   (size_ == 0 || std::memcmp(data_, right.data_, size_t(size_)) == 0);
+        default:
+            return false;
     }
 }
 
@@ -148,17 +164,27 @@ bool PropertyValue::less(const PropertyValue& right) const {
     switch (kind_) {
         case kNull:
             switch (right.kind_) {
-                case kDateTime: return true;
-                case kInt: return right.toInt() > 0;
-                case kString: return !right.toString().empty();
-                case kUuid: return !right.toUuid().isNil();
-                default: return false;
+                case kDateTime:
+                    return true;
+                case kInt:
+                    return right.toInt() > 0;
+                case kString:
+                    return !right.toString().empty();
+                case kUuid:
+                    return !right.toUuid().isNil();
+                default:
+                    return false;
             }
-        case kDateTime: return toDateTime() < right.toDateTime();
-        case kInt: return toInt() < right.toInt();
-        case kString: return compareWords(toString(), right.toString()) < 0;
-        case kUuid: return toUuid() < right.toUuid();
-        default: return false;
+        case kDateTime:
+            return toDateTime() < right.toDateTime();
+        case kInt:
+            return toInt() < right.toInt();
+        case kString:
+            return compareWords(toString(), right.toString()) < 0;
+        case kUuid:
+            return toUuid() < right.toUuid();
+        default:
+            return false;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "library/RecordDatabase.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 #include "library/core/ByteOrder.h"
 #include "library/core/Exception.h"

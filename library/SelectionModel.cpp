@@ -6,7 +6,9 @@
 
 namespace lh {
 
-SelectionModel::SelectionModel(ItemCollection* collection) { collection_.setStore(collection); }
+SelectionModel::SelectionModel(ItemCollection* collection) {
+    collection_.setStore(collection);
+}
 
 SelectionModel::~SelectionModel() {
     selected_.clear();

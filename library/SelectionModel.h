@@ -44,7 +44,9 @@ private:
         SelectionModel* model;
     };
 
-    void notify(int32_t code, const Uuid& key) { listeners_.notify(this, SelectionEvent{code, key}); }
+    void notify(int32_t code, const Uuid& key) {
+        listeners_.notify(this, SelectionEvent{code, key});
+    }
 
     ListenerSet<Listener<SelectionEvent>> listeners_;
     std::set<Uuid> selected_;

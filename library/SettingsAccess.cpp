@@ -16,19 +16,27 @@ SettingsStore* openSettingsStore(uint32_t stringId) {
 
 namespace {
 
-SettingsStore& store() { return *openSettingsStore(kProductKeyString); }
+SettingsStore& store() {
+    return *openSettingsStore(kProductKeyString);
+}
 
 }  // namespace
 
-bool SettingsAccess::exists(const std::string& name) { return store().exists(name); }
+bool SettingsAccess::exists(const std::string& name) {
+    return store().exists(name);
+}
 
-std::string SettingsAccess::readString(const std::string& name) { return store().readString(name); }
+std::string SettingsAccess::readString(const std::string& name) {
+    return store().readString(name);
+}
 
 int32_t SettingsAccess::writeString(const std::string& name, const std::string& text) {
     return store().writeString(name, text);
 }
 
-int32_t SettingsAccess::readDword(const std::string& name) { return store().readDword(name); }
+int32_t SettingsAccess::readDword(const std::string& name) {
+    return store().readDword(name);
+}
 
 int32_t SettingsAccess::writeDword(const std::string& name, int32_t value) {
     return store().writeDword(name, value);
@@ -47,13 +55,17 @@ bool SettingsAccess::readBool(const std::string& name) {
     return value != -1 && value != 0;
 }
 
-int32_t SettingsAccess::writeBool(const std::string& name, bool flag) { return writeDword(name, flag ? 1 : 0); }
+int32_t SettingsAccess::writeBool(const std::string& name, bool flag) {
+    return writeDword(name, flag ? 1 : 0);
+}
 
 int32_t SettingsAccess::readDwordOrZero(const std::string& name) {
     int32_t value = readDword(name);
     return value == -1 ? 0 : value;
 }
 
-int32_t SettingsAccess::writeInt(const std::string& name, int32_t value) { return writeDword(name, value); }
+int32_t SettingsAccess::writeInt(const std::string& name, int32_t value) {
+    return writeDword(name, value);
+}
 
 }  // namespace lh

@@ -18,17 +18,20 @@ SettingsStore::SettingsStore(uint32_t stringId)
 
 SettingsStore::SettingsStore(Registry& registry, std::string keyPath)
     : registry_(registry), keyPath_(std::move(keyPath)) {
-    open_ = !keyPath_.empty() && registry_.createKey(RegRoot::CurrentUser, keyPath_) == RegStatus::Ok;
+    open_ =
+        !keyPath_.empty() && registry_.createKey(RegRoot::CurrentUser, keyPath_) == RegStatus::Ok;
 }
 
 bool SettingsStore::exists(const std::string& name) {
     RegValue value;
-    return open_ && registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) == RegStatus::Ok;
+    return open_ &&
+           registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) == RegStatus::Ok;
 }
 
 std::string SettingsStore::readString(const std::string& name) {
     RegValue value;
-    if (!open_ || registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) != RegStatus::Ok ||
+    if (!open_ ||
+        registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) != RegStatus::Ok ||
         value.type != RegType::String)
         return {};
     std::string text(value.data.begin(), value.data.end());
@@ -42,7 +45,8 @@ int32_t SettingsStore::writeString(const std::string& name, const std::string& t
 
 int32_t SettingsStore::readDword(const std::string& name) {
     RegValue value;
-    if (!open_ || registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) != RegStatus::Ok ||
+    if (!open_ ||
+        registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) != RegStatus::Ok ||
         value.type != RegType::Dword || value.data.size() != 4)
         return -1;
     uint32_t number = uint32_t(value.data[0]) | uint32_t(value.data[1]) << 8 |
@@ -57,12 +61,14 @@ int32_t SettingsStore::writeDword(const std::string& name, int32_t value) {
 
 int32_t SettingsStore::writeBinary(const std::string& name, const void* bytes, uint32_t length) {
     if (!open_) return kClosedKey;
-    return int32_t(registry_.setValue(RegRoot::CurrentUser, keyPath_, name, RegType::Binary, bytes, length));
+    return int32_t(
+        registry_.setValue(RegRoot::CurrentUser, keyPath_, name, RegType::Binary, bytes, length));
 }
 
 bool SettingsStore::readBinary(const std::string& name, void* buffer, uint32_t& size) {
     RegValue value;
-    if (!open_ || registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) != RegStatus::Ok ||
+    if (!open_ ||
+        registry_.queryValue(RegRoot::CurrentUser, keyPath_, name, value) != RegStatus::Ok ||
         value.type != RegType::Binary) {
         size = 0;
         return false;
@@ -91,6 +97,8 @@ int32_t SettingsStore::readDwordOrZero(const std::string& name) {
     return value == -1 ? 0 : value;
 }
 
-int32_t SettingsStore::writeInt(const std::string& name, int32_t value) { return writeDword(name, value); }
+int32_t SettingsStore::writeInt(const std::string& name, int32_t value) {
+    return writeDword(name, value);
+}
 
 }  // namespace lh

@@ -63,7 +63,9 @@ void SortedItemView::clear() {
     if (source()) source()->clear();
 }
 
-int32_t SortedItemView::count() { return static_cast<int32_t>(entries_.size()); }
+int32_t SortedItemView::count() {
+    return static_cast<int32_t>(entries_.size());
+}
 
 void SortedItemView::ensureOrder() {
     if (!orderEmpty()) return;

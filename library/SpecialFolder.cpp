@@ -20,14 +20,14 @@ std::string userFolder(const char* name, const char* fallback) {
 
 std::string specialFolderPath(int kind) {
     switch (kind) {
-    case kMyDocuments:
-        return userFolder("DOCUMENTS", "Documents");
-    case kApplicationData:
-        return XdgFolders::dataHome();
-    case kMyPictures:
-        return userFolder("PICTURES", "Pictures");
-    default:
-        return {};
+        case kMyDocuments:
+            return userFolder("DOCUMENTS", "Documents");
+        case kApplicationData:
+            return XdgFolders::dataHome();
+        case kMyPictures:
+            return userFolder("PICTURES", "Pictures");
+        default:
+            return {};
     }
 }
 

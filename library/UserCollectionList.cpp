@@ -60,7 +60,8 @@ UserCollectionList::UserCollectionList(const std::string& dataFolder, SettingsAc
 }
 
 UserCollectionList::~UserCollectionList() {
-    settings_.writeString(kDefaultSetting, defaultKey_.isNil() ? std::string() : defaultKey_.toString());
+    settings_.writeString(kDefaultSetting,
+                          defaultKey_.isNil() ? std::string() : defaultKey_.toString());
 }
 
 void UserCollectionList::append(UserCollection* collection) {

@@ -13,8 +13,7 @@ std::string AppOrderConfig::cardTypeCode(const std::string& displayName) const {
     return config_.cardTypeCode(displayName);
 }
 
-bool AppOrderConfig::imageRequirements(const std::string& productId,
-                                       ImageRequirements& out) const {
+bool AppOrderConfig::imageRequirements(const std::string& productId, ImageRequirements& out) const {
     const ConfigElement* product = config_.findProductByResourceId(productId);
     if (!product) return false;
     const ConfigElement& requirements = product->element("ImageRequirements");
@@ -32,9 +31,15 @@ void AppOrderConfig::imageDimensionLimits(int32_t& minShortSide, int32_t& maxLon
                                  forCD ? ApplicationConfig::kCD : ApplicationConfig::kUpload);
 }
 
-int32_t AppOrderConfig::albumTitleMaxLength() const { return config_.albumTitleMaxLength(); }
-int32_t AppOrderConfig::albumCaptionMaxLength() const { return config_.albumCaptionMaxLength(); }
-std::string AppOrderConfig::albumTitlePropertyName() const { return config_.albumTitlePropertyName(); }
+int32_t AppOrderConfig::albumTitleMaxLength() const {
+    return config_.albumTitleMaxLength();
+}
+int32_t AppOrderConfig::albumCaptionMaxLength() const {
+    return config_.albumCaptionMaxLength();
+}
+std::string AppOrderConfig::albumTitlePropertyName() const {
+    return config_.albumTitlePropertyName();
+}
 std::string AppOrderConfig::albumDescriptionPropertyName() const {
     return config_.albumDescriptionPropertyName();
 }

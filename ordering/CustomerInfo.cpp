@@ -28,12 +28,12 @@ SettingsStore& storeOrProgram(SettingsStore* settings) {
 
 }  // namespace
 
-static const CustomerInfo::ValueNames kBilling = {"BillLName", "BillFName", "BillAddr1",
-                                                  "BillAddr2", "BillCity",  "BillState",
-                                                  "BillCountry", "BillZip", "BillPhone"};
-static const CustomerInfo::ValueNames kShipping = {"ShipLName", "ShipFName", "ShipAddr1",
-                                                   "ShipAddr2", "ShipCity",  "ShipState",
-                                                   "ShipCountry", "ShipZip", "ShipPhone"};
+static const CustomerInfo::ValueNames kBilling = {"BillLName",   "BillFName", "BillAddr1",
+                                                  "BillAddr2",   "BillCity",  "BillState",
+                                                  "BillCountry", "BillZip",   "BillPhone"};
+static const CustomerInfo::ValueNames kShipping = {"ShipLName",   "ShipFName", "ShipAddr1",
+                                                   "ShipAddr2",   "ShipCity",  "ShipState",
+                                                   "ShipCountry", "ShipZip",   "ShipPhone"};
 
 CustomerInfo::CustomerInfo() = default;
 

@@ -54,10 +54,12 @@ std::string DownsizedCopies::claimPath(const std::string& fileName) {
     const std::string extension = pathExtension(fileName);
     for (int n = 0; n < kMaxNameAttempts; ++n) {
         const std::string name =
-            n == 0 ? fileName : title + std::to_string(n) + (extension.empty() ? "" : "." + extension);
+            n == 0 ? fileName
+                   : title + std::to_string(n) + (extension.empty() ? "" : "." + extension);
         const std::string path = joinPath(folder_, name);
         if (path.empty()) return {};
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;

@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "library/CollectionEnumerator.h"
+#include "library/ImageFile.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyRecord.h"
-#include "library/ImageFile.h"
 #include "library/core/Exception.h"
 #include "library/core/PathHelpers.h"
 #include "library/core/Uuid.h"
@@ -61,7 +61,9 @@ std::string fillDate(std::string format, int month, int day, int year) {
 }  // namespace
 
 OrderJob::OrderJob(OrderContext& context, RefPtr<ItemCollection> tray, int32_t trayId)
-    : context_(context), tray_(std::move(tray)), trayId_(trayId),
+    : context_(context),
+      tray_(std::move(tray)),
+      trayId_(trayId),
       document_(std::make_unique<OrderDefinition>()) {}
 
 OrderJob::OrderJob(OrderContext& context, int32_t trayId)
@@ -93,8 +95,8 @@ int OrderJob::checkProductLine(int32_t width, int32_t height, const std::string&
     return Downsize;
 }
 
-int OrderJob::checkProductResolution(int32_t width, int32_t height,
-                                     const std::string& propertyName, bool forCD) const {
+int OrderJob::checkProductResolution(int32_t width, int32_t height, const std::string& propertyName,
+                                     bool forCD) const {
     const char* productId = propertyName == "PhotoOnCD" ? "7" : productIdFor(propertyName);
     if (!productId) return 0;
     ImageRequirements requirements;
@@ -114,15 +116,17 @@ int OrderJob::checkProductResolution(int32_t width, int32_t height,
 // ---- Titles and captions
 
 std::string OrderJob::todayText() const {
-    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                context_.clock.now().time_since_epoch()).count();
+    const int64_t seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(context_.clock.now().time_since_epoch())
+            .count();
     const CalendarTime t = LocalTime::toUtc(seconds);
     return fillDate("%d/%d/%d", t.month, t.day, t.year);
 }
 
 std::string OrderJob::titleFromString(uint32_t stringId) const {
-    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                context_.clock.now().time_since_epoch()).count();
+    const int64_t seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(context_.clock.now().time_since_epoch())
+            .count();
     const CalendarTime t = LocalTime::toUtc(seconds);
     return fillDate(context_.resources.string(stringId), t.month, t.day, t.year);
 }
@@ -211,8 +215,8 @@ void OrderJob::downsizeForProduct(OrderAsset& asset, int32_t target) {
     asset.downsized().setValue(true);
 }
 
-void OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t width,
-                                int32_t height, bool& hasLine) {
+void OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t width, int32_t height,
+                                bool& hasLine) {
     const std::string orderType = cdBurn ? "CDBURN" : "UPLOAD";
     int32_t ordered = 0;
     for (const char* name : {"4x6Quantity", "5x7Quantity", "8x10Quantity"}) {
@@ -220,18 +224,19 @@ void OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t wid
         if (!quantity.isInt() || quantity.toInt() <= 0) continue;
         int32_t target = 0;
         switch (checkProductLine(width, height, name, orderType, target)) {
-        case Downsize:
-            downsizeForProduct(asset, target);
-            [[fallthrough]];
-        case BelowRecommended:
-        case Fine:
-            ordered += addSkuLine(asset, productIdFor(name), std::to_string(quantity.toInt()), {});
-            break;
-        case Refused:
-            errorId_ = kRefusedPrint;
-            break;
-        default:
-            break;
+            case Downsize:
+                downsizeForProduct(asset, target);
+                [[fallthrough]];
+            case BelowRecommended:
+            case Fine:
+                ordered +=
+                    addSkuLine(asset, productIdFor(name), std::to_string(quantity.toInt()), {});
+                break;
+            case Refused:
+                errorId_ = kRefusedPrint;
+                break;
+            default:
+                break;
         }
     }
     if (pod) ordered += addSkuLine(asset, "7", "1", {});
@@ -248,16 +253,16 @@ bool OrderJob::buildSingleLine(OrderAsset& asset, PhotoItem&, int32_t width, int
                                const MetaList& meta) {
     int32_t target = 0;
     switch (checkProductLine(width, height, productName, "UPLOAD", target)) {
-    case Downsize:
-        downsizeForProduct(asset, target);
-        [[fallthrough]];
-    case BelowRecommended:
-    case Fine:
-        addSkuLine(asset, productId, "1", meta);
-        return true;
-    default:
-        errorId_ = kRefusedLine;
-        return false;
+        case Downsize:
+            downsizeForProduct(asset, target);
+            [[fallthrough]];
+        case BelowRecommended:
+        case Fine:
+            addSkuLine(asset, productId, "1", meta);
+            return true;
+        default:
+            errorId_ = kRefusedLine;
+            return false;
     }
 }
 
@@ -277,7 +282,8 @@ bool OrderJob::buildAssets() {
     int32_t counter = 1;
     if (tray_) {
         RefPtr<CollectionEnumerator> photos = tray_->enumerate();
-        for (bool more = photos && photos->moveFirst(); more; more = photos->moveNext(), ++counter) {
+        for (bool more = photos && photos->moveFirst(); more;
+             more = photos->moveNext(), ++counter) {
             PhotoItem* photo = photos->current();
             if (!photo || !photo->properties()) continue;
             const PropertyRecord& props = *photo->properties();
@@ -317,8 +323,9 @@ bool OrderJob::buildAssets() {
                 buildSingleLine(*asset, *photo, size.width, size.height, "WebAlbum", "9", meta);
                 keep = errorId_ == 0;
             } else if (trayId_ == kEmailTray) {
-                const MetaList meta = {{config.emailAlbumTitlePropertyName(), emailTitle()},
-                                       {config.emailCaptionPropertyName(), caption(*photo, *asset)}};
+                const MetaList meta = {
+                    {config.emailAlbumTitlePropertyName(), emailTitle()},
+                    {config.emailCaptionPropertyName(), caption(*photo, *asset)}};
                 buildSingleLine(*asset, *photo, size.width, size.height, "Email", "10", meta);
                 keep = errorId_ == 0;
             }
@@ -413,8 +420,7 @@ bool OrderJob::applyCompletion(int32_t result, int32_t fileNumber, int32_t) {
         // are deleted, never a file elsewhere that it might name.
         if (!scheduled && asset.downsized().value()) {
             const std::string path = asset.imageFile();
-            if (!copiesFolder.empty() && pathFolder(path) == copiesFolder)
-                ::unlink(path.c_str());
+            if (!copiesFolder.empty() && pathFolder(path) == copiesFolder) ::unlink(path.c_str());
         }
     }
     RefPtr<ItemCollection> tray = context_.library.tray(trayId_);

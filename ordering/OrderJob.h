@@ -35,7 +35,7 @@ struct OrderContext {
     const ResourceLibrary& resources;
     Launcher& launcher;
     const Clock& clock;
-    std::string programFolder;        // where the wizard program lies
+    std::string programFolder;          // where the wizard program lies
     SettingsStore* settings = nullptr;  // null: the program's settings store
     std::string credentialStorePath;    // empty: the suite's credential store
     CipherSetup cipher = {};

@@ -86,7 +86,8 @@ bool PaymentCard::save(const std::string& storePath, CipherSetup setup) {
 bool PaymentCard::isExpired() const {
     if (expiryMonth_.empty() || expiryYear_.empty()) return emptyExpiryIsExpired();
     // Stored texts come from a file: keep absurd years inside the calendar's range.
-    const int year = static_cast<int>(std::clamp(std::strtol(expiryYear_.c_str(), nullptr, 10), 0L, 9999L));
+    const int year =
+        static_cast<int>(std::clamp(std::strtol(expiryYear_.c_str(), nullptr, 10), 0L, 9999L));
     const int month = std::atoi(expiryMonth_.c_str());
     // 00:00 on the last day of the expiry month, which is the day before the
     // first of the following month.
@@ -105,8 +106,9 @@ bool PaymentCard::isExpired() const {
     int64_t lastDaySeconds = 0;
     // A date the calendar cannot hold cannot be checked: the card is not used.
     if (!LocalTime::fromLocal(lastDay, &lastDaySeconds)) return true;
-    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              clock_->now().time_since_epoch()).count();
+    const int64_t nowMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_->now().time_since_epoch())
+            .count();
     return lastDaySeconds * 1000 < nowMs;
 }
 

@@ -37,9 +37,9 @@ std::string escapePath(const std::string& path) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     std::string_view("-_.!~*'()/").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+        bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            std::string_view("-_.!~*'()/").find(static_cast<char>(c)) != std::string_view::npos;
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -96,8 +96,8 @@ int FreedesktopTrash::ensureFolder(const std::string& path, bool withParents) {
 // Picks the trash for a file whose real parent folder is `parent`. `top` is
 // set to the folder the info's Path is relative to (empty for the home trash,
 // which stores absolute paths).
-int FreedesktopTrash::findTrash(const std::string& parent, const FileInfo& file,
-                                std::string* trash, std::string* top) {
+int FreedesktopTrash::findTrash(const std::string& parent, const FileInfo& file, std::string* trash,
+                                std::string* top) {
     std::string home = homeTrash();
     if (home.empty()) return ENOENT;
     // The device the home trash lives on: that of its nearest existing folder.
@@ -172,8 +172,10 @@ int FreedesktopTrash::moveToTrash(const std::string& path) {
     if (int error = ensureFolder(trash + "/info", false)) return error;
 
     std::string stored = original;
-    if (!top.empty() && top != "/") stored = original.substr(top.size() + 1);
-    else if (top == "/") stored = original.substr(1);
+    if (!top.empty() && top != "/")
+        stored = original.substr(top.size() + 1);
+    else if (top == "/")
+        stored = original.substr(1);
 
     auto now = std::chrono::system_clock::to_time_t(clock_.now());
     CalendarTime t = LocalTime::toLocal(now);

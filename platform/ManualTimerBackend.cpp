@@ -20,14 +20,17 @@ void ManualTimerBackend::startTimer(uint32_t id, uint32_t intervalMs) {
     timers_[id] = Entry{now_ + interval, interval};
 }
 
-void ManualTimerBackend::stopTimer(uint32_t id) { timers_.erase(id); }
+void ManualTimerBackend::stopTimer(uint32_t id) {
+    timers_.erase(id);
+}
 
 void ManualTimerBackend::advance(uint64_t ms) {
     const uint64_t target = now_ + ms;
     for (;;) {
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->second.due <= target && (next == timers_.end() || it->second.due < next->second.due))
+            if (it->second.due <= target &&
+                (next == timers_.end() || it->second.due < next->second.due))
                 next = it;
         if (next == timers_.end()) break;
         uint32_t id = next->first;

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <thread>
 
 extern char** environ;
@@ -42,7 +42,8 @@ int PosixLauncher::start(const std::string& program, const std::vector<std::stri
     if (program.empty()) return ENOENT;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -64,14 +65,14 @@ int PosixLauncher::start(const std::string& program, const std::vector<std::stri
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                  POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setflags(
+            &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
         pid_t pid = 0;
         bool search = program.find('/') == std::string::npos;
-        error = search ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(),
-                                      environ)
-                       : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
-                                     environ);
+        error =
+            search
+                ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+                : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         if (!error) {
             if (child) {

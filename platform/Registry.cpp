@@ -29,7 +29,9 @@ RegStatus ok() {
     return RegStatus::Ok;
 }
 
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool sameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -101,7 +103,8 @@ Node* findNode(Node& root, const std::vector<std::string>& parts) {
 
 class Parser {
 public:
-    Parser(const std::string& text, RegRoot root, Node& tree) : text_(text), root_(root), tree_(tree) {}
+    Parser(const std::string& text, RegRoot root, Node& tree)
+        : text_(text), root_(root), tree_(tree) {}
 
     // Returns an empty string on success, else what is wrong.
     std::string parse() {
@@ -127,8 +130,7 @@ public:
                 continue;
             }
             if (line[0] == '[') {
-                if (line.back() != ']' || line.size() < 3 || line[1] == '-')
-                    return "bad key line";
+                if (line.back() != ']' || line.size() < 3 || line[1] == '-') return "bad key line";
                 section = sectionNode(line.substr(1, line.size() - 2));
                 if (section == nullptr) return "bad key path";
                 continue;
@@ -245,7 +247,8 @@ private:
         if (!data.empty() && data[0] == '"') {
             size_t j = 0;
             std::string text;
-            if (!readQuoted(data, j, text) || !trim(data.substr(j)).empty()) return "bad string value";
+            if (!readQuoted(data, j, text) || !trim(data.substr(j)).empty())
+                return "bad string value";
             value.type = RegType::String;
             value.data.assign(text.begin(), text.end());
             value.data.push_back(0);
@@ -266,7 +269,8 @@ private:
             std::string kind = data.substr(3, colon - 3);
             uint32_t type = uint32_t(RegType::Binary);
             if (!kind.empty()) {
-                if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')' || kind.size() > 10)
+                if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')' ||
+                    kind.size() > 10)
                     return "bad hex value type";
                 type = 0;
                 for (size_t k = 1; k + 1 < kind.size(); ++k) {
@@ -334,8 +338,8 @@ void appendValue(std::string& out, const std::string& name, const RegValue& valu
     }
     if (value.type == RegType::Dword && d.size() == 4) {
         char buffer[16];
-        uint32_t number = uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 |
-                          uint32_t(d[3]) << 24;
+        uint32_t number =
+            uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24;
         std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
         out += prefix + buffer + "\n";
         return;
@@ -373,7 +377,8 @@ std::string folderOf(const std::string& path) {
 }
 
 RegStatus statusFromErrno(int error, RegStatus otherwise) {
-    return error == EACCES || error == EPERM || error == EROFS ? RegStatus::AccessDenied : otherwise;
+    return error == EACCES || error == EPERM || error == EROFS ? RegStatus::AccessDenied
+                                                               : otherwise;
 }
 
 // Reads and parses a hive; a missing file is an empty store.
@@ -515,7 +520,8 @@ RegStatus modifyHive(const Registry::Hive& hive, RegRoot root, const Change& cha
 
 }  // namespace
 
-Registry::Registry(Hive user, Hive machine) : user_(std::move(user)), machine_(std::move(machine)) {}
+Registry::Registry(Hive user, Hive machine)
+    : user_(std::move(user)), machine_(std::move(machine)) {}
 
 std::string Registry::defaultUserHivePath() {
     return XdgFolders::configHome() + "/lumenhaven/user.reg";
@@ -526,7 +532,8 @@ std::string Registry::defaultMachineHivePath() {
     if (!programFolder.empty()) {
         // The program lies in <prefix>/bin/.
         std::string prefix = folderOf(programFolder.substr(0, programFolder.size() - 1));
-        std::string systemWide = (prefix == "/" ? std::string() : prefix) + "/etc/lumenhaven/machine.reg";
+        std::string systemWide =
+            (prefix == "/" ? std::string() : prefix) + "/etc/lumenhaven/machine.reg";
         if (::access(systemWide.c_str(), F_OK) == 0) return systemWide;
     }
     return XdgFolders::configHome() + "/lumenhaven/machine.reg";
@@ -541,7 +548,9 @@ Registry& Registry::shared() {
     return registry;
 }
 
-std::string Registry::lastError() { return tlsLastError; }
+std::string Registry::lastError() {
+    return tlsLastError;
+}
 
 RegStatus Registry::createKey(RegRoot root, const std::string& path) {
     std::vector<std::string> parts;

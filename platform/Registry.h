@@ -74,8 +74,8 @@ public:
     RegStatus deleteKey(RegRoot root, const std::string& path);
 
     // Stores a value, creating the key when missing.
-    RegStatus setValue(RegRoot root, const std::string& path, const std::string& name,
-                       RegType type, const void* data, size_t size);
+    RegStatus setValue(RegRoot root, const std::string& path, const std::string& name, RegType type,
+                       const void* data, size_t size);
     RegStatus setString(RegRoot root, const std::string& path, const std::string& name,
                         const std::string& text);
     RegStatus setDword(RegRoot root, const std::string& path, const std::string& name,

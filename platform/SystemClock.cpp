@@ -2,9 +2,13 @@
 
 namespace lh {
 
-Clock::WallTime SystemClock::now() const { return std::chrono::system_clock::now(); }
+Clock::WallTime SystemClock::now() const {
+    return std::chrono::system_clock::now();
+}
 
-Clock::SteadyTime SystemClock::steadyNow() const { return std::chrono::steady_clock::now(); }
+Clock::SteadyTime SystemClock::steadyNow() const {
+    return std::chrono::steady_clock::now();
+}
 
 Clock& Clock::system() {
     static SystemClock clock;

@@ -35,7 +35,9 @@ uint32_t nextId(State& s) {
 
 }  // namespace
 
-TimerClient::~TimerClient() { TimerService::stopAll(this); }
+TimerClient::~TimerClient() {
+    TimerService::stopAll(this);
+}
 
 uint32_t TimerService::start(TimerClient* client, uint32_t intervalMs) {
     State& s = state();
@@ -73,9 +75,13 @@ uint64_t TimerService::tickCount() {
                                      .count());
 }
 
-bool TimerService::isRunning(uint32_t id) { return state().timers.count(id) != 0; }
+bool TimerService::isRunning(uint32_t id) {
+    return state().timers.count(id) != 0;
+}
 
-size_t TimerService::runningCount() { return state().timers.size(); }
+size_t TimerService::runningCount() {
+    return state().timers.size();
+}
 
 void TimerService::fire(uint32_t id) {
     State& s = state();
@@ -94,6 +100,8 @@ void TimerService::setBackend(TimerBackend* backend) {
         for (const auto& [id, running] : s.timers) s.backend->startTimer(id, running.intervalMs);
 }
 
-TimerBackend* TimerService::backend() { return state().backend; }
+TimerBackend* TimerService::backend() {
+    return state().backend;
+}
 
 }  // namespace lh

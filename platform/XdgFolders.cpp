@@ -51,7 +51,9 @@ std::string XdgFolders::dataHome() {
     return path.empty() ? underHome(".local/share") : path;
 }
 
-std::string XdgFolders::runtimeDir() { return absoluteEnv("XDG_RUNTIME_DIR"); }
+std::string XdgFolders::runtimeDir() {
+    return absoluteEnv("XDG_RUNTIME_DIR");
+}
 
 std::string XdgFolders::userDir(const std::string& name) {
     std::string config = configHome();

@@ -8,11 +8,12 @@
 extern "C" {
 
 struct LhResourceEntry {
-    const char* type;           // "STRING", "BITMAP", "CURSOR", "ICON", "HTML", "DIALOG", "MENU", "APPCONFIGXML"
+    const char*
+        type;  // "STRING", "BITMAP", "CURSOR", "ICON", "HTML", "DIALOG", "MENU", "APPCONFIGXML"
     uint32_t id;
     const unsigned char* data;  // strings: UTF-8 without a terminating NUL; pictures: PNG
     uint32_t size;
-    int32_t hotspotX;           // cursors only
+    int32_t hotspotX;  // cursors only
     int32_t hotspotY;
 };
 

@@ -7,7 +7,9 @@
 
 namespace lh {
 
-ResourceLibrary::~ResourceLibrary() { unload(); }
+ResourceLibrary::~ResourceLibrary() {
+    unload();
+}
 
 ResourceLibrary& ResourceLibrary::instance() {
     static ResourceLibrary library;
@@ -24,7 +26,8 @@ bool ResourceLibrary::load(const std::string& path) {
         loadError_ = why ? why : "Cannot load " + path;
         return false;
     }
-    auto table = reinterpret_cast<LhResourceTableFunction>(::dlsym(handle, LH_RESOURCE_TABLE_SYMBOL));
+    auto table =
+        reinterpret_cast<LhResourceTableFunction>(::dlsym(handle, LH_RESOURCE_TABLE_SYMBOL));
     if (table == nullptr) {
         ::dlclose(handle);
         loadError_ = path + " is not a resource library";
@@ -61,7 +64,7 @@ const LhResourceEntry* ResourceLibrary::find(const std::string& type, uint32_t i
 }
 
 std::pair<const unsigned char*, size_t> ResourceLibrary::data(const std::string& type,
-                                                               uint32_t id) const {
+                                                              uint32_t id) const {
     const LhResourceEntry* entry = find(type, id);
     if (entry == nullptr) return {nullptr, 0};
     return {entry->data, entry->size};
@@ -79,7 +82,9 @@ bool ResourceLibrary::findString(uint32_t id, std::string& out) const {
     return true;
 }
 
-std::string ResourceLibrary::string(uint32_t id) const { return text("STRING", id); }
+std::string ResourceLibrary::string(uint32_t id) const {
+    return text("STRING", id);
+}
 
 std::string ResourceLibrary::captionOf(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -109,9 +114,17 @@ std::optional<ResourceCursor> ResourceLibrary::cursor(uint32_t id) const {
                           entry->hotspotY};
 }
 
-std::string ResourceLibrary::html(uint32_t id) const { return text("HTML", id); }
-std::string ResourceLibrary::dialog(uint32_t id) const { return text("DIALOG", id); }
-std::string ResourceLibrary::menu(uint32_t id) const { return text("MENU", id); }
-std::string ResourceLibrary::appConfig() const { return text("APPCONFIGXML", kAppConfigId); }
+std::string ResourceLibrary::html(uint32_t id) const {
+    return text("HTML", id);
+}
+std::string ResourceLibrary::dialog(uint32_t id) const {
+    return text("DIALOG", id);
+}
+std::string ResourceLibrary::menu(uint32_t id) const {
+    return text("MENU", id);
+}
+std::string ResourceLibrary::appConfig() const {
+    return text("APPCONFIGXML", kAppConfigId);
+}
 
 }  // namespace lh

@@ -74,7 +74,7 @@ public:
     std::string html(uint32_t id) const;    // HTML pages
     std::string dialog(uint32_t id) const;  // dialog layouts (Qt Designer .ui)
     std::string menu(uint32_t id) const;
-    std::string appConfig() const;          // the built-in application configuration (XML)
+    std::string appConfig() const;  // the built-in application configuration (XML)
 
 private:
     const LhResourceEntry* find(const std::string& type, uint32_t id) const;

@@ -47,8 +47,7 @@ bool CrackedUrl::isLoopback() const {
     if (host == "localhost") return true;
     if (host == "[::1]") return true;
     in_addr v4{};
-    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     return false;
 }
 

@@ -12,7 +12,9 @@ std::mutex shareLocks[CURL_LOCK_DATA_LAST];
 void lockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
     shareLocks[data].lock();
 }
-void unlockShare(CURL*, curl_lock_data data, void*) { shareLocks[data].unlock(); }
+void unlockShare(CURL*, curl_lock_data data, void*) {
+    shareLocks[data].unlock();
+}
 
 bool initialised = false;
 CURLSH* share = nullptr;

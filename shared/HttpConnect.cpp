@@ -42,7 +42,9 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discardBody(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
     const size_t length = std::strlen(prefix);
@@ -312,16 +314,16 @@ void HttpConnect::openSession(InternetSession& session, const std::string& url,
     session.idle_.notify_all();
 }
 
-bool HttpConnect::upload(InternetSession& session, const std::string& url,
-                         const uint8_t* bytes, uint32_t count) {
+bool HttpConnect::upload(InternetSession& session, const std::string& url, const uint8_t* bytes,
+                         uint32_t count) {
     CrackedUrl parts;
     if (!CrackedUrl::crack(url, parts) || parts.scheme != "ftp") return false;
     if (!bytes && count > 0) return false;
     return ftpUpload(session, parts.path, bytes, count);
 }
 
-bool HttpConnect::ftpUpload(InternetSession& session, const std::string& path,
-                            const uint8_t* bytes, uint32_t count) {
+bool HttpConnect::ftpUpload(InternetSession& session, const std::string& path, const uint8_t* bytes,
+                            uint32_t count) {
     std::unique_lock<std::mutex> lock(session.mutex_);
     if (!session.internet_ || !session.connected_ || !session.ftp_ || session.transferring_ ||
         session.stopRequested())
@@ -377,7 +379,9 @@ bool HttpConnect::closeFtpSession(InternetSession& session) {
     return true;
 }
 
-bool HttpConnect::launchInternetControlPanel(void*) { return false; }
+bool HttpConnect::launchInternetControlPanel(void*) {
+    return false;
+}
 
 void HttpConnect::getProxySettings(bool& isProxy, std::string& host, std::string& port) {
     static const char* const names[] = {"https_proxy", "HTTPS_PROXY", "http_proxy",

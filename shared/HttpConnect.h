@@ -104,8 +104,8 @@ public:
 
 private:
     bool cancelled() const;
-    bool httpRequest(const std::string& url, std::string& response,
-                     const std::string& extraHeaders, const std::string& body);
+    bool httpRequest(const std::string& url, std::string& response, const std::string& extraHeaders,
+                     const std::string& body);
     bool ftpRead(const std::string& url, std::string& response);
     bool ftpUpload(InternetSession& session, const std::string& path, const uint8_t* bytes,
                    uint32_t count);

@@ -6,7 +6,9 @@ namespace lh {
 
 InternetSession::InternetSession(uint32_t connectFlags) : connectFlags_(connectFlags) {}
 
-InternetSession::~InternetSession() { closeHandles(); }
+InternetSession::~InternetSession() {
+    closeHandles();
+}
 
 void InternetSession::onStatus(int, const std::string&) {}
 

@@ -18,9 +18,13 @@ ButtonElement::ButtonElement(int32_t id, CommandHandler* handler, int32_t style,
     if (handler) addCommandHandler(handler);
 }
 
-ButtonElement::~ButtonElement() { TimerService::stopAll(this); }
+ButtonElement::~ButtonElement() {
+    TimerService::stopAll(this);
+}
 
-void ButtonElement::setSettings(SettingsAccess* settings) { gSettings = settings; }
+void ButtonElement::setSettings(SettingsAccess* settings) {
+    gSettings = settings;
+}
 
 int32_t ButtonElement::repeatDelayMs() {
     SettingsAccess fallback;
@@ -54,8 +58,10 @@ void ButtonElement::onMouseState(int32_t code) {
         if (!pointerInInner()) return;
         if (hasCapture()) {
             setState(kPressed);
-            if (repeatFired_) setRepeatTimer(true);
-            else if (style_ & kAutoRepeat) setDelayTimer(true);
+            if (repeatFired_)
+                setRepeatTimer(true);
+            else if (style_ & kAutoRepeat)
+                setDelayTimer(true);
         } else if ((style_ & kHotAlways) || state_ == kNormal) {
             setState(kHot);
         }
@@ -95,7 +101,9 @@ void ButtonElement::onClick(int32_t code) {
     }
 }
 
-void ButtonElement::onEnable(bool enabled) { setState(enabled ? kNormal : kDisabled); }
+void ButtonElement::onEnable(bool enabled) {
+    setState(enabled ? kNormal : kDisabled);
+}
 
 void ButtonElement::setDelayTimer(bool on) {
     if (on == delayTimerOn_) return;
@@ -127,7 +135,8 @@ void ButtonElement::restartRepeatTimer(int32_t period) {
 
 int32_t ButtonElement::currentRepeatPeriod() const {
     uint64_t held = TimerService::tickCount() - repeatStart_;
-    int64_t period = repeatInterval_ - static_cast<int64_t>(static_cast<double>(held) * 0.001 * repeatAcceleration_);
+    int64_t period = repeatInterval_ -
+                     static_cast<int64_t>(static_cast<double>(held) * 0.001 * repeatAcceleration_);
     // Held long enough, the accelerated period would reach 0 and go negative.
     return static_cast<int32_t>(std::max<int64_t>(period, kMinRepeatMs));
 }

@@ -15,6 +15,8 @@ bool CommandHandler::dispatch(UiElement* source, const CommandEvent* event) {
     return false;
 }
 
-bool CommandHandler::handleCommand(UiElement*, int32_t) { return false; }
+bool CommandHandler::handleCommand(UiElement*, int32_t) {
+    return false;
+}
 
 }  // namespace lh

@@ -84,7 +84,9 @@ UiElement* ContainerElement::childAtPoint(Point point) const {
     return nullptr;
 }
 
-void ContainerElement::layoutChild(UiElement* child) { placeChild(child, getLayoutArea(), true, true); }
+void ContainerElement::layoutChild(UiElement* child) {
+    placeChild(child, getLayoutArea(), true, true);
+}
 
 void ContainerElement::layoutAll() {
     std::vector<RefPtr<UiElement>> children;
@@ -132,8 +134,10 @@ void ContainerElement::onClick(int32_t code) {
         InputElement::onClick(code);
         return;
     }
-    if (code == kClickLeftDown) raiseCommand(kCmdClicked, child);
-    else if (code == kClickLeftDouble) raiseCommand(kCmdDoubleClicked, child);
+    if (code == kClickLeftDown)
+        raiseCommand(kCmdClicked, child);
+    else if (code == kClickLeftDouble)
+        raiseCommand(kCmdDoubleClicked, child);
 }
 
 bool ContainerElement::onSetCursor() {
@@ -151,7 +155,8 @@ void ContainerElement::onFocusChanged(bool gained) {
     std::vector<RefPtr<UiElement>> children;
     for (const auto& entry : children_) children.emplace_back(entry->child());
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Window* window = (*it)->getWindow(); window && (*it)->acceptsFocus()) window->setFocus();
+        if (Window* window = (*it)->getWindow(); window && (*it)->acceptsFocus())
+            window->setFocus();
 }
 
 TooltipControl* ContainerElement::findTooltipControl() const {

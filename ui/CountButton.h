@@ -10,8 +10,8 @@ public:
     // The application's text style of the count.
     static constexpr int32_t kCountStyle = 11;
 
-    CountButton(int32_t id, int32_t badgeBitmapId, int32_t bitmapId, CommandHandler* handler, int32_t style,
-                int32_t frameCount, int32_t maskColour);
+    CountButton(int32_t id, int32_t badgeBitmapId, int32_t bitmapId, CommandHandler* handler,
+                int32_t style, int32_t frameCount, int32_t maskColour);
 
     // Shows n on the badge; n 0 (or showCount off) hides the badge.
     void setCount(int32_t n);

@@ -24,24 +24,42 @@ EditControl::Align alignOf(int32_t kind) {
 
 }  // namespace
 
-EditBox::EditBox(CommandHandler* handler, int32_t flags, int32_t kind) : InputElement(0, false), flags_(flags) {
+EditBox::EditBox(CommandHandler* handler, int32_t flags, int32_t kind)
+    : InputElement(0, false), flags_(flags) {
     if (handler) addCommandHandler(handler);
-    edit_ = std::make_unique<EditControl>(getWindow(), static_cast<EditListener*>(this), controlFlags(flags), alignOf(kind));
+    edit_ = std::make_unique<EditControl>(getWindow(), static_cast<EditListener*>(this),
+                                          controlFlags(flags), alignOf(kind));
     edit_->setRect(getInnerRect());
 }
 
-EditBox::~EditBox() { edit_.reset(); }
+EditBox::~EditBox() {
+    edit_.reset();
+}
 
-std::string EditBox::getText() const { return edit_->text(); }
-void EditBox::setText(const std::string& text) { edit_->setText(text); }
-void EditBox::setTextLimit(int32_t characters) { edit_->setLimit(characters); }
-void EditBox::selectAll() { edit_->selectAll(); }
-void EditBox::focusEdit() { edit_->setFocus(); }
-bool EditBox::hasFocus() const { return edit_->hasFocus(); }
+std::string EditBox::getText() const {
+    return edit_->text();
+}
+void EditBox::setText(const std::string& text) {
+    edit_->setText(text);
+}
+void EditBox::setTextLimit(int32_t characters) {
+    edit_->setLimit(characters);
+}
+void EditBox::selectAll() {
+    edit_->selectAll();
+}
+void EditBox::focusEdit() {
+    edit_->setFocus();
+}
+bool EditBox::hasFocus() const {
+    return edit_->hasFocus();
+}
 
 void EditBox::leaveEdit() {
-    if (Window* active = Window::activeWindow(); active && active != edit_->window()) active->setFocus();
-    else Window::clearFocus();
+    if (Window* active = Window::activeWindow(); active && active != edit_->window())
+        active->setFocus();
+    else
+        Window::clearFocus();
 }
 
 void EditBox::cancelEdit() {
@@ -60,7 +78,9 @@ void EditBox::onFocusChanged(bool gained) {
     focusEdit();
 }
 
-void EditBox::onSizeChanged() { edit_->setRect(getInnerRect()); }
+void EditBox::onSizeChanged() {
+    edit_->setRect(getInnerRect());
+}
 
 void EditBox::onEditFocus(bool gained) {
     RefPtr<EditBox> keep;  // a handler may let go of the box
@@ -75,7 +95,9 @@ void EditBox::onEditFocus(bool gained) {
     }
 }
 
-void EditBox::onEditChanged() { raiseCommand(kCmdTextChanging, this); }
+void EditBox::onEditChanged() {
+    raiseCommand(kCmdTextChanging, this);
+}
 
 bool EditBox::onEditKey(uint32_t vk, bool shift, bool ctrl) {
     if (vk == kVkReturn) {

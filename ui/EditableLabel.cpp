@@ -5,8 +5,10 @@
 namespace lh {
 
 bool EditableLabel::EditHandler::handleCommand(UiElement*, int32_t code) {
-    if (code == kCmdEditEnded) owner_->endEdit();
-    else if (code == kCmdEditCancelled) owner_->cancelEdit();
+    if (code == kCmdEditEnded)
+        owner_->endEdit();
+    else if (code == kCmdEditCancelled)
+        owner_->cancelEdit();
     return true;  // the editor's 4 and 7 go no further
 }
 
@@ -19,7 +21,9 @@ EditableLabel::EditableLabel(CommandHandler* handler, int32_t editorKind, bool t
     addChild(label_.get());
 }
 
-bool EditableLabel::isEditing() const { return editor_ && editor_->getWindow()->isShown(); }
+bool EditableLabel::isEditing() const {
+    return editor_ && editor_->getWindow()->isShown();
+}
 
 void EditableLabel::beginEdit() {
     if (isEditing()) return;
@@ -47,8 +51,10 @@ bool EditableLabel::finishEdit() {
     // Only a focus the editor still holds is handed back: when the edit ended
     // because the user went to another control, that control keeps the focus.
     if (editorHadFocus) {
-        if (Window* active = Window::activeWindow()) active->setFocus();
-        else Window::clearFocus();
+        if (Window* active = Window::activeWindow())
+            active->setFocus();
+        else
+            Window::clearFocus();
     }
     return true;
 }
@@ -65,7 +71,9 @@ void EditableLabel::cancelEdit() {
     if (finishEdit()) raiseCommand(kCmdEditCancelled, this);
 }
 
-std::string EditableLabel::getText() const { return editor_ ? editor_->getText() : label_->getText(); }
+std::string EditableLabel::getText() const {
+    return editor_ ? editor_->getText() : label_->getText();
+}
 
 void EditableLabel::setText(const std::string& text) {
     if (editor_) editor_->setText(text);
@@ -82,7 +90,9 @@ void EditableLabel::setAlignment(int32_t h, int32_t v) {
     label_->setAlignment(h, v);
 }
 
-Alignment EditableLabel::getAlignment() const { return label_->getAlignment(); }
+Alignment EditableLabel::getAlignment() const {
+    return label_->getAlignment();
+}
 
 void EditableLabel::setFont(const Font& font, Color color) {
     UiElement::setFont(font, color);

@@ -23,7 +23,9 @@ std::string cutFace(const std::string& face) {
 
 }  // namespace
 
-int32_t FontTable::heightForSize(int32_t size) { return size < 0 ? -size : -pointsToPixels(size); }
+int32_t FontTable::heightForSize(int32_t size) {
+    return size < 0 ? -size : -pointsToPixels(size);
+}
 
 void FontTable::add(int32_t id, const std::string& face, int32_t size, bool italic, bool bold,
                     uint32_t extra) {
@@ -44,8 +46,12 @@ namespace {
 FontTable* gAppStyles = nullptr;
 }
 
-void FontTable::installAppStyles(FontTable* table) { gAppStyles = table; }
-FontTable* FontTable::appStyles() { return gAppStyles; }
+void FontTable::installAppStyles(FontTable* table) {
+    gAppStyles = table;
+}
+FontTable* FontTable::appStyles() {
+    return gAppStyles;
+}
 
 std::pair<Font, uint32_t> FontTable::appStyle(int32_t id) {
     if (!gAppStyles) return {Font(), 0};

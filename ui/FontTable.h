@@ -18,7 +18,8 @@ public:
     // Makes the font at once, replacing an earlier style `id`. A size of 0 or
     // more is in points (at 96 dots per inch); below 0 it is a cell height in
     // pixels. Faces longer than 31 bytes are cut.
-    void add(int32_t id, const std::string& face, int32_t size, bool italic, bool bold, uint32_t extra);
+    void add(int32_t id, const std::string& face, int32_t size, bool italic, bool bold,
+             uint32_t extra);
     // The font and extra value of style `id`; a null font and 0 when there is none.
     std::pair<Font, uint32_t> get(int32_t id) const;
 

@@ -49,7 +49,8 @@ void GridLayout::addChild(UiElement* child) {
 }
 
 void GridLayout::removeChild(UiElement* child) {
-    auto it = std::find_if(cells_.begin(), cells_.end(), [child](const auto& c) { return c.second.get() == child; });
+    auto it = std::find_if(cells_.begin(), cells_.end(),
+                           [child](const auto& c) { return c.second.get() == child; });
     if (it != cells_.end()) {
         cells_.erase(it);
         layoutAll();
@@ -60,7 +61,8 @@ void GridLayout::removeChild(UiElement* child) {
 void GridLayout::dropCellsOutside() {
     std::vector<RefPtr<UiElement>> outside;
     for (auto it = cells_.begin(); it != cells_.end();) {
-        if (it->first.first >= rowCount() || it->first.second >= columnCount() || !it->second.get()) {
+        if (it->first.first >= rowCount() || it->first.second >= columnCount() ||
+            !it->second.get()) {
             if (UiElement* child = it->second.get()) outside.emplace_back(child);
             it = cells_.erase(it);
         } else {
@@ -146,7 +148,8 @@ void GridLayout::computeSizes(bool rowsAxis) {
     std::vector<int32_t>& lengths = rowsAxis ? rowHeights_ : columnWidths_;
     const Rect inner = getInnerRect();
     const int32_t gap = getBorderWidth(rowsAxis ? kSideRowGap : kSideColumnGap);
-    const int32_t available = (rowsAxis ? inner.height() : inner.width()) - std::max(count - 1, 0) * gap;
+    const int32_t available =
+        (rowsAxis ? inner.height() : inner.width()) - std::max(count - 1, 0) * gap;
 
     int32_t rest = available, autos = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -161,8 +164,9 @@ void GridLayout::computeSizes(bool rowsAxis) {
                 UiElement* child = weak.get();
                 if (!child || (rowsAxis ? cell.first : cell.second) != i) continue;
                 Size s = child->getSize();
-                int32_t extent = rowsAxis ? s.height + child->getMargin(kSideTop) + child->getMargin(kSideBottom)
-                                          : s.width + child->getMargin(kSideLeft) + child->getMargin(kSideRight);
+                int32_t extent =
+                    rowsAxis ? s.height + child->getMargin(kSideTop) + child->getMargin(kSideBottom)
+                             : s.width + child->getMargin(kSideLeft) + child->getMargin(kSideRight);
                 length = std::max(length, extent);
             }
         } else {
@@ -186,9 +190,11 @@ void GridLayout::fitToContent() {
     computeSizes(true);
     computeSizes(false);
     Rect outer = getBorders().outerWidths();
-    int32_t width = outer.left + outer.right + std::max(columnCount() - 1, 0) * getBorderWidth(kSideColumnGap);
+    int32_t width =
+        outer.left + outer.right + std::max(columnCount() - 1, 0) * getBorderWidth(kSideColumnGap);
     for (int32_t w : columnWidths_) width += w;
-    int32_t height = outer.top + outer.bottom + std::max(rowCount() - 1, 0) * getBorderWidth(kSideRowGap);
+    int32_t height =
+        outer.top + outer.bottom + std::max(rowCount() - 1, 0) * getBorderWidth(kSideRowGap);
     for (int32_t h : rowHeights_) height += h;
     if (width != getSize().width || height != getSize().height) {
         ++fitting_;
@@ -209,9 +215,10 @@ void GridLayout::layoutAll() {
         for (int32_t j = 0; j < columnCount(); ++j) {
             bool clampH = columnSizes_[j] != kFitChild;
             if (UiElement* child = childInCell(i, j)) {
-                Rect cell{x, y + rowOffsets_[i], x + columnWidths_[j], y + rowOffsets_[i] + rowHeights_[i]};
-                cell = {cell.left + cellPadding_, cell.top + cellPadding_, cell.right - cellPadding_,
-                        cell.bottom - cellPadding_};
+                Rect cell{x, y + rowOffsets_[i], x + columnWidths_[j],
+                          y + rowOffsets_[i] + rowHeights_[i]};
+                cell = {cell.left + cellPadding_, cell.top + cellPadding_,
+                        cell.right - cellPadding_, cell.bottom - cellPadding_};
                 placeChild(child, cell, clampH, clampV);
             }
             x += columnWidths_[j] + columnGap;
@@ -221,7 +228,9 @@ void GridLayout::layoutAll() {
     setLayoutBusy(false);
 }
 
-void GridLayout::layoutChild(UiElement*) { layoutAll(); }
+void GridLayout::layoutChild(UiElement*) {
+    layoutAll();
+}
 
 void GridLayout::onSizeChanged() {
     if (fitting_ >= kMaxNestedFits) return;
@@ -237,7 +246,8 @@ void GridLayout::paintBorder(Canvas& canvas) {
         int32_t x = inner.left;
         for (int32_t j = 0; j + 1 < columnCount(); ++j) {
             x += columnWidths_[j];
-            canvas.fillRect({x, inner.top, x + columnGap, inner.bottom}, getBorderColor(kSideColumnGap));
+            canvas.fillRect({x, inner.top, x + columnGap, inner.bottom},
+                            getBorderColor(kSideColumnGap));
             x += columnGap;
         }
     }

@@ -43,8 +43,10 @@ bool GroupBox::ToggleHandler::handleCommand(UiElement*, int32_t) {
 GroupBox::GroupBox(int32_t headerBitmapId, Color outerColour, Color innerColour, bool collapsible,
                    bool transparent)
     : ContainerElement(headerBitmapId, transparent), outer_(outerColour), inner_(innerColour) {
-    if (collapsible) header_ = makeRef<ImageButton>(headerBitmapId, headerBitmapId, &handler_, 0, 3, -1);
-    else header_ = makeRef<ImageElement>(headerBitmapId, 1, -1, ImageElement::kNatural);
+    if (collapsible)
+        header_ = makeRef<ImageButton>(headerBitmapId, headerBitmapId, &handler_, 0, 3, -1);
+    else
+        header_ = makeRef<ImageElement>(headerBitmapId, 1, -1, ImageElement::kNatural);
     header_->setAlignment(kAlignCenter, kAlignTop);
     addChild(header_.get());
 }
@@ -63,8 +65,10 @@ Rect GroupBox::getLayoutArea() const {
 }
 
 void GroupBox::layoutChild(UiElement* child) {
-    if (child == header_.get()) placeChild(child, getInnerRect(), true, true);
-    else ContainerElement::layoutChild(child);
+    if (child == header_.get())
+        placeChild(child, getInnerRect(), true, true);
+    else
+        ContainerElement::layoutChild(child);
 }
 
 void GroupBox::paintContent(Canvas& canvas) {
@@ -96,8 +100,10 @@ void GroupBox::setCollapsed(bool collapsed) {
     for (int32_t i = 0; i < childCount(); ++i) {
         UiElement* child = childAt(i);
         if (child == header_.get()) continue;
-        if (collapsed) child->hide();
-        else child->show(true);
+        if (collapsed)
+            child->hide();
+        else
+            child->show(true);
     }
 }
 

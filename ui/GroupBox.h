@@ -13,7 +13,8 @@ class GroupBox : public ContainerElement {
 public:
     // The id is the heading bitmap's. A collapsible box's heading is a
     // three-frame button strip, a fixed box's a plain image.
-    GroupBox(int32_t headerBitmapId, Color outerColour, Color innerColour, bool collapsible, bool transparent);
+    GroupBox(int32_t headerBitmapId, Color outerColour, Color innerColour, bool collapsible,
+             bool transparent);
 
     void setPadding(int32_t pixels);
     int32_t padding() const { return padding_; }

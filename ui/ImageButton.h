@@ -13,8 +13,8 @@ class ImageButton : public ButtonElement {
 public:
     // Bitmap id -1: the element id. The button takes one frame's size and the
     // tooltip of string `bitmapId`. Throws when the strip cannot be loaded.
-    ImageButton(int32_t id, int32_t bitmapId, CommandHandler* handler, int32_t style, int32_t frameCount,
-                int32_t maskColour);
+    ImageButton(int32_t id, int32_t bitmapId, CommandHandler* handler, int32_t style,
+                int32_t frameCount, int32_t maskColour);
     // A plain push button with a strip of three state frames.
     ImageButton(int32_t id, int32_t bitmapId, int32_t maskColour);
 

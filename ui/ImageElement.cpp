@@ -14,11 +14,15 @@ namespace {
 Alignment alignmentOf(int32_t mode, bool& known) {
     known = true;
     switch (mode) {
-        case ImageElement::kNatural: return {kAlignCenter, kAlignCenter};
+        case ImageElement::kNatural:
+            return {kAlignCenter, kAlignCenter};
         case ImageElement::kTile:
         case ImageElement::kSkinTiled:
-        case ImageElement::kSkinStretched: return {kAlignStretch, kAlignStretch};
-        default: known = false; return {};
+        case ImageElement::kSkinStretched:
+            return {kAlignStretch, kAlignStretch};
+        default:
+            known = false;
+            return {};
     }
 }
 
@@ -44,7 +48,8 @@ PixelImage pixelsOfDib(const Dib& dib) {
 
 ImageElement::ImageElement() : WindowlessElement(0, true) {}
 
-ImageElement::ImageElement(int32_t bitmapId, int32_t frameCount, int32_t maskColour, int32_t scaleMode)
+ImageElement::ImageElement(int32_t bitmapId, int32_t frameCount, int32_t maskColour,
+                           int32_t scaleMode)
     : WindowlessElement(bitmapId, true) {
     bool known;
     Alignment a = alignmentOf(scaleMode, known);
@@ -68,7 +73,8 @@ void ImageElement::freePicture() {
     cache_ = PixelImage();
 }
 
-void ImageElement::setBitmap(int32_t bitmapId, int32_t frameCount, int32_t maskColour, int32_t scaleMode) {
+void ImageElement::setBitmap(int32_t bitmapId, int32_t frameCount, int32_t maskColour,
+                             int32_t scaleMode) {
     freePicture();
     scaleMode_ = scaleMode;
     Size size;
@@ -111,7 +117,8 @@ int32_t ImageElement::frameCount() const {
 }
 
 Size ImageElement::frameSize() const {
-    if (!image_.isNull()) return imageFrames_ > 0 ? Size{image_.width() / imageFrames_, image_.height()} : Size{};
+    if (!image_.isNull())
+        return imageFrames_ > 0 ? Size{image_.width() / imageFrames_, image_.height()} : Size{};
     if (imageList_) return imageList_->frameSize();
     if (!bitmap_.isNull()) return {bitmap_.width(), bitmap_.height()};
     return {};
@@ -129,16 +136,20 @@ void ImageElement::applyFrameSize(Size size) {
     rebuildCache();
 }
 
-void ImageElement::onSizeChanged() { rebuildCache(); }
+void ImageElement::onSizeChanged() {
+    rebuildCache();
+}
 
 void ImageElement::drawFrame(Canvas& canvas, int32_t x, int32_t y, bool useCache) const {
     if (frame_ < 0 || frame_ >= frameCount()) return;
     if (!image_.isNull()) {
         Size f = frameSize();
-        canvas.drawPixels(image_.view(), Rect::fromSize(frame_ * f.width, 0, f.width, f.height), {x, y});
+        canvas.drawPixels(image_.view(), Rect::fromSize(frame_ * f.width, 0, f.width, f.height),
+                          {x, y});
     } else if (!bitmap_.isNull()) {
         const PixelImage& source = useCache ? cache_ : bitmap_;
-        if (!source.isNull()) canvas.drawPixels(source.view(), {0, 0, source.width(), source.height()}, {x, y});
+        if (!source.isNull())
+            canvas.drawPixels(source.view(), {0, 0, source.width(), source.height()}, {x, y});
     } else if (imageList_) {
         if (useCache) {
             if (!cache_.isNull())
@@ -152,11 +163,16 @@ void ImageElement::drawFrame(Canvas& canvas, int32_t x, int32_t y, bool useCache
 
 void ImageElement::paintContent(Canvas& canvas) {
     switch (scaleMode_) {
-        case kNatural: drawFrame(canvas, 0, 0, false); break;
+        case kNatural:
+            drawFrame(canvas, 0, 0, false);
+            break;
         case kTile:
         case kSkinTiled:
-        case kSkinStretched: drawFrame(canvas, 0, 0, true); break;
-        default: break;
+        case kSkinStretched:
+            drawFrame(canvas, 0, 0, true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -205,7 +221,8 @@ void ImageElement::rebuildCache() {
     cell(0, 2, 0, H - ch);
     cell(2, 2, W - cw, H - ch);
     auto stretch = [&](int32_t col, int32_t row, const Rect& dest) {
-        if (!dest.isEmpty()) canvas.stretchPixels(src, Rect::fromSize(col * cw, row * ch, cw, ch), dest, false);
+        if (!dest.isEmpty())
+            canvas.stretchPixels(src, Rect::fromSize(col * cw, row * ch, cw, ch), dest, false);
     };
     stretch(1, 0, Rect::fromSize(cw, 0, mw, ch));
     stretch(1, 2, Rect::fromSize(cw, H - ch, mw, ch));

@@ -17,9 +17,9 @@ class Dib;
 class ImageElement : public WindowlessElement {
 public:
     enum ScaleMode : int32_t {
-        kNatural = 0,     // the element takes the size of one frame
-        kTile = 2,        // the frame tiled over the inner area
-        kSkinTiled = 4,   // nine-part skin, edges and centre tiled
+        kNatural = 0,        // the element takes the size of one frame
+        kTile = 2,           // the frame tiled over the inner area
+        kSkinTiled = 4,      // nine-part skin, edges and centre tiled
         kSkinStretched = 5,  // nine-part skin, edges and centre stretched
     };
 

@@ -11,7 +11,8 @@ InputElement::InputElement(Window* parent) : WindowElement(parent) {}
 InputElement::~InputElement() {
     // The handlers forget this element, so that they do not try to leave it later.
     for (CommandHandler* h = commandListeners_.first(); h; h = commandListeners_.next())
-        std::erase_if(h->sources_, [this](const WeakPtr<InputElement>& s) { return s.get() == this; });
+        std::erase_if(h->sources_,
+                      [this](const WeakPtr<InputElement>& s) { return s.get() == this; });
 }
 
 void InputElement::addCommandHandler(CommandHandler* handler) {
@@ -94,25 +95,36 @@ void InputElement::onMouseMessage(const Message& message) {
         case kMsgLButtonDblClk:
             if (hitInner(point)) target->onClick(kClickLeftDouble);
             break;
-        case kMsgRButtonDown: target->onClick(kClickRightDown); break;
-        case kMsgRButtonUp: target->onClick(kClickRightUp); break;
-        case kMsgMouseHover: target->onMouseState(kMouseHovered); break;
+        case kMsgRButtonDown:
+            target->onClick(kClickRightDown);
+            break;
+        case kMsgRButtonUp:
+            target->onClick(kClickRightUp);
+            break;
+        case kMsgMouseHover:
+            target->onMouseState(kMouseHovered);
+            break;
         case kMsgMouseLeave:
             target->onMouseState(kMouseLeft);
             pointerInside_ = false;
             break;
-        default: break;
+        default:
+            break;
     }
     lastPos_ = point;
 }
 
 void InputElement::onClick(int32_t code) {
     if (code != kClickLeftDown) return;
-    if (Window* active = Window::activeWindow()) active->setFocus();
-    else Window::clearFocus();
+    if (Window* active = Window::activeWindow())
+        active->setFocus();
+    else
+        Window::clearFocus();
 }
 
-Point InputElement::cursorPos() const { return getWindow()->mapFromScreen(MouseInput::messagePos()); }
+Point InputElement::cursorPos() const {
+    return getWindow()->mapFromScreen(MouseInput::messagePos());
+}
 
 void InputElement::trackPointer(bool on) {
     uint32_t flags = kTrackHover | kTrackLeave;

@@ -5,7 +5,9 @@
 
 namespace lh {
 
-void Margins::clear() { std::fill(std::begin(values_), std::end(values_), 0); }
+void Margins::clear() {
+    std::fill(std::begin(values_), std::end(values_), 0);
+}
 
 int32_t Margins::get(int32_t side) const {
     for (int i = 0; i < 4; ++i)

@@ -13,7 +13,8 @@ PanelHeader::PanelHeader(CommandHandler* ownerPane, int32_t titleBitmapId, bool 
     grid_->setColumnSize(0, GridLayout::kFitChild);
     grid_->addChildAt(title_.get(), 0, 0);
     if (withButton) {
-        extra_ = makeRef<ImageButton>(kExtraButton, kExtraButton, &handler_, 0, 3, static_cast<int32_t>(kMaskKey));
+        extra_ = makeRef<ImageButton>(kExtraButton, kExtraButton, &handler_, 0, 3,
+                                      static_cast<int32_t>(kMaskKey));
         extra_->setMargin(9, kSideRight);
         grid_->setColumnSize(2, GridLayout::kFitChild);
         grid_->addChildAt(extra_.get(), 0, 2);

@@ -11,11 +11,24 @@ Rect alignRect(Rect r, const Rect& area, Alignment alignment, const Margins& mar
     Rect a = margins.deflate(area);
     int32_t width = r.width();
     switch (alignment.h) {
-        case kAlignStretch: r.left = a.left; r.right = a.right; break;
-        case kAlignLeft: r.left = a.left; r.right = a.left + width; break;
-        case kAlignRight: r.right = a.right; r.left = a.right - width; break;
-        case kAlignCenter: r.left = a.left + (a.width() - width) / 2; r.right = r.left + width; break;
-        default: break;
+        case kAlignStretch:
+            r.left = a.left;
+            r.right = a.right;
+            break;
+        case kAlignLeft:
+            r.left = a.left;
+            r.right = a.left + width;
+            break;
+        case kAlignRight:
+            r.right = a.right;
+            r.left = a.right - width;
+            break;
+        case kAlignCenter:
+            r.left = a.left + (a.width() - width) / 2;
+            r.right = r.left + width;
+            break;
+        default:
+            break;
     }
     if (clampH && a.width() > 0) {
         r.left = std::max(r.left, a.left);
@@ -23,11 +36,24 @@ Rect alignRect(Rect r, const Rect& area, Alignment alignment, const Margins& mar
     }
     int32_t height = r.height();
     switch (alignment.v) {
-        case kAlignStretch: r.top = a.top; r.bottom = a.bottom; break;
-        case kAlignTop: r.top = a.top; r.bottom = a.top + height; break;
-        case kAlignBottom: r.bottom = a.bottom; r.top = a.bottom - height; break;
-        case kAlignCenter: r.top = a.top + (a.height() - height) / 2; r.bottom = r.top + height; break;
-        default: break;
+        case kAlignStretch:
+            r.top = a.top;
+            r.bottom = a.bottom;
+            break;
+        case kAlignTop:
+            r.top = a.top;
+            r.bottom = a.top + height;
+            break;
+        case kAlignBottom:
+            r.bottom = a.bottom;
+            r.top = a.bottom - height;
+            break;
+        case kAlignCenter:
+            r.top = a.top + (a.height() - height) / 2;
+            r.bottom = r.top + height;
+            break;
+        default:
+            break;
     }
     if (clampV && a.height() > 0) {
         r.top = std::max(r.top, a.top);
@@ -37,7 +63,8 @@ Rect alignRect(Rect r, const Rect& area, Alignment alignment, const Margins& mar
 }
 
 void placeChild(UiElement* child, const Rect& area, bool clampH, bool clampV) {
-    Rect r = alignRect(child->getRect(), area, child->getAlignment(), child->getMargins(), clampH, clampV);
+    Rect r = alignRect(child->getRect(), area, child->getAlignment(), child->getMargins(), clampH,
+                       clampV);
     if (r.isEmpty()) return;
     child->setRect(r);
 }

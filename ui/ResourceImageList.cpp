@@ -10,7 +10,9 @@ namespace lh {
 
 PixelImage toPixelImage(const ResourceBitmap& bitmap) {
     PixelImage image(bitmap.width(), bitmap.height());
-    if (!image.isNull()) std::memcpy(image.bits(), bitmap.bits(), static_cast<size_t>(image.stride()) * image.height());
+    if (!image.isNull())
+        std::memcpy(image.bits(), bitmap.bits(),
+                    static_cast<size_t>(image.stride()) * image.height());
     return image;
 }
 
@@ -26,14 +28,17 @@ ResourceImageList::ResourceImageList(int32_t bitmapId, int32_t frameCount, int32
     build(bitmap, frameCount, maskColour);
 }
 
-ResourceImageList::ResourceImageList(const ResourceBitmap& bitmap, int32_t frameCount, int32_t maskColour) {
+ResourceImageList::ResourceImageList(const ResourceBitmap& bitmap, int32_t frameCount,
+                                     int32_t maskColour) {
     if (bitmap.empty()) throw Exception("Could not load bitmap");
     build(bitmap, frameCount, maskColour);
 }
 
-void ResourceImageList::build(const ResourceBitmap& bitmap, int32_t frameCount, int32_t maskColour) {
+void ResourceImageList::build(const ResourceBitmap& bitmap, int32_t frameCount,
+                              int32_t maskColour) {
     // A frame count the strip cannot hold would give frames without width.
-    if (frameCount < 1 || bitmap.width() / frameCount < 1) throw Exception("Could not create image list");
+    if (frameCount < 1 || bitmap.width() / frameCount < 1)
+        throw Exception("Could not create image list");
     pixels_ = toPixelImage(bitmap);
     frameCount_ = frameCount;
     frameWidth_ = bitmap.width() / frameCount;
@@ -43,12 +48,14 @@ void ResourceImageList::build(const ResourceBitmap& bitmap, int32_t frameCount, 
 
 void ResourceImageList::draw(Canvas& canvas, int32_t index, int32_t x, int32_t y) const {
     if (index < 0 || index >= frameCount_) return;
-    canvas.drawPixels(pixels_.view(), Rect::fromSize(index * frameWidth_, 0, frameWidth_, frameHeight_),
-                      {x, y}, mask_);
+    canvas.drawPixels(pixels_.view(),
+                      Rect::fromSize(index * frameWidth_, 0, frameWidth_, frameHeight_), {x, y},
+                      mask_);
 }
 
 Color ResourceImageList::pixel(int32_t index, int32_t x, int32_t y) const {
-    if (index < 0 || index >= frameCount_ || x < 0 || x >= frameWidth_ || y < 0 || y >= frameHeight_)
+    if (index < 0 || index >= frameCount_ || x < 0 || x >= frameWidth_ || y < 0 ||
+        y >= frameHeight_)
         return kColorNone;
     Color c = pixels_.pixel(index * frameWidth_ + x, y);
     return c == mask_ ? kColorNone : c;

@@ -8,8 +8,12 @@ namespace {
 ResourceStrings* current = nullptr;
 }
 
-void ResourceStrings::install(ResourceStrings* strings) { current = strings; }
-ResourceStrings* ResourceStrings::installed() { return current; }
+void ResourceStrings::install(ResourceStrings* strings) {
+    current = strings;
+}
+ResourceStrings* ResourceStrings::installed() {
+    return current;
+}
 
 bool ResourceStrings::load(int32_t id, std::string& text) {
     if (current) return current->loadString(id, text);

@@ -5,15 +5,19 @@ namespace lh {
 bool ScrollView::ScrollHandler::handleCommand(UiElement* sender, int32_t) {
     Slider* slider = owner_->slider_.get();
     if (!slider || !sender) return false;
-    if (sender == slider) owner_->scrollContentTo(0, slider->getValue());
-    else if (sender == owner_->upButton_.get()) slider->setValue(slider->getValue() - 1);
-    else if (sender == owner_->downButton_.get()) slider->setValue(slider->getValue() + 1);
-    else return false;
+    if (sender == slider)
+        owner_->scrollContentTo(0, slider->getValue());
+    else if (sender == owner_->upButton_.get())
+        slider->setValue(slider->getValue() - 1);
+    else if (sender == owner_->downButton_.get())
+        slider->setValue(slider->getValue() + 1);
+    else
+        return false;
     return true;
 }
 
-ScrollView::ScrollView(Slider* slider, InputElement* upButton, InputElement* downButton, int32_t flags,
-                       bool transparent)
+ScrollView::ScrollView(Slider* slider, InputElement* upButton, InputElement* downButton,
+                       int32_t flags, bool transparent)
     : ContainerElement(0, transparent),
       flags_(flags | kHasBar),
       slider_(slider),

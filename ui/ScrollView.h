@@ -14,14 +14,15 @@ namespace lh {
 class ScrollView : public ContainerElement {
 public:
     enum Flags : int32_t {
-        kOwnHeight = 1,     // the content keeps its height and scrolls vertically
-        kOwnWidth = 2,      // the content keeps its width
-        kHasBar = 4,        // set by the constructor that takes a slider
-        kNoTrim = 8,        // the view's height is not trimmed to whole units
+        kOwnHeight = 1,  // the content keeps its height and scrolls vertically
+        kOwnWidth = 2,   // the content keeps its width
+        kHasBar = 4,     // set by the constructor that takes a slider
+        kNoTrim = 8,     // the view's height is not trimmed to whole units
     };
 
     // Slider and buttons are required.
-    ScrollView(Slider* slider, InputElement* upButton, InputElement* downButton, int32_t flags, bool transparent);
+    ScrollView(Slider* slider, InputElement* upButton, InputElement* downButton, int32_t flags,
+               bool transparent);
     explicit ScrollView(int32_t flags);
     ~ScrollView() override;
 

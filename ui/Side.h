@@ -17,8 +17,8 @@ enum Side : int32_t {
 
 // How a container places an element on each axis.
 enum AlignCode : int32_t {
-    kAlignKeep = 0,     // in setAlignment: leave the current value
-    kAlignUnset = 1,    // the container leaves the axis alone
+    kAlignKeep = 0,   // in setAlignment: leave the current value
+    kAlignUnset = 1,  // the container leaves the axis alone
     kAlignStretch = 2,
     kAlignLeft = 3,
     kAlignRight = 4,

@@ -7,8 +7,8 @@
 
 namespace lh {
 
-Slider::Slider(int32_t id, int32_t thumbTopId, int32_t thumbBottomId, int32_t thumbMiddleId, int32_t trackId,
-               CommandHandler* handler, int32_t maskColour, bool transparent)
+Slider::Slider(int32_t id, int32_t thumbTopId, int32_t thumbBottomId, int32_t thumbMiddleId,
+               int32_t trackId, CommandHandler* handler, int32_t maskColour, bool transparent)
     : ButtonElement(id, handler, 0, transparent),
       thumbTop_(std::make_unique<ResourceImageList>(thumbTopId, 3, maskColour)),
       thumbBottom_(std::make_unique<ResourceImageList>(thumbBottomId, 3, maskColour)),
@@ -43,9 +43,10 @@ void Slider::setRange(int32_t minimum, int32_t maximum) {
 
 int32_t Slider::thumbLength() const {
     const int32_t H = getSize().height;
-    const int64_t R = static_cast<int64_t>(maximum_) - minimum_;  // 0 or more, and wider than int32_t
-    const int32_t minLength =
-        thumbTop_->frameSize().height + thumbMiddle_->frameSize().height + thumbBottom_->frameSize().height;
+    const int64_t R =
+        static_cast<int64_t>(maximum_) - minimum_;  // 0 or more, and wider than int32_t
+    const int32_t minLength = thumbTop_->frameSize().height + thumbMiddle_->frameSize().height +
+                              thumbBottom_->frameSize().height;
     const int32_t T = H - minLength;
     if (T <= 0) return minLength;
     const int64_t k = R / T + 1;
@@ -81,7 +82,8 @@ void Slider::paintContent(Canvas& canvas) {
     const Size tile = track_->frameSize();
     if (tile.height > 0) {
         const int32_t x = (W - tile.width) / 2;
-        for (int32_t y = 0; y < H; y += tile.height) track_->draw(canvas, 0, x, std::min(y, H - tile.height));
+        for (int32_t y = 0; y < H; y += tile.height)
+            track_->draw(canvas, 0, x, std::min(y, H - tile.height));
     }
     const int32_t frame = thumbFrame();
     const int32_t topH = thumbTop_->frameSize().height;

@@ -17,8 +17,8 @@ class Slider : public ButtonElement {
 public:
     // Throws as ResourceImageList does when a strip cannot be loaded. Thumb
     // strips hold 3 frames, the track 1.
-    Slider(int32_t id, int32_t thumbTopId, int32_t thumbBottomId, int32_t thumbMiddleId, int32_t trackId,
-           CommandHandler* handler, int32_t maskColour, bool transparent);
+    Slider(int32_t id, int32_t thumbTopId, int32_t thumbBottomId, int32_t thumbMiddleId,
+           int32_t trackId, CommandHandler* handler, int32_t maskColour, bool transparent);
 
     // Outside [minimum, maximum] or unchanged: nothing.
     void setValue(int32_t value);

@@ -21,14 +21,18 @@ void StackPanel::addChild(UiElement* child) {
     // The stacking alignment is set before the child is first placed, so that
     // a child stretched by default is not stretched along the stack.
     int32_t d = direction();
-    if (d == kAlignLeft || d == kAlignRight) child->setAlignment(d, kAlignKeep);
-    else child->setAlignment(kAlignKeep, d);
+    if (d == kAlignLeft || d == kAlignRight)
+        child->setAlignment(d, kAlignKeep);
+    else
+        child->setAlignment(kAlignKeep, d);
     ContainerElement::addChild(child);
     layoutAll();
     setLayoutBusy(false);
 }
 
-void StackPanel::layoutChild(UiElement* child) { placeChild(child, getLayoutArea(), false, false); }
+void StackPanel::layoutChild(UiElement* child) {
+    placeChild(child, getLayoutArea(), false, false);
+}
 
 void StackPanel::layoutAll() {
     setLayoutBusy(true);
@@ -76,19 +80,31 @@ void StackPanel::layoutAll() {
     Rect p = getRect();
     Alignment own = getAlignment();
     switch (d) {
-        case kAlignLeft: p.right = p.left + offset; break;
-        case kAlignRight: p.left = p.right - offset; break;
-        case kAlignTop: p.bottom = p.top + offset; break;
-        default: p.top = p.bottom - offset; break;
+        case kAlignLeft:
+            p.right = p.left + offset;
+            break;
+        case kAlignRight:
+            p.left = p.right - offset;
+            break;
+        case kAlignTop:
+            p.bottom = p.top + offset;
+            break;
+        default:
+            p.top = p.bottom - offset;
+            break;
     }
     if (d == kAlignLeft || d == kAlignRight) {
         if (p.height() < cross) {
-            if (own.v == kAlignBottom) p.top = p.bottom - cross;
-            else p.bottom = p.top + cross;
+            if (own.v == kAlignBottom)
+                p.top = p.bottom - cross;
+            else
+                p.bottom = p.top + cross;
         }
     } else if (p.width() < cross) {
-        if (own.h == kAlignRight) p.left = p.right - cross;
-        else p.right = p.left + cross;
+        if (own.h == kAlignRight)
+            p.left = p.right - cross;
+        else
+            p.right = p.left + cross;
     }
     setRect(p);
     setLayoutBusy(false);

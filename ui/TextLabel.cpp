@@ -2,12 +2,14 @@
 
 namespace lh {
 
-TextLabel::TextLabel(const std::string& text, bool transparent) : WindowlessElement(0, transparent) {
+TextLabel::TextLabel(const std::string& text, bool transparent)
+    : WindowlessElement(0, transparent) {
     if (!text.empty()) setText(text, true);
     setAlignment(kAlignCenter, kAlignCenter);
 }
 
-TextLabel::TextLabel(int32_t stringId, bool transparent) : WindowlessElement(stringId, transparent) {
+TextLabel::TextLabel(int32_t stringId, bool transparent)
+    : WindowlessElement(stringId, transparent) {
     setTextFromResource(stringId, true);
     setAlignment(kAlignCenter, kAlignCenter);
 }
@@ -21,7 +23,9 @@ void TextLabel::paintContent(Canvas& canvas) {
     canvas.restore();
 }
 
-Size TextLabel::measureText() const { return getFont().textExtent(getText()); }
+Size TextLabel::measureText() const {
+    return getFont().textExtent(getText());
+}
 
 void TextLabel::onContentChanged() {
     Size s = measureText();

@@ -7,10 +7,12 @@ namespace lh {
 // An image button that shows one strip while unchecked and another while checked.
 class ToggleImageButton : public ImageButton {
 public:
-    ToggleImageButton(int32_t id, int32_t uncheckedBitmapId, int32_t checkedBitmapId, CommandHandler* handler,
-                      int32_t style, int32_t frameCount, int32_t maskColour);
+    ToggleImageButton(int32_t id, int32_t uncheckedBitmapId, int32_t checkedBitmapId,
+                      CommandHandler* handler, int32_t style, int32_t frameCount,
+                      int32_t maskColour);
     // A toggle with three-frame chroma-keyed strips and the caption of string `textId`.
-    ToggleImageButton(int32_t id, int32_t uncheckedBitmapId, int32_t checkedBitmapId, int32_t textId);
+    ToggleImageButton(int32_t id, int32_t uncheckedBitmapId, int32_t checkedBitmapId,
+                      int32_t textId);
 
     void onCheckChanged() override;
 

@@ -21,9 +21,13 @@ Rect UiElement::getInnerRect() const {
     return {r.left + w.left, r.top + w.top, r.right - w.right, r.bottom - w.bottom};
 }
 
-void UiElement::setHost(ContainerElement* host) { host_ = host; }
+void UiElement::setHost(ContainerElement* host) {
+    host_ = host;
+}
 
-ContainerElement* UiElement::getHost() const { return host_.get(); }
+ContainerElement* UiElement::getHost() const {
+    return host_.get();
+}
 
 void UiElement::setBorderWidth(int32_t width, int32_t sides) {
     borders_.setWidth(width, sides);
@@ -41,12 +45,16 @@ void UiElement::paintBorder(Canvas& canvas) {
     Rect w = borders_.outerWidths();
     if (w.left == 0 && w.top == 0 && w.right == 0 && w.bottom == 0) return;
     Rect r = getClientRect();
-    if (w.left > 0) canvas.fillRect({r.left, r.top, r.left + w.left, r.bottom}, borders_.getColor(kSideLeft));
+    if (w.left > 0)
+        canvas.fillRect({r.left, r.top, r.left + w.left, r.bottom}, borders_.getColor(kSideLeft));
     if (w.right > 0)
-        canvas.fillRect({r.right - w.right, r.top, r.right, r.bottom}, borders_.getColor(kSideRight));
-    if (w.top > 0) canvas.fillRect({r.left, r.top, r.right, r.top + w.top}, borders_.getColor(kSideTop));
+        canvas.fillRect({r.right - w.right, r.top, r.right, r.bottom},
+                        borders_.getColor(kSideRight));
+    if (w.top > 0)
+        canvas.fillRect({r.left, r.top, r.right, r.top + w.top}, borders_.getColor(kSideTop));
     if (w.bottom > 0)
-        canvas.fillRect({r.left, r.bottom - w.bottom, r.right, r.bottom}, borders_.getColor(kSideBottom));
+        canvas.fillRect({r.left, r.bottom - w.bottom, r.right, r.bottom},
+                        borders_.getColor(kSideBottom));
 }
 
 void UiElement::paintBackground(Canvas& canvas) {
@@ -100,7 +108,8 @@ void UiElement::removeTooltip(int32_t toolId, bool unregisterOnly) {
 }
 
 void UiElement::removeAllTooltips() {
-    for (const auto& [id, tip] : std::map<int32_t, StoredTooltip>(tooltips_)) removeTooltip(id, true);
+    for (const auto& [id, tip] : std::map<int32_t, StoredTooltip>(tooltips_))
+        removeTooltip(id, true);
     tooltips_.clear();
 }
 
@@ -110,7 +119,8 @@ void UiElement::registerTooltips() {
 }
 
 void UiElement::unregisterTooltips() {
-    for (const auto& [id, tip] : std::map<int32_t, StoredTooltip>(tooltips_)) removeTooltip(id, true);
+    for (const auto& [id, tip] : std::map<int32_t, StoredTooltip>(tooltips_))
+        removeTooltip(id, true);
 }
 
 void UiElement::refreshTooltips() {
@@ -122,7 +132,9 @@ void UiElement::setTooltipFromResource(int32_t stringId) {
     addTooltipFromResource(stringId == -1 ? id_ : stringId, id_, nullptr, false);
 }
 
-void UiElement::setTooltip(const std::string& text) { addTooltip(text, id_, nullptr, false); }
+void UiElement::setTooltip(const std::string& text) {
+    addTooltip(text, id_, nullptr, false);
+}
 
 void UiElement::setAlignment(int32_t h, int32_t v) {
     if (h != kAlignKeep) alignment_.h = h;
@@ -175,6 +187,8 @@ void UiElement::setTextFromResource(int32_t stringId, bool firstLineOnly) {
     if (ResourceStrings::load(stringId, text)) setText(text, firstLineOnly);
 }
 
-void UiElement::raiseChange(int32_t code) { changeListeners_.notify(this, code); }
+void UiElement::raiseChange(int32_t code) {
+    changeListeners_.notify(this, code);
+}
 
 }  // namespace lh

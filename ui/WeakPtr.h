@@ -39,8 +39,10 @@ private:
 inline void WeakPtrBase::attach(Trackable* target) {
     if (target == target_) return;
     if (target_) {
-        if (prev_) prev_->next_ = next_;
-        else target_->watchers_ = next_;
+        if (prev_)
+            prev_->next_ = next_;
+        else
+            target_->watchers_ = next_;
         if (next_) next_->prev_ = prev_;
         prev_ = next_ = nullptr;
     }

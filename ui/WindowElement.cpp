@@ -5,16 +5,26 @@
 namespace lh {
 
 WindowElement::WindowElement(int32_t id, bool transparent)
-    : UiElement(id, transparent), window_(std::make_unique<Window>(static_cast<WindowHandler*>(this), nullptr)) {}
+    : UiElement(id, transparent),
+      window_(std::make_unique<Window>(static_cast<WindowHandler*>(this), nullptr)) {}
 
 WindowElement::WindowElement(Window* parent)
-    : UiElement(0, false), window_(std::make_unique<Window>(static_cast<WindowHandler*>(this), parent)) {}
+    : UiElement(0, false),
+      window_(std::make_unique<Window>(static_cast<WindowHandler*>(this), parent)) {}
 
-WindowElement::~WindowElement() { window_.reset(); }
+WindowElement::~WindowElement() {
+    window_.reset();
+}
 
-Rect WindowElement::getRect() const { return window_->rect(); }
-Rect WindowElement::getScreenRect() const { return window_->screenRect(); }
-Rect WindowElement::getClientRect() const { return window_->clientRect(); }
+Rect WindowElement::getRect() const {
+    return window_->rect();
+}
+Rect WindowElement::getScreenRect() const {
+    return window_->screenRect();
+}
+Rect WindowElement::getClientRect() const {
+    return window_->clientRect();
+}
 
 void WindowElement::setRect(const Rect& rect) {
     if (rect == getRect()) return;
@@ -24,7 +34,8 @@ void WindowElement::setRect(const Rect& rect) {
 void WindowElement::setScreenRect(const Rect& screen) {
     Window* parent = window_->parent();
     Point a = parent ? parent->mapFromScreen(screen.topLeft()) : screen.topLeft();
-    Point b = parent ? parent->mapFromScreen({screen.right, screen.bottom}) : Point{screen.right, screen.bottom};
+    Point b = parent ? parent->mapFromScreen({screen.right, screen.bottom})
+                     : Point{screen.right, screen.bottom};
     setRect({a.x, a.y, b.x, b.y});
 }
 
@@ -41,9 +52,15 @@ void WindowElement::moveTo(int32_t x, int32_t y) {
     window_->setRect(Rect::fromSize(x, y, r.width(), r.height()));
 }
 
-void WindowElement::show(bool shown) { window_->show(shown); }
-void WindowElement::hide() { window_->show(false); }
-bool WindowElement::isHidden() const { return !window_->isVisible(); }
+void WindowElement::show(bool shown) {
+    window_->show(shown);
+}
+void WindowElement::hide() {
+    window_->show(false);
+}
+bool WindowElement::isHidden() const {
+    return !window_->isVisible();
+}
 
 void WindowElement::redraw(bool, const Rect* area) {
     // Qt double-buffers every window, so a buffered and a direct paint look alike.
@@ -78,8 +95,12 @@ void WindowElement::paintBackground(Canvas& canvas) {
     canvas.restore();
 }
 
-void WindowElement::enable(bool enabled) { window_->setEnabled(enabled); }
-bool WindowElement::isEnabled() const { return window_->isEnabled(); }
+void WindowElement::enable(bool enabled) {
+    window_->setEnabled(enabled);
+}
+bool WindowElement::isEnabled() const {
+    return window_->isEnabled();
+}
 
 bool WindowElement::onSetCursor() {
     Cursor cursor = currentCursor();
@@ -89,8 +110,12 @@ bool WindowElement::onSetCursor() {
     return true;
 }
 
-void WindowElement::setFocus() { window_->setFocus(); }
-bool WindowElement::hasFocus() const { return window_->hasFocus(); }
+void WindowElement::setFocus() {
+    window_->setFocus();
+}
+bool WindowElement::hasFocus() const {
+    return window_->hasFocus();
+}
 
 void WindowElement::onWindowMoved() {
     onMoved();

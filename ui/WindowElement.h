@@ -52,7 +52,10 @@ public:
     // The enable flag changed.
     virtual void onEnable(bool enabled) { (void)enabled; }
     // Input messages; subclasses take what they handle and pass on the rest.
-    virtual bool onMessage(const Message& message) { (void)message; return false; }
+    virtual bool onMessage(const Message& message) {
+        (void)message;
+        return false;
+    }
     // Sets currentCursor(), else the cursor field; false when neither is set.
     virtual bool onSetCursor();
 

@@ -75,7 +75,8 @@ const std::string& ApplicationProperties::code(const char* name) const {
 
 std::string ApplicationProperties::defaultAuthenticationKey() const {
     RegValue value;
-    if (registry_.queryValue(RegRoot::CurrentUser, kProductKey, kKeyValue, value) == RegStatus::Ok) {
+    if (registry_.queryValue(RegRoot::CurrentUser, kProductKey, kKeyValue, value) ==
+        RegStatus::Ok) {
         std::string configured = registryText(value);
         if (!configured.empty()) return configured;
     }

@@ -24,7 +24,8 @@ T& as(SOAPParamBase& member) {
 
 std::string expand(std::string value) {
     const std::string method = "{method}";
-    if (value.rfind(method, 0) == 0) return OrderService::schemaLocation(value.substr(method.size()));
+    if (value.rfind(method, 0) == 0)
+        return OrderService::schemaLocation(value.substr(method.size()));
     const std::string host = "{host}";
     for (size_t at; (at = value.find(host)) != std::string::npos;)
         value.replace(at, host.size(), OrderService::webHost());
@@ -36,44 +37,44 @@ std::unique_ptr<SOAPParamBase> makeMember(const MessageMember& m) {
     const std::string name = m.memberName ? m.memberName : m.element;
     const std::string ns = m.globalTypes ? OrderService::globalTypesNamespace() : std::string();
     switch (m.kind) {
-    case MessageMemberKind::Text:
-        return std::make_unique<SOAPParamString>(element, name, ns);
-    case MessageMemberKind::Integer:
-        return std::make_unique<SOAPParamInt>(element, name, ns);
-    case MessageMemberKind::Boolean: {
-        auto f = std::make_unique<SOAPParamBool>(element, name, ns);
-        f->setValue(false);
-        return f;
-    }
-    case MessageMemberKind::Decimal: {
-        auto f = std::make_unique<SOAPParamFloat>(element, name, ns);
-        f->setValue(0);
-        return f;
-    }
-    case MessageMemberKind::Money: {
-        auto f = std::make_unique<SOAPParamMoney>(element, name, ns);
-        f->setValue(0);
-        return f;
-    }
-    case MessageMemberKind::DateTime:
-        return std::make_unique<SOAPParamTimestamp>(element, name, ns);
-    case MessageMemberKind::CData:
-        return std::make_unique<SOAPParamCData>(element, name, ns);
-    case MessageMemberKind::Bytes:
-        return std::make_unique<SOAPParamBinary>(element, name, ns, nullptr,
-                                                 std::make_unique<ScramblerCodec>());
-    case MessageMemberKind::Element: {
-        auto e = std::make_unique<MessageElement>(MessageSchema::shape(m.shape), element, name);
-        if (m.startsUnset) e->setIsSet(false);
-        return e;
-    }
-    case MessageMemberKind::Array: {
-        const std::string itemName = m.itemName ? m.itemName : m.shape;
-        auto a = std::make_unique<MessageArray>(MessageSchema::shape(m.shape), itemName, element,
-                                                name, ns);
-        a->addOptions(OptionUnwrapped);
-        return a;
-    }
+        case MessageMemberKind::Text:
+            return std::make_unique<SOAPParamString>(element, name, ns);
+        case MessageMemberKind::Integer:
+            return std::make_unique<SOAPParamInt>(element, name, ns);
+        case MessageMemberKind::Boolean: {
+            auto f = std::make_unique<SOAPParamBool>(element, name, ns);
+            f->setValue(false);
+            return f;
+        }
+        case MessageMemberKind::Decimal: {
+            auto f = std::make_unique<SOAPParamFloat>(element, name, ns);
+            f->setValue(0);
+            return f;
+        }
+        case MessageMemberKind::Money: {
+            auto f = std::make_unique<SOAPParamMoney>(element, name, ns);
+            f->setValue(0);
+            return f;
+        }
+        case MessageMemberKind::DateTime:
+            return std::make_unique<SOAPParamTimestamp>(element, name, ns);
+        case MessageMemberKind::CData:
+            return std::make_unique<SOAPParamCData>(element, name, ns);
+        case MessageMemberKind::Bytes:
+            return std::make_unique<SOAPParamBinary>(element, name, ns, nullptr,
+                                                     std::make_unique<ScramblerCodec>());
+        case MessageMemberKind::Element: {
+            auto e = std::make_unique<MessageElement>(MessageSchema::shape(m.shape), element, name);
+            if (m.startsUnset) e->setIsSet(false);
+            return e;
+        }
+        case MessageMemberKind::Array: {
+            const std::string itemName = m.itemName ? m.itemName : m.shape;
+            auto a = std::make_unique<MessageArray>(MessageSchema::shape(m.shape), itemName,
+                                                    element, name, ns);
+            a->addOptions(OptionUnwrapped);
+            return a;
+        }
     }
     throw Error("Unknown order message member kind");
 }
@@ -88,8 +89,7 @@ MessageElement::MessageElement(std::string_view shapeName)
 
 MessageElement::MessageElement(const MessageShape& shape, std::string elementName,
                                std::string memberName)
-    : SOAPParamStruct(std::move(elementName), std::move(memberName), "", nullptr),
-      shape_(&shape) {
+    : SOAPParamStruct(std::move(elementName), std::move(memberName), "", nullptr), shape_(&shape) {
     declareMembers();
 }
 

@@ -19,16 +19,19 @@ constexpr MethodRow kMethods[] = {
     {OrderMethod::CreateOrder, "CreateOrder", "CreateOrderParams", false, "xmlns:m"},
     {OrderMethod::CloseOrder, "CloseOrder", "CloseOrderParams", true, "xmlns:m"},
     {OrderMethod::EndTransaction, "EndTransaction", "EndTransactionParams", true, "xmlns:vet"},
-    {OrderMethod::GetApplicationConfig, "GetApplicationConfig", "GetApplicationConfigParams",
-     false, "xmlns:m"},
+    {OrderMethod::GetApplicationConfig, "GetApplicationConfig", "GetApplicationConfigParams", false,
+     "xmlns:m"},
     {OrderMethod::GetAssetInfo, "GetAssetInfo", "GetAssetInfoParams", true, "xmlns:m"},
 };
 
-const MethodRow& row(OrderMethod method) { return kMethods[static_cast<int>(method)]; }
+const MethodRow& row(OrderMethod method) {
+    return kMethods[static_cast<int>(method)];
+}
 
 constexpr const char* kSecretFields[] = {
-    "LogonPassword", "RequestedLogonPassword", "AuthenticationKey",
-    "EncryptedCreditCardNumber", "EncryptedData", "SysInfoMD5",
+    "LogonPassword",     "RequestedLogonPassword",
+    "AuthenticationKey", "EncryptedCreditCardNumber",
+    "EncryptedData",     "SysInfoMD5",
 };
 
 bool holdsSecret(const SOAPParamBase& node) {
@@ -43,7 +46,9 @@ bool holdsSecret(const SOAPParamBase& node) {
 
 }  // namespace
 
-const char* orderMethodName(OrderMethod method) { return row(method).name; }
+const char* orderMethodName(OrderMethod method) {
+    return row(method).name;
+}
 
 OrderRequest::OrderRequest(OrderMethod method)
     : SOAPMethodCall(row(method).name),
@@ -68,7 +73,9 @@ bool OrderRequest::isSecretField(const std::string& elementName) {
     return false;
 }
 
-bool OrderRequest::holdsSecrets() const { return holdsSecret(params_); }
+bool OrderRequest::holdsSecrets() const {
+    return holdsSecret(params_);
+}
 
 void OrderRequest::post(SOAPMethodResponse& response, HttpConnect& connection) {
     setCarriesSecrets(holdsSecrets());

@@ -32,7 +32,9 @@ std::string OrderService::webHost() {
     return hostValue();
 }
 
-std::string OrderService::serviceNamespace() { return "http://" + webHost() + "/OVRAService/"; }
+std::string OrderService::serviceNamespace() {
+    return "http://" + webHost() + "/OVRAService/";
+}
 
 std::string OrderService::soapAction(const std::string& method) {
     return serviceNamespace() + method;

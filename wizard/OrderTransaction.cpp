@@ -12,20 +12,20 @@
 #include "shared/ApplicationConfig.h"
 #include "shared/ConfigArray.h"
 #include "shared/FileHelpers.h"
+#include "shared/OleDate.h"
 #include "shared/SOAPParamBool.h"
 #include "shared/SOAPParamCData.h"
 #include "shared/SOAPParamDateTime.h"
 #include "shared/SOAPParamInt.h"
 #include "shared/SOAPParamString.h"
 #include "shared/SOAPParamTimestamp.h"
-#include "shared/OleDate.h"
 #include "shared/SystemFingerprint.h"
 #include "shared/XmlSearch.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/LHOrderCancelException.h"
-#include "wizard/SOAPFault.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransactionHost.h"
+#include "wizard/SOAPFault.h"
 #include "wizard/SoapLog.h"
 #include "wizard/UploadSession.h"
 
@@ -33,9 +33,9 @@ namespace lh {
 namespace {
 
 constexpr OrderMethod kBuildOrder[] = {
-    OrderMethod::CreateOrder,          OrderMethod::BeginTransaction, OrderMethod::CloseOrder,
-    OrderMethod::EndTransaction,       OrderMethod::GetApplicationConfig,
-    OrderMethod::RequestKey,           OrderMethod::GetAssetInfo,
+    OrderMethod::CreateOrder,    OrderMethod::BeginTransaction,     OrderMethod::CloseOrder,
+    OrderMethod::EndTransaction, OrderMethod::GetApplicationConfig, OrderMethod::RequestKey,
+    OrderMethod::GetAssetInfo,
 };
 
 std::string fileNameOf(const std::string& path) {
@@ -137,7 +137,8 @@ MessageElement* OrderTransaction::addAssetToItem(MessageElement& item,
     created = false;
     const ConfigElement* product = config.findProductBySku(item.text("SKU").value());
     if (!product) return nullptr;
-    const int32_t perContent = config.maxAssetsOfTemplate(product->text("ProductContentTemplateCode"));
+    const int32_t perContent =
+        config.maxAssetsOfTemplate(product->text("ProductContentTemplateCode"));
     MessageArray& contents = item.array("ItemContent");
     MessageElement* content = nullptr;
     for (size_t i = 0; i < contents.itemCount() && !content; ++i)
@@ -178,7 +179,8 @@ bool OrderTransaction::prepareOrder(const ApplicationProperties& properties,
     end.integer("TransactionID").setValue(0);
 
     MessageElement& config_ = request(OrderMethod::GetApplicationConfig).params();
-    for (const char* code : {"ApplicationCode", "BrandCode", "SystemCode", "PartnerCode", "SourceCode"})
+    for (const char* code :
+         {"ApplicationCode", "BrandCode", "SystemCode", "PartnerCode", "SourceCode"})
         config_.text(code).setValue(properties.code(code));
     config_.text("ApplicationInstanceGUID").setValue(guid);
     MessageElement& current = config_.element("CurrentApplicationConfig");
@@ -202,7 +204,8 @@ bool OrderTransaction::prepareOrder(const ApplicationProperties& properties,
     mergeSupplemental(config_);
 
     MessageElement& key = request(OrderMethod::RequestKey).params();
-    for (const char* code : {"ApplicationCode", "PartnerCode", "SystemCode", "BrandCode", "SourceCode"})
+    for (const char* code :
+         {"ApplicationCode", "PartnerCode", "SystemCode", "BrandCode", "SourceCode"})
         key.text(code).setValue(properties.code(code));
     key.text("ApplicationInstanceGUID").setValue(guid);
     key.text("AuthenticationKey").setValue(properties.defaultAuthenticationKey());
@@ -221,7 +224,10 @@ bool OrderTransaction::prepareOrder(const ApplicationProperties& properties,
     order.element("OrderForm").text("BrandCode").setValue(properties.code("BrandCode"));
     order.element("OrderForm").text("PartnerCode").setValue(properties.code("PartnerCode"));
     order.text("SourceCode").setValue(properties.code("SourceCode"));
-    order.element("OrderForm").element("OrderItemGroup").text("ShipExchangeMethodCode").setValue("USD");
+    order.element("OrderForm")
+        .element("OrderItemGroup")
+        .text("ShipExchangeMethodCode")
+        .setValue("USD");
     return true;
 }
 
@@ -331,7 +337,8 @@ void OrderTransaction::checkConnection(int step) {
     ConnectionProbe& probe = env_.probe ? *env_.probe : ConnectionProbe::standard();
     const int answer = HttpConnect::checkConnection(true, env_.internet.webSiteUrl, probe);
     if (stopping()) throw Stopped{};
-    if (answer != HttpConnect::Online) throw LHException(step, TextNoConnection, text(TextNoConnection));
+    if (answer != HttpConnect::Online)
+        throw LHException(step, TextNoConnection, text(TextNoConnection));
 }
 
 void OrderTransaction::failUnfinished() {
@@ -476,9 +483,9 @@ void OrderTransaction::beginTransaction() {
     }
     std::string target = result.element("TargetOrderServer").text("URI").value();
     if (target.empty()) target = request(OrderMethod::BeginTransaction).url();
-    for (OrderMethod method : {OrderMethod::RequestKey, OrderMethod::CreateOrder,
-                               OrderMethod::EndTransaction, OrderMethod::CloseOrder,
-                               OrderMethod::GetApplicationConfig, OrderMethod::GetAssetInfo})
+    for (OrderMethod method :
+         {OrderMethod::RequestKey, OrderMethod::CreateOrder, OrderMethod::EndTransaction,
+          OrderMethod::CloseOrder, OrderMethod::GetApplicationConfig, OrderMethod::GetAssetInfo})
         request(method).setUrl(target);
 }
 
@@ -489,7 +496,9 @@ void OrderTransaction::createOrder() {
         resultCode_.store(3);
         throwFault(OrderMethod::CreateOrder, !sent, 3, TextCreateOrderFailed);
     }
-    request(OrderMethod::CloseOrder).params().text("OrderReference")
+    request(OrderMethod::CloseOrder)
+        .params()
+        .text("OrderReference")
         .setValue(reply.result().text("OrderReference").value());
 }
 
@@ -505,7 +514,8 @@ bool OrderTransaction::closeOrder() {
         return uploadUnassignedAssets();
     }
     resultCode_.store(4);
-    if (cancelState_.load() == 2 || !sent) throw LHException(5, TextCloseOrderFailed, text(TextCloseOrderFailed));
+    if (cancelState_.load() == 2 || !sent)
+        throw LHException(5, TextCloseOrderFailed, text(TextCloseOrderFailed));
     SOAPFault fault(reply.fault());
     if (!cancelling && fault.exceptionInfo().exceptionCode().value() == "TRANSACTION") {
         MessageElement listed("AssetsReceived");
@@ -517,8 +527,8 @@ bool OrderTransaction::closeOrder() {
         }
         resultCode_.store(4);
     }
-    throw LHException(5, TextCloseOrderFailed, text(TextCloseOrderFailed), fault.faultCode().value(),
-                      fault.exceptionInfo().exceptionCode().value());
+    throw LHException(5, TextCloseOrderFailed, text(TextCloseOrderFailed),
+                      fault.faultCode().value(), fault.exceptionInfo().exceptionCode().value());
 }
 
 void OrderTransaction::cancelOrder() {
@@ -552,9 +562,9 @@ void OrderTransaction::requestKey() {
     if (resultCode_.load() == 8) resultCode_.store(kNotFinished);
     MessageElement& params = request(OrderMethod::RequestKey).params();
     if (params.text("SysInfoMD5").value().empty())
-        params.text("SysInfoMD5").setValue(env_.machinePassphrase.empty()
-                                               ? SystemFingerprint::machinePassphrase()
-                                               : env_.machinePassphrase);
+        params.text("SysInfoMD5")
+            .setValue(env_.machinePassphrase.empty() ? SystemFingerprint::machinePassphrase()
+                                                     : env_.machinePassphrase);
     HttpConnect connection(env_.internet);
     OrderResponse& reply = response(OrderMethod::RequestKey);
     bool sent = true;
@@ -586,30 +596,40 @@ void OrderTransaction::handleFailure(LHException& failure, bool cancelled) {
         }
     };
     switch (failure.code()) {
-    case 1: maintenanceCheck(failure, OrderMethod::BeginTransaction); break;
-    case 2: maintenanceCheck(failure, OrderMethod::EndTransaction); break;
-    case 3:
-        if (cancelled) quietly([this] { cancelOrder(); });
-        maintenanceCheck(failure, OrderMethod::CreateOrder);
-        break;
-    case 4: {
-        MessageElement& action = request(OrderMethod::CloseOrder).params().element("OrderAction");
-        action.text("Verb").setValue("CANCEL");
-        action.text("InitiatedBy").setValue("USER");
-        quietly([this] { closeOrder(); });
-        break;
-    }
-    case 5: {
-        maintenanceCheck(failure, OrderMethod::CloseOrder);
-        std::string requestText, replyText;
-        request(OrderMethod::CreateOrder).toXml(requestText, NameModeMember);
-        response(OrderMethod::CreateOrder).toXml(replyText, NameModeMember);
-        (env_.log ? *env_.log : SoapLog::shared()).write(requestText, replyText);
-        break;
-    }
-    case 6: maintenanceCheck(failure, OrderMethod::GetApplicationConfig); break;
-    case 7: maintenanceCheck(failure, OrderMethod::RequestKey); break;
-    default: break;
+        case 1:
+            maintenanceCheck(failure, OrderMethod::BeginTransaction);
+            break;
+        case 2:
+            maintenanceCheck(failure, OrderMethod::EndTransaction);
+            break;
+        case 3:
+            if (cancelled) quietly([this] { cancelOrder(); });
+            maintenanceCheck(failure, OrderMethod::CreateOrder);
+            break;
+        case 4: {
+            MessageElement& action =
+                request(OrderMethod::CloseOrder).params().element("OrderAction");
+            action.text("Verb").setValue("CANCEL");
+            action.text("InitiatedBy").setValue("USER");
+            quietly([this] { closeOrder(); });
+            break;
+        }
+        case 5: {
+            maintenanceCheck(failure, OrderMethod::CloseOrder);
+            std::string requestText, replyText;
+            request(OrderMethod::CreateOrder).toXml(requestText, NameModeMember);
+            response(OrderMethod::CreateOrder).toXml(replyText, NameModeMember);
+            (env_.log ? *env_.log : SoapLog::shared()).write(requestText, replyText);
+            break;
+        }
+        case 6:
+            maintenanceCheck(failure, OrderMethod::GetApplicationConfig);
+            break;
+        case 7:
+            maintenanceCheck(failure, OrderMethod::RequestKey);
+            break;
+        default:
+            break;
     }
     // A cancelled run ends quietly.
     if (!cancelled) failureMessage_ = failure.text() + "\r\n" + failure.detail();
@@ -634,7 +654,8 @@ bool OrderTransaction::uploadSettings(UploadSettings& settings) {
 MessageElement* OrderTransaction::findAsset(int32_t clientAssetId) {
     MessageArray& assets = order().array("OrderAsset");
     for (size_t i = 0; i < assets.itemCount(); ++i)
-        if (assets.item(i)->integer("ClientAssetID").value() == clientAssetId) return assets.item(i);
+        if (assets.item(i)->integer("ClientAssetID").value() == clientAssetId)
+            return assets.item(i);
     return nullptr;
 }
 
@@ -692,7 +713,8 @@ bool OrderTransaction::uploadFile(MessageElement& asset, InternetSession& sessio
     for (;;) {
         if (budget-- <= 0) return false;
         ConnectionProbe& probe = env_.probe ? *env_.probe : ConnectionProbe::standard();
-        if (HttpConnect::checkConnection(false, env_.internet.webSiteUrl, probe) != HttpConnect::Online)
+        if (HttpConnect::checkConnection(false, env_.internet.webSiteUrl, probe) !=
+            HttpConnect::Online)
             return false;
         if (stopping()) throw Stopped{};
         if (uploadFile(asset, session, settings, budget)) return true;
@@ -700,7 +722,8 @@ bool OrderTransaction::uploadFile(MessageElement& asset, InternetSession& sessio
 }
 
 bool OrderTransaction::verifyUploadedAsset(MessageElement& asset) {
-    const MessageElement& ftp = response(OrderMethod::CreateOrder).result().element("FTPProperties");
+    const MessageElement& ftp =
+        response(OrderMethod::CreateOrder).result().element("FTPProperties");
     MessageElement& info = request(OrderMethod::GetAssetInfo).params().element("AssetInfo");
     info.text("AssetFileName").setValue(uploadFileName(asset));
     info.integer("TransactionID")
@@ -729,8 +752,10 @@ void OrderTransaction::applyAssignments(MessageArray& assignments) {
 }
 
 bool OrderTransaction::uploadUnassignedAssets() {
-    MessageArray& assignments = response(OrderMethod::CloseOrder).result()
-                                    .element("AssetsReceived").array("AssetIDAssignmentArray");
+    MessageArray& assignments = response(OrderMethod::CloseOrder)
+                                    .result()
+                                    .element("AssetsReceived")
+                                    .array("AssetIDAssignmentArray");
     std::map<int32_t, std::string> assigned;
     for (size_t i = 0; i < assignments.itemCount(); ++i)
         assigned.emplace(assignments.item(i)->integer("ClientAssetID").value(),
@@ -749,7 +774,8 @@ bool OrderTransaction::uploadUnassignedAssets() {
             session = std::make_unique<UploadSession>(
                 settings.ftpMode == "PASSIVE" ? InternetSession::FlagPassive : 0,
                 [this] { return stopping() || cancelState_.load() == 2; });
-            connection_->openSession(*session, settings.server, settings.logonName, settings.password);
+            connection_->openSession(*session, settings.server, settings.logonName,
+                                     settings.password);
         }
         ok = uploadFile(asset, *session, settings, budget);
     }
@@ -791,7 +817,8 @@ bool OrderTransaction::uploadMissingAssets(const SOAPFault& fault) {
     for (uint32_t i = 0; i < count && all; ++i) {
         MessageElement* asset = findAsset(items.item(i)->integer("ClientAssetID").value());
         if (!asset) continue;
-        last = formatText(text(TextUploadingFile), fileNameOf(asset->element("UploadFile").localPath()));
+        last = formatText(text(TextUploadingFile),
+                          fileNameOf(asset->element("UploadFile").localPath()));
         postStatus(i + 1, kPhaseFiles, last);
         // Every listed file must arrive for the order to count as closed.
         all = uploadFile(*asset, session, settings, budget);

@@ -4,6 +4,8 @@
 
 namespace lh {
 
-std::string OrderTransactionHost::text(uint32_t id) { return ResourceLibrary::instance().string(id); }
+std::string OrderTransactionHost::text(uint32_t id) {
+    return ResourceLibrary::instance().string(id);
+}
 
 }  // namespace lh

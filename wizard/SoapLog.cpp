@@ -16,13 +16,43 @@ namespace lh {
 namespace {
 
 // Every value that would tell who ordered, how they pay or how to log in.
-const std::set<std::string_view> kMaskedNames = {
-    "LogonPassword", "RequestedLogonPassword", "AuthenticationKey", "DefaultAuthenticationKey",
-    "EncryptedCreditCardNumber", "EncryptedData", "SysInfoMD5", "NameOnCard", "CreditCardTypeCode",
-    "LogonName", "RequestedLogonName", "NamePrefix", "NameFirst", "NameMiddle", "NameLast",
-    "NameSuffix", "NameAlias", "Prefix", "FirstName", "MiddleName", "LastName", "Suffix", "Alias",
-    "AddressLine1", "AddressLine2", "AddressLine3", "Line1", "Line2", "Line3", "City",
-    "Subdivision", "PostalCode", "EmailAddress", "TelephoneNumber", "Month", "Day", "Year"};
+const std::set<std::string_view> kMaskedNames = {"LogonPassword",
+                                                 "RequestedLogonPassword",
+                                                 "AuthenticationKey",
+                                                 "DefaultAuthenticationKey",
+                                                 "EncryptedCreditCardNumber",
+                                                 "EncryptedData",
+                                                 "SysInfoMD5",
+                                                 "NameOnCard",
+                                                 "CreditCardTypeCode",
+                                                 "LogonName",
+                                                 "RequestedLogonName",
+                                                 "NamePrefix",
+                                                 "NameFirst",
+                                                 "NameMiddle",
+                                                 "NameLast",
+                                                 "NameSuffix",
+                                                 "NameAlias",
+                                                 "Prefix",
+                                                 "FirstName",
+                                                 "MiddleName",
+                                                 "LastName",
+                                                 "Suffix",
+                                                 "Alias",
+                                                 "AddressLine1",
+                                                 "AddressLine2",
+                                                 "AddressLine3",
+                                                 "Line1",
+                                                 "Line2",
+                                                 "Line3",
+                                                 "City",
+                                                 "Subdivision",
+                                                 "PostalCode",
+                                                 "EmailAddress",
+                                                 "TelephoneNumber",
+                                                 "Month",
+                                                 "Day",
+                                                 "Year"};
 
 bool isNameStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -30,7 +60,9 @@ bool isNameStart(char c) {
 bool isNameChar(char c) {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // The length of a qualified name ("m:City") at `at`, 0 when none; `local`
 // receives the part after the prefix.
@@ -174,7 +206,9 @@ int SoapLog::level() {
     return level_;
 }
 
-std::string SoapLog::mask(const std::string& text) { return maskAttributes(maskElements(text)); }
+std::string SoapLog::mask(const std::string& text) {
+    return maskAttributes(maskElements(text));
+}
 
 void SoapLog::write(const std::string& request, const std::string& reply, bool force) {
     if (!force && level() != 2) return;
@@ -186,7 +220,8 @@ void SoapLog::write(const std::string& request, const std::string& reply, bool f
         while ((at = path_.find('/', at + 1)) != std::string::npos && at <= slash)
             ::mkdir(path_.substr(0, at).c_str(), 0700);
     }
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     ::fchmod(fd, 0600);
     const std::time_t now = std::time(nullptr);

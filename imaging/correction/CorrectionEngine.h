@@ -24,8 +24,10 @@ namespace lh {
 CorrectionHandle* correctionCreate();
 void correctionDestroy(CorrectionHandle* handle);
 
-void correctionSetFlags(CorrectionHandle* handle, bool f1, bool f2, bool f3, bool f4, bool f5, bool f6);
-void correctionGetFlags(CorrectionHandle* handle, bool* f1, bool* f2, bool* f3, bool* f4, bool* f5, bool* f6);
+void correctionSetFlags(CorrectionHandle* handle, bool f1, bool f2, bool f3, bool f4, bool f5,
+                        bool f6);
+void correctionGetFlags(CorrectionHandle* handle, bool* f1, bool* f2, bool* f3, bool* f4, bool* f5,
+                        bool* f6);
 void correctionSetParameters(CorrectionHandle* handle, const float values[13]);
 void correctionGetParameters(CorrectionHandle* handle, float values[13]);
 void correctionResetParameters(CorrectionHandle* handle);
@@ -48,10 +50,10 @@ int correctionEndAnalysis(CorrectionHandle* handle, AnalysisBlock* block);
 
 // 0; -1 index not below the image count; -2 not ready or not finished.
 // Values are limited to -1 .. 1.
-int correctionSetImageAdjustments(CorrectionHandle* handle, int32_t index, float brightness, float blue,
-                                  float green, float red, float contrast);
-int correctionGetImageAdjustments(CorrectionHandle* handle, int32_t index, float* brightness, float* blue,
-                                  float* green, float* red, float* contrast);
+int correctionSetImageAdjustments(CorrectionHandle* handle, int32_t index, float brightness,
+                                  float blue, float green, float red, float contrast);
+int correctionGetImageAdjustments(CorrectionHandle* handle, int32_t index, float* brightness,
+                                  float* blue, float* green, float* red, float* contrast);
 int correctionGetImageStatistics(CorrectionHandle* handle, int32_t index, float statistics[30]);
 
 // 0; -5 not ready or not finished; -1 wide destination; -2 source narrower
@@ -69,7 +71,8 @@ int correctionRun(CorrectionHandle* handle, AnalysisBlock* block, const EngineIm
 int correctionEndSession(CorrectionHandle* handle);
 
 // 0, -1, -2 as the unsharp-mask kernel; needs no analysis.
-int correctionUnsharpMask(CorrectionHandle* handle, const EngineImage* source, const EngineImage* destination,
-                          int32_t radius, float amount, float threshold, float limit);
+int correctionUnsharpMask(CorrectionHandle* handle, const EngineImage* source,
+                          const EngineImage* destination, int32_t radius, float amount,
+                          float threshold, float limit);
 
 }  // namespace lh

@@ -33,7 +33,8 @@ public:
     // The analysis thumbnail of an added image: grid cells of three 16-bit
     // samples (blue, green, red) and the image's maximum value. -1 for an
     // unknown index.
-    int thumbnail(int index, const uint16_t** cells, int32_t* width, int32_t* height, int32_t* maxValue) const;
+    int thumbnail(int index, const uint16_t** cells, int32_t* width, int32_t* height,
+                  int32_t* maxValue) const;
 };
 
 }  // namespace lh

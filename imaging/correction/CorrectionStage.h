@@ -27,19 +27,21 @@ public:
     int correct(const EngineImage& src, const EngineImage& dst, const CorrectionRecord& record,
                 const CorrectionSettings& settings);
 
-    int unsharpMask(const EngineImage& src, const EngineImage& dst, int radius, float amount, float threshold,
-                    float limit);
+    int unsharpMask(const EngineImage& src, const EngineImage& dst, int radius, float amount,
+                    float threshold, float limit);
 
     // The detail curve for an image of the destination's size, entries for
     // deviations -765 .. 765.
     void buildDetailCurve(const CorrectionSettings& settings, const EngineImage& image);
     int32_t detailCurve(int deviation) const { return detailCurve_[deviation + kCurveReach]; }
 
-    int detailFilter(const EngineImage& image, const CorrectionRecord& record, const CorrectionSettings& settings);
-    int detailMaskView(const EngineImage& image, const CorrectionRecord& record, const CorrectionSettings& settings);
-    int applyCurves(const EngineImage& image, const CorrectionRecord& record);
-    int mapLinearImage(const EngineImage& src, const EngineImage& dst, const CorrectionRecord& record,
+    int detailFilter(const EngineImage& image, const CorrectionRecord& record,
+                     const CorrectionSettings& settings);
+    int detailMaskView(const EngineImage& image, const CorrectionRecord& record,
                        const CorrectionSettings& settings);
+    int applyCurves(const EngineImage& image, const CorrectionRecord& record);
+    int mapLinearImage(const EngineImage& src, const EngineImage& dst,
+                       const CorrectionRecord& record, const CorrectionSettings& settings);
 
     // A temporary 16-bit image of stride x height bytes; -1 when it cannot be allocated.
     int allocImage(EngineImage* image);
@@ -49,8 +51,8 @@ public:
 
 private:
     template <class PixelRule>
-    int walkInterior(const EngineImage& image, const CorrectionRecord& record, const CorrectionSettings& settings,
-                     PixelRule rule);
+    int walkInterior(const EngineImage& image, const CorrectionRecord& record,
+                     const CorrectionSettings& settings, PixelRule rule);
 
     int32_t detailCurve_[2 * kCurveReach + 1];
     uint8_t clip_[1786];

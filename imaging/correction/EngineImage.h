@@ -31,13 +31,14 @@ struct EngineImage {
     // True when the description can be walked without leaving its rows:
     // a known layout and depth, a positive size, pixels, and rows at least
     // as long as their samples.
-    bool isUsable() const
-    {
-        return (layout >= 0 && layout <= 2) && (wide == 0 || wide == 1) && width > 0 && height > 0
-            && pixels != nullptr && stride >= width * pixelBytes();
+    bool isUsable() const {
+        return (layout >= 0 && layout <= 2) && (wide == 0 || wide == 1) && width > 0 &&
+               height > 0 && pixels != nullptr && stride >= width * pixelBytes();
     }
 
-    uint8_t* row(int y) const { return static_cast<uint8_t*>(pixels) + static_cast<int64_t>(y) * stride; }
+    uint8_t* row(int y) const {
+        return static_cast<uint8_t*>(pixels) + static_cast<int64_t>(y) * stride;
+    }
 };
 
 }  // namespace lh

@@ -29,14 +29,12 @@ public:
     EngineBuffer() = default;
     explicit EngineBuffer(size_t count) { reset(count); }
 
-    void reset(size_t count)
-    {
+    void reset(size_t count) {
         void* block = count ? EngineMemory::allocate(count * sizeof(T)) : nullptr;
         data_.reset(static_cast<T*>(block));
         size_ = count;
     }
-    void clear()
-    {
+    void clear() {
         data_.reset();
         size_ = 0;
     }
@@ -58,8 +56,7 @@ private:
 // parts expect of their fresh state.
 template <class T>
 struct EngineDelete {
-    void operator()(T* p) const
-    {
+    void operator()(T* p) const {
         if (p) {
             p->~T();
             EngineMemory::release(p);
@@ -70,8 +67,7 @@ template <class T>
 using EngineObject = std::unique_ptr<T, EngineDelete<T>>;
 
 template <class T, class... Args>
-EngineObject<T> makeEngineObject(Args&&... args)
-{
+EngineObject<T> makeEngineObject(Args&&... args) {
     void* block = EngineMemory::allocate(sizeof(T));
     try {
         return EngineObject<T>(new (block) T(std::forward<Args>(args)...));

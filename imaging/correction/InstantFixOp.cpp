@@ -12,8 +12,7 @@ namespace lh {
 namespace {
 
 struct HandleCloser {
-    void operator()(CorrectionHandle* h) const
-    {
+    void operator()(CorrectionHandle* h) const {
         correctionEndSession(h);
         correctionDestroy(h);
     }
@@ -21,20 +20,17 @@ struct HandleCloser {
 
 }  // namespace
 
-RefPtr<Dib> InstantFixOp::apply(Dib* source, RefPtr<UndoOp>* undo)
-{
+RefPtr<Dib> InstantFixOp::apply(Dib* source, RefPtr<UndoOp>* undo) {
     DibWalker from(*source);
     const DibSize size = source->size();
     RefPtr<Dib> result(new DibSection(size.width, size.height, 3));
     DibWalker to(*result);
     runInstantFix(from, to);
-    if (undo)
-        *undo = new UndoOp(this, source, false);
+    if (undo) *undo = new UndoOp(this, source, false);
     return result;
 }
 
-void runInstantFix(DibWalker& source, DibWalker& destination)
-{
+void runInstantFix(DibWalker& source, DibWalker& destination) {
     if (destination.bytesPerPixel() != 3) {
         const int32_t halfWidth = destination.width() / 2;
         const int32_t halfHeight = destination.height() / 2;
@@ -50,13 +46,11 @@ void runInstantFix(DibWalker& source, DibWalker& destination)
     // leaves the source's pixels, never a black picture.
     destination.copyRegion(source);
     // Only a plain top-down view can be handed to the engine as rows.
-    if (destination.pixelStep() != 3 || destination.rowStep() < destination.width() * 3)
-        return;
+    if (destination.pixelStep() != 3 || destination.rowStep() < destination.width() * 3) return;
 
     try {
         std::unique_ptr<CorrectionHandle, HandleCloser> handle(correctionCreate());
-        if (!handle)
-            return;
+        if (!handle) return;
         AnalysisBlock block;
         block.kind = 1;
         block.wide = 0;

@@ -7,10 +7,11 @@
 
 namespace lh {
 
-bool synthesizeCurves(SynthesisTable& table, const int16_t* curves[3], const CorrectionSettings& settings,
-                      const float averageCast[13], const float imageCast[13], const float channelMaximum[3],
-                      const float channelMinimum[3], float brightness, const float balance[3], float contrast)
-{
+bool synthesizeCurves(SynthesisTable& table, const int16_t* curves[3],
+                      const CorrectionSettings& settings, const float averageCast[13],
+                      const float imageCast[13], const float channelMaximum[3],
+                      const float channelMinimum[3], float brightness, const float balance[3],
+                      float contrast) {
     const float* p = settings.parameters();
     const ParameterBlock& block0 = settings.block(0);
     const float* img = imageCast;
@@ -26,7 +27,8 @@ bool synthesizeCurves(SynthesisTable& table, const int16_t* curves[3], const Cor
         shift[c] = 0.45f * clampFloat(balance[c] - mean + p[3 + c], -1.0f, 1.0f);
 
     const float lift = block0.a ? (1.0f - N) * img[11] + N * avg[11] : img[11];
-    const float O = clampFloat(0.45f * clampFloat(brightness + p[0], -1.0f, 1.0f) + r * lift, -0.45f, 0.45f);
+    const float O =
+        clampFloat(0.45f * clampFloat(brightness + p[0], -1.0f, 1.0f) + r * lift, -0.45f, 0.45f);
 
     const float R = clampFloat((clampFloat(contrast, -0.5f, 0.5f) + p[1]) / 2.0f, -0.5f, 0.5f);
 
@@ -58,8 +60,7 @@ bool synthesizeCurves(SynthesisTable& table, const int16_t* curves[3], const Cor
     if (!block0.a) {
         for (int c = 0; c < 3; ++c)
             f = std::min(f, quadratic(channelMinimum[c], c0[c], c1[c], c2[c], false));
-        for (int c = 0; c < 3; ++c)
-            c0[c] -= f * block0.q[18];
+        for (int c = 0; c < 3; ++c) c0[c] -= f * block0.q[18];
         float g = 1.0f;
         for (int c = 0; c < 3; ++c)
             g = std::max(g, quadratic(channelMaximum[c], c0[c], c1[c], c2[c], false));

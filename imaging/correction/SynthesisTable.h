@@ -18,8 +18,10 @@ struct SynthesisTable {
 // `averageCast` are 13-value cast vectors (the image's and the average of
 // the analysis); the channel extremes are zone 0's normalised per-channel
 // maxima and minima of the image. Always succeeds.
-bool synthesizeCurves(SynthesisTable& table, const int16_t* curves[3], const CorrectionSettings& settings,
-                      const float averageCast[13], const float imageCast[13], const float channelMaximum[3],
-                      const float channelMinimum[3], float brightness, const float balance[3], float contrast);
+bool synthesizeCurves(SynthesisTable& table, const int16_t* curves[3],
+                      const CorrectionSettings& settings, const float averageCast[13],
+                      const float imageCast[13], const float channelMaximum[3],
+                      const float channelMinimum[3], float brightness, const float balance[3],
+                      float contrast);
 
 }  // namespace lh

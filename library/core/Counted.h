@@ -39,7 +39,9 @@ public:
     RefPtr(const RefPtr& other) { assign(other.target_); }
     RefPtr(RefPtr&& other) noexcept : target_(std::exchange(other.target_, nullptr)) {}
     template <class U>
-    RefPtr(const RefPtr<U>& other) { assign(other.get()); }  // NOLINT
+    RefPtr(const RefPtr<U>& other) {
+        assign(other.get());
+    }  // NOLINT
     virtual ~RefPtr() {
         if (target_) releaseRef(target_);
     }

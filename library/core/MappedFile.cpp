@@ -12,7 +12,9 @@ namespace lh {
 
 MappedFile::MappedFile(std::string path) : path_(std::move(path)) {}
 
-MappedFile::~MappedFile() { close(); }
+MappedFile::~MappedFile() {
+    close();
+}
 
 bool MappedFile::openWith(int flags) {
     if (isOpen()) return false;
@@ -23,7 +25,9 @@ bool MappedFile::openWith(int flags) {
     return true;
 }
 
-bool MappedFile::open(bool readOnly) { return openWith(readOnly ? O_RDONLY : O_RDWR); }
+bool MappedFile::open(bool readOnly) {
+    return openWith(readOnly ? O_RDONLY : O_RDWR);
+}
 
 bool MappedFile::create(bool readOnly) {
     return openWith((readOnly ? O_RDONLY : O_RDWR) | O_CREAT | O_EXCL);
@@ -96,8 +100,8 @@ int64_t MappedFile::size() const {
 // Allocates the blocks of [oldSize, newSize) so that later stores into the
 // mapping cannot meet a full disk.
 bool MappedFile::reserve(int64_t oldSize, int64_t newSize) {
-    int error = ::posix_fallocate(fd_, static_cast<off_t>(oldSize),
-                                  static_cast<off_t>(newSize - oldSize));
+    int error =
+        ::posix_fallocate(fd_, static_cast<off_t>(oldSize), static_cast<off_t>(newSize - oldSize));
     if (error == 0) return true;
     // Should cutting back fail too, readers still check sizes against their headers.
     [[maybe_unused]] int cut = ::ftruncate(fd_, static_cast<off_t>(oldSize));

@@ -14,7 +14,7 @@ namespace lh {
 namespace {
 
 struct PathParts {
-    std::string folder;     // with its trailing '/', or empty
+    std::string folder;  // with its trailing '/', or empty
     std::string title;
     std::string extension;  // with its dot, or empty
 };
@@ -32,7 +32,9 @@ PathParts split(const std::string& path) {
     return parts;
 }
 
-bool isReplaced(char c) { return c == '\0' || std::strchr("\\/:*?\"<>|", c) != nullptr; }
+bool isReplaced(char c) {
+    return c == '\0' || std::strchr("\\/:*?\"<>|", c) != nullptr;
+}
 
 std::string replaceInvalid(std::string text) {
     for (char& c : text)
@@ -51,7 +53,9 @@ std::string pathFileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string pathTitle(const std::string& path) { return split(path).title; }
+std::string pathTitle(const std::string& path) {
+    return split(path).title;
+}
 
 std::string pathFolder(const std::string& path) {
     std::string folder = split(path).folder;
@@ -163,7 +167,9 @@ bool deleteToRecycleBin(const std::string& path, Trash& trash) {
     return trash.moveToTrash(path) == 0;
 }
 
-std::string programFolder() { return ProgramLocation::folder(); }
+std::string programFolder() {
+    return ProgramLocation::folder();
+}
 
 bool shellOpen(const std::string& file, bool inProgramFolder, const std::string& parameters,
                Launcher& launcher) {

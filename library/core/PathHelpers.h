@@ -82,8 +82,7 @@ bool fileExists(const std::string& path, bool allowFolders = false,
 // True when the innermost folder exists as a folder afterwards; failures on
 // outer levels do not count by themselves. A bare name creates nothing and
 // answers true.
-bool createParentFolders(const std::string& path,
-                         FileSystem& fileSystem = FileSystem::standard());
+bool createParentFolders(const std::string& path, FileSystem& fileSystem = FileSystem::standard());
 
 // Creates `folder` for the user alone (0700) when it is missing, with its
 // parents as createParentFolders makes them. An existing folder keeps its

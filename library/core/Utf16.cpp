@@ -51,8 +51,10 @@ std::u16string utf8ToUtf16(std::string_view text) {
         bool valid = i + extra < text.size();
         for (size_t k = 1; valid && k <= extra; ++k) {
             const auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont & 0xC0) != 0x80) valid = false;
-            else c = (c << 6) | (cont & 0x3F);
+            if ((cont & 0xC0) != 0x80)
+                valid = false;
+            else
+                c = (c << 6) | (cont & 0x3F);
         }
         static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
         if (!valid || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {

@@ -1,16 +1,20 @@
 #include "library/core/WordSort.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 namespace lh {
 namespace {
 
-bool isIgnorable(unsigned char c) { return c == '-' || c == '\''; }
+bool isIgnorable(unsigned char c) {
+    return c == '-' || c == '\'';
+}
 
-unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+unsigned char lower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
 
 // First-level weight: symbols, then digits, then letters; case does not count.
 int weight(unsigned char c) {
@@ -34,7 +38,9 @@ std::string withoutIgnorable(std::string_view s) {
     return out;
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 int compareAscii(std::string_view a, std::string_view b) {
     const std::string x = withoutIgnorable(a), y = withoutIgnorable(b);

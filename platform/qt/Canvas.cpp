@@ -26,7 +26,9 @@ QString elideEnd(const QString& text, const QFontMetrics& metrics, int width) {
 
 }  // namespace
 
-Canvas::Impl::Impl(QPainter* p, const Rect& clip) : painter(p) { state.clip = clip; }
+Canvas::Impl::Impl(QPainter* p, const Rect& clip) : painter(p) {
+    state.clip = clip;
+}
 
 Canvas::Impl::Impl(PixelImage& target)
     : image(std::make_unique<QImage>(target.bits(), target.width(), target.height(),
@@ -59,7 +61,9 @@ void Canvas::translate(int32_t dx, int32_t dy) {
     d_->painter->translate(dx, dy);
 }
 
-Point Canvas::origin() const { return d_->state.origin; }
+Point Canvas::origin() const {
+    return d_->state.origin;
+}
 
 Rect Canvas::clipBox() const {
     Point o = d_->state.origin;
@@ -71,10 +75,18 @@ void Canvas::intersectClip(const Rect& rect) {
     d_->painter->setClipRect(toQRect(rect), Qt::IntersectClip);
 }
 
-void Canvas::setFont(const Font& font) { d_->state.font = font; }
-Font Canvas::font() const { return d_->state.font; }
-void Canvas::setTextColor(Color color) { d_->state.textColor = color; }
-Color Canvas::textColor() const { return d_->state.textColor; }
+void Canvas::setFont(const Font& font) {
+    d_->state.font = font;
+}
+Font Canvas::font() const {
+    return d_->state.font;
+}
+void Canvas::setTextColor(Color color) {
+    d_->state.textColor = color;
+}
+Color Canvas::textColor() const {
+    return d_->state.textColor;
+}
 
 void Canvas::fillRect(const Rect& rect, Color color) {
     if (color == kColorNone || rect.isEmpty()) return;
@@ -98,14 +110,20 @@ void Canvas::drawText(const std::string& text, const Rect& rect, uint32_t format
     QString qtext = toQString(text);
 
     int flags = 0;
-    if (format & kTextRight) flags |= Qt::AlignRight;
-    else if (format & kTextCenter) flags |= Qt::AlignHCenter;
-    else flags |= Qt::AlignLeft;
+    if (format & kTextRight)
+        flags |= Qt::AlignRight;
+    else if (format & kTextCenter)
+        flags |= Qt::AlignHCenter;
+    else
+        flags |= Qt::AlignLeft;
     if (format & kTextSingleLine) {
         flags |= Qt::TextSingleLine;
-        if (format & kTextBottom) flags |= Qt::AlignBottom;
-        else if (format & kTextVCenter) flags |= Qt::AlignVCenter;
-        else flags |= Qt::AlignTop;
+        if (format & kTextBottom)
+            flags |= Qt::AlignBottom;
+        else if (format & kTextVCenter)
+            flags |= Qt::AlignVCenter;
+        else
+            flags |= Qt::AlignTop;
         qtext.replace(QLatin1Char('\n'), QLatin1Char(' '));
     } else {
         flags |= Qt::AlignTop;
@@ -126,7 +144,9 @@ void Canvas::drawText(const std::string& text, const Rect& rect, uint32_t format
     p.restore();
 }
 
-Size Canvas::textExtent(const std::string& text) const { return d_->state.font.textExtent(text); }
+Size Canvas::textExtent(const std::string& text) const {
+    return d_->state.font.textExtent(text);
+}
 
 void Canvas::drawPixels(const PixelView& pixels, const Rect& source, Point dest, Color maskKey) {
     Rect src = source.intersect({0, 0, pixels.width, pixels.height});

@@ -23,14 +23,17 @@ int32_t nextImageId = 1000;
 
 }  // namespace
 
-Cursor Cursor::standard(CursorShape shape) { return Cursor(static_cast<int32_t>(shape)); }
+Cursor Cursor::standard(CursorShape shape) {
+    return Cursor(static_cast<int32_t>(shape));
+}
 
 Cursor Cursor::fromImage(const PixelImage& image, Point hotSpot, Color maskKey) {
     QImage picture(image.width(), image.height(), QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             Color c = image.pixel(x, y);
-            picture.setPixel(x, y, c == maskKey ? qRgba(0, 0, 0, 0) : qRgb(redOf(c), greenOf(c), blueOf(c)));
+            picture.setPixel(
+                x, y, c == maskKey ? qRgba(0, 0, 0, 0) : qRgb(redOf(c), greenOf(c), blueOf(c)));
         }
     int32_t id = nextImageId++;
     imageCursors().emplace(id, QCursor(QPixmap::fromImage(picture), hotSpot.x, hotSpot.y));
@@ -39,15 +42,24 @@ Cursor Cursor::fromImage(const PixelImage& image, Point hotSpot, Color maskKey) 
 
 QCursor toQCursor(const Cursor& cursor) {
     switch (static_cast<CursorShape>(cursor.id())) {
-        case CursorShape::Arrow: return QCursor(Qt::ArrowCursor);
-        case CursorShape::Hand: return QCursor(Qt::PointingHandCursor);
-        case CursorShape::Wait: return QCursor(Qt::WaitCursor);
-        case CursorShape::IBeam: return QCursor(Qt::IBeamCursor);
-        case CursorShape::Cross: return QCursor(Qt::CrossCursor);
-        case CursorShape::SizeAll: return QCursor(Qt::SizeAllCursor);
-        case CursorShape::SizeWE: return QCursor(Qt::SizeHorCursor);
-        case CursorShape::SizeNS: return QCursor(Qt::SizeVerCursor);
-        case CursorShape::No: return QCursor(Qt::ForbiddenCursor);
+        case CursorShape::Arrow:
+            return QCursor(Qt::ArrowCursor);
+        case CursorShape::Hand:
+            return QCursor(Qt::PointingHandCursor);
+        case CursorShape::Wait:
+            return QCursor(Qt::WaitCursor);
+        case CursorShape::IBeam:
+            return QCursor(Qt::IBeamCursor);
+        case CursorShape::Cross:
+            return QCursor(Qt::CrossCursor);
+        case CursorShape::SizeAll:
+            return QCursor(Qt::SizeAllCursor);
+        case CursorShape::SizeWE:
+            return QCursor(Qt::SizeHorCursor);
+        case CursorShape::SizeNS:
+            return QCursor(Qt::SizeVerCursor);
+        case CursorShape::No:
+            return QCursor(Qt::ForbiddenCursor);
     }
     auto it = imageCursors().find(cursor.id());
     return it != imageCursors().end() ? it->second : QCursor(Qt::ArrowCursor);

@@ -37,7 +37,8 @@ bool numberOf(const QString& name, int32_t& id) {
 }  // namespace
 
 struct Dialog::Impl : public WindowHandler {
-    Impl(Dialog* self, DialogHandler* handler, intptr_t param) : self(self), handler(handler), param(param) {}
+    Impl(Dialog* self, DialogHandler* handler, intptr_t param)
+        : self(self), handler(handler), param(param) {}
 
     void onWindowPaint(Canvas&) override {}
     bool onWindowClose() override {
@@ -48,7 +49,8 @@ struct Dialog::Impl : public WindowHandler {
     // Sends `message` to the bound object, then applies the default.
     void dispatch(const DialogMessage& message) {
         if (handler && handler->dialogProc(*self, message)) return;
-        if (message.code == DialogMessage::kCommand && message.notification == DialogMessage::kClicked &&
+        if (message.code == DialogMessage::kCommand &&
+            message.notification == DialogMessage::kClicked &&
             (message.control == kOk || message.control == kCancel))
             self->end(message.control);
         else if (message.code == DialogMessage::kClose)
@@ -94,18 +96,21 @@ Dialog::Dialog(DialogHandler* handler, const std::string& layout, Window* parent
         QSize size = d_->form->size().expandedTo(d_->form->sizeHint());
         d_->form->resize(size);
         d_->window->setRect(Rect::fromSize(0, 0, size.width(), size.height()));
-        if (!d_->form->windowTitle().isEmpty()) d_->window->setTitle(d_->form->windowTitle().toStdString());
+        if (!d_->form->windowTitle().isEmpty())
+            d_->window->setTitle(d_->form->windowTitle().toStdString());
         for (QWidget* w : d_->form->findChildren<QWidget*>()) {
             int32_t id = 0;
             if (!numberOf(w->objectName(), id)) continue;
             d_->controls[id] = w;
             if (auto* button = qobject_cast<QAbstractButton*>(w)) {
                 QObject::connect(button, &QAbstractButton::clicked, [this, id] {
-                    d_->dispatch(DialogMessage{DialogMessage::kCommand, id, DialogMessage::kClicked, 0});
+                    d_->dispatch(
+                        DialogMessage{DialogMessage::kCommand, id, DialogMessage::kClicked, 0});
                 });
             } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 QObject::connect(edit, &QLineEdit::textChanged, [this, id] {
-                    d_->dispatch(DialogMessage{DialogMessage::kCommand, id, DialogMessage::kTextChanged, 0});
+                    d_->dispatch(
+                        DialogMessage{DialogMessage::kCommand, id, DialogMessage::kTextChanged, 0});
                 });
             }
         }
@@ -126,8 +131,12 @@ Dialog* Dialog::fromWindow(const Window* window) {
     return it == bindings().end() ? nullptr : it->second;
 }
 
-bool Dialog::isValid() const { return d_->form != nullptr; }
-Window* Dialog::window() const { return d_->window.get(); }
+bool Dialog::isValid() const {
+    return d_->form != nullptr;
+}
+Window* Dialog::window() const {
+    return d_->window.get();
+}
 
 int32_t Dialog::runModal() {
     d_->window->impl()->widget->setWindowModality(Qt::ApplicationModal);
@@ -152,10 +161,16 @@ void Dialog::end(int32_t result) {
     if (d_->loop) d_->loop->exit(result);
 }
 
-bool Dialog::isEnded() const { return d_->ended; }
-int32_t Dialog::result() const { return d_->result; }
+bool Dialog::isEnded() const {
+    return d_->ended;
+}
+int32_t Dialog::result() const {
+    return d_->result;
+}
 
-bool Dialog::hasControl(int32_t id) const { return d_->control(id) != nullptr; }
+bool Dialog::hasControl(int32_t id) const {
+    return d_->control(id) != nullptr;
+}
 
 std::string Dialog::controlText(int32_t id) const {
     QWidget* w = d_->control(id);
@@ -170,11 +185,16 @@ std::string Dialog::controlText(int32_t id) const {
 void Dialog::setControlText(int32_t id, const std::string& text) {
     QWidget* w = d_->control(id);
     const QString q = toQString(text);
-    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(q);
-    else if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(q);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) plain->setPlainText(q);
-    else if (auto* rich = qobject_cast<QTextEdit*>(w)) rich->setPlainText(q);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(q);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(q);
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(q);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setPlainText(q);
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->setPlainText(q);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(q);
 }
 
 void Dialog::enableControl(int32_t id, bool enabled) {
@@ -234,6 +254,8 @@ void Dialog::clickControl(int32_t id) {
     }
 }
 
-void Dialog::requestClose() { d_->dispatch(DialogMessage{DialogMessage::kClose, 0, 0, 0}); }
+void Dialog::requestClose() {
+    d_->dispatch(DialogMessage{DialogMessage::kClose, 0, 0, 0});
+}
 
 }  // namespace lh

@@ -22,7 +22,7 @@ struct DialogMessage {
     };
     // Notifications of kCommand.
     enum Notification : int32_t {
-        kClicked = 0,       // a button was pressed
+        kClicked = 0,          // a button was pressed
         kTextChanged = 0x300,  // the text of an edit changed
     };
     Code code = kInit;

@@ -24,7 +24,8 @@ Size Font::textExtent(const std::string& text) const {
 QFont toQFont(const Font& font) {
     const FontSpec& spec = font.spec();
     QFont q(QString::fromUtf8(spec.face.empty() ? kDefaultFace : spec.face.c_str()));
-    q.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight > 0 ? spec.weight : 400, 1, 1000)));
+    q.setWeight(
+        static_cast<QFont::Weight>(std::clamp(spec.weight > 0 ? spec.weight : 400, 1, 1000)));
     q.setItalic(spec.italic);
     q.setUnderline(spec.underline);
     if (spec.height < 0) {
@@ -34,8 +35,8 @@ QFont toQFont(const Font& font) {
         q.setPixelSize(spec.height);
         int cell = QFontMetrics(q).height();
         if (cell > 0)
-            q.setPixelSize(std::max(1, static_cast<int>(std::lround(
-                                           double(spec.height) * spec.height / cell))));
+            q.setPixelSize(std::max(
+                1, static_cast<int>(std::lround(double(spec.height) * spec.height / cell))));
     } else {
         q.setPixelSize(kDefaultFontPixels);
     }

@@ -15,25 +15,43 @@ class DialogMessageBoxes : public MessageBoxService {
 public:
     int32_t show(Window* owner, const std::string& text, const std::string& caption,
                  uint32_t flags) override {
-        QWidget* parent = owner && owner->impl()->widget ? owner->impl()->widget->window() : nullptr;
+        QWidget* parent =
+            owner && owner->impl()->widget ? owner->impl()->widget->window() : nullptr;
         QMessageBox box(parent);
         box.setWindowTitle(toQString(caption));
         box.setText(toQString(text));
         switch (flags & 0xF0) {
-            case kMbIconError: box.setIcon(QMessageBox::Critical); break;
-            case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
-            case kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
-            case kMbIconInformation: box.setIcon(QMessageBox::Information); break;
-            default: break;
+            case kMbIconError:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case kMbIconQuestion:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case kMbIconWarning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case kMbIconInformation:
+                box.setIcon(QMessageBox::Information);
+                break;
+            default:
+                break;
         }
         std::vector<std::pair<QMessageBox::StandardButton, int32_t>> buttons;
         switch (flags & 0xF) {
-            case kMbOkCancel: buttons = {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}}; break;
-            case kMbYesNoCancel:
-                buttons = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}};
+            case kMbOkCancel:
+                buttons = {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}};
                 break;
-            case kMbYesNo: buttons = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}}; break;
-            default: buttons = {{QMessageBox::Ok, kIdOk}}; break;
+            case kMbYesNoCancel:
+                buttons = {{QMessageBox::Yes, kIdYes},
+                           {QMessageBox::No, kIdNo},
+                           {QMessageBox::Cancel, kIdCancel}};
+                break;
+            case kMbYesNo:
+                buttons = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
+                break;
+            default:
+                buttons = {{QMessageBox::Ok, kIdOk}};
+                break;
         }
         for (const auto& b : buttons) box.addButton(b.first);
         size_t defaultIndex = (flags & kMbDefButton2) ? 1 : 0;
@@ -59,6 +77,8 @@ MessageBoxService& MessageBoxService::current() {
     return installed ? *installed : dialogs;
 }
 
-void MessageBoxService::install(MessageBoxService* service) { installed = service; }
+void MessageBoxService::install(MessageBoxService* service) {
+    installed = service;
+}
 
 }  // namespace lh

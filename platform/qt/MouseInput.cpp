@@ -63,7 +63,8 @@ void MouseInput::sendTo(Window* target, uint32_t code, Point screen, uint32_t ke
 
     if (code == kMsgMouseMove && (target->trackedFlags() & kTrackHover)) {
         Point origin = target->impl()->hoverOrigin;
-        if (std::abs(screen.x - origin.x) > kHoverSlack || std::abs(screen.y - origin.y) > kHoverSlack) {
+        if (std::abs(screen.x - origin.x) > kHoverSlack ||
+            std::abs(screen.y - origin.y) > kHoverSlack) {
             target->impl()->hoverOrigin = screen;
             st.hover.restart(target);
         }
@@ -74,7 +75,8 @@ void MouseInput::sendTo(Window* target, uint32_t code, Point screen, uint32_t ke
     }
 
     uint32_t wParam = keys & 0xFFFF;
-    if (code == kMsgMouseWheel) wParam |= static_cast<uint32_t>(static_cast<uint16_t>(wheelDelta)) << 16;
+    if (code == kMsgMouseWheel)
+        wParam |= static_cast<uint32_t>(static_cast<uint16_t>(wheelDelta)) << 16;
     deliver(Message{target, code, wParam, target->mapFromScreen(screen), screen});
 }
 
@@ -84,7 +86,9 @@ void MouseInput::pointerGone() {
         if (st.isLive(w) && (w->trackedFlags() & kTrackLeave) && w != st.capture) sendLeave(w);
 }
 
-Point MouseInput::messagePos() { return windowSystem().messagePos; }
+Point MouseInput::messagePos() {
+    return windowSystem().messagePos;
+}
 
 void MouseInput::deliver(const Message& message) {
     WindowSystem& st = windowSystem();
@@ -96,7 +100,11 @@ void MouseInput::deliver(const Message& message) {
     w->handler()->onWindowMessage(message);
 }
 
-void MouseInput::setFilter(MessageFilter* filter) { windowSystem().filter = filter; }
-MessageFilter* MouseInput::filter() { return windowSystem().filter; }
+void MouseInput::setFilter(MessageFilter* filter) {
+    windowSystem().filter = filter;
+}
+MessageFilter* MouseInput::filter() {
+    return windowSystem().filter;
+}
 
 }  // namespace lh

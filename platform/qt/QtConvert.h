@@ -26,11 +26,21 @@ inline const char* kDefaultFace = "Liberation Sans";
 inline QRect toQRect(const Rect& r) {
     return QRect(r.left, r.top, r.width() > 0 ? r.width() : 0, r.height() > 0 ? r.height() : 0);
 }
-inline Rect fromQRect(const QRect& r) { return Rect::fromSize(r.x(), r.y(), r.width(), r.height()); }
-inline QPoint toQPoint(Point p) { return QPoint(p.x, p.y); }
-inline Point fromQPoint(const QPoint& p) { return {p.x(), p.y()}; }
-inline QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
-inline QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline Rect fromQRect(const QRect& r) {
+    return Rect::fromSize(r.x(), r.y(), r.width(), r.height());
+}
+inline QPoint toQPoint(Point p) {
+    return QPoint(p.x, p.y);
+}
+inline Point fromQPoint(const QPoint& p) {
+    return {p.x(), p.y()};
+}
+inline QColor toQColor(Color c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+inline QString toQString(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QFont toQFont(const Font& font);
 // Wraps (does not copy) the pixels; the view must outlive the image.

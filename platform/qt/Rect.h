@@ -37,9 +37,13 @@ struct Rect {
     Size size() const { return {width(), height()}; }
     Point topLeft() const { return {left, top}; }
     bool isEmpty() const { return right <= left || bottom <= top; }
-    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
 
-    Rect offset(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    Rect offset(int32_t dx, int32_t dy) const {
+        return {left + dx, top + dy, right + dx, bottom + dy};
+    }
     Rect offset(Point d) const { return offset(d.x, d.y); }
     // The common part; an empty Rect (all 0) when they do not meet.
     Rect intersect(const Rect& o) const {

@@ -33,22 +33,30 @@ struct TooltipControl::Popup {
         label.setWordWrap(true);
         label.setTextFormat(Qt::PlainText);
         label.setMargin(2);
-        label.setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; color: black; border: 1px solid black; }"));
+        label.setStyleSheet(QStringLiteral(
+            "QLabel { background: #ffffe1; color: black; border: 1px solid black; }"));
     }
 };
 
-TooltipControl::TooltipControl(Window* owner) : owner_(owner) { liveControls().push_back(this); }
+TooltipControl::TooltipControl(Window* owner) : owner_(owner) {
+    liveControls().push_back(this);
+}
 
 TooltipControl::~TooltipControl() {
     std::erase(liveControls(), this);
     stopTimers();
 }
 
-void TooltipControl::setMaxTipWidth(int32_t width) { maxWidth_ = width; }
+void TooltipControl::setMaxTipWidth(int32_t width) {
+    maxWidth_ = width;
+}
 
-void TooltipControl::setAutoPopDelay(uint32_t ms) { autoPopMs_ = ms; }
+void TooltipControl::setAutoPopDelay(uint32_t ms) {
+    autoPopMs_ = ms;
+}
 
-void TooltipControl::addTool(Window* window, uint32_t id, const Rect* rect, const std::string& text) {
+void TooltipControl::addTool(Window* window, uint32_t id, const Rect* rect,
+                             const std::string& text) {
     Rect area = rect ? *rect : (window ? window->clientRect() : Rect{});
     for (Tool& tool : tools_)
         if (tool.window == window && tool.id == id) {
@@ -143,8 +151,12 @@ void TooltipControl::onTimer(uint32_t id) {
     }
 }
 
-uint32_t TooltipControl::shownToolId() const { return showing_ ? hotId_ : 0; }
-Window* TooltipControl::shownWindow() const { return showing_ ? hotWindow_ : nullptr; }
+uint32_t TooltipControl::shownToolId() const {
+    return showing_ ? hotId_ : 0;
+}
+Window* TooltipControl::shownWindow() const {
+    return showing_ ? hotWindow_ : nullptr;
+}
 
 std::string TooltipControl::shownText() const {
     if (!showing_) return {};

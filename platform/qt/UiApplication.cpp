@@ -60,8 +60,14 @@ void ensureApplication() {
     }
 }
 
-int runMainLoop() { return QApplication::exec(); }
-void quitMainLoop() { QApplication::quit(); }
-void processEvents() { QApplication::processEvents(); }
+int runMainLoop() {
+    return QApplication::exec();
+}
+void quitMainLoop() {
+    QApplication::quit();
+}
+void processEvents() {
+    QApplication::processEvents();
+}
 
 }  // namespace lh

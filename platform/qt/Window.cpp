@@ -37,7 +37,8 @@ Window::Window(WindowHandler* handler, Window* parent) : d_(std::make_unique<Imp
     d_->self = this;
     d_->handler = handler;
     d_->parent = parent ? parent : parkingWindow();
-    d_->widget = new WindowWidget(this, d_->parent ? d_->parent->d_->widget.data() : nullptr, false);
+    d_->widget =
+        new WindowWidget(this, d_->parent ? d_->parent->d_->widget.data() : nullptr, false);
     d_->widget->setGeometry(0, 0, 0, 0);
     d_->widget->hide();
     st.live.insert(this);
@@ -92,9 +93,15 @@ Window::~Window() {
     }
 }
 
-WindowHandler* Window::handler() const { return d_->handler; }
-bool Window::isTopLevel() const { return d_->topLevel; }
-Window* Window::parent() const { return d_->parent; }
+WindowHandler* Window::handler() const {
+    return d_->handler;
+}
+bool Window::isTopLevel() const {
+    return d_->topLevel;
+}
+Window* Window::parent() const {
+    return d_->parent;
+}
 
 void Window::setParent(Window* parent) {
     if (d_->topLevel || !d_->widget) return;
@@ -105,8 +112,10 @@ void Window::setParent(Window* parent) {
     d_->parent = parent;
     d_->widget->setParent(parent && parent->d_->widget ? parent->d_->widget.data() : nullptr);
     d_->widget->setGeometry(geometry);
-    if (shown) d_->widget->show();
-    else d_->widget->hide();
+    if (shown)
+        d_->widget->show();
+    else
+        d_->widget->hide();
     d_->reported = rect();
 }
 
@@ -124,13 +133,17 @@ Window* Window::parkingWindow() {
     return st.parking.get();
 }
 
-void Window::destroyParkingWindow() { windowSystem().parking.reset(); }
+void Window::destroyParkingWindow() {
+    windowSystem().parking.reset();
+}
 
 void Window::setTitle(const std::string& title) {
     if (d_->widget && d_->topLevel) d_->widget->setWindowTitle(toQString(title));
 }
 
-Rect Window::rect() const { return d_->widget ? fromQRect(d_->widget->geometry()) : Rect{}; }
+Rect Window::rect() const {
+    return d_->widget ? fromQRect(d_->widget->geometry()) : Rect{};
+}
 
 Rect Window::clientRect() const {
     Rect r = rect();
@@ -159,12 +172,18 @@ void Window::setRect(const Rect& rect) {
 
 void Window::show(bool shown) {
     if (!d_->widget) return;
-    if (shown) d_->widget->show();
-    else d_->widget->hide();
+    if (shown)
+        d_->widget->show();
+    else
+        d_->widget->hide();
 }
 
-bool Window::isVisible() const { return d_->widget && d_->widget->isVisible(); }
-bool Window::isShown() const { return d_->widget && !d_->widget->isHidden(); }
+bool Window::isVisible() const {
+    return d_->widget && d_->widget->isVisible();
+}
+bool Window::isShown() const {
+    return d_->widget && !d_->widget->isHidden();
+}
 
 void Window::setEnabled(bool enabled) {
     if (enabled == d_->enabled) return;
@@ -172,7 +191,9 @@ void Window::setEnabled(bool enabled) {
     if (d_->handler) d_->handler->onWindowEnabled(enabled);
 }
 
-bool Window::isEnabled() const { return d_->enabled; }
+bool Window::isEnabled() const {
+    return d_->enabled;
+}
 
 bool Window::acceptsInput() const {
     for (const Window* w = this; w; w = w->d_->parent)
@@ -195,7 +216,9 @@ void Window::repaint(const Rect* area) {
     d_->widget->repaint(toQRect(r));
 }
 
-bool Window::hasPendingUpdate(const Rect& area) const { return d_->pending.intersects(area); }
+bool Window::hasPendingUpdate(const Rect& area) const {
+    return d_->pending.intersects(area);
+}
 
 void Window::setFocus() {
     WindowSystem& st = windowSystem();
@@ -207,8 +230,12 @@ void Window::setFocus() {
     if (st.focus == this && d_->widget) d_->widget->setFocus(Qt::OtherFocusReason);
 }
 
-bool Window::hasFocus() const { return windowSystem().focus == this; }
-Window* Window::focusWindow() { return windowSystem().focus; }
+bool Window::hasFocus() const {
+    return windowSystem().focus == this;
+}
+Window* Window::focusWindow() {
+    return windowSystem().focus;
+}
 
 void Window::clearFocus() {
     WindowSystem& st = windowSystem();
@@ -236,10 +263,18 @@ void Window::post(uint32_t code, uint32_t wParam) {
         Qt::QueuedConnection);
 }
 
-void Window::setCapture() { windowSystem().capture = this; }
-void Window::releaseCapture() { windowSystem().capture = nullptr; }
-bool Window::hasCapture() const { return windowSystem().capture == this; }
-Window* Window::captureWindow() { return windowSystem().capture; }
+void Window::setCapture() {
+    windowSystem().capture = this;
+}
+void Window::releaseCapture() {
+    windowSystem().capture = nullptr;
+}
+bool Window::hasCapture() const {
+    return windowSystem().capture == this;
+}
+Window* Window::captureWindow() {
+    return windowSystem().capture;
+}
 
 void Window::trackMouse(uint32_t flags, uint32_t hoverMs) {
     WindowSystem& st = windowSystem();
@@ -259,7 +294,9 @@ void Window::trackMouse(uint32_t flags, uint32_t hoverMs) {
     if (d_->track) st.tracked.push_back(this);
 }
 
-uint32_t Window::trackedFlags() const { return d_->track; }
+uint32_t Window::trackedFlags() const {
+    return d_->track;
+}
 
 void Window::setCursor(const Cursor& cursor) {
     WindowSystem& st = windowSystem();
@@ -268,7 +305,9 @@ void Window::setCursor(const Cursor& cursor) {
         st.cursorTarget->d_->widget->setCursor(toQCursor(cursor));
 }
 
-Cursor Window::currentCursor() { return windowSystem().cursor; }
+Cursor Window::currentCursor() {
+    return windowSystem().cursor;
+}
 
 PixelImage Window::grab() const {
     if (!d_->widget) return {};

@@ -19,7 +19,10 @@ public:
     virtual void onWindowMoved() {}
     virtual void onWindowResized() {}
     // Mouse and key messages; true when taken.
-    virtual bool onWindowMessage(const Message& message) { (void)message; return false; }
+    virtual bool onWindowMessage(const Message& message) {
+        (void)message;
+        return false;
+    }
     // The pointer is over the window: call Window::setCursor and return true to
     // choose the cursor; false lets the parent window choose (then the arrow).
     virtual bool onWindowSetCursor() { return false; }

@@ -36,10 +36,14 @@ uint32_t keysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 // The message of a button going down, up or double-clicked; 0 for other buttons.
 uint32_t buttonCode(Qt::MouseButton button, uint32_t left, uint32_t right, uint32_t middle) {
     switch (button) {
-        case Qt::LeftButton: return left;
-        case Qt::RightButton: return right;
-        case Qt::MiddleButton: return middle;
-        default: return 0;
+        case Qt::LeftButton:
+            return left;
+        case Qt::RightButton:
+            return right;
+        case Qt::MiddleButton:
+            return middle;
+        default:
+            return 0;
     }
 }
 
@@ -48,28 +52,49 @@ uint32_t virtualKey(int key) {
         return static_cast<uint32_t>(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return kVkF1 + (key - Qt::Key_F1);
     switch (key) {
-        case Qt::Key_Backspace: return kVkBack;
-        case Qt::Key_Tab: return kVkTab;
+        case Qt::Key_Backspace:
+            return kVkBack;
+        case Qt::Key_Tab:
+            return kVkTab;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return kVkReturn;
-        case Qt::Key_Shift: return kVkShift;
-        case Qt::Key_Control: return kVkControl;
-        case Qt::Key_Alt: return kVkMenu;
-        case Qt::Key_Escape: return kVkEscape;
-        case Qt::Key_Space: return kVkSpace;
-        case Qt::Key_PageUp: return kVkPrior;
-        case Qt::Key_PageDown: return kVkNext;
-        case Qt::Key_End: return kVkEnd;
-        case Qt::Key_Home: return kVkHome;
-        case Qt::Key_Left: return kVkLeft;
-        case Qt::Key_Up: return kVkUp;
-        case Qt::Key_Right: return kVkRight;
-        case Qt::Key_Down: return kVkDown;
-        case Qt::Key_Insert: return kVkInsert;
-        case Qt::Key_Delete: return kVkDelete;
-        case Qt::Key_Plus: return kVkAdd;
-        case Qt::Key_Minus: return kVkSubtract;
-        default: return 0;
+        case Qt::Key_Enter:
+            return kVkReturn;
+        case Qt::Key_Shift:
+            return kVkShift;
+        case Qt::Key_Control:
+            return kVkControl;
+        case Qt::Key_Alt:
+            return kVkMenu;
+        case Qt::Key_Escape:
+            return kVkEscape;
+        case Qt::Key_Space:
+            return kVkSpace;
+        case Qt::Key_PageUp:
+            return kVkPrior;
+        case Qt::Key_PageDown:
+            return kVkNext;
+        case Qt::Key_End:
+            return kVkEnd;
+        case Qt::Key_Home:
+            return kVkHome;
+        case Qt::Key_Left:
+            return kVkLeft;
+        case Qt::Key_Up:
+            return kVkUp;
+        case Qt::Key_Right:
+            return kVkRight;
+        case Qt::Key_Down:
+            return kVkDown;
+        case Qt::Key_Insert:
+            return kVkInsert;
+        case Qt::Key_Delete:
+            return kVkDelete;
+        case Qt::Key_Plus:
+            return kVkAdd;
+        case Qt::Key_Minus:
+            return kVkSubtract;
+        default:
+            return 0;
     }
 }
 
@@ -111,7 +136,8 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    uint32_t code = buttonCode(e->button(), kMsgLButtonDblClk, kMsgRButtonDblClk, kMsgMButtonDblClk);
+    uint32_t code =
+        buttonCode(e->button(), kMsgLButtonDblClk, kMsgRButtonDblClk, kMsgMButtonDblClk);
     if (owner && code)
         MouseInput::sendTo(owner, code, fromQPoint(e->globalPosition().toPoint()),
                            keysOf(e->buttons(), e->modifiers()));
@@ -137,12 +163,14 @@ void WindowWidget::leaveEvent(QEvent*) {
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
     uint32_t vk = virtualKey(e->key());
-    if (owner && vk) MouseInput::deliver(Message{owner, kMsgKeyDown, vk, {}, MouseInput::messagePos()});
+    if (owner && vk)
+        MouseInput::deliver(Message{owner, kMsgKeyDown, vk, {}, MouseInput::messagePos()});
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
     uint32_t vk = virtualKey(e->key());
-    if (owner && vk) MouseInput::deliver(Message{owner, kMsgKeyUp, vk, {}, MouseInput::messagePos()});
+    if (owner && vk)
+        MouseInput::deliver(Message{owner, kMsgKeyUp, vk, {}, MouseInput::messagePos()});
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*) {
@@ -171,8 +199,10 @@ void WindowWidget::moveEvent(QMoveEvent*) {
 }
 
 void WindowWidget::closeEvent(QCloseEvent* e) {
-    if (owner && owner->handler() && !owner->handler()->onWindowClose()) e->ignore();
-    else e->accept();
+    if (owner && owner->handler() && !owner->handler()->onWindowClose())
+        e->ignore();
+    else
+        e->accept();
 }
 
 }  // namespace lh

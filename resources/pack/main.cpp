@@ -83,9 +83,8 @@ void readStrings(const std::string& path, std::vector<Entry>& out) {
 
 // Lines "<TYPE> <id> <file relative to the resources folder> [<hotspot x> <hotspot y>]".
 void readList(const std::string& folder, const std::string& path, std::vector<Entry>& out) {
-    static const std::set<std::string> types = {"BITMAP", "CURSOR",       "ICON", "HTML",
-                                                "DIALOG", "MENU",         "APPCONFIGXML",
-                                                "XML"};
+    static const std::set<std::string> types = {"BITMAP", "CURSOR", "ICON",         "HTML",
+                                                "DIALOG", "MENU",   "APPCONFIGXML", "XML"};
     std::istringstream in(readFile(path, path));
     std::string line;
     std::set<std::pair<std::string, unsigned long>> seen;
@@ -106,7 +105,8 @@ void readList(const std::string& folder, const std::string& path, std::vector<En
         if (!seen.insert({type, e.id}).second) die(where, type + " " + idText + " twice");
         e.bytes = readFile(folder + "/" + file, where);
         if (type == "BITMAP" || type == "CURSOR" || type == "ICON") {
-            if (e.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) die(where, file + " is not a PNG file");
+            if (e.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+                die(where, file + " is not a PNG file");
         }
         out.push_back(std::move(e));
     }
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
     out << "const LhResourceEntry table[] = {\n";
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        out << "    {\"" << e.type << "\", " << e.id << "u, d" << i << ", " << e.bytes.size() << "u, "
-            << e.hotspotX << ", " << e.hotspotY << "},\n";
+        out << "    {\"" << e.type << "\", " << e.id << "u, d" << i << ", " << e.bytes.size()
+            << "u, " << e.hotspotX << ", " << e.hotspotY << "},\n";
     }
     out << "};\n}  // namespace\n\n"
            "extern \"C\" __attribute__((visibility(\"default\"))) const LhResourceEntry* "

@@ -17,8 +17,7 @@ void BlockingCallerWait::waitUntil(const std::function<bool()>& step) {
             std::lock_guard<std::mutex> lock(mutex_);
             seen = wakes_;
         }
-        if (step())
-            return;
+        if (step()) return;
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return wakes_ != seen; });
     }

@@ -14,6 +14,8 @@
 
 #include <libburn/libburn.h>
 namespace burn {
+// clang-format off
 #include <libisofs/libisofs.h>
 #include <libisoburn/libisoburn.h>
+// clang-format on
 }  // namespace burn

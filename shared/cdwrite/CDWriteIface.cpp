@@ -42,8 +42,7 @@ public:
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/lhcd-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        if (::mkdtemp(name.data()))
-            path_ = name.data();
+        if (::mkdtemp(name.data())) path_ = name.data();
     }
     ~TempFolder() {
         if (!path_.empty()) {
@@ -66,8 +65,8 @@ bool isOctal(char c) {
 std::string unescapeMountField(const std::string& field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) && isOctal(field[i + 2]) &&
-            isOctal(field[i + 3])) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) &&
+            isOctal(field[i + 2]) && isOctal(field[i + 3])) {
             out += char(std::stoi(field.substr(i + 1, 3), nullptr, 8));
             i += 3;
         } else {
@@ -80,15 +79,13 @@ std::string unescapeMountField(const std::string& field) {
 std::string mountFolderOf(const std::string& deviceAddress) {
     std::error_code ec;
     const fs::path device = fs::canonical(deviceAddress, ec);
-    if (ec)
-        return "";
+    if (ec) return "";
     std::ifstream mounts("/proc/self/mounts");
     std::string line;
     while (std::getline(mounts, line)) {
         std::istringstream fields(line);
         std::string source, target;
-        if (!(fields >> source >> target))
-            continue;
+        if (!(fields >> source >> target)) continue;
         std::error_code ignored;
         if (fs::canonical(unescapeMountField(source), ignored) == device && !ignored)
             return unescapeMountField(target);
@@ -104,7 +101,8 @@ bool copyReplacing(const std::string& source, const fs::path& target, std::strin
         error = "Cannot read " + source;
         return false;
     }
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int out = ::mkstemp(temp.data());
@@ -117,30 +115,26 @@ bool copyReplacing(const std::string& source, const fs::path& target, std::strin
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
+            if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
                 ok = false;
                 break;
             }
             done += w;
         }
-        if (!ok)
-            break;
+        if (!ok) break;
     }
     ::close(in);
     ok = ::fsync(out) == 0 && ok;
     ok = ::close(out) == 0 && ok;
-    if (ok && ::rename(temp.data(), target.c_str()) != 0)
-        ok = false;
+    if (ok && ::rename(temp.data(), target.c_str()) != 0) ok = false;
     if (!ok) {
         ::unlink(temp.data());
         error = "Cannot copy " + source + " to " + target.string();
@@ -157,8 +151,7 @@ CDWriteIface::~CDWriteIface() {
 }
 
 const std::vector<CDWriteIface::UnitInfo>& CDWriteIface::units() {
-    if (unitsListed_)
-        return units_;
+    if (unitsListed_) return units_;
     units_.clear();
     for (const auto& drive : settings_.configuredDrives()) {
         UnitInfo info;
@@ -173,8 +166,7 @@ const std::vector<CDWriteIface::UnitInfo>& CDWriteIface::units() {
             bool configured = false;
             for (const auto& unit : units_)
                 configured = configured || unit.address == found.address;
-            if (configured)
-                continue;
+            if (configured) continue;
             UnitInfo info;
             info.address = found.address;
             info.vendor = found.vendor;
@@ -190,8 +182,7 @@ const std::vector<CDWriteIface::UnitInfo>& CDWriteIface::units() {
 
 const CDWriteIface::UnitInfo* CDWriteIface::unitInfo(int unit) {
     const auto& all = units();
-    if (unit < 0 || size_t(unit) >= all.size())
-        return nullptr;
+    if (unit < 0 || size_t(unit) >= all.size()) return nullptr;
     return &all[size_t(unit)];
 }
 
@@ -200,16 +191,14 @@ int CDWriteIface::findWriters(std::vector<int>* units) {
     const auto& all = this->units();
     if (units) {
         units->clear();
-        for (size_t i = 0; i < all.size(); ++i)
-            units->push_back(int(i));
+        for (size_t i = 0; i < all.size(); ++i) units->push_back(int(i));
     }
     return int(all.size());
 }
 
 bool CDWriteIface::readUnitInfo(UnitInfo& info, int unit) {
     const UnitInfo* found = unitInfo(unit);
-    if (!found)
-        return false;
+    if (!found) return false;
     info = *found;
     return true;
 }
@@ -235,8 +224,7 @@ void CDWriteIface::setUnit(int unit) {
 }
 
 bool CDWriteIface::mediaUsable() {
-    if (!ensureReady())
-        return false;
+    if (!ensureReady()) return false;
     const UnitInfo* info = unitInfo(unit_);
     std::string error;
     auto drive = DiscDrive::open(info->address, info->capacityLimit, error);
@@ -245,16 +233,14 @@ bool CDWriteIface::mediaUsable() {
         return false;
     }
     const DiscDrive::Media media = drive->media();
-    if (media == DiscDrive::Media::Blank || media == DiscDrive::Media::Appendable)
-        return true;
+    if (media == DiscDrive::Media::Blank || media == DiscDrive::Media::Appendable) return true;
     drive->release(true);
     return false;
 }
 
 bool CDWriteIface::isBlank(int unit) {
     const UnitInfo* info = unitInfo(unit);
-    if (!engine_.ok() || !info)
-        return false;
+    if (!engine_.ok() || !info) return false;
     std::string error;
     auto drive = DiscDrive::open(info->address, info->capacityLimit, error);
     return drive && drive->media() == DiscDrive::Media::Blank;
@@ -262,28 +248,24 @@ bool CDWriteIface::isBlank(int unit) {
 
 int64_t CDWriteIface::capacity(int unit) {
     const UnitInfo* info = unitInfo(unit);
-    if (!engine_.ok() || !info)
-        return -1;
+    if (!engine_.ok() || !info) return -1;
     std::string error;
     auto drive = DiscDrive::open(info->address, info->capacityLimit, error);
-    if (!drive)
-        return -1;
+    if (!drive) return -1;
     const int64_t bytes = drive->freeBytes();
     return bytes < 0 ? -1 : bytes / 2048 * 2048;
 }
 
 void CDWriteIface::eject() {
     const UnitInfo* info = unitInfo(unit_);
-    if (!engine_.ok() || !info)
-        return;
+    if (!engine_.ok() || !info) return;
     std::string error;
     if (auto drive = DiscDrive::open(info->address, info->capacityLimit, error))
         drive->release(true);
 }
 
 void CDWriteIface::abort() {
-    if (burnRunning.load())
-        abortRequested.store(true);
+    if (burnRunning.load()) abortRequested.store(true);
 }
 
 void CDWriteIface::setKeepSessionOpen(bool keep) {
@@ -304,14 +286,12 @@ void CDWriteIface::applyWriteParams() {
 }
 
 void CDWriteIface::addFile(const std::string& source, const std::string& destination) {
-    if (source.empty() || destination.empty())
-        return;
+    if (source.empty() || destination.empty()) return;
     files_[source] = destination;
 }
 
 void CDWriteIface::report(int code, int64_t value) {
-    if (progress_)
-        progress_->cdWriteProgress(code, value);
+    if (progress_) progress_->cdWriteProgress(code, value);
 }
 
 int CDWriteIface::burn() {
@@ -327,7 +307,8 @@ int CDWriteIface::burn() {
     abortRequested.store(false);
 
     if (!ensureReady()) {
-        lastError_ = engine_.ok() ? "No such writer" : "The disc-writing libraries cannot be started";
+        lastError_ =
+            engine_.ok() ? "No such writer" : "The disc-writing libraries cannot be started";
         writeStatus_ = 1;
         return BurnFailed;
     }
@@ -371,8 +352,7 @@ int CDWriteIface::burnImage(CallerWait& wait) {
         ProgressRelay relay(progress_, wait);
         relay.runOnWorker([&] {
             drive = DiscDrive::open(info.address, info.capacityLimit, built.error);
-            if (!drive)
-                return;
+            if (!drive) return;
             IsoImageBuilder builder(*drive, label);
             built = builder.build(files_, imagePath, relay, abortRequested);
         });
@@ -398,10 +378,9 @@ int CDWriteIface::burnImage(CallerWait& wait) {
         ProgressRelay relay(progress_, wait);
         relay.runOnWorker([&] { written = writer.write(image, relay, abortRequested); });
     }
-    if (written != DiscWriter::Written)
-        lastError_ = writer.error();
+    if (written != DiscWriter::Written) lastError_ = writer.error();
     drive->release(ejectAfter_);
-    return written == DiscWriter::Written ? BurnWritten
+    return written == DiscWriter::Written     ? BurnWritten
            : written == DiscWriter::Cancelled ? BurnCancelled
                                               : BurnFailed;
 }
@@ -430,16 +409,14 @@ int CDWriteIface::copyFiles(CallerWait& wait) {
                 return;
             }
             fs::path target(root);
-            for (const auto& part : parts)
-                target /= part;
+            for (const auto& part : parts) target /= part;
             std::error_code ec;
             fs::create_directories(target.parent_path(), ec);
             if (ec) {
                 lastError_ = "Cannot make the folder " + target.parent_path().string();
                 return;
             }
-            if (!copyReplacing(source, target, lastError_))
-                return;
+            if (!copyReplacing(source, target, lastError_)) return;
             relay.send(7, sum);
             sum += step;
         }

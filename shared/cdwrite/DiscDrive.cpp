@@ -22,8 +22,7 @@ std::unique_ptr<DiscDrive> DiscDrive::open(const std::string& address, int64_t c
     if (burn::isoburn_drive_aquire(&info, adr.data(), flags) != 1 || !info) {
         const std::string why = EngineRef::takeLibraryMessage();
         error = "Cannot open the writer " + address + (why.empty() ? "" : ": " + why);
-        if (info)
-            burn::burn_drive_info_free(info);
+        if (info) burn::burn_drive_info_free(info);
         return nullptr;
     }
     return std::unique_ptr<DiscDrive>(new DiscDrive(info, capacityLimit));
@@ -40,20 +39,16 @@ std::vector<DiscDrive::Found> DiscDrive::scanWriters() {
         const struct timespec tenMilliseconds = {0, 10 * 1000 * 1000};
         ::nanosleep(&tenMilliseconds, nullptr);
     }
-    if (scanned < 0 || !infos)
-        return found;
+    if (scanned < 0 || !infos) return found;
     for (unsigned int i = 0; i < count; ++i) {
         const burn::burn_drive_info& d = infos[i];
-        if (!(d.write_cdr || d.write_cdrw || d.write_dvdr || d.write_dvdram))
-            continue;
+        if (!(d.write_cdr || d.write_cdrw || d.write_dvdr || d.write_dvdram)) continue;
         char adr[BURN_DRIVE_ADR_LEN] = {};
-        if (burn::burn_drive_get_adr(&infos[i], adr) <= 0)
-            continue;
+        if (burn::burn_drive_get_adr(&infos[i], adr) <= 0) continue;
         found.push_back({adr, d.vendor, d.product, d.write_cdrw != 0});
     }
     // Let go of the drives at once, so other programs may use them.
-    for (unsigned int i = 0; i < count; ++i)
-        burn::burn_drive_info_forget(&infos[i], 0);
+    for (unsigned int i = 0; i < count; ++i) burn::burn_drive_info_forget(&infos[i], 0);
     burn::burn_drive_info_free(infos);
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.address < b.address; });
@@ -72,33 +67,29 @@ burn::burn_drive* DiscDrive::handle() const {
 }
 
 DiscDrive::Media DiscDrive::media() const {
-    if (!info_)
-        return Media::Unusable;
+    if (!info_) return Media::Unusable;
     switch (burn::isoburn_disc_get_status(handle())) {
-    case burn::BURN_DISC_BLANK:
-        return Media::Blank;
-    case burn::BURN_DISC_APPENDABLE:
-        return Media::Appendable;
-    case burn::BURN_DISC_FULL:
-        return Media::Closed;
-    default:
-        return Media::Unusable;
+        case burn::BURN_DISC_BLANK:
+            return Media::Blank;
+        case burn::BURN_DISC_APPENDABLE:
+            return Media::Appendable;
+        case burn::BURN_DISC_FULL:
+            return Media::Closed;
+        default:
+            return Media::Unusable;
     }
 }
 
 int DiscDrive::nextWritableBlock() const {
-    if (!info_)
-        return -1;
+    if (!info_) return -1;
     int lba = 0;
     int nwa = 0;
-    if (burn::isoburn_disc_track_lba_nwa(handle(), nullptr, 0, &lba, &nwa) != 1)
-        return -1;
+    if (burn::isoburn_disc_track_lba_nwa(handle(), nullptr, 0, &lba, &nwa) != 1) return -1;
     return nwa;
 }
 
 int64_t DiscDrive::freeBytes() const {
-    if (!info_)
-        return -1;
+    if (!info_) return -1;
     int64_t bytes = burn::isoburn_disc_available_space(handle(), nullptr);
     if (capacityLimit_ > 0) {
         const int nwa = nextWritableBlock();
@@ -109,8 +100,7 @@ int64_t DiscDrive::freeBytes() const {
 }
 
 bool DiscDrive::randomAccess() const {
-    if (!info_)
-        return false;
+    if (!info_) return false;
     burn::burn_multi_caps* caps = nullptr;
     if (burn::burn_disc_get_multi_caps(handle(), burn::BURN_WRITE_NONE, &caps, 0) < 0 || !caps)
         return false;
@@ -120,8 +110,7 @@ bool DiscDrive::randomAccess() const {
 }
 
 void DiscDrive::release(bool eject) {
-    if (!info_)
-        return;
+    if (!info_) return;
     burn::isoburn_drive_release(handle(), eject ? 1 : 0);
     burn::burn_drive_info_free(info_);
     info_ = nullptr;

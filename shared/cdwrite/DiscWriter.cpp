@@ -46,18 +46,15 @@ int feedRead(burn::burn_source* source, unsigned char* buffer, int size) {
         feed->percent = now;
         feed->relay->send(7, now);
     }
-    if (feed->abort->load())
-        return -1;
+    if (feed->abort->load()) return -1;
     int got = 0;
     while (got < size) {
         const ssize_t n = ::read(feed->fd, buffer + got, size_t(size - got));
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return -1;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         got += int(n);
     }
     feed->done += got;
@@ -74,8 +71,7 @@ int feedSetSize(burn::burn_source*, off_t) {
 
 void feedFree(burn::burn_source* source) {
     auto* feed = static_cast<TrackFeed*>(source->data);
-    if (feed->fd >= 0)
-        ::close(feed->fd);
+    if (feed->fd >= 0) ::close(feed->fd);
     delete feed;
 }
 
@@ -86,8 +82,7 @@ int feedCancel(burn::burn_source*) {
 // The library frees its sources with free(), so this one comes from calloc.
 burn::burn_source* newFeed(TrackFeed* feed) {
     auto* source = static_cast<burn::burn_source*>(std::calloc(1, sizeof(burn::burn_source)));
-    if (!source)
-        return nullptr;
+    if (!source) return nullptr;
     source->refcount = 1;
     source->read = nullptr;
     source->read_sub = nullptr;
@@ -106,18 +101,18 @@ struct Disc {
     burn::burn_disc* disc = nullptr;
     burn::burn_write_opts* opts = nullptr;
     ~Disc() {
-        if (opts)
-            burn::burn_write_opts_free(opts);
-        if (disc)
-            burn::burn_disc_free(disc);
+        if (opts) burn::burn_write_opts_free(opts);
+        if (disc) burn::burn_disc_free(disc);
     }
 };
 
 }  // namespace
 
-DiscWriter::DiscWriter(DiscDrive& drive, const Options& options) : drive_(drive), options_(options) {}
+DiscWriter::DiscWriter(DiscDrive& drive, const Options& options)
+    : drive_(drive), options_(options) {}
 
-DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay, const std::atomic<bool>& abort) {
+DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay,
+                                     const std::atomic<bool>& abort) {
     error_.clear();
     lastMessage_.clear();
     EngineRef::takeLibraryMessage();
@@ -172,7 +167,8 @@ DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay, c
     if (randomAccess)
         burn::burn_write_opts_set_start_byte(job.opts, off_t(image.startBlock) * 2048);
     char reasons[BURN_REASONS_LEN] = {};
-    if (burn::burn_write_opts_auto_write_type(job.opts, job.disc, reasons, 0) == burn::BURN_WRITE_NONE) {
+    if (burn::burn_write_opts_auto_write_type(job.opts, job.disc, reasons, 0) ==
+        burn::BURN_WRITE_NONE) {
         error_ = std::string("The writer cannot write this disc: ") + reasons;
         return Failed;
     }
@@ -189,8 +185,7 @@ DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay, c
         burn::burn_progress progress;
         for (;;) {
             const burn::burn_drive_status status = burn::burn_drive_get_status(drive, &progress);
-            if (status == burn::BURN_DRIVE_IDLE)
-                break;
+            if (status == burn::BURN_DRIVE_IDLE) break;
             if (abort.load() && !cancelSent) {
                 burn::burn_drive_cancel(drive);
                 cancelSent = true;
@@ -201,12 +196,10 @@ DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay, c
             }
             pause();
         }
-        if (feed->percent >= 0 || abort.load() || attempt >= kStartAttempts)
-            break;
+        if (feed->percent >= 0 || abort.load() || attempt >= kStartAttempts) break;
         std::vector<int> codes;
         lastMessage_ = EngineRef::takeLibraryMessage("SORRY", &codes);
-        if (std::find(codes.begin(), codes.end(), kDriveBusy) == codes.end())
-            break;
+        if (std::find(codes.begin(), codes.end(), kDriveBusy) == codes.end()) break;
         pause();
     }
     if (abort.load()) {
@@ -217,19 +210,18 @@ DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay, c
     // one, so the track must also have been read to its end.
     if (!burn::burn_drive_wrote_well(drive) || feed->done != feed->size) {
         std::string why = EngineRef::takeLibraryMessage();
-        if (why.empty())
-            why = lastMessage_;
+        if (why.empty()) why = lastMessage_;
         error_ = "Writing the disc failed" + (why.empty() ? "" : ": " + why);
         return Failed;
     }
-    if (!trackDone)
-        relay.send(0, 0);
+    if (!trackDone) relay.send(0, 0);
     // On random-access media the new session becomes the disc's content only
     // once the first blocks point to it; until then the old one stays valid.
     if (randomAccess && !options_.testWrite) {
         if (image.firstBlocks.empty() ||
-            burn::burn_random_access_write(drive, 0, reinterpret_cast<char*>(const_cast<uint8_t*>(image.firstBlocks.data())),
-                                           off_t(image.firstBlocks.size()), 1) != 1) {
+            burn::burn_random_access_write(
+                drive, 0, reinterpret_cast<char*>(const_cast<uint8_t*>(image.firstBlocks.data())),
+                off_t(image.firstBlocks.size()), 1) != 1) {
             const std::string why = EngineRef::takeLibraryMessage();
             error_ = "Cannot close the session on the disc" + (why.empty() ? "" : ": " + why);
             return Failed;

@@ -46,15 +46,14 @@ std::string EngineRef::takeLibraryMessage(const char* minimumSeverity, std::vect
     char severity[80] = {};
     // Fetching with the lowest queued severity drains the queue; only the
     // messages that are serious enough count.
-    while (burn::burn_msgs_obtain(const_cast<char*>("SORRY"), &code, text, &osErrno, severity) > 0) {
+    while (burn::burn_msgs_obtain(const_cast<char*>("SORRY"), &code, text, &osErrno, severity) >
+           0) {
         int rank = 0;
         int minimumRank = 0;
         burn::burn_text_to_sev(severity, &rank, 0);
         burn::burn_text_to_sev(const_cast<char*>(minimumSeverity), &minimumRank, 0);
-        if (rank >= minimumRank)
-            last = text;
-        if (codes)
-            codes->push_back(code);
+        if (rank >= minimumRank) last = text;
+        if (codes) codes->push_back(code);
     }
     return last;
 }

@@ -23,32 +23,28 @@ constexpr int kChunk = 16 * kBlock;
 struct ImageRef {
     burn::IsoImage* image = nullptr;
     ~ImageRef() {
-        if (image)
-            burn::iso_image_unref(image);
+        if (image) burn::iso_image_unref(image);
     }
 };
 
 struct ReadOpts {
     burn::isoburn_read_opts* opts = nullptr;
     ~ReadOpts() {
-        if (opts)
-            burn::isoburn_ropt_destroy(&opts, 0);
+        if (opts) burn::isoburn_ropt_destroy(&opts, 0);
     }
 };
 
 struct WriteOpts {
     burn::IsoWriteOpts* opts = nullptr;
     ~WriteOpts() {
-        if (opts)
-            burn::iso_write_opts_free(opts);
+        if (opts) burn::iso_write_opts_free(opts);
     }
 };
 
 struct Fd {
     int fd = -1;
     ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -59,8 +55,7 @@ std::string isoError(int code) {
 
 bool readableFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
@@ -71,8 +66,7 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         data += n;
@@ -86,12 +80,10 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
 burn::IsoImage* loadTree(burn::burn_drive* drive, bool appendable, bool& appended) {
     for (int attempt = appendable ? 0 : 1; attempt < 2; ++attempt) {
         ReadOpts ro;
-        if (burn::isoburn_ropt_new(&ro.opts, 0) != 1)
-            return nullptr;
-        int ext = isoburn_ropt_noiso1999 | isoburn_ropt_noaaip | isoburn_ropt_noacl |
-                  isoburn_ropt_noea;
-        if (attempt == 1)
-            ext |= isoburn_ropt_pretend_blank;
+        if (burn::isoburn_ropt_new(&ro.opts, 0) != 1) return nullptr;
+        int ext =
+            isoburn_ropt_noiso1999 | isoburn_ropt_noaaip | isoburn_ropt_noacl | isoburn_ropt_noea;
+        if (attempt == 1) ext |= isoburn_ropt_pretend_blank;
         burn::isoburn_ropt_set_extensions(ro.opts, ext);
         burn::IsoImage* image = nullptr;
         if (burn::isoburn_read_image(drive, ro.opts, &image) == 1 && image) {
@@ -134,8 +126,7 @@ bool addFile(burn::IsoImage* image, const std::string& source, const std::string
     burn::IsoDir* dir = burn::iso_image_get_root(image);
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         dir = folderIn(dir, parts[i], error);
-        if (!dir)
-            return false;
+        if (!dir) return false;
     }
     const std::string& leaf = parts.back();
     burn::IsoNode* existing = nullptr;
@@ -158,29 +149,26 @@ bool addFile(burn::IsoImage* image, const std::string& source, const std::string
 
 }  // namespace
 
-bool IsoImageBuilder::splitDestination(const std::string& destination, std::vector<std::string>& parts) {
+bool IsoImageBuilder::splitDestination(const std::string& destination,
+                                       std::vector<std::string>& parts) {
     parts.clear();
     std::string part;
     auto flush = [&] {
-        if (part == "..")
-            return false;
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
+        if (part == "..") return false;
+        if (!part.empty() && part != ".") parts.push_back(part);
         part.clear();
         return true;
     };
     for (char c : destination) {
         if (c == '\\' || c == '/') {
-            if (!flush())
-                return false;
+            if (!flush()) return false;
         } else if (c == '\0') {
             return false;
         } else {
             part += c;
         }
     }
-    if (!flush())
-        return false;
+    if (!flush()) return false;
     const char last = destination.empty() ? '\0' : destination.back();
     return !parts.empty() && last != '\\' && last != '/';
 }
@@ -214,8 +202,7 @@ IsoImageBuilder::Result IsoImageBuilder::build(const std::map<std::string, std::
         return result;
     }
     for (const auto& [source, destination] : files) {
-        if (!addFile(image.image, source, destination, result.error))
-            return result;
+        if (!addFile(image.image, source, destination, result.error)) return result;
     }
     burn::iso_image_set_volume_id(image.image, volumeLabel_.c_str());
 
@@ -269,7 +256,8 @@ IsoImageBuilder::Result IsoImageBuilder::build(const std::map<std::string, std::
             const bool end = n == 0;
             if (filled == chunk.size() || (end && filled > 0)) {
                 if (!writeAll(out.fd, chunk.data(), filled)) {
-                    result.error = "Cannot write the disc image file: " + std::string(std::strerror(errno));
+                    result.error =
+                        "Cannot write the disc image file: " + std::string(std::strerror(errno));
                     break;
                 }
                 done += int64_t(filled);
@@ -286,8 +274,7 @@ IsoImageBuilder::Result IsoImageBuilder::build(const std::map<std::string, std::
             }
         }
     }
-    if (!complete && source->cancel)
-        source->cancel(source);
+    if (!complete && source->cancel) source->cancel(source);
     burn::burn_source_free(source);
 
     if (complete) {

@@ -23,7 +23,7 @@ public:
         bool cancelled = false;
         std::string error;
         int64_t imageSize = 0;
-        int startBlock = 0;             // where the session must be written
+        int startBlock = 0;                // where the session must be written
         std::vector<uint8_t> firstBlocks;  // for random-access media: the new first 64 KiB
     };
 

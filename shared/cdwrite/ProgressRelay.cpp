@@ -11,8 +11,7 @@ namespace lh {
 ProgressRelay::ProgressRelay(CdWriteProgress* sink, CallerWait& wait) : sink_(sink), wait_(wait) {}
 
 void ProgressRelay::send(int code, int64_t value) {
-    if (!sink_)
-        return;
+    if (!sink_) return;
     std::unique_lock<std::mutex> lock(mutex_);
     queue_.emplace_back(code, value);
     const uint64_t mine = ++sent_;
@@ -36,8 +35,7 @@ bool ProgressRelay::deliverPending() {
         std::lock_guard<std::mutex> lock(mutex_);
         batch.swap(queue_);
     }
-    for (const auto& [code, value] : batch)
-        sink_->cdWriteProgress(code, value);
+    for (const auto& [code, value] : batch) sink_->cdWriteProgress(code, value);
     std::lock_guard<std::mutex> lock(mutex_);
     deliveredCount_ += batch.size();
     delivered_.notify_all();
@@ -64,8 +62,7 @@ void ProgressRelay::runOnWorker(const std::function<void()>& work) {
     });
     run();
     worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace lh

@@ -54,24 +54,39 @@ struct Entry {
 std::vector<uint8_t> exifBlock(const std::vector<Entry>& entries, uint32_t next,
                                const std::vector<uint8_t>& data, uint16_t countField = 0) {
     std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    auto put16 = [&](uint16_t v) { b.push_back(v & 0xFF); b.push_back(v >> 8); };
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF); };
+    auto put16 = [&](uint16_t v) {
+        b.push_back(v & 0xFF);
+        b.push_back(v >> 8);
+    };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
+    };
     put16(countField ? countField : static_cast<uint16_t>(entries.size()));
-    for (const Entry& e : entries) { put16(e.tag); put16(e.type); put32(e.count); put32(e.value); }
+    for (const Entry& e : entries) {
+        put16(e.tag);
+        put16(e.type);
+        put32(e.count);
+        put32(e.value);
+    }
     put32(next);
     b.insert(b.end(), data.begin(), data.end());
     return b;
 }
 
-uint32_t dataOffset(size_t entries) { return static_cast<uint32_t>(8 + 2 + 12 * entries + 4); }
+uint32_t dataOffset(size_t entries) {
+    return static_cast<uint32_t>(8 + 2 + 12 * entries + 4);
+}
 
-std::vector<uint8_t> text(const char* s, size_t n) { return std::vector<uint8_t>(s, s + n); }
+std::vector<uint8_t> text(const char* s, size_t n) {
+    return std::vector<uint8_t>(s, s + n);
+}
 
 // The JPEG with an APP1 "Exif" segment holding `block` right after FF D8.
 void insertExif(const std::string& jpeg, const std::vector<uint8_t>& block) {
     std::vector<uint8_t> bytes = readBytes(jpeg);
     size_t length = 2 + 6 + block.size();
-    std::vector<uint8_t> seg = {0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length), 'E', 'x', 'i', 'f', 0, 0};
+    std::vector<uint8_t> seg = {
+        0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length), 'E', 'x', 'i', 'f', 0, 0};
     seg.insert(seg.end(), block.begin(), block.end());
     bytes.insert(bytes.begin() + 2, seg.begin(), seg.end());
     writeBytes(jpeg, bytes);
@@ -93,13 +108,19 @@ int xmpSegments(const std::string& jpeg, std::vector<int>* positions = nullptr) 
 }
 
 std::string exiftoolTag(const TempDir& dir, const std::string& tag, const std::string& file) {
-    std::string out = toolOutput({"exiftool", "-s", "-s", "-s", "-" + tag, file}, dir.file("out.txt"));
+    std::string out =
+        toolOutput({"exiftool", "-s", "-s", "-s", "-" + tag, file}, dir.file("out.txt"));
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
 
 TEST(PictureFileOpen, ChoosesTheTypeByExtension) {
-    struct Case { const char* path; bool tiff; int32_t type; const char* name; };
+    struct Case {
+        const char* path;
+        bool tiff;
+        int32_t type;
+        const char* name;
+    };
     const Case cases[] = {
         {"/cards/photo.JPG", false, kPictureJpeg, "JPEG"},
         {"/cards/photo.jpeg", false, kPictureJpeg, "JPEG"},
@@ -137,7 +158,10 @@ TEST(PictureFileOpen, OpeningReadsNothing) {
 TEST(JpegMetadata, ExifDateIsTheLocalTimeOfThatMomentAcrossDaylightSaving) {
     ZoneScope zone("Europe/Berlin");
     TempDir dir;
-    struct Case { const char* value; int64_t expected; };
+    struct Case {
+        const char* value;
+        int64_t expected;
+    };
     const Case cases[] = {
         {"2004:05:17 14:03:59", utcSeconds(2004, 5, 17, 12, 3, 59)},  // summer time, UTC+2
         {"2004:01:17 14:03:59", utcSeconds(2004, 1, 17, 13, 3, 59)},  // winter time, UTC+1
@@ -165,7 +189,11 @@ TEST(JpegMetadata, MalformedOrUnreachableDatesGiveZero) {
     ZoneScope zone("Europe/Berlin");
     TempDir dir;
     const uint32_t d1 = dataOffset(1);
-    struct Case { const char* what; std::vector<uint8_t> block; int64_t expected; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> block;
+        int64_t expected;
+    };
     const Case cases[] = {
         {"well formed", exifBlock({{306, 2, 20, d1}}, 0, text("2004:05:17 14:03:59", 20)),
          utcSeconds(2004, 5, 17, 12, 3, 59)},
@@ -248,7 +276,10 @@ TEST(JpegSegmentIndexTest, DamagedFilesAreRefusedWithinTheirBytes) {
     std::vector<uint8_t> good = readBytes(makeJpeg(dir, "good.jpg"));
     size_t sos = 0;
     for (size_t i = 2; i + 1 < good.size(); ++i)
-        if (good[i] == 0xFF && good[i + 1] == 0xDA) { sos = i; break; }
+        if (good[i] == 0xFF && good[i + 1] == 0xDA) {
+            sos = i;
+            break;
+        }
     ASSERT_GT(sos, 0u);
     auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
     std::vector<uint8_t> longLength = good;
@@ -261,7 +292,11 @@ TEST(JpegSegmentIndexTest, DamagedFilesAreRefusedWithinTheirBytes) {
     noMarker[2] = 0x00;
     std::vector<uint8_t> fillOnly(200, 0xFF);
     fillOnly[1] = 0xD8;
-    struct Case { const char* what; std::vector<uint8_t> bytes; bool throws; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool throws;
+    };
     const Case cases[] = {
         {"no scan", cut(sos), true},
         {"cut inside the scan header", cut(sos + 6), true},
@@ -315,13 +350,14 @@ TEST(JpegMetadata, MissingFileCannotBeLoaded) {
 TEST(JpegXmp, SettingTwiceLeavesOnePacketAfterTheFirstSegmentAndKeepsTheRest) {
     ZoneScope zone("Europe/Berlin");
     TempDir dir;
-    std::string jpeg = makeJpeg(dir, "set.jpg",
-                                {"-IFD0:ModifyDate=2004:05:17 14:03:59", "-XMP-dc:Title=Old title"});
+    std::string jpeg = makeJpeg(
+        dir, "set.jpg", {"-IFD0:ModifyDate=2004:05:17 14:03:59", "-XMP-dc:Title=Old title"});
     std::vector<uint8_t> scanBefore;
     {
         JpegSegmentIndex index;
         index.build(jpeg);
-        const uint8_t* p; size_t n;
+        const uint8_t* p;
+        size_t n;
         index.markerSegment(JpegSegmentIndex::kScanData, 0, &p, &n);
         scanBefore.assign(p, p + n);
     }
@@ -359,13 +395,15 @@ TEST(JpegXmp, SettingTwiceLeavesOnePacketAfterTheFirstSegmentAndKeepsTheRest) {
     {
         JpegSegmentIndex index;
         index.build(jpeg);
-        const uint8_t* p; size_t n;
+        const uint8_t* p;
+        size_t n;
         index.markerSegment(JpegSegmentIndex::kScanData, 0, &p, &n);
         EXPECT_EQ(std::vector<uint8_t>(p, p + n), scanBefore);
     }
     // Nothing is left beside the picture but its fixture source.
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"out.txt", "set.jpg", "set.jpg.ppm"}));
 }

@@ -78,8 +78,11 @@ size_t filesIn(const std::string& folder) {
 }
 
 TEST(JpegPicture, ReductionFollowsTheFitRatio) {
-    struct Case { double ratio; int reduction; };
-    const Case cases[] = {{1.0, 1}, {0.51, 1}, {0.5, 2}, {0.26, 2}, {0.25, 4},
+    struct Case {
+        double ratio;
+        int reduction;
+    };
+    const Case cases[] = {{1.0, 1},   {0.51, 1},  {0.5, 2},  {0.26, 2}, {0.25, 4},
                           {0.126, 4}, {0.125, 8}, {0.01, 8}, {0.0, 8}};
     for (const Case& c : cases)
         EXPECT_EQ(JpegPictureFile::reductionForRatio(c.ratio), c.reduction) << c.ratio;
@@ -89,15 +92,18 @@ TEST(JpegPicture, LargePicturesAreDecodedSmallerInsideTheDecoder) {
     TempDir dir;
     std::string big = makeJpeg(dir, "big.jpg", 2560, 1920);
     std::string odd = makeJpeg(dir, "odd.jpg", 2401, 1801);
-    struct Case { const std::string& file; int32_t tw, th, w, h; };
+    struct Case {
+        const std::string& file;
+        int32_t tw, th, w, h;
+    };
     const Case cases[] = {
-        {big, 640, 480, 640, 480},     // ratio exactly 1/4
-        {big, 0, 0, 2560, 1920},       // no target: full size
-        {big, 320, 240, 320, 240},     // 1/8
-        {big, 641, 480, 640, 480},     // the smaller ratio counts
-        {big, 4000, 4000, 2560, 1920}, // never enlarged
-        {odd, 640, 480, 1201, 901},    // ratio above 1/4: 1/2, sides rounded up
-        {odd, 0, 100, 301, 226},       // one side 0: ratio 0, 1/8
+        {big, 640, 480, 640, 480},      // ratio exactly 1/4
+        {big, 0, 0, 2560, 1920},        // no target: full size
+        {big, 320, 240, 320, 240},      // 1/8
+        {big, 641, 480, 640, 480},      // the smaller ratio counts
+        {big, 4000, 4000, 2560, 1920},  // never enlarged
+        {odd, 640, 480, 1201, 901},     // ratio above 1/4: 1/2, sides rounded up
+        {odd, 0, 100, 301, 226},        // one side 0: ratio 0, 1/8
     };
     for (const Case& c : cases) {
         JpegPictureFile picture;
@@ -178,7 +184,10 @@ TEST(JpegPicture, DamagedFilesGiveTheirErrorsAndKeepEarlierPixels) {
     writeBytes(truncated, std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
     std::string text = dir.file("text.jpg");
     writeBytes(text, std::vector<uint8_t>(200, 'x'));
-    struct Case { std::string file; const char* error; };
+    struct Case {
+        std::string file;
+        const char* error;
+    };
     const Case cases[] = {{truncated, "Cannot read JPEG data from file\n"},
                           {text, "Cannot read JPEG header"},
                           {dir.file("missing.jpg"), "Cannot read JPEG header"}};
@@ -225,8 +234,9 @@ TEST(JpegPicture, FileSizeComesFromTheHeaderOrTheTags) {
 
 TEST(JpegPicture, RotationTurnsTheFileKeepsItsExifAndReloads) {
     TempDir dir;
-    std::string file = makeJpeg(dir, "turn.jpg", 64, 48,
-                                {"-IFD0:ModifyDate=2004:05:17 14:03:59", "-IFD0:Artist=Field Team"});
+    std::string file =
+        makeJpeg(dir, "turn.jpg", 64, 48,
+                 {"-IFD0:ModifyDate=2004:05:17 14:03:59", "-IFD0:Artist=Field Team"});
     JpegPictureFile picture(file);
     EXPECT_FALSE(picture.rotatePictureFile(90));  // nothing loaded
     EXPECT_EQ(pictureFileSize(file), (DibSize{64, 48}));
@@ -258,7 +268,8 @@ TEST(JpegPicture, RotateJpegFileReportsEachFailure) {
     std::string out = dir.file("out.jpg");
 
     EXPECT_EQ(thrown([&] { rotateJpegFile(file, out, 45); }), "Angle not supported");
-    EXPECT_EQ(thrown([&] { rotateJpegFile(dir.file("none.jpg"), out, 90); }), "Cannot read src file");
+    EXPECT_EQ(thrown([&] { rotateJpegFile(dir.file("none.jpg"), out, 90); }),
+              "Cannot read src file");
     EXPECT_EQ(thrown([&] { rotateJpegFile(file, dir.file("no/such/out.jpg"), 90); }),
               "Cannot open destination file");
     EXPECT_FALSE(rotateJpegFile(damaged, out, 90));

@@ -18,7 +18,9 @@ namespace {
 // Pixels of a picture made in memory: 24 or 32 bits, rows padded to 4.
 struct Pixels {
     Pixels(int32_t w, int32_t h, int32_t bytesPerPixel, uint8_t fill = 0)
-        : width(w), height(h), step(bytesPerPixel),
+        : width(w),
+          height(h),
+          step(bytesPerPixel),
           stride(static_cast<int32_t>(Dib::rowStride(w, bytesPerPixel))),
           bytes(size_t(stride) * h, fill) {
         info.bmiHeader.biSize = 40;
@@ -27,7 +29,9 @@ struct Pixels {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = static_cast<uint16_t>(bytesPerPixel * 8);
     }
-    uint8_t* at(int32_t x, int32_t y) { return bytes.data() + size_t(y) * stride + size_t(x) * step; }
+    uint8_t* at(int32_t x, int32_t y) {
+        return bytes.data() + size_t(y) * stride + size_t(x) * step;
+    }
     void set(int32_t x, int32_t y, uint8_t b, uint8_t g, uint8_t r) {
         uint8_t* p = at(x, y);
         p[0] = b;
@@ -41,7 +45,9 @@ struct Pixels {
     BitmapInfo info{};
 };
 
-std::vector<int> bgr(const uint8_t* p) { return {p[0], p[1], p[2]}; }
+std::vector<int> bgr(const uint8_t* p) {
+    return {p[0], p[1], p[2]};
+}
 
 TEST(PicturePixels, ViewOfAJpegPictureCountsItsRowPadding) {
     Pixels pixels(5, 2, 3);
@@ -68,14 +74,21 @@ TEST(PicturePixels, ViewOfAJpegPictureCountsItsRowPadding) {
 TEST(PicturePixels, FitRatioAndScaledSizeFollowTheLoadedSize) {
     Pixels pixels(200, 100, 3);
     JpegPictureFile picture(pixels.bytes.data(), pixels.info, false);
-    struct Case { int32_t w, h; bool enlarge; double ratio; };
+    struct Case {
+        int32_t w, h;
+        bool enlarge;
+        double ratio;
+    };
     const Case cases[] = {{400, 200, false, 1.0}, {400, 200, true, 2.0}, {100, 100, false, 0.5},
                           {300, 50, false, 0.5},  {100, 300, true, 0.5}, {200, 100, false, 1.0},
                           {0, 100, false, 0.0}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(picture.fitRatio(c.w, c.h, c.enlarge), c.ratio) << c.w << "x" << c.h;
 
-    struct Size { double scale; int32_t w, h; };
+    struct Size {
+        double scale;
+        int32_t w, h;
+    };
     const Size sizes[] = {{0.5, 100, 50}, {0.333, 66, 33}, {0.004, 1, 1}, {2.0, 400, 200}};
     for (const Size& s : sizes) {
         DibSize size = picture.scaledSize(s.scale);
@@ -116,7 +129,9 @@ TEST(PicturePixels, ScaledCopyIsA24BitFitNeverEnlarged) {
     for (int32_t y = 0; y < 100; ++y)
         for (int32_t x = 0; x < 200; ++x) pixels.set(x, y, 10, 120, 230);
     JpegPictureFile picture(pixels.bytes.data(), pixels.info, false);
-    struct Case { int32_t w, h, outW, outH; };
+    struct Case {
+        int32_t w, h, outW, outH;
+    };
     const Case cases[] = {{50, 50, 50, 25}, {1, 1, 1, 0}, {2, 1, 2, 1}, {400, 400, 200, 100}};
     for (const Case& c : cases) {
         auto copy = picture.scaledCopy(c.w, c.h);

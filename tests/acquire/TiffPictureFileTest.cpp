@@ -33,7 +33,9 @@ std::vector<int> pixel(const TiffPictureFile& p, int x, int y) {
     return {q[0], q[1], q[2], q[3]};
 }
 
-std::vector<int> ramp(int x, int y) { return {200, y * 60, x * 40, 255}; }
+std::vector<int> ramp(int x, int y) {
+    return {200, y * 60, x * 40, 255};
+}
 
 TEST(TiffPicture, OpensOnlyWhileEnabled) {
     tiffEnabled = true;
@@ -60,7 +62,8 @@ TEST(TiffPicture, LoadsTopDownBgraWithTheToolsXmp) {
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) EXPECT_EQ(pixel(picture, x, y), ramp(x, y)) << x << "," << y;
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(pixel(picture, x, y), ramp(x, y)) << x << "," << y;
     const BitmapInfoHeader& header = picture.bitmapInfo().bmiHeader;
     EXPECT_EQ(header.biSize, 40u);
     EXPECT_EQ(header.biWidth, kWidth);
@@ -79,7 +82,10 @@ TEST(TiffPicture, UnreadableFilesLeaveThePictureUnloaded) {
     std::string good = makeTiff(dir, "good.tif");
     std::vector<uint8_t> bytes = readBytes(good);
     std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + 12);
-    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {{"truncated", truncated}, {"not a TIFF", std::vector<uint8_t>(64, 'x')}};
     for (const Case& c : cases) {
         std::string path = dir.file("bad.tif");
@@ -99,7 +105,10 @@ TEST(TiffPicture, SavesTurnedAndReadsBack) {
     source.load(makeTiff(dir, "src.tif"), 0, 0);
     ASSERT_TRUE(source.loaded());
     ASSERT_TRUE(source.setXmpPacket("<x:xmpmeta>kept</x:xmpmeta>", -1));
-    struct Case { int angle; int width, height; };
+    struct Case {
+        int angle;
+        int width, height;
+    };
     const Case cases[] = {{0, kWidth, kHeight}, {90, kHeight, kWidth}, {270, kHeight, kWidth}};
     for (const Case& c : cases) {
         std::string out = dir.file("out.tif");
@@ -137,7 +146,10 @@ TEST(TiffPicture, WriteFailuresCarryTheirText) {
     TiffPictureFile picture;
     picture.load(makeTiff(dir, "turn.tif"), 0, 0);
     std::vector<uint8_t> before = readBytes(dir.file("turn.tif"));
-    struct Case { const char* what; std::function<void()> run; };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
     const Case cases[] = {
         {"save by 180", [&] { picture.saveTiff(dir.file("x.tif"), 180); }},
         {"rotate by 180", [&] { picture.rotatePictureFile(180); }},
@@ -178,7 +190,8 @@ TEST(TiffPicture, RotatingReplacesTheFileAndReloads) {
     fromDisk.imageSize(&w, &h);
     EXPECT_EQ(w, kHeight);
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"turn.tif", "turn.tif.ppm"}));
 }

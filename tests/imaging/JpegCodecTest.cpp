@@ -43,20 +43,19 @@ std::string exceptionText(F f) {
 }
 
 TEST(JpegCodecReduction, FollowsTheFitOfBothLimits) {
-    struct Case { int32_t w, h, heightLimit, widthLimit, reduction; };
+    struct Case {
+        int32_t w, h, heightLimit, widthLimit, reduction;
+    };
     const Case cases[] = {
-        {1600, 1200, 120, 160, 8},   // fit about 0.1
-        {1601, 1200, 1200, 800, 2},  // fit exactly 0.5 from the width
-        {1600, 1201, 600, 1600, 2},  // fit exactly 0.5 from the height
-        {1602, 1200, 1200, 801, 1},  // just above 0.5
-        {1600, 1200, 299, 399, 4},   // just under 0.25
-        {1600, 1200, 300, 401, 2},   // just over 0.25
-        {1600, 1200, 149, 199, 8},
-        {1600, 1200, 0, 160, 8},     // one limit 0: the fit is tiny
-        {1600, 1200, 120, 0, 8},
-        {1600, 1200, 0, 0, 1},       // no limit: full size
-        {1600, 1200, -1, -1, 1},
-        {1600, 1200, 5000, 5000, 1}, // never enlarges
+        {1600, 1200, 120, 160, 8},                                // fit about 0.1
+        {1601, 1200, 1200, 800, 2},                               // fit exactly 0.5 from the width
+        {1600, 1201, 600, 1600, 2},                               // fit exactly 0.5 from the height
+        {1602, 1200, 1200, 801, 1},                               // just above 0.5
+        {1600, 1200, 299, 399, 4},                                // just under 0.25
+        {1600, 1200, 300, 401, 2},                                // just over 0.25
+        {1600, 1200, 149, 199, 8},  {1600, 1200, 0, 160, 8},      // one limit 0: the fit is tiny
+        {1600, 1200, 120, 0, 8},    {1600, 1200, 0, 0, 1},        // no limit: full size
+        {1600, 1200, -1, -1, 1},    {1600, 1200, 5000, 5000, 1},  // never enlarges
     };
     for (const Case& c : cases)
         EXPECT_EQ(JpegCodec::reductionFor(c.w, c.h, c.heightLimit, c.widthLimit), c.reduction)
@@ -64,14 +63,16 @@ TEST(JpegCodecReduction, FollowsTheFitOfBothLimits) {
 }
 
 TEST(JpegCodecDecode, GivesTheReducedSizeAndTheFullSize) {
-    struct Case { int32_t w, h, heightLimit, widthLimit, outW, outH; };
+    struct Case {
+        int32_t w, h, heightLimit, widthLimit, outW, outH;
+    };
     const Case cases[] = {
         {1600, 1200, 120, 160, 200, 150},
         {1600, 1200, 0, 0, 1600, 1200},
         {801, 601, 300, 400, 401, 301},  // exactly 1/2, sides rounded up
         {803, 605, 0, 100, 101, 76},     // 1/8, sides rounded up
         {37, 23, 6, 4, 5, 3},
-        {1, 40, 4, 1, 1, 5},             // 1 pixel wide stays 1 wide
+        {1, 40, 4, 1, 1, 5},  // 1 pixel wide stays 1 wide
         {640, 480, 239, 319, 320, 240},
         {640, 480, 119, 159, 160, 120},
         {640, 480, 120, 160, 320, 240},  // 160.5 / 640 is just over 1/4
@@ -103,7 +104,8 @@ TEST(JpegCodecDecode, RoundTripStaysCloseToTheImage) {
     ASSERT_EQ(back->size(), image->size());
     EXPECT_LE(test::maxChannelDifference(*image, *back), 12);
     // A flat area comes back nearly exact.
-    RefPtr<Dib> flat = test::makeImage(32, 32, 3, [](int32_t, int32_t) { return test::rgb(200, 120, 30); });
+    RefPtr<Dib> flat =
+        test::makeImage(32, 32, 3, [](int32_t, int32_t) { return test::rgb(200, 120, 30); });
     const int32_t m = codec.encodeMemory(*flat, buffer.data(), int32_t(buffer.size()));
     RefPtr<Dib> flatBack = codec.decodeMemory(buffer.data(), size_t(m), &full, 0, 0);
     EXPECT_LE(test::maxChannelDifference(*flat, *flatBack), 3);
@@ -150,7 +152,11 @@ TEST(JpegCodecInfo, ColourKindFollowsTheChannelCount) {
     JpegCodec codec;
     codec.encodeFile(*bgra, dir.file("four.jpg"));
     codec.setQuality(75);
-    struct Case { const char* file; int32_t w, h, channels; uint8_t kind; };
+    struct Case {
+        const char* file;
+        int32_t w, h, channels;
+        uint8_t kind;
+    };
     const Case cases[] = {{"colour.jpg", 33, 17, 3, JpegInfo::kYCbCr},
                           {"four.jpg", 20, 10, 4, JpegInfo::kYCbCrA}};
     for (const Case& c : cases) {
@@ -258,7 +264,11 @@ size_t find(const std::vector<uint8_t>& bytes, uint8_t a, uint8_t b) {
 }
 
 TEST(JpegCodecDecode, BadInputGivesItsErrorAndNoPicture) {
-    struct Case { const char* name; std::vector<uint8_t> bytes; const char* text; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* text;
+    };
     const std::string notJpeg = "This is a text file, not a picture.\n";
     const Case cases[] = {
         {"not a JPEG", {notJpeg.begin(), notJpeg.end()}, "Cannot read JPEG header"},
@@ -266,29 +276,28 @@ TEST(JpegCodecDecode, BadInputGivesItsErrorAndNoPicture) {
         {"only the start", damaged([](auto& b) { b.resize(300); }), "Cannot read JPEG header"},
         {"truncated scan", damaged([](auto& b) { b.resize(b.size() * 2 / 3); }),
          "Cannot read JPEG data from file\n"},
-        {"end of image inside the scan",
-         damaged([](auto& b) {
+        {"end of image inside the scan", damaged([](auto& b) {
              const size_t mid = (find(b, 0xFF, 0xDA) + b.size()) / 2;
              b[mid] = 0xFF;
              b[mid + 1] = 0xD9;
          }),
          "Cannot read JPEG data from file\n"},
-        {"absurd dimensions",
-         damaged([](auto& b) {
+        {"absurd dimensions", damaged([](auto& b) {
              const size_t sof = find(b, 0xFF, 0xC0);
              b[sof + 5] = 0xFF, b[sof + 6] = 0xD0;  // height 65488
              b[sof + 7] = 0xFF, b[sof + 8] = 0xD0;  // width 65488
          }),
          "Cannot allocate memory for JPEG\n"},
-        {"unknown component count",
-         damaged([](auto& b) { b[find(b, 0xFF, 0xC0) + 9] = 2; }), "Cannot read JPEG header"},
+        {"unknown component count", damaged([](auto& b) { b[find(b, 0xFF, 0xC0) + 9] = 2; }),
+         "Cannot read JPEG header"},
     };
     TempFolder dir;
     JpegCodec codec;
     for (const Case& c : cases) {
         DibSize full{7, 7};
-        EXPECT_EQ(exceptionText([&] { codec.decodeMemory(c.bytes.data(), c.bytes.size(), &full, 0, 0); }),
-                  c.text)
+        EXPECT_EQ(
+            exceptionText([&] { codec.decodeMemory(c.bytes.data(), c.bytes.size(), &full, 0, 0); }),
+            c.text)
             << c.name << " (memory)";
         EXPECT_EQ(full, (DibSize{0, 0})) << c.name;
         writeBytes(dir.file("bad.jpg"), c.bytes);

@@ -10,7 +10,8 @@
 namespace lh {
 namespace {
 
-std::vector<uint8_t> flatJpeg(uint8_t b, uint8_t g, uint8_t r, std::vector<JpegMarker> markers = {}) {
+std::vector<uint8_t> flatJpeg(uint8_t b, uint8_t g, uint8_t r,
+                              std::vector<JpegMarker> markers = {}) {
     std::vector<uint8_t> pixels;
     for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {b, g, r});
     JpegCompressor writer;
@@ -22,7 +23,10 @@ std::vector<uint8_t> flatJpeg(uint8_t b, uint8_t g, uint8_t r, std::vector<JpegM
 
 TEST(JpegDecompressor, DeliversEachOutputLayout) {
     const std::vector<uint8_t> bytes = flatJpeg(20, 120, 220);  // blue, green, red
-    struct Case { JpegDecompressor::Output output; int first, second, third; };
+    struct Case {
+        JpegDecompressor::Output output;
+        int first, second, third;
+    };
     const Case cases[] = {
         {JpegDecompressor::Output::kBgr, 20, 120, 220},
         {JpegDecompressor::Output::kRgb, 220, 120, 20},

@@ -75,7 +75,8 @@ Coefficients coefficientsOf(const std::vector<uint8_t>& bytes) {
                 reinterpret_cast<j_common_ptr>(&info), arrays[c], row, 1, FALSE);
             result[size_t(c)].emplace_back(comp.width_in_blocks);
             for (JDIMENSION col = 0; col < comp.width_in_blocks; ++col)
-                for (int k = 0; k < 64; ++k) result[size_t(c)][row][col][size_t(k)] = line[0][col][k];
+                for (int k = 0; k < 64; ++k)
+                    result[size_t(c)][row][col][size_t(k)] = line[0][col][k];
         }
     }
     jpeg_finish_decompress(&info);
@@ -109,7 +110,8 @@ Coefficients turned(const Coefficients& source, int angle) {
                             value = from[size_t(u * 8 + v)];
                             odd = angle == 90 ? u : v;
                         }
-                        result[c][size_t(y)][size_t(x)][size_t(v * 8 + u)] = odd % 2 ? -value : value;
+                        result[c][size_t(y)][size_t(x)][size_t(v * 8 + u)] =
+                            odd % 2 ? -value : value;
                     }
             }
     }
@@ -149,7 +151,10 @@ TEST(JpegRotate, MatchesTheDecodedPictureTurned) {
 }
 
 TEST(JpegRotate, TrimsPartialEdgeBlocks) {
-    struct Case { int angle; DibSize size; };
+    struct Case {
+        int angle;
+        DibSize size;
+    };
     // 70 x 50 with 16 x 16 blocks: the edges that would move inwards are cut.
     const Case cases[] = {{90, {48, 70}}, {180, {64, 48}}, {270, {50, 64}}};
     TempFolder dir;
@@ -223,7 +228,10 @@ TEST(JpegRotate, KeepsModificationTimeAndPermissions) {
 }
 
 TEST(JpegRotate, DamagedDataLeavesThePhotoAndNoTemporaryFile) {
-    struct Case { const char* name; void (*damage)(std::vector<uint8_t>&); };
+    struct Case {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>&);
+    };
     const Case cases[] = {
         {"not a JPEG", [](std::vector<uint8_t>& b) { b.assign(100, 'x'); }},
         {"truncated", [](std::vector<uint8_t>& b) { b.resize(b.size() * 2 / 3); }},
@@ -294,7 +302,8 @@ TEST(JpegRotate, RefusesAndKeepsEverythingOnBadRequests) {
     RefPtr<RotateOp> slant(new RotateOp(45));
     RefPtr<ResizeOp> resize(new ResizeOp(10, 10, false));
     EXPECT_FALSE(codec.canTransformLosslessly(resize.get()));
-    for (EditingOp* op : {static_cast<EditingOp*>(slant.get()), static_cast<EditingOp*>(resize.get())}) {
+    for (EditingOp* op :
+         {static_cast<EditingOp*>(slant.get()), static_cast<EditingOp*>(resize.get())}) {
         try {
             codec.transformLossless(path, op);
             ADD_FAILURE() << "no error";

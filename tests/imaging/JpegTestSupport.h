@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ImagingTestSupport.h"
 #include "imaging/Dib.h"
 #include "imaging/JpegCodec.h"
-#include "ImagingTestSupport.h"
 
 extern char** environ;
 
@@ -71,8 +71,7 @@ inline uint32_t triangle(int32_t v, int32_t period) {
 
 // A picture with smooth colour ramps and no edges: what JPEG keeps well.
 inline uint32_t smooth(int32_t x, int32_t y) {
-    return rgb(40 + triangle(x * 2, 180), 60 + triangle(y * 2, 150),
-               100 + triangle(x + y, 120));
+    return rgb(40 + triangle(x * 2, 180), 60 + triangle(y * 2, 150), 100 + triangle(x + y, 120));
 }
 
 // Writes a JPEG of a smooth picture with our codec.

@@ -64,7 +64,8 @@ TEST(ImageFile, RenamedAndDatedPhotoStaysAPictureOfItsItem) {
     TempDir dir;
     const std::string path = dir.file("IMG_0001.jpg");
     test::writeJpeg(path, 64, 48);
-    const timespec times[2] = {{0, UTIME_OMIT}, {946728000, 0}};  // 2000-01-01 noon UTC, before its birth
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {946728000, 0}};  // 2000-01-01 noon UTC, before its birth
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     test::writeJpeg(dir.file("holiday.jpg"), 8, 8);  // the name is taken
     RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
@@ -84,15 +85,15 @@ TEST(ImageFile, RenamedAndDatedPhotoStaysAPictureOfItsItem) {
 }
 
 TEST(ImageFile, PictureDecodesAtTheLimitsAndLearnsTheFullSize) {
-    struct Case { int32_t heightLimit, widthLimit; DibSize decoded; };
+    struct Case {
+        int32_t heightLimit, widthLimit;
+        DibSize decoded;
+    };
     const Case cases[] = {
-        {0, 0, {640, 480}},
-        {480, 640, {640, 480}},
+        {0, 0, {640, 480}},     {480, 640, {640, 480}},
         {240, 320, {640, 480}},  // a hair above half: the fit rounds up
-        {239, 319, {320, 240}},
-        {119, 159, {160, 120}},
-        {59, 79, {80, 60}},
-        {10, 10, {80, 60}},  // never below an eighth
+        {239, 319, {320, 240}}, {119, 159, {160, 120}},
+        {59, 79, {80, 60}},     {10, 10, {80, 60}},  // never below an eighth
     };
     TempDir dir;
     const std::string path = dir.file("p.jpg");
@@ -113,7 +114,10 @@ TEST(ImageFile, PictureDecodesAtTheLimitsAndLearnsTheFullSize) {
 }
 
 TEST(ImageFile, ThumbnailFitsTheBoxAsNamed) {
-    struct Case { int32_t fileWidth, fileHeight, boxWidth, boxHeight; DibSize expected; };
+    struct Case {
+        int32_t fileWidth, fileHeight, boxWidth, boxHeight;
+        DibSize expected;
+    };
     const Case cases[] = {
         {640, 480, 100, 100, {100, 75}},
         {480, 640, 100, 100, {75, 100}},

@@ -77,7 +77,10 @@ TEST(ImageSourceTimes, OnlyTheModificationTimeCanBeSet) {
     std::ofstream(path) << "a";
     RefPtr<ImageSource> source = sourceFor(path);
     const FileTime when = FileTime::fromUnixTime(1262304000, 0);
-    struct Case { FileTime creation, lastWrite; bool result; };
+    struct Case {
+        FileTime creation, lastWrite;
+        bool result;
+    };
     const Case cases[] = {{FileTime(), FileTime(), false},
                           {when, FileTime(), false},
                           {when, when, true},

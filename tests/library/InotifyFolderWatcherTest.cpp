@@ -72,7 +72,8 @@ struct InotifyFolderWatcherTest : ::testing::Test {
     void SetUp() override {
         for (const char* folder : {"one/sub", "two", "three/a", "three/b"})
             fs::create_directories(dir.file(folder));
-        watcher.setReceiver([this](Report kind, const std::string& path) { reports.add(kind, path); });
+        watcher.setReceiver(
+            [this](Report kind, const std::string& path) { reports.add(kind, path); });
     }
     void write(const std::string& name) { std::ofstream(dir.file(name)) << name; }
 
@@ -144,7 +145,8 @@ TEST_F(InotifyFolderWatcherTest, ChangesWhilePausedAreNeverReported) {
     watcher.stop();
     // Writing a file may come as more than one batch of events, each reported.
     const std::vector<std::string> changed = reports.changedNow();
-    EXPECT_EQ(std::set<std::string>(changed.begin(), changed.end()), std::set<std::string>{dir.file("two")});
+    EXPECT_EQ(std::set<std::string>(changed.begin(), changed.end()),
+              std::set<std::string>{dir.file("two")});
 }
 
 TEST_F(InotifyFolderWatcherTest, AFolderThatCannotBeWatchedIsToldOnceAndTheRestGoesOn) {

@@ -36,7 +36,8 @@ struct LibraryItemOperationsTest : ::testing::Test {
     void SetUp() override {
         loadResourcesForTests();
         tasks = new TaskList(dir.file("data"), &clock);
-        library = new PhotoLibrary(dir.file("data"), *tasks, ui, watcher, {&settings, &trash, &clock, &files});
+        library = new PhotoLibrary(dir.file("data"), *tasks, ui, watcher,
+                                   {&settings, &trash, &clock, &files});
         library->open();
     }
     void TearDown() override {
@@ -98,10 +99,12 @@ TEST_F(LibraryItemOperationsTest, AddToCollectionPutsADatedCopyAndMarksTheTraysT
     EXPECT_TRUE(storeCodes.codes.empty());
     EXPECT_EQ(itemCodes.codes.size(), heard);
     EXPECT_FALSE(task->changed());
-    EXPECT_EQ(tray->get(item->id())->properties()->get("whenAdded").toDateTime(), DateTime::fromTime(1700000000));
+    EXPECT_EQ(tray->get(item->id())->properties()->get("whenAdded").toDateTime(),
+              DateTime::fromTime(1700000000));
 }
 
-TEST_F(LibraryItemOperationsTest, RemovingFromATrayDropsTheReferenceAndFromTheLibraryTrashesTheFile) {
+TEST_F(LibraryItemOperationsTest,
+       RemovingFromATrayDropsTheReferenceAndFromTheLibraryTrashesTheFile) {
     RefPtr<PhotoItem> item = libraryPhoto("a.jpg");
     const std::string path = item->source()->path();
     library->addToCollection(item.get(), 167);
@@ -123,7 +126,8 @@ TEST_F(LibraryItemOperationsTest, RemovingFromATrayDropsTheReferenceAndFromTheLi
     EXPECT_EQ(ui.count("message 1301"), 0);
 }
 
-TEST_F(LibraryItemOperationsTest, TheAnyRatingCollectionTrashesWithRemoveItemButOnlyDropsWithRemoveSelection) {
+TEST_F(LibraryItemOperationsTest,
+       TheAnyRatingCollectionTrashesWithRemoveItemButOnlyDropsWithRemoveSelection) {
     const int32_t anyRating = userId(773);
     EXPECT_TRUE(library->isRatingCollection(anyRating));
     EXPECT_FALSE(library->removesReferenceOnly(anyRating));
@@ -227,10 +231,13 @@ TEST_F(LibraryItemOperationsTest, PurgeDropsDeletedFilesButKeepsPhotosOnAbsentMe
 }
 
 TEST_F(LibraryItemOperationsTest, PurgeDropsOnlyFilesThatAreNotThereNotOnesItCannotRead) {
-    struct Case { int error; bool dropped; };
+    struct Case {
+        int error;
+        bool dropped;
+    };
     const Case cases[] = {
-        {ENOENT, true}, {ENOTDIR, true},                    // the file is not there
-        {EACCES, false}, {EIO, false}, {ELOOP, false},    // it may well be
+        {ENOENT, true},  {ENOTDIR, true},                  // the file is not there
+        {EACCES, false}, {EIO, false},    {ELOOP, false},  // it may well be
     };
     for (const Case& c : cases) {
         RefPtr<PhotoItem> item = libraryPhoto("photo.jpg");
@@ -289,7 +296,8 @@ TEST_F(PendingTaskTest, OkGoesToTheTraysPane) {
     ui.queryAnswer = {true, false};
     EXPECT_TRUE(library->queryPendingTasks(false));
     const std::string query = "query 1 " + library->collectionName(167);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"dialog 332", query, "dialog 0", "pane 3 history"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"dialog 332", query, "dialog 0", "pane 3 history"}));
     EXPECT_FALSE(task->isNew());
     EXPECT_FALSE(settings.exists("ShowTaskQueryDlg"));
 }
@@ -300,7 +308,8 @@ TEST_F(PendingTaskTest, CancellingANewTaskAsksForItsName) {
     EXPECT_FALSE(library->queryPendingTasks(false));
     const std::string query = "query 1 " + library->collectionName(167);
     const std::string name = "name " + library->collectionName(167) + " 50";
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"dialog 332", query, "dialog 0", "dialog 333", name, "dialog 0"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"dialog 332", query, "dialog 0", "dialog 333",
+                                                  name, "dialog 0"}));
     EXPECT_EQ(library->activeTask(167), task.get());
     EXPECT_EQ(task->name(), std::string(50, 'x'));
     EXPECT_FALSE(task->isNew());

@@ -28,7 +28,9 @@ inline void loadResourcesForTests() {
         ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so");
 }
 
-inline std::string resourceString(uint32_t id) { return ResourceLibrary::instance().string(id); }
+inline std::string resourceString(uint32_t id) {
+    return ResourceLibrary::instance().string(id);
+}
 
 // Options kept in memory, with the store's rule that -1 reads as absent.
 class MemorySettings : public SettingsAccess {
@@ -74,7 +76,8 @@ public:
     void setRange(int32_t count) override { log_.range = count; }
     void setPosition(int32_t position) override { log_.positions.push_back(position); }
     bool isCancelled() const override {
-        return log_.cancelAt >= 0 && !log_.positions.empty() && log_.positions.back() >= log_.cancelAt;
+        return log_.cancelAt >= 0 && !log_.positions.empty() &&
+               log_.positions.back() >= log_.cancelAt;
     }
     void showPicture(Picture* picture) override { log_.pictures += picture != nullptr; }
     void close() override { log_.closed = true; }
@@ -87,12 +90,16 @@ private:
 // Timers run on the process's TimerService (a ManualTimerBackend in tests).
 class RecordingUi : public LibraryUi {
 public:
-    void messageBox(uint32_t textId) override { calls.push_back("message " + std::to_string(textId)); }
+    void messageBox(uint32_t textId) override {
+        calls.push_back("message " + std::to_string(textId));
+    }
     void messageText(const std::string& text, uint32_t captionId) override {
         texts.push_back(text);
-        calls.push_back("text" + (captionId ? " caption " + std::to_string(captionId) : std::string()));
+        calls.push_back("text" +
+                        (captionId ? " caption " + std::to_string(captionId) : std::string()));
     }
-    std::unique_ptr<LibraryProgress> openProgress(const std::string& title, bool withPicture) override {
+    std::unique_ptr<LibraryProgress> openProgress(const std::string& title,
+                                                  bool withPicture) override {
         progress.emplace_back();
         progress.back().title = title;
         progress.back().withPicture = withPicture;
@@ -144,7 +151,10 @@ public:
 // not look at folder changes.
 class RecordingWatcher : public FolderWatcher {
 public:
-    void start() override { running_ = !folders().empty(); ++starts; }
+    void start() override {
+        running_ = !folders().empty();
+        ++starts;
+    }
     void stop() override { running_ = false; }
     bool isRunning() const override { return running_; }
     void pause() override { ++pauses_; }

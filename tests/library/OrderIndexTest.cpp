@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "library/core/Exception.h"
-#include "support/TempDir.h"
 #include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace lh {
 namespace {
@@ -61,13 +61,15 @@ TEST_F(OrderIndexTest, GrowsByDoublingWhenFull) {
 }
 
 TEST_F(OrderIndexTest, MoveLandsBeforeTheKeyAtThePosition) {
-    struct Case { uint8_t moved; int32_t to; std::vector<uint8_t> result; int32_t used; };
+    struct Case {
+        uint8_t moved;
+        int32_t to;
+        std::vector<uint8_t> result;
+        int32_t used;
+    };
     const Case cases[] = {
-        {1, 3, {2, 3, 1, 4}, 2},
-        {4, 0, {4, 1, 2, 3}, 0},
-        {2, 2, {1, 2, 3, 4}, 1},
-        {3, 4, {1, 2, 4, 3}, 3},
-        {9, 1, {1, 2, 3, 4}, -1},  // an absent key changes nothing
+        {1, 3, {2, 3, 1, 4}, 2}, {4, 0, {4, 1, 2, 3}, 0},  {2, 2, {1, 2, 3, 4}, 1},
+        {3, 4, {1, 2, 4, 3}, 3}, {9, 1, {1, 2, 3, 4}, -1},  // an absent key changes nothing
     };
     ASSERT_TRUE(OrderIndex::create(path));
     RefPtr<OrderIndex> index(new OrderIndex(path));
@@ -116,7 +118,10 @@ TEST_F(OrderIndexTest, HeaderOnlyFileGainsASlot) {
 TEST_F(OrderIndexTest, RefusesDamagedFiles) {
     ASSERT_TRUE(OrderIndex::create(path));
     const std::string good = readFile(path);
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     std::vector<Case> cases;
     for (int at : {0, 7, 14, 15}) {
         std::string bad = good;

@@ -1,7 +1,7 @@
 #include "library/PhotoItem.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -147,7 +147,7 @@ TEST(ImageSource, RefreshReadsTheFileAgainWithItsSize) {
     const FileTime first = source->writeTime();
 
     writeFile(path, "1234567890");
-    setModified(path, 1262304000);  // 2010-01-01
+    setModified(path, 1262304000);          // 2010-01-01
     EXPECT_EQ(source->writeTime(), first);  // cached
     CodeRecorder heard;
     source->listeners().add(&heard);
@@ -184,7 +184,8 @@ TEST(ItemFactory, InstalledFactoryMakesSourcesUntilItIsDestroyed) {
         EXPECT_EQ(&ItemFactory::installed(), gone);
     }
     EXPECT_NE(&ItemFactory::installed(), gone);
-    RefPtr<PhotoItem> item(new PhotoItem(PropertyRecord()));  // the default again, no dangling factory
+    RefPtr<PhotoItem> item(
+        new PhotoItem(PropertyRecord()));  // the default again, no dangling factory
     EXPECT_NE(item->source(), nullptr);
 }
 

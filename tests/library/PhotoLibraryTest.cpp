@@ -48,7 +48,8 @@ struct PhotoLibraryTest : ::testing::Test {
     void reopen() {
         close();
         tasks = new TaskList(data(), &clock);
-        library = new PhotoLibrary(data(), *tasks, ui, watcher, {&settings, &trash, &clock, nullptr});
+        library =
+            new PhotoLibrary(data(), *tasks, ui, watcher, {&settings, &trash, &clock, nullptr});
         library->open();
         library->listeners().add(&recorder);
     }
@@ -84,8 +85,9 @@ TEST_F(PhotoLibraryTest, TableHoldsTheFixedRowsThenTheUserCollections) {
         int32_t pane;
         int32_t badge;
     };
-    const Row rows[] = {{166, 267, -1, -1}, {167, 263, 3, 346}, {103, 266, 5, 348}, {105, 265, 4, 349},
-                        {102, 116, 7, 350}, {112, 108, 6, 351}, {797, 107, 1, -1}};
+    const Row rows[] = {{166, 267, -1, -1}, {167, 263, 3, 346}, {103, 266, 5, 348},
+                        {105, 265, 4, 349}, {102, 116, 7, 350}, {112, 108, 6, 351},
+                        {797, 107, 1, -1}};
     ASSERT_EQ(library->collectionCount(), 7 + library->userCollections().count());
     for (int32_t i = 0; i < 7; ++i) {
         const Row& r = rows[i];
@@ -215,7 +217,8 @@ TEST_F(PhotoLibraryTest, DiscardedTaskLeavesTheListAtOnceAndItsFileAtShutDown) {
     EXPECT_TRUE(fs::exists(dataFile(task->fileName() + ".odr")));
 }
 
-TEST_F(PhotoLibraryTest, StartUpDiscardsTasksOfTraysWithoutAFilledActiveTaskEvenWhenTheirOwnFilesHoldPhotos) {
+TEST_F(PhotoLibraryTest,
+       StartUpDiscardsTasksOfTraysWithoutAFilledActiveTaskEvenWhenTheirOwnFilesHoldPhotos) {
     RefPtr<PhotoItem> item = libraryPhoto("a.jpg");
     // Tray 167: an active task with a photo, and a pending one with a photo.
     library->addToCollection(item.get(), 167);
@@ -257,7 +260,8 @@ TEST_F(PhotoLibraryTest, TaskFileNamesThatAreNoIdentifierTextAreNeverUsed) {
     for (const std::string& name : names) {
         {
             // A task as a hand-edited tasks.vsq would hold it: active for tray 167.
-            RefPtr<PropertyRecordDatabase> db(new PropertyRecordDatabase(dataFile("tasks.vsq"), 16));
+            RefPtr<PropertyRecordDatabase> db(
+                new PropertyRecordDatabase(dataFile("tasks.vsq"), 16));
             RefPtr<PropertyRecord> record(new PropertyRecord);
             const Uuid id = Uuid::create();
             record->set("id", PropertyValue::fromUuid(id), false);
@@ -280,7 +284,8 @@ TEST_F(PhotoLibraryTest, TaskFileNamesThatAreNoIdentifierTextAreNeverUsed) {
 
 TEST_F(PhotoLibraryTest, ABoundTaskWithAForgedNameGetsANewTaskWhenTheTrayIsFilled) {
     const std::string name = "../forged";
-    RefPtr<Task> forged(new Task(Uuid::create(), "forged", name, 167, DateTime::fromTime(1), false, false, tasks.get()));
+    RefPtr<Task> forged(new Task(Uuid::create(), "forged", name, 167, DateTime::fromTime(1), false,
+                                 false, tasks.get()));
     tasks->update(forged.get());
     library->bindTask(forged.get(), true);
     EXPECT_EQ(library->collection(167), nullptr);

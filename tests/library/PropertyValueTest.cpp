@@ -11,7 +11,12 @@ namespace lh {
 namespace {
 
 TEST(PropertyValue, ByteForms) {
-    struct Case { const char* what; PropertyValue value; int32_t kind; std::string bytes; };
+    struct Case {
+        const char* what;
+        PropertyValue value;
+        int32_t kind;
+        std::string bytes;
+    };
     uint8_t id[16];
     for (int i = 0; i < 16; ++i) id[i] = uint8_t(i + 1);
     const Case cases[] = {
@@ -29,8 +34,10 @@ TEST(PropertyValue, ByteForms) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.kind(), c.kind) << c.what;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.value.data()), size_t(c.value.size())),
-                  c.bytes) << c.what;
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(c.value.data()), size_t(c.value.size())),
+            c.bytes)
+            << c.what;
     }
 }
 
@@ -68,14 +75,21 @@ TEST(PropertyValue, Conversions) {
 
 TEST(PropertyValue, ComparisonsReadTheRightSideAsTheLeftKind) {
     const PropertyValue none, two = PropertyValue::fromInt(2), zero = PropertyValue::fromInt(0);
-    const PropertyValue text = PropertyValue::fromString("b"), empty = PropertyValue::fromString("");
+    const PropertyValue text = PropertyValue::fromString("b"),
+                        empty = PropertyValue::fromString("");
     const PropertyValue ten = PropertyValue::fromInt(10), nineText = PropertyValue::fromString("9");
     const PropertyValue tenText = PropertyValue::fromString("10"), nine = PropertyValue::fromInt(9);
     const PropertyValue five = PropertyValue::fromInt(5), fiveText = PropertyValue::fromString("5");
     const PropertyValue bin = PropertyValue::fromBinary("ab", 2);
     const PropertyValue when = PropertyValue::fromDateTime(DateTime(2004, 2, 1, 0, 0, 0, 0));
-    const PropertyValue id = PropertyValue::fromUuid(Uuid::parse("00000000-0000-0000-0000-000000000001"));
-    struct Case { const char* what; const PropertyValue& left; const PropertyValue& right; bool equals, less; };
+    const PropertyValue id =
+        PropertyValue::fromUuid(Uuid::parse("00000000-0000-0000-0000-000000000001"));
+    struct Case {
+        const char* what;
+        const PropertyValue& left;
+        const PropertyValue& right;
+        bool equals, less;
+    };
     const Case cases[] = {
         {"null < 2", none, two, false, true},
         {"null vs 0", none, zero, false, false},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -9,12 +10,11 @@
 #include <map>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "library/core/Exception.h"
-#include "support/TempDir.h"
 #include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace lh {
 namespace {
@@ -46,7 +46,10 @@ struct RecordDatabaseTest : ::testing::Test {
 
 TEST_F(RecordDatabaseTest, BlockCountsFollowTheRecordRule) {
     auto db = make();
-    struct Case { int32_t bytes; int32_t blocks; };
+    struct Case {
+        int32_t bytes;
+        int32_t blocks;
+    };
     const Case cases[] = {{0, 1}, {984, 1}, {985, 2}, {2008, 3}, {2009, 3}, {3032, 4}};
     for (const auto& c : cases) EXPECT_EQ(db->blocksFor(c.bytes), c.blocks) << c.bytes << " bytes";
     EXPECT_EQ(db->capacity(0), 0);
@@ -105,8 +108,9 @@ TEST_F(RecordDatabaseTest, ReopenFindsRecordsAndFreedBlocks) {
     EXPECT_FALSE(db->contains(key(2)));
     // The three freed blocks after the first record take a three-block record.
     ASSERT_TRUE(db->putData(key(4), std::string(2008, 'f').data(), 2008));
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(db->get(key(4))) - reinterpret_cast<uint8_t*>(db->get(key(1))),
-              1024);
+    EXPECT_EQ(
+        reinterpret_cast<uint8_t*>(db->get(key(4))) - reinterpret_cast<uint8_t*>(db->get(key(1))),
+        1024);
 }
 
 TEST_F(RecordDatabaseTest, GetAtFollowsInsertionWhileCursorFollowsKeys) {
@@ -199,7 +203,10 @@ std::string header(int32_t blockSize, int32_t blockCount) {
 }
 
 TEST_F(RecordDatabaseTest, RefusesDamagedHeaders) {
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     std::vector<Case> cases;
     std::string good = header(1024, 1) + std::string(1024, '\0');
     for (int at : {0, 3, 14, 15}) {
@@ -265,7 +272,8 @@ TEST_F(RecordDatabaseTest, AgreesWithAModelAcrossReopens) {
         db = nullptr;
         db = reopen(3);
         ASSERT_EQ(db->count(), int32_t(model.size())) << "round " << round;
-        for (const auto& [k, value] : model) ASSERT_EQ(dataOf(db->get(k)), value) << "round " << round;
+        for (const auto& [k, value] : model)
+            ASSERT_EQ(dataOf(db->get(k)), value) << "round " << round;
         std::vector<Uuid> walked;
         for (RecordHead* head : *db) walked.push_back(head->key);
         std::vector<Uuid> expected;

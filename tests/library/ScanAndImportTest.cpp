@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -393,10 +393,9 @@ TEST_F(ScanAndImportTest, AnImportCopiesFlatKeepsDatesAndFillsTheLastImportTray)
     library->importFiles(destination, dir.file("card"), true);
     EXPECT_TRUE(library->scanned());
     EXPECT_FALSE(scanWatchList());  // an import counts as this run's scan
-    const std::vector<std::string> expected = {destination + "/DSC1-2.JPG",
-                                               destination + "/DSC1-3.JPG",
-                                               destination + "/DSC1.JPG",
-                                               destination + "/DSC2.JPG"};
+    const std::vector<std::string> expected = {
+        destination + "/DSC1-2.JPG", destination + "/DSC1-3.JPG", destination + "/DSC1.JPG",
+        destination + "/DSC2.JPG"};
     std::vector<std::string> copied;
     for (const auto& entry : fs::directory_iterator(destination)) copied.push_back(entry.path());
     std::sort(copied.begin(), copied.end());
@@ -504,8 +503,7 @@ TEST_F(ScanAndImportTest, ATrayIsFilledFromACollection) {
     library->addToCollection(store(166)->getAt(1).get(), id);
     EXPECT_TRUE(library->startTaskFromSource(167, nullptr, id, nullptr, false, false));
     EXPECT_EQ(store(167)->count(), 2);
-    EXPECT_EQ(library->activeTask(167)->name(),
-              library->makeTaskName(167, id, nullptr));
+    EXPECT_EQ(library->activeTask(167)->name(), library->makeTaskName(167, id, nullptr));
     const std::string folder = "/x/Holiday";
     EXPECT_NE(library->makeTaskName(167, 0, &folder).find("Holiday"), std::string::npos);
 }

@@ -25,13 +25,15 @@ public:
         char pattern[] = "/tmp/lh-home-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
-        for (const char* sub : {"/config", "/data", "/run", "/tmp"}) fs::create_directory(home + sub);
+        for (const char* sub : {"/config", "/data", "/run", "/tmp"})
+            fs::create_directory(home + sub);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
         setenv("TMPDIR", (home + "/tmp").c_str(), 1);
-        ASSERT_TRUE(ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so"));
+        ASSERT_TRUE(ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) +
+                                                     "/bin/libLumenhavenRes.so"));
     }
     void TearDown() override { fs::remove_all(home); }
     std::string home;
@@ -50,8 +52,9 @@ TEST(SettingsAccess, OneStoreOnTheProductKeyInTheUserHive) {
     SettingsAccess settings;
     ASSERT_EQ(settings.writeString("LastAlbumName", "Summer"), 0);
     std::string path = isolatedHome->home + "/config/lumenhaven/user.reg";
-    EXPECT_NE(readFile(path).find("[HKEY_CURRENT_USER\\Software\\Lumenhaven\\Lumenhaven Image Companion]\n"
-                                  "\"LastAlbumName\"=\"Summer\"\n"),
+    EXPECT_NE(readFile(path).find(
+                  "[HKEY_CURRENT_USER\\Software\\Lumenhaven\\Lumenhaven Image Companion]\n"
+                  "\"LastAlbumName\"=\"Summer\"\n"),
               std::string::npos)
         << readFile(path);
     EXPECT_EQ(store->readString("LastAlbumName"), "Summer");
@@ -107,11 +110,13 @@ TEST(SettingsAccess, StoreOnAMissingStringStaysClosed) {
 
 TEST(SettingsAccess, SeesWhatAnotherProgramWrote) {
     // Another program has its own registry object on the same hive.
-    Registry other({Registry::defaultUserHivePath(), 0600}, {Registry::defaultMachineHivePath(), 0600});
+    Registry other({Registry::defaultUserHivePath(), 0600},
+                   {Registry::defaultMachineHivePath(), 0600});
     SettingsAccess settings;
-    ASSERT_EQ(other.setDword(RegRoot::CurrentUser, "Software\\Lumenhaven\\Lumenhaven Image Companion",
-                             "AutoStartWithCamera", 0),
-              RegStatus::Ok);
+    ASSERT_EQ(
+        other.setDword(RegRoot::CurrentUser, "Software\\Lumenhaven\\Lumenhaven Image Companion",
+                       "AutoStartWithCamera", 0),
+        RegStatus::Ok);
     EXPECT_TRUE(settings.exists("AutoStartWithCamera"));
     EXPECT_FALSE(settings.readBool("AutoStartWithCamera"));
 }

@@ -30,12 +30,14 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     void putRaw(const std::string& name, RegType type, const std::string& bytes) {
-        ASSERT_EQ(registry_->setValue(RegRoot::CurrentUser, kKey, name, type, bytes.data(), bytes.size()),
-                  RegStatus::Ok);
+        ASSERT_EQ(
+            registry_->setValue(RegRoot::CurrentUser, kKey, name, type, bytes.data(), bytes.size()),
+            RegStatus::Ok);
     }
     RegValue raw(const std::string& name) {
         RegValue v;
-        EXPECT_EQ(registry_->queryValue(RegRoot::CurrentUser, kKey, name, v), RegStatus::Ok) << name;
+        EXPECT_EQ(registry_->queryValue(RegRoot::CurrentUser, kKey, name, v), RegStatus::Ok)
+            << name;
         return v;
     }
 
@@ -57,19 +59,22 @@ TEST_F(SettingsStoreTest, TypedReadsFollowTheStoredType) {
         {"absent value gives every fallback", RegType::None, "", "", -1, false, 0},
         {"DWORD 2 is true", RegType::Dword, std::string("\2\0\0\0", 4), "", 2, true, 2},
         {"DWORD 0 is false", RegType::Dword, std::string("\0\0\0\0", 4), "", 0, false, 0},
-        {"negative DWORD reads back", RegType::Dword, std::string("\xFE\xFF\xFF\xFF", 4), "", -2, true, -2},
+        {"negative DWORD reads back", RegType::Dword, std::string("\xFE\xFF\xFF\xFF", 4), "", -2,
+         true, -2},
         // A stored 0xFFFFFFFF cannot be told from an absent value, so it is not
         // "true because non-zero".
-        {"DWORD 0xFFFFFFFF reads as absent", RegType::Dword, std::string("\xFF\xFF\xFF\xFF", 4), "", -1,
-         false, 0},
+        {"DWORD 0xFFFFFFFF reads as absent", RegType::Dword, std::string("\xFF\xFF\xFF\xFF", 4), "",
+         -1, false, 0},
         {"DWORD of 2 bytes is no DWORD", RegType::Dword, std::string("\1\0", 2), "", -1, false, 0},
         // A boolean is never read from a string.
         {"string \"1\" is not a DWORD", RegType::String, std::string("1\0", 2), "1", -1, false, 0},
-        {"string is cut at its first NUL", RegType::String, std::string("ab\0cd\0", 6), "ab", -1, false, 0},
-        {"string without its NUL", RegType::String, "abc", "abc", -1, false, 0},
-        {"binary is neither text nor number", RegType::Binary, std::string("\1\0\0\0", 4), "", -1, false, 0},
-        {"expandable string is another type", RegType::ExpandString, std::string("$HOME\0", 6), "", -1,
+        {"string is cut at its first NUL", RegType::String, std::string("ab\0cd\0", 6), "ab", -1,
          false, 0},
+        {"string without its NUL", RegType::String, "abc", "abc", -1, false, 0},
+        {"binary is neither text nor number", RegType::Binary, std::string("\1\0\0\0", 4), "", -1,
+         false, 0},
+        {"expandable string is another type", RegType::ExpandString, std::string("$HOME\0", 6), "",
+         -1, false, 0},
     };
     for (const auto& c : cases) {
         const std::string name = std::string("V ") + c.why;
@@ -141,7 +146,8 @@ TEST_F(SettingsStoreTest, ReadBinaryReportsTheRoomItNeeds) {
     for (const auto& c : cases) {
         std::string buffer(c.room, '.');
         uint32_t size = c.room;
-        EXPECT_EQ(store.readBinary(c.name, buffer.data(), size), c.result) << c.name << " in " << c.room;
+        EXPECT_EQ(store.readBinary(c.name, buffer.data(), size), c.result)
+            << c.name << " in " << c.room;
         EXPECT_EQ(size, c.sizeAfter) << c.name << " in " << c.room;
         EXPECT_EQ(buffer, c.buffer) << c.name << " in " << c.room;
     }

@@ -32,9 +32,9 @@ struct SortedItemViewTest : ::testing::Test {
         std::ofstream(path) << name;
         RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
         if (rating >= 0) item->properties()->set("rating", PropertyValue::fromInt(rating), false);
-        item->properties()->set("timestamp",
-                                PropertyValue::fromDateTime(DateTime(2020, 5, int16_t(day), 0, 0, 0, 0)),
-                                false);
+        item->properties()->set(
+            "timestamp", PropertyValue::fromDateTime(DateTime(2020, 5, int16_t(day), 0, 0, 0, 0)),
+            false);
         store->put(item.get(), true);
         return item;
     }
@@ -71,7 +71,10 @@ TEST_F(SortedItemViewTest, UnratedItemsComeBeforeRatedOnes) {
 TEST_F(SortedItemViewTest, MixedKindsSortConsistently) {
     // Compared across kinds, integer 9 < text "10" (as numbers) while "10" <
     // 9 (as text), and null ties with 0 yet precedes "a": no order at all.
-    struct Value { const char* name; PropertyValue value; };
+    struct Value {
+        const char* name;
+        PropertyValue value;
+    };
     const Value values[] = {{"int9.jpg", PropertyValue::fromInt(9)},
                             {"text10.jpg", PropertyValue::fromString("10")},
                             {"null.jpg", PropertyValue()},
@@ -186,7 +189,8 @@ TEST_F(SortedItemViewTest, ManyAddedAndRemovedBecomeOneEventEach) {
 TEST_F(SortedItemViewTest, FindsAFileByFolderAndName) {
     add("a.jpg", 1);
     RefPtr<PhotoItem> b = add("b.jpg", 2);
-    RefPtr<SortedItemView> view = store->createView({{"folder", true}, {"filename", true}}, nullptr);
+    RefPtr<SortedItemView> view =
+        store->createView({{"folder", true}, {"filename", true}}, nullptr);
     PropertyRecord probe;
     probe.set("folder", PropertyValue::fromString(dir.path()), false);
     probe.set("filename", PropertyValue::fromString("b.jpg"), false);

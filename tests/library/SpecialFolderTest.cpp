@@ -39,8 +39,12 @@ TEST_F(SpecialFolderTest, DefaultsUnderHome) {
         std::string path;  // below home; "" for none
     };
     const Case cases[] = {
-        {kMyDocuments, "/Documents"}, {kApplicationData, "/.local/share"}, {kMyPictures, "/Pictures"},
-        {3, ""},                      {-1, ""},                            {0x27, ""},
+        {kMyDocuments, "/Documents"},
+        {kApplicationData, "/.local/share"},
+        {kMyPictures, "/Pictures"},
+        {3, ""},
+        {-1, ""},
+        {0x27, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(specialFolderPath(c.kind), c.path.empty() ? "" : home_ + c.path) << c.kind;
@@ -49,7 +53,7 @@ TEST_F(SpecialFolderTest, DefaultsUnderHome) {
 TEST_F(SpecialFolderTest, DesktopSettingsWin) {
     fs::create_directories(home_ + "/cfg");
     std::ofstream(home_ + "/cfg/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
-                                                     "XDG_PICTURES_DIR=\"/srv/photos/\"\n";
+                                                    "XDG_PICTURES_DIR=\"/srv/photos/\"\n";
     set("XDG_CONFIG_HOME", (home_ + "/cfg").c_str());
     set("XDG_DATA_HOME", "/srv/data");
     EXPECT_EQ(specialFolderPath(kMyDocuments), home_ + "/Papers");

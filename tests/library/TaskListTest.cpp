@@ -21,7 +21,8 @@ struct CodeRecorder : CodeListener {
 struct TaskListTest : ::testing::Test {
     RefPtr<TaskList> open() { return RefPtr<TaskList>(new TaskList(dir.path(), &clock)); }
     RefPtr<PropertyRecordDatabase> file() {
-        return RefPtr<PropertyRecordDatabase>(new PropertyRecordDatabase(dir.file("tasks.vsq"), 16));
+        return RefPtr<PropertyRecordDatabase>(
+            new PropertyRecordDatabase(dir.file("tasks.vsq"), 16));
     }
     TempDir dir;
     ManualClock clock{Clock::WallTime(std::chrono::seconds(1700000000))};
@@ -128,9 +129,9 @@ TEST(TaskFileName, OnlyTheTextFormTasksWriteIsAccepted) {
         std::string name;
         bool valid;
     };
-    const Case cases[] = {{good, true},           {upper, false},          {"{" + good + "}", false},
-                          {"../../victim", false}, {"", false},             {good + ".vsq", false},
-                          {"/" + good.substr(1), false}};
+    const Case cases[] = {
+        {good, true}, {upper, false},         {"{" + good + "}", false},    {"../../victim", false},
+        {"", false},  {good + ".vsq", false}, {"/" + good.substr(1), false}};
     for (const Case& c : cases) EXPECT_EQ(Task::isValidFileName(c.name), c.valid) << c.name;
 }
 

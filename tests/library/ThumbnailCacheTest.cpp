@@ -26,8 +26,8 @@ namespace {
 
 // Image files that count how often a thumbnail was made from them.
 struct CountingFile : ImageFile {
-    CountingFile(const std::string& path, JpegCodec* provider, const FileTime* w,
-                 const FileTime* c, int* made)
+    CountingFile(const std::string& path, JpegCodec* provider, const FileTime* w, const FileTime* c,
+                 int* made)
         : ImageFile(path, provider, w, c), made(made) {}
     RefPtr<Picture> thumbnail(int32_t width, int32_t height) override {
         ++*made;

@@ -19,7 +19,9 @@ struct CodeRecorder : CodeListener {
 
 struct UserCollectionListTest : ::testing::Test {
     void SetUp() override { loadResourcesForTests(); }
-    RefPtr<UserCollectionList> open() { return RefPtr<UserCollectionList>(new UserCollectionList(dir.path(), settings)); }
+    RefPtr<UserCollectionList> open() {
+        return RefPtr<UserCollectionList>(new UserCollectionList(dir.path(), settings));
+    }
     std::vector<std::string> names(const UserCollectionList& list) {
         std::vector<std::string> out;
         for (int32_t i = 0; i < list.count(); ++i) out.push_back(list.at(i)->name());
@@ -31,8 +33,9 @@ struct UserCollectionListTest : ::testing::Test {
 
 TEST_F(UserCollectionListTest, FirstStartMakesTheFiveDefaultsAndPicksThePlainOne) {
     RefPtr<UserCollectionList> list = open();
-    const std::vector<std::string> expected = {resourceString(366), resourceString(367), resourceString(368),
-                                               resourceString(773), resourceString(113)};
+    const std::vector<std::string> expected = {resourceString(366), resourceString(367),
+                                               resourceString(368), resourceString(773),
+                                               resourceString(113)};
     ASSERT_FALSE(expected[0].empty());
     EXPECT_EQ(names(*list), expected);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(list->at(i)->type(), UserCollection::kRating) << i;
@@ -71,7 +74,9 @@ TEST_F(UserCollectionListTest, AddedCollectionsAppendUntilTheNextLoadSortsThemLo
 
     RefPtr<UserCollectionList> list = open();
     std::vector<std::string> after = names(*list);
-    auto at = [&](const std::string& name) { return std::find(after.begin(), after.end(), name) - after.begin(); };
+    auto at = [&](const std::string& name) {
+        return std::find(after.begin(), after.end(), name) - after.begin();
+    };
     EXPECT_LT(at("a"), at("b"));
     EXPECT_LT(at("holiday"), at("Holiday"));
     EXPECT_EQ(list->findByName("Holiday")->type(), UserCollection::kFolder);
@@ -102,7 +107,8 @@ TEST_F(UserCollectionListTest, RemovingTheDefaultMakesTheFirstOfTheReloadedListT
     EXPECT_EQ(list->count(), 5);
     EXPECT_EQ(list->findById(removedKey), nullptr);
     EXPECT_EQ(list->defaultCollection(), list->at(0));
-    EXPECT_EQ(list->at(0)->name(), resourceString(366) < "aardvark" ? resourceString(366) : "aardvark");
+    EXPECT_EQ(list->at(0)->name(),
+              resourceString(366) < "aardvark" ? resourceString(366) : "aardvark");
 }
 
 TEST_F(UserCollectionListTest, DefaultComesFromTheSettingOrFallsBackToTheFirstPlainCollection) {
@@ -127,7 +133,8 @@ TEST_F(UserCollectionListTest, DefaultComesFromTheSettingOrFallsBackToTheFirstPl
         if (c.findsChosen)
             EXPECT_EQ(list->defaultCollection()->key(), chosen) << c.setting;
         else
-            EXPECT_EQ(list->defaultCollection(), list->findByName(resourceString(113))) << c.setting;
+            EXPECT_EQ(list->defaultCollection(), list->findByName(resourceString(113)))
+                << c.setting;
     }
 }
 

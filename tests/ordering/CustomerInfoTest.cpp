@@ -15,7 +15,8 @@ namespace {
 const char kKey[] = "Software\\Lumenhaven\\Lumenhaven Image Companion";
 
 CipherSetup fixedKey() {
-    return {.containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
+    return {
+        .containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
 }
 
 struct CustomerInfoTest : ::testing::Test {

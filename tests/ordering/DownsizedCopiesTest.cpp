@@ -26,7 +26,9 @@ struct DownsizedCopiesTest : ::testing::Test {
 };
 
 TEST_F(DownsizedCopiesTest, CopyFitsTheDimensionAndKeepsTheAspect) {
-    struct Case { int32_t w, h, dimension, copyW, copyH; };
+    struct Case {
+        int32_t w, h, dimension, copyW, copyH;
+    };
     const Case cases[] = {
         {400, 300, 200, 200, 150},
         {300, 400, 200, 150, 200},
@@ -35,7 +37,8 @@ TEST_F(DownsizedCopiesTest, CopyFitsTheDimensionAndKeepsTheAspect) {
     };
     int i = 0;
     for (const auto& c : cases) {
-        const std::string photo = writePhoto(dir.file("p" + std::to_string(i++) + ".jpg"), c.w, c.h);
+        const std::string photo =
+            writePhoto(dir.file("p" + std::to_string(i++) + ".jpg"), c.w, c.h);
         std::string path;
         int32_t width = 0, height = 0;
         ASSERT_TRUE(maker.makeCopy(photo, c.dimension, path, width, height)) << c.w << "x" << c.h;

@@ -74,9 +74,17 @@ struct LibraryOrderTest : ::testing::Test {
         trays = std::make_unique<PhotoLibraryTrays>(*library);
         table.products["2"] = {10, 20, false};
         table.products["3"] = {10, 20, false};
-        context.reset(new OrderContext{table, *trays, ui, folder, copies,
-                                       ResourceLibrary::instance(), launcher, clock,
-                                       dir.file("bin"), nullptr, dir.file("UserConfig.dat"),
+        context.reset(new OrderContext{table,
+                                       *trays,
+                                       ui,
+                                       folder,
+                                       copies,
+                                       ResourceLibrary::instance(),
+                                       launcher,
+                                       clock,
+                                       dir.file("bin"),
+                                       nullptr,
+                                       dir.file("UserConfig.dat"),
                                        {.passphrase = [] { return std::string("tray test"); }}});
     }
     void TearDown() override {
@@ -90,8 +98,10 @@ struct LibraryOrderTest : ::testing::Test {
                                   std::map<std::string, int32_t> quantities = {}) {
         fs::create_directories(dir.file("photos"));
         const std::string path = dir.file("photos/photo" + std::to_string(index) + ".jpg");
-        if (w > 0) writePhoto(path, w, h);
-        else std::ofstream(path) << "not a photo";
+        if (w > 0)
+            writePhoto(path, w, h);
+        else
+            std::ofstream(path) << "not a photo";
         RefPtr<PhotoItem> item(new PhotoItem(Uuid::parse(kIds[index]), path));
         item->properties()->set("timestamp", PropertyValue::fromString("3/4/2005"), false);
         for (const auto& [name, value] : quantities)
@@ -126,8 +136,8 @@ struct LibraryOrderTest : ::testing::Test {
     test::TableOrderConfig table;
     RecordingOrderUi ui;
     NoLauncher launcher;
-    OrderFolder folder{dir.file("orders"), "order.xml",
-                       {.passphrase = [] { return std::string("tray test"); }}};
+    OrderFolder folder{
+        dir.file("orders"), "order.xml", {.passphrase = [] { return std::string("tray test"); }}};
     DownsizedCopies copies{dir.file("orders/Downsized")};
     std::unique_ptr<OrderContext> context;
 };
@@ -145,8 +155,8 @@ TEST_F(LibraryOrderTest, TraysAreTheTasksStoresOfTheThreeOrderTraysOnly) {
     EXPECT_EQ(prints->count(), 1);
 
     // The library, another tray and a user collection are no order trays.
-    for (int32_t id : {PhotoLibrary::kLibraryId, PhotoLibrary::kProjectsTray,
-                       library->defaultCollectionId()}) {
+    for (int32_t id :
+         {PhotoLibrary::kLibraryId, PhotoLibrary::kProjectsTray, library->defaultCollectionId()}) {
         EXPECT_FALSE(trays->tray(id)) << id;
     }
 }
@@ -234,11 +244,18 @@ TEST_F(LibraryOrderTest, NothingOutsideTheOrderTraysIsRemovedOrDiscarded) {
     trays->setGlobalId("../not-an-id", "G-1");
     trays->setGlobalId("bbbbbbbb-0000-4000-8000-000000000009", "G-2");
     EXPECT_TRUE(library->collection(PhotoLibrary::kLibraryId)
-                    ->get(photo->id())->properties()->get("GlobalID").isNull());
+                    ->get(photo->id())
+                    ->properties()
+                    ->get("GlobalID")
+                    .isNull());
 
     trays->setGlobalId(kIds[0], "G-3");
     EXPECT_EQ(library->collection(PhotoLibrary::kLibraryId)
-                  ->get(photo->id())->properties()->get("GlobalID").toString(), "G-3");
+                  ->get(photo->id())
+                  ->properties()
+                  ->get("GlobalID")
+                  .toString(),
+              "G-3");
     trays->discardActiveTask(PhotoLibrary::kPrintsTray);
     EXPECT_EQ(library->activeTask(PhotoLibrary::kPrintsTray), nullptr);
 }

@@ -80,8 +80,8 @@ struct OrderJobTest : ::testing::Test {
     TrayLibrary library;
     RecordingOrderUi ui;
     RecordingLauncher launcher;
-    OrderFolder folder{dir.file("data"), "order.xml",
-                       {.passphrase = [] { return std::string("job test"); }}};
+    OrderFolder folder{
+        dir.file("data"), "order.xml", {.passphrase = [] { return std::string("job test"); }}};
     DownsizedCopies copies{dir.file("data/Downsized")};
     // 2005-03-04 23:30 UTC
     ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1109979000))};
@@ -96,8 +96,16 @@ struct OrderJobTest : ::testing::Test {
         useConfig(builtin);
     }
     void useConfig(OrderConfig& config) {
-        context.reset(new OrderContext{config, library, ui, folder, copies, resources, launcher,
-                                       clock, dir.file("bin"), &settings,
+        context.reset(new OrderContext{config,
+                                       library,
+                                       ui,
+                                       folder,
+                                       copies,
+                                       resources,
+                                       launcher,
+                                       clock,
+                                       dir.file("bin"),
+                                       &settings,
                                        dir.file("UserConfig.dat"),
                                        {.passphrase = [] { return std::string("job test"); }}});
     }
@@ -126,7 +134,13 @@ struct OrderJobTest : ::testing::Test {
 
 TEST_F(OrderJobTest, ProductLinesAreCheckedAgainstTheBuiltInConfiguration) {
     OrderJob job(*context, nullptr, OrderJob::kPrintsTray);
-    struct Case { int32_t w, h; const char* name; const char* type; int result; int32_t target; };
+    struct Case {
+        int32_t w, h;
+        const char* name;
+        const char* type;
+        int result;
+        int32_t target;
+    };
     const Case cases[] = {
         {1000, 800, "4x6Quantity", "UPLOAD", OrderJob::BelowRecommended, 0},
         {1000, 800, "8x10Quantity", "UPLOAD", OrderJob::Refused, 0},
@@ -163,9 +177,15 @@ TEST_F(OrderJobTest, MissingMaximumSizeMeansNoLimit) {
 
 TEST_F(OrderJobTest, ResolutionWarnings) {
     OrderJob job(*context, nullptr, OrderJob::kPrintsTray);
-    struct Case { int32_t w, h; const char* name; int result; };
-    const Case cases[] = {{1600, 1200, "4x6Quantity", 0}, {1000, 800, "4x6Quantity", 1},
-                          {1000, 800, "8x10Quantity", 2}, {10, 10, "PhotoOnCD", 0},
+    struct Case {
+        int32_t w, h;
+        const char* name;
+        int result;
+    };
+    const Case cases[] = {{1600, 1200, "4x6Quantity", 0},
+                          {1000, 800, "4x6Quantity", 1},
+                          {1000, 800, "8x10Quantity", 2},
+                          {10, 10, "PhotoOnCD", 0},
                           {10, 10, "Other", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(job.checkProductResolution(c.w, c.h, c.name, false), c.result) << c.name;
@@ -370,8 +390,8 @@ TEST_F(OrderJobTest, LaunchesTheWizardFromTheProgramFolderWithoutArguments) {
     fs::create_directories(dir.file("bin"));
     std::ofstream(dir.file("bin/LumenhavenWiz")) << "#";
     EXPECT_TRUE(job.launchWizard());
-    EXPECT_EQ(launcher.started,
-              std::vector<std::string>{dir.file("bin/LumenhavenWiz") + " args 0 in " + dir.file("bin")});
+    EXPECT_EQ(launcher.started, std::vector<std::string>{dir.file("bin/LumenhavenWiz") +
+                                                         " args 0 in " + dir.file("bin")});
 }
 
 }  // namespace

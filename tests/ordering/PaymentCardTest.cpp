@@ -17,40 +17,48 @@ namespace lh {
 namespace {
 
 CipherSetup fixedKey() {
-    return {.containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
+    return {
+        .containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
 }
 
 test::TableOrderConfig cards() {
     test::TableOrderConfig config;
-    config.cardNames = {{"VISA", "Visa"}, {"AMER", "American Express"},
-                        {"MAST", "MasterCard"}, {"DISC", "Discover"}};
+    config.cardNames = {{"VISA", "Visa"},
+                        {"AMER", "American Express"},
+                        {"MAST", "MasterCard"},
+                        {"DISC", "Discover"}};
     return config;
 }
 
 TEST(PaymentCardNumber, FollowsTheTypePrefixLengthAndCheckDigit) {
-    struct Case { const char* type; const char* number; bool valid; const char* stored; };
+    struct Case {
+        const char* type;
+        const char* number;
+        bool valid;
+        const char* stored;
+    };
     const Case cases[] = {
         {"VISA", "4111 1111-1111 1111", true, "4111111111111111"},
-        {"VISA", "4111111111111112", false, nullptr},       // check digit
-        {"VISA", "4222222222222", true, "4222222222222"},   // 13 digits
-        {"VISA", "40000000000002", true, "40000000000002"}, // 14 digits
+        {"VISA", "4111111111111112", false, nullptr},          // check digit
+        {"VISA", "4222222222222", true, "4222222222222"},      // 13 digits
+        {"VISA", "40000000000002", true, "40000000000002"},    // 14 digits
         {"VISA", "400000000000006", true, "400000000000006"},  // 15 digits
-        {"VISA", "5555555555554444", false, nullptr},       // prefix of another type
+        {"VISA", "5555555555554444", false, nullptr},          // prefix of another type
         {"amer", "378282246310005", true, "378282246310005"},
         {"AMER", "371449635398431", true, "371449635398431"},
         {"AMER", "34000000000000", true, "34000000000000"},
         {"AMER", "4111111111111111", false, nullptr},
         {"MAST", "5555555555554444", true, "5555555555554444"},
         {"MAST", "51000000000008", true, "51000000000008"},
-        {"MAST", "5655555555554440", false, nullptr},       // 56 is no MasterCard prefix
+        {"MAST", "5655555555554440", false, nullptr},  // 56 is no MasterCard prefix
         {"DISC", "6011111111111117", true, "6011111111111117"},
         {"DISC", "6000000000004", true, "6000000000004"},
-        {"DISC", "601111111111", false, nullptr},           // 12 digits
-        {"DISC", "60111111111111170", false, nullptr},      // 17 digits
-        {"VISA", "4111a11111111111", false, nullptr},       // a letter
+        {"DISC", "601111111111", false, nullptr},       // 12 digits
+        {"DISC", "60111111111111170", false, nullptr},  // 17 digits
+        {"VISA", "4111a11111111111", false, nullptr},   // a letter
         {"VISA", "  4111-1111-1111-1111  ", true, "4111111111111111"},
         {"VISA", "", false, nullptr},
-        {"DINE", "40000000000002", false, nullptr},         // unknown type
+        {"DINE", "40000000000002", false, nullptr},  // unknown type
     };
     for (const auto& c : cases) {
         PaymentCard card;
@@ -91,7 +99,12 @@ std::chrono::system_clock::time_point localTime(int y, int mo, int d, int h, int
 }
 
 TEST(PaymentCardExpiry, ExpiresAtTheStartOfTheLastDayOfTheMonth) {
-    struct Case { const char* month; const char* year; int y, mo, d, h, mi; bool expired; };
+    struct Case {
+        const char* month;
+        const char* year;
+        int y, mo, d, h, mi;
+        bool expired;
+    };
     const Case cases[] = {
         {"12", "2004", 2004, 12, 30, 23, 59, false},
         {"12", "2004", 2004, 12, 31, 0, 0, false},  // the boundary itself is not earlier
@@ -100,7 +113,7 @@ TEST(PaymentCardExpiry, ExpiresAtTheStartOfTheLastDayOfTheMonth) {
         {"2", "2004", 2004, 2, 29, 0, 1, true},
         {"2", "2005", 2005, 2, 28, 0, 1, true},
         {"06", "2010", 2004, 12, 31, 0, 1, false},
-        {"13", "2004", 2004, 12, 30, 0, 0, false},  // a month past 12 rolls over like 12
+        {"13", "2004", 2004, 12, 30, 0, 0, false},       // a month past 12 rolls over like 12
         {"0", "-2147483648", 2004, 12, 30, 0, 0, true},  // damaged stored texts stay in range
         {"5", "99999999999", 2004, 12, 30, 0, 0, false},
     };
@@ -109,8 +122,8 @@ TEST(PaymentCardExpiry, ExpiresAtTheStartOfTheLastDayOfTheMonth) {
         PaymentCard card(nullptr, &clock);
         card.setExpiryMonth(c.month);
         card.setExpiryYear(c.year);
-        EXPECT_EQ(card.isExpired(), c.expired)
-            << c.month << "/" << c.year << " at " << c.d << "." << c.mo << ". " << c.h << ":" << c.mi;
+        EXPECT_EQ(card.isExpired(), c.expired) << c.month << "/" << c.year << " at " << c.d << "."
+                                               << c.mo << ". " << c.h << ":" << c.mi;
     }
 }
 
@@ -153,7 +166,10 @@ TEST(PaymentCardExpiry, VariantCountsAnEmptyExpiryAsExpiredAndChecksItsOwnRules)
 }
 
 TEST(PaymentCardMask, HidesThreeQuartersOfTheCharacters) {
-    struct Case { const char* number; const char* masked; };
+    struct Case {
+        const char* number;
+        const char* masked;
+    };
     const Case cases[] = {{"4111111111111111", "************1111"},
                           {"378282246310005", "***********0005"},
                           {"123", "**3"},

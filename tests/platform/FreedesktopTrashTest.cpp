@@ -21,7 +21,9 @@
 namespace lh {
 namespace {
 
-bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 // The real file system, except that everything below `mount` claims to be on
 // another device and chosen operations fail: a removable card without the
@@ -112,8 +114,8 @@ TEST_F(FreedesktopTrashTest, TrashesFoldersAndRelativePaths) {
     std::free(cwd);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(readFile(data + "/Trash/files/album/a.jpg"), "a");
-    EXPECT_NE(readFile(data + "/Trash/info/album.trashinfo").find("Path=" + root.path() +
-                                                                  "/photos/album\n"),
+    EXPECT_NE(readFile(data + "/Trash/info/album.trashinfo")
+                  .find("Path=" + root.path() + "/photos/album\n"),
               std::string::npos);
 }
 

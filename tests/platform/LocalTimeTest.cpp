@@ -22,11 +22,11 @@ TEST(LocalTime, SplitsSecondsInTheUserZone) {
         int year, month, day, hour, minute, second, dayOfWeek;
     };
     const Case cases[] = {
-        {0, 1970, 1, 1, 1, 0, 0, 4},                  // winter: UTC+1
-        {1719835200, 2024, 7, 1, 14, 0, 0, 1},        // summer: UTC+2
-        {951782400, 2000, 2, 29, 1, 0, 0, 2},         // leap day
-        {1711846799, 2024, 3, 31, 1, 59, 59, 0},      // last second before the switch
-        {1711846800, 2024, 3, 31, 3, 0, 0, 0},        // first second after it
+        {0, 1970, 1, 1, 1, 0, 0, 4},              // winter: UTC+1
+        {1719835200, 2024, 7, 1, 14, 0, 0, 1},    // summer: UTC+2
+        {951782400, 2000, 2, 29, 1, 0, 0, 2},     // leap day
+        {1711846799, 2024, 3, 31, 1, 59, 59, 0},  // last second before the switch
+        {1711846800, 2024, 3, 31, 3, 0, 0, 0},    // first second after it
     };
     for (const Case& c : cases) {
         CalendarTime t = LocalTime::toLocal(c.seconds, 250);
@@ -59,8 +59,8 @@ TEST(LocalTime, UtcIgnoresTheUserZone) {
 TEST(LocalTime, RefusesFieldsTheCalendarCannotHold) {
     ZoneScope zone("UTC0");
     const CalendarTime bad[] = {
-        {2023, 2, 29, 0, 0, 0, 0, 0}, {2024, 13, 1, 0, 0, 0, 0, 0}, {2024, 4, 31, 0, 0, 0, 0, 0},
-        {2024, 1, 0, 0, 0, 0, 0, 0},  {2024, 1, 1, 24, 0, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0, 0},
+        {2023, 2, 29, 0, 0, 0, 0, 0},   {2024, 13, 1, 0, 0, 0, 0, 0}, {2024, 4, 31, 0, 0, 0, 0, 0},
+        {2024, 1, 0, 0, 0, 0, 0, 0},    {2024, 1, 1, 24, 0, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0, 0},
         {2024, 1, 1, 0, 0, 0, 1000, 0},
     };
     int64_t seconds = 7;

@@ -108,10 +108,18 @@ TEST_F(PosixLauncherTest, HandsWebAddressesToTheOpenerAsOneArgument) {
 
 TEST_F(PosixLauncherTest, RefusesEverythingButWebAddresses) {
     PosixLauncher launcher(self);
-    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm",
-                             "--help",             "ftp://example.com/",  "http://",
-                             "https:///path",      "http://a b.com/",     "http://a.com/\nx",
-                             "mailto:a@b.c",       "",                    "httpx://a.com"};
+    const char* refused[] = {"file:///etc/passwd",
+                             "javascript:alert(1)",
+                             "/usr/bin/xterm",
+                             "--help",
+                             "ftp://example.com/",
+                             "http://",
+                             "https:///path",
+                             "http://a b.com/",
+                             "http://a.com/\nx",
+                             "mailto:a@b.c",
+                             "",
+                             "httpx://a.com"};
     for (const char* text : refused) {
         EXPECT_FALSE(Launcher::isWebUrl(text)) << text;
         pid_t child = 0;

@@ -42,7 +42,9 @@ protected:
     std::string machinePath_;
 };
 
-std::string asText(const RegValue& v) { return std::string(v.data.begin(), v.data.end()); }
+std::string asText(const RegValue& v) {
+    return std::string(v.data.begin(), v.data.end());
+}
 
 TEST_F(RegistryTest, ValuesKeepTypeAndBytesThroughTheFile) {
     struct Case {
@@ -77,7 +79,8 @@ TEST_F(RegistryTest, ValuesKeepTypeAndBytesThroughTheFile) {
     Registry reader = make();
     for (const auto& c : cases) {
         RegValue v;
-        ASSERT_EQ(reader.queryValue(RegRoot::CurrentUser, kKey, c.name, v), RegStatus::Ok) << c.name;
+        ASSERT_EQ(reader.queryValue(RegRoot::CurrentUser, kKey, c.name, v), RegStatus::Ok)
+            << c.name;
         EXPECT_EQ(v.type, c.type) << c.name;
         EXPECT_EQ(asText(v), c.bytes) << c.name;
     }
@@ -88,7 +91,8 @@ TEST_F(RegistryTest, WritesTheRegedit4Form) {
     ASSERT_EQ(r.setString(RegRoot::CurrentUser, kKey, "Name", "a\"b\\c"), RegStatus::Ok);
     ASSERT_EQ(r.setDword(RegRoot::CurrentUser, kKey, "Count", 0xFFFFFFFF), RegStatus::Ok);
     const uint8_t blob[] = {1, 0xAB};
-    ASSERT_EQ(r.setValue(RegRoot::CurrentUser, kKey, "Blob", RegType::Binary, blob, 2), RegStatus::Ok);
+    ASSERT_EQ(r.setValue(RegRoot::CurrentUser, kKey, "Blob", RegType::Binary, blob, 2),
+              RegStatus::Ok);
     ASSERT_EQ(r.setString(RegRoot::CurrentUser, "Software\\Other", "", "x"), RegStatus::Ok);
     EXPECT_EQ(readFile(userPath_),
               "REGEDIT4\n\n"
@@ -129,10 +133,13 @@ TEST_F(RegistryTest, ReadsFilesWrittenByHand) {
 
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
     Registry r = make();
-    ASSERT_EQ(r.setDword(RegRoot::CurrentUser, "Software\\MixedCase", "ViewList", 1), RegStatus::Ok);
-    ASSERT_EQ(r.setDword(RegRoot::CurrentUser, "SOFTWARE\\mixedcase", "VIEWLIST", 2), RegStatus::Ok);
+    ASSERT_EQ(r.setDword(RegRoot::CurrentUser, "Software\\MixedCase", "ViewList", 1),
+              RegStatus::Ok);
+    ASSERT_EQ(r.setDword(RegRoot::CurrentUser, "SOFTWARE\\mixedcase", "VIEWLIST", 2),
+              RegStatus::Ok);
     RegValue v;
-    ASSERT_EQ(r.queryValue(RegRoot::CurrentUser, "software\\MIXEDCASE", "viewlist", v), RegStatus::Ok);
+    ASSERT_EQ(r.queryValue(RegRoot::CurrentUser, "software\\MIXEDCASE", "viewlist", v),
+              RegStatus::Ok);
     EXPECT_EQ(v.data[0], 2);
     std::vector<std::string> names;
     ASSERT_EQ(r.valueNames(RegRoot::CurrentUser, "Software\\MixedCase", names), RegStatus::Ok);
@@ -172,7 +179,8 @@ TEST_F(RegistryTest, RejectsPathsAndNamesTheFileCannotHold) {
     Registry r = make();
     const char* badPaths[] = {"\\Software", "Software\\\\X", "Soft\nware"};
     for (const char* path : badPaths)
-        EXPECT_EQ(r.setDword(RegRoot::CurrentUser, path, "v", 1), RegStatus::InvalidParameter) << path;
+        EXPECT_EQ(r.setDword(RegRoot::CurrentUser, path, "v", 1), RegStatus::InvalidParameter)
+            << path;
     EXPECT_EQ(r.setDword(RegRoot::CurrentUser, kKey, "two\nlines", 1), RegStatus::InvalidParameter);
     EXPECT_EQ(r.deleteKey(RegRoot::CurrentUser, ""), RegStatus::InvalidParameter);
     EXPECT_EQ(r.setDword(RegRoot::CurrentUser, "Software\\Trailing\\", "v", 1), RegStatus::Ok);
@@ -195,8 +203,10 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndLeftUntouched) {
         writeFile(userPath_, text);
         Registry r = make();
         RegValue v;
-        EXPECT_EQ(r.queryValue(RegRoot::CurrentUser, "X", "Bad", v), RegStatus::DamagedFile) << text;
-        EXPECT_NE(Registry::lastError().find(userPath_), std::string::npos) << Registry::lastError();
+        EXPECT_EQ(r.queryValue(RegRoot::CurrentUser, "X", "Bad", v), RegStatus::DamagedFile)
+            << text;
+        EXPECT_NE(Registry::lastError().find(userPath_), std::string::npos)
+            << Registry::lastError();
         EXPECT_NE(Registry::lastError().find("line"), std::string::npos) << Registry::lastError();
         EXPECT_EQ(r.setDword(RegRoot::CurrentUser, "X", "New", 1), RegStatus::DamagedFile) << text;
         EXPECT_EQ(r.deleteKey(RegRoot::CurrentUser, "X"), RegStatus::DamagedFile) << text;
@@ -257,7 +267,8 @@ TEST_F(RegistryTest, TwoProcessesWritingOneKeyLoseNothing) {
             bool good = started;
             for (int i = 0; i < kPerProcess; ++i) {
                 std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
-                good = r.setDword(RegRoot::CurrentUser, kKey, name, uint32_t(i)) == RegStatus::Ok && good;
+                good = r.setDword(RegRoot::CurrentUser, kKey, name, uint32_t(i)) == RegStatus::Ok &&
+                       good;
             }
             _exit(good ? 0 : 1);
         }
@@ -282,7 +293,8 @@ TEST_F(RegistryTest, TwoProcessesWritingOneKeyLoseNothing) {
         }
     }
     for (const auto& entry : fs::directory_iterator(fs::path(userPath_).parent_path()))
-        EXPECT_TRUE(entry.path().filename() == "user.reg" || entry.path().filename() == "user.reg.lock")
+        EXPECT_TRUE(entry.path().filename() == "user.reg" ||
+                    entry.path().filename() == "user.reg.lock")
             << "left behind: " << entry.path();
 }
 

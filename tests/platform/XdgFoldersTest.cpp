@@ -53,8 +53,10 @@ TEST_F(XdgFoldersTest, BaseFoldersFollowTheEnvironment) {
         env_.set("XDG_CONFIG_HOME", c.configValue);
         env_.set("XDG_DATA_HOME", c.dataValue);
         auto expected = [&](const std::string& e) { return e[0] == '!' ? e.substr(1) : home_ + e; };
-        EXPECT_EQ(XdgFolders::configHome(), expected(c.config)) << (c.configValue ? c.configValue : "unset");
-        EXPECT_EQ(XdgFolders::dataHome(), expected(c.data)) << (c.dataValue ? c.dataValue : "unset");
+        EXPECT_EQ(XdgFolders::configHome(), expected(c.config))
+            << (c.configValue ? c.configValue : "unset");
+        EXPECT_EQ(XdgFolders::dataHome(), expected(c.data))
+            << (c.dataValue ? c.dataValue : "unset");
     }
 }
 
@@ -73,8 +75,12 @@ TEST_F(XdgFoldersTest, UserDirectoriesComeFromUserDirsFile) {
         std::string expected;  // "~" stands for the home folder
     };
     const Case cases[] = {
-        {"DOCUMENTS", "~/My Docs"}, {"PICTURES", "/media/photos"}, {"MUSIC", ""},
-        {"VIDEOS", ""},             {"DESKTOP", "~/Desk \"top\""},  {"DOWNLOAD", "~/new"},
+        {"DOCUMENTS", "~/My Docs"},
+        {"PICTURES", "/media/photos"},
+        {"MUSIC", ""},
+        {"VIDEOS", ""},
+        {"DESKTOP", "~/Desk \"top\""},
+        {"DOWNLOAD", "~/new"},
         {"TEMPLATES", ""},
     };
     for (const auto& c : cases) {

@@ -11,7 +11,9 @@
 namespace lh {
 namespace {
 
-uint32_t rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+uint32_t rgb(int r, int g, int b) {
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+}
 
 // Encodes top-down RGBA pixels as a PNG file in memory.
 std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {

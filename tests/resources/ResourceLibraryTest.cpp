@@ -1,7 +1,7 @@
 #include "resources/ResourceLibrary.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -104,7 +104,8 @@ TEST_F(ResourceLibraryTest, CursorsAndIconArePresent) {
         EXPECT_EQ(cursor->image.width(), 32) << c.id;
         EXPECT_EQ(cursor->hotspotX, c.hotspotX) << c.id;
         EXPECT_EQ(cursor->hotspotY, c.hotspotY) << c.id;
-        EXPECT_GT(cursor->image.alpha(c.hotspotX, c.hotspotY), 0) << "hotspot on the drawing, " << c.id;
+        EXPECT_GT(cursor->image.alpha(c.hotspotX, c.hotspotY), 0)
+            << "hotspot on the drawing, " << c.id;
         EXPECT_EQ(cursor->image.alpha(31, 31), 0) << "cursor background is clear, " << c.id;
     }
     auto icon = library_.icon(1);

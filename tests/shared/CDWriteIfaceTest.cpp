@@ -32,23 +32,20 @@ public:
     }
     std::vector<int> codes() const {
         std::vector<int> out;
-        for (const auto& r : reports)
-            out.push_back(r.code);
+        for (const auto& r : reports) out.push_back(r.code);
         return out;
     }
     // The codes with repeats of the same code in a row folded into one.
     std::vector<int> foldedCodes() const {
         std::vector<int> out;
         for (const auto& r : reports)
-            if (out.empty() || out.back() != r.code)
-                out.push_back(r.code);
+            if (out.empty() || out.back() != r.code) out.push_back(r.code);
         return out;
     }
     std::vector<int64_t> valuesOf(int code) const {
         std::vector<int64_t> out;
         for (const auto& r : reports)
-            if (r.code == code)
-                out.push_back(r.value);
+            if (r.code == code) out.push_back(r.value);
         return out;
     }
 };
@@ -210,7 +207,8 @@ TEST_F(CDWriteIfaceTest, ImageLargerThanTheMediumFails) {
 
     EXPECT_EQ(cd.burn(), CDWriteIface::BurnFailed);
     EXPECT_EQ(cd.writeStatus(), 1);
-    EXPECT_NE(cd.lastError().find("larger than the free space"), std::string::npos) << cd.lastError();
+    EXPECT_NE(cd.lastError().find("larger than the free space"), std::string::npos)
+        << cd.lastError();
     EXPECT_EQ(cd.files().size(), 1u) << "the files stay queued for another try";
     EXPECT_TRUE(cd.isBlank(0));
     EXPECT_TRUE(tempFolderEmpty());
@@ -265,8 +263,7 @@ TEST_F(CDWriteIfaceTest, ProgressArrivesInOrderOnTheCallingThreadWithEndLast) {
     const auto writing = progress.valuesOf(7);
     EXPECT_EQ(writing.front(), 0);
     EXPECT_TRUE(std::is_sorted(writing.begin(), writing.end()));
-    for (const auto& id : progress.threads)
-        EXPECT_EQ(id, std::this_thread::get_id());
+    for (const auto& id : progress.threads) EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_GT(wait.steps, 2) << "the caller's loop kept running while the workers worked";
 }
 
@@ -369,8 +366,7 @@ TEST_F(CDWriteIfaceTest, ConfiguredWritersComeFirstInSettingOrder) {
     const int count = cd.findWriters(&units);
     ASSERT_GE(count, 2);
     ASSERT_EQ(units.size(), size_t(count));
-    for (int i = 0; i < count; ++i)
-        EXPECT_EQ(units[size_t(i)], i);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(units[size_t(i)], i);
 
     CDWriteIface::UnitInfo info;
     ASSERT_TRUE(cd.readUnitInfo(info, 0));
@@ -418,7 +414,7 @@ TEST_F(CDWriteIfaceTest, AddFileQueuesBySource) {
     cd.addFile("", "Images\\4.jpg");
     cd.addFile("/photos/c.jpg", "");
     EXPECT_EQ(cd.files(), (std::map<std::string, std::string>{{"/photos/a.jpg", "Images\\3.jpg"},
-                                                             {"/photos/b.jpg", "Images\\2.jpg"}}));
+                                                              {"/photos/b.jpg", "Images\\2.jpg"}}));
 }
 
 TEST_F(CDWriteIfaceTest, AbortWithoutABurnIsIgnored) {

@@ -28,8 +28,7 @@ public:
         std::string pattern = fs::temp_directory_path().string() + "/lhcdtest-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        if (::mkdtemp(name.data()))
-            path_ = name.data();
+        if (::mkdtemp(name.data())) path_ = name.data();
     }
     ~TempDir() {
         std::error_code ignored;
@@ -66,40 +65,39 @@ inline std::string patternBytes(size_t size, unsigned seed) {
 // Runs a program without a shell; its output goes to `outputFile`.
 inline int runProgram(const std::vector<std::string>& args, const fs::path& outputFile) {
     std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
+    if (rc != 0) return -1;
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
 // Extracts the whole tree of a written disc file into `into`. With
 // `rockRidge` false the Joliet names are read instead.
-inline bool extractDisc(const fs::path& disc, const fs::path& into, bool rockRidge, const fs::path& log) {
+inline bool extractDisc(const fs::path& disc, const fs::path& into, bool rockRidge,
+                        const fs::path& log) {
     std::vector<std::string> args = {"xorriso", "-abort_on", "FAILURE"};
     if (!rockRidge) {
         args.insert(args.end(), {"-rockridge", "off"});
     }
-    args.insert(args.end(), {"-osirrox", "on", "-indev", "stdio:" + disc.string(), "-extract", "/", into.string()});
+    args.insert(args.end(), {"-osirrox", "on", "-indev", "stdio:" + disc.string(), "-extract", "/",
+                             into.string()});
     return runProgram(args, log) == 0;
 }
 
 // A short fingerprint of a file's bytes, so a mismatch prints readably.
 inline std::string fingerprint(const std::string& bytes) {
     uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : bytes)
-        h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
     return std::to_string(bytes.size()) + " bytes #" + std::to_string(h);
 }
 
@@ -108,11 +106,11 @@ using Tree = std::vector<std::pair<std::string, std::string>>;
 // The files below `root` as relative paths with fingerprints of their contents.
 inline Tree treeOf(const fs::path& root) {
     Tree files;
-    if (!fs::exists(root))
-        return files;
+    if (!fs::exists(root)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_regular_file())
-            files.emplace_back(fs::relative(entry.path(), root).string(), fingerprint(readFile(entry.path())));
+            files.emplace_back(fs::relative(entry.path(), root).string(),
+                               fingerprint(readFile(entry.path())));
     }
     std::sort(files.begin(), files.end());
     return files;

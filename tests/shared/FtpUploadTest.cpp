@@ -10,8 +10,8 @@
 #include "ChildProcess.h"
 #include "shared/HttpConnect.h"
 #include "shared/InternetSession.h"
-#include "support/TempDir.h"
 #include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace lh {
 namespace {
@@ -48,8 +48,8 @@ private:
     static std::vector<std::string> arguments(const std::string& root,
                                               std::vector<std::string> options) {
         std::vector<std::string> argv{ChildProcess::python(),
-                                      std::string(LH_SOURCE_DIR) + "/tools/stand_in_ftp.py",
-                                      root, kUser, kPassword};
+                                      std::string(LH_SOURCE_DIR) + "/tools/stand_in_ftp.py", root,
+                                      kUser, kPassword};
         argv.insert(argv.end(), options.begin(), options.end());
         return argv;
     }

@@ -88,7 +88,7 @@ TEST_F(HttpConnectTest, AcceptsStatus200And500AndAReplyWithoutStatusLine) {
         int status;  // 0: the body alone, no status line
         bool accepted;
     };
-    const Case cases[] = {{200, true}, {500, true}, {0, true},   {404, false},
+    const Case cases[] = {{200, true},  {500, true},  {0, true},   {404, false},
                           {302, false}, {201, false}, {503, false}};
     for (const Case& c : cases) {
         service.reply(c.status, "<fault/>");
@@ -113,8 +113,7 @@ TEST_F(HttpConnectTest, UnreachableOrUnsupportedAddressesAnswerFalse) {
     const char* const urls[] = {"gopher://127.0.0.1/x", "file:///etc/passwd", "no url at all", ""};
     std::string response = "untouched";
     EXPECT_FALSE(connection.download(closed, response, "SOAPAction: x", "<r/>"));
-    for (const char* url : urls)
-        EXPECT_FALSE(connection.download(url, response, "", "")) << url;
+    for (const char* url : urls) EXPECT_FALSE(connection.download(url, response, "", "")) << url;
     EXPECT_EQ(response, "untouched");
 }
 
@@ -190,8 +189,8 @@ TEST(HttpConnectTls, CertificatesAreCheckedAndThePortOfTheUrlIsUsed) {
     };
     // Failing handshakes first: they never reach the queued reply.
     const Case cases[] = {
-        {"127.0.0.1", true, false},  // the certificate names another host
-        {"localhost", false, false}, // signed by no authority of the system
+        {"127.0.0.1", true, false},   // the certificate names another host
+        {"localhost", false, false},  // signed by no authority of the system
         {"localhost", true, true},
     };
     secure.reply(200, "secret");
@@ -306,9 +305,11 @@ TEST(HttpConnectCheck, ASecondThreadWaitsForTheRunningCheckAndSharesItsAnswer) {
     HeldProbe probe;
     probe.holdUntilWaiting = true;
     int first = -1, second = -1;
-    std::thread a([&] { first = HttpConnect::checkConnection(true, "http://site.example/", probe); });
+    std::thread a(
+        [&] { first = HttpConnect::checkConnection(true, "http://site.example/", probe); });
     probe.waitUntilEntered();  // the first check now runs and is held
-    std::thread b([&] { second = HttpConnect::checkConnection(true, "http://site.example/", probe); });
+    std::thread b(
+        [&] { second = HttpConnect::checkConnection(true, "http://site.example/", probe); });
     a.join();
     b.join();
     EXPECT_EQ(first, HttpConnect::Online);

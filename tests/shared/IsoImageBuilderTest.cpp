@@ -29,7 +29,8 @@ TEST(SplitDestination, FollowsTheDiscNameRules) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> parts;
-        EXPECT_EQ(IsoImageBuilder::splitDestination(c.destination, parts), c.valid) << c.destination;
+        EXPECT_EQ(IsoImageBuilder::splitDestination(c.destination, parts), c.valid)
+            << c.destination;
         if (c.valid) {
             EXPECT_EQ(parts, c.parts) << c.destination;
         }

@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 CipherSetup fixedKey() {
-    return {.containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
+    return {
+        .containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -127,7 +128,11 @@ TEST_F(OrderFolderTest, PlainUnlessTheDocumentCarriesCredentials) {
     ASSERT_EQ(folder.publish(plain), 1);
     EXPECT_EQ(readFile(dir.file("Order1.xml")).rfind("<orderDefinition ", 0), 0u);
 
-    struct Case { const char* key; const char* login; const char* password; };
+    struct Case {
+        const char* key;
+        const char* login;
+        const char* password;
+    };
     const Case cases[] = {{"K", "", ""}, {"", "ada", ""}, {"", "", "pw"}};
     for (const auto& c : cases) {
         OrderDefinition doc;

@@ -30,7 +30,10 @@ TEST(PhotoCdDocument, ReadsTheOrderAsTheProgramWritesIt) {
     EXPECT_FALSE(doc.header().cdDevice().isSet());
     EXPECT_EQ(doc.fileId().value(), 1);
     ASSERT_EQ(doc.assetCount(), 2u);
-    struct Line { const char* sku; int32_t quantity; };
+    struct Line {
+        const char* sku;
+        int32_t quantity;
+    };
     const std::vector<std::vector<Line>> expected = {{{"2", 1}, {"3", 2}, {"7", 1}, {"9", 1}},
                                                      {{"7", 1}, {"9", 1}}};
     for (size_t a = 0; a < expected.size(); ++a) {

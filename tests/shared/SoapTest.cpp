@@ -80,7 +80,8 @@ struct StartResponse : SOAPMethodResponse {
 std::string envelope(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-           "<soap:Body>" + body + "</soap:Body></soap:Envelope>";
+           "<soap:Body>" +
+           body + "</soap:Body></soap:Envelope>";
 }
 
 std::string resultReply(const std::string& members) {
@@ -205,8 +206,9 @@ TEST(SoapParse, TheModeIsThatOfTheLastExpectedPart) {
 
 TEST(SoapParse, ValuesAReplyDoesNotCarryKeepTheirEarlierValues) {
     StartResponse response;
-    response.parse(resultReply("<TransactionID>42</TransactionID>"
-                               "<TransactionDuration>300</TransactionDuration>"));
+    response.parse(
+        resultReply("<TransactionID>42</TransactionID>"
+                    "<TransactionDuration>300</TransactionDuration>"));
     response.parse(resultReply("<TransactionID>43</TransactionID>"));
     EXPECT_EQ(response.resultMode(), SOAPMethodResponse::ModeResult);
     EXPECT_EQ(response.result.transactionId.value(), 43);
@@ -218,9 +220,10 @@ TEST(SoapResponse, WritesTheResultOrTheFaultForTheLog) {
     response.parse(resultReply("<TransactionID>42</TransactionID>"));
     std::string log;
     response.toXml(log, NameModeElement);
-    EXPECT_EQ(log, "<StartResponse><soap:Header ></soap:Header>"
-                   "<StartResult ><TransactionID>42</TransactionID>\n"
-                   "</StartResult></StartResponse>");
+    EXPECT_EQ(log,
+              "<StartResponse><soap:Header ></soap:Header>"
+              "<StartResult ><TransactionID>42</TransactionID>\n"
+              "</StartResult></StartResponse>");
 
     response.parse(envelope(kFault));
     log.clear();
@@ -247,8 +250,9 @@ TEST(SoapExceptionInfo, ACopyHasItsOwnMembers) {
     EXPECT_FALSE(copy.callStack().isSet());
     std::string text;
     copy.toXml(text, NameModeElement);
-    EXPECT_EQ(text, "<ExceptionInfo ><ExceptionCode>TRANSACTION</ExceptionCode>\n"
-                    "<Message>closed</Message>\n</ExceptionInfo>");
+    EXPECT_EQ(text,
+              "<ExceptionInfo ><ExceptionCode>TRANSACTION</ExceptionCode>\n"
+              "<Message>closed</Message>\n</ExceptionInfo>");
 }
 
 class SoapCallTest : public ::testing::Test {
@@ -260,8 +264,7 @@ protected:
     }
 
     // Calls and answers the exception's code and message, or "no exception".
-    static std::pair<std::string, std::string> failureOf(StartCall& call,
-                                                         StartResponse& response) {
+    static std::pair<std::string, std::string> failureOf(StartCall& call, StartResponse& response) {
         try {
             call.call(response);
         } catch (const SOAPExceptionInfo& info) {
@@ -314,9 +317,8 @@ TEST_F(SoapCallTest, NoUsableReplyThrowsAndLeavesTheResponseAlone) {
         int status;
         bool reachable;
     };
-    const Case cases[] = {{"empty body", 200, true},
-                          {"status 404", 404, true},
-                          {"nobody listening", 0, false}};
+    const Case cases[] = {
+        {"empty body", 200, true}, {"status 404", 404, true}, {"nobody listening", 0, false}};
     for (const Case& c : cases) {
         StartCall call(c.reachable ? service.url() : "http://127.0.0.1:1/");
         StartResponse response;
@@ -377,9 +379,9 @@ TEST_F(SoapCallTest, SecretsGoOnlyOverHttpsOrToLoopback) {
             EXPECT_EQ(failureOf(call, response).second, "no exception") << c.url;
             EXPECT_NE(service.nextRequest().body.find("secret-key"), std::string::npos);
         } else {
-            EXPECT_EQ(failureOf(call, response),
-                      std::make_pair(std::string("\x01"),
-                                     std::string("Secure connection required")))
+            EXPECT_EQ(
+                failureOf(call, response),
+                std::make_pair(std::string("\x01"), std::string("Secure connection required")))
                 << c.url;
         }
     }

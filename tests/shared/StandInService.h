@@ -21,7 +21,8 @@ public:
             return head.find(line + "\r\n") != std::string::npos;
         }
         bool hasHeaderNamed(const std::string& name) const {
-            return head.rfind(name + ":", 0) == 0 || head.find("\r\n" + name + ":") != std::string::npos;
+            return head.rfind(name + ":", 0) == 0 ||
+                   head.find("\r\n" + name + ":") != std::string::npos;
         }
     };
 
@@ -37,8 +38,7 @@ public:
     }
 
     // Queues one reply; status 0 sends the body alone, without a status line.
-    void reply(int status, const std::string& body,
-               const std::vector<std::string>& headers = {}) {
+    void reply(int status, const std::string& body, const std::vector<std::string>& headers = {}) {
         std::ostringstream command;
         command << "reply " << status << " " << headers.size() << " " << body.size() << "\n";
         for (const std::string& header : headers) command << header << "\n";

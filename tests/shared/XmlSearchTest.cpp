@@ -29,14 +29,19 @@ TEST(XmlSearch, RefusesNestingTooDeepToParseSafely) {
 }
 
 TEST(XmlSearch, DepthCountsOnlyElements) {
-    struct Case { const char* what; std::string text; bool parses; };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool parses;
+    };
     const std::string markupInside = "<!-- " + nested(2000) + " --><![CDATA[" + nested(2000) +
                                      "]]><c v=\"" + std::string(3000, '<') + "\"/>";
     const Case cases[] = {
         {"at the limit", nested(kMaxXmlDepth), true},
         {"one past the limit", nested(kMaxXmlDepth + 1), false},
         {"markup in comments, CDATA and attributes", "<r>" + markupInside + "</r>", true},
-        {"many empty siblings", "<r>" + std::string(50000, ' ') + nested(1) + "<e/><e/><e/></r>", true},
+        {"many empty siblings", "<r>" + std::string(50000, ' ') + nested(1) + "<e/><e/><e/></r>",
+         true},
     };
     for (const auto& c : cases) {
         TiXmlDocument document;

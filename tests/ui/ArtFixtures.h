@@ -28,7 +28,9 @@ inline ResourceBitmap nineCells(int cell) {
     ResourceBitmap bitmap(cell * 3, cell * 3);
     for (int y = 0; y < cell * 3; ++y)
         for (int x = 0; x < cell * 3; ++x)
-            bitmap.setPixel(x, y, rgb(static_cast<uint8_t>(x / cell * 100), static_cast<uint8_t>(y / cell * 100), 50));
+            bitmap.setPixel(x, y,
+                            rgb(static_cast<uint8_t>(x / cell * 100),
+                                static_cast<uint8_t>(y / cell * 100), 50));
     return bitmap;
 }
 

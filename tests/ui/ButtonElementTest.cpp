@@ -40,17 +40,21 @@ using Log = std::vector<std::string>;
 // The keyboard delay option as a test sets it.
 class DelaySetting : public SettingsAccess {
 public:
-    int32_t readDword(const std::string& name) override { return name == "KeyboardDelay" ? delay : -1; }
+    int32_t readDword(const std::string& name) override {
+        return name == "KeyboardDelay" ? delay : -1;
+    }
     int32_t delay = -1;
 };
 
 struct ButtonFixture : ::testing::Test {
     ButtonFixture() {
         ButtonElement::setSettings(&setting);
-        art.table.add(600, test::colourStrip(30, 20, {kNormalFace, kPressedFace, kHotFace, kDisabledFace}));
+        art.table.add(
+            600, test::colourStrip(30, 20, {kNormalFace, kPressedFace, kHotFace, kDisabledFace}));
         art.table.add(601, test::colourStrip(30, 20, {kNormalFace, kPressedFace, kHotFace}));
         art.table.add(602, test::colourStrip(12, 12, {rgb(250, 0, 0)}));
-        art.table.add(603, test::colourStrip(30, 20, {rgb(0, 0, 250), rgb(0, 0, 200), rgb(0, 0, 150)}));
+        art.table.add(603,
+                      test::colourStrip(30, 20, {rgb(0, 0, 250), rgb(0, 0, 200), rgb(0, 0, 150)}));
     }
     ~ButtonFixture() override { ButtonElement::setSettings(nullptr); }
 
@@ -87,7 +91,13 @@ TEST_F(ButtonFixture, StateMachineFollowsThePointer) {
     auto b = place(makeRef<ButtonElement>(31, &commands, 0, false));
     b->setSize(40, 30);
     Window* w = b->getWindow();
-    struct Step { uint32_t message; Point at; uint32_t keys; int32_t state; const char* what; };
+    struct Step {
+        uint32_t message;
+        Point at;
+        uint32_t keys;
+        int32_t state;
+        const char* what;
+    };
     const Step steps[] = {
         {kMsgMouseMove, {5, 5}, 0, ButtonElement::kHot, "hover"},
         {kMsgLButtonDown, {5, 5}, kMkLButton, ButtonElement::kPressed, "press"},
@@ -104,11 +114,19 @@ TEST_F(ButtonFixture, StateMachineFollowsThePointer) {
 }
 
 TEST_F(ButtonFixture, StylesDecideWhenAndWhatIsFired) {
-    struct Case { int32_t style; bool doubleClick; Log expected; const char* what; };
+    struct Case {
+        int32_t style;
+        bool doubleClick;
+        Log expected;
+        const char* what;
+    };
     const Case cases[] = {
         {0, false, {"1:31"}, "plain click"},
         {ButtonElement::kFireOnPress, false, {"1:31"}, "fired on the press only"},
-        {ButtonElement::kDoubleClickCode, true, {"1:31", "2:31"}, "second click of a double click gives 2"},
+        {ButtonElement::kDoubleClickCode,
+         true,
+         {"1:31", "2:31"},
+         "second click of a double click gives 2"},
         {0, true, {"1:31", "1:31"}, "without style 32 both give 1"},
     };
     for (const auto& c : cases) {
@@ -132,10 +150,10 @@ TEST_F(ButtonFixture, StylesDecideWhenAndWhatIsFired) {
 }
 
 TEST_F(ButtonFixture, ToggleFlipsAndMirrorsTheCheckState) {
-    auto b = place(makeRef<ButtonElement>(31, &commands,
-                                          ButtonElement::kToggle | ButtonElement::kCheckShowsPressed |
-                                              ButtonElement::kCheckCommand,
-                                          false));
+    auto b = place(makeRef<ButtonElement>(
+        31, &commands,
+        ButtonElement::kToggle | ButtonElement::kCheckShowsPressed | ButtonElement::kCheckCommand,
+        false));
     b->setSize(40, 30);
     click(b.get());
     EXPECT_EQ(b->checkState(), 1);
@@ -186,7 +204,10 @@ TEST_F(ButtonFixture, AutoRepeatWaitsForTheDelayThenRepeats) {
 }
 
 TEST_F(ButtonFixture, KeyboardDelaySettingGivesTheDelay) {
-    struct Case { int32_t setting; int32_t ms; };
+    struct Case {
+        int32_t setting;
+        int32_t ms;
+    };
     const Case cases[] = {{0, 250}, {1, 500}, {2, 750}, {3, 1000}, {-1, 500}, {7, 500}};
     for (const auto& c : cases) {
         setting.delay = c.setting;
@@ -200,7 +221,10 @@ TEST_F(ButtonFixture, RepeatsAccelerateDownToAFloor) {
     b->setRepeatInterval(125);
     b->setRepeatAcceleration(50);
     b->setRepeatTimer(true);
-    struct Case { uint64_t heldMs; int32_t period; };
+    struct Case {
+        uint64_t heldMs;
+        int32_t period;
+    };
     const Case cases[] = {{0, 125}, {1000, 75}, {2000, 25}, {2500, 10}, {4000, 10}};
     uint64_t start = clock.now();
     for (const auto& c : cases) {
@@ -283,7 +307,8 @@ TEST_F(ButtonFixture, CountButtonBadgeFollowsTheCount) {
     b->setCount(5);
     EXPECT_FALSE(b->badge()->isHidden());
     EXPECT_EQ(b->countLabel()->getText(), "5");
-    EXPECT_EQ(b->badge()->getRect(), (Rect{0, 0, 12, 12})) << "the top-left corner, the badge's size";
+    EXPECT_EQ(b->badge()->getRect(), (Rect{0, 0, 12, 12}))
+        << "the top-left corner, the badge's size";
     b->setCount(0);
     EXPECT_TRUE(b->badge()->isHidden()) << "0 hides the badge even with showCount set";
     b->setShowCount(false);

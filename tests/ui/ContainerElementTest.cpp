@@ -72,7 +72,9 @@ TEST_F(ContainerFixture, AChildChangingItsSizeLaysOutAllChildrenOnce) {
 
     struct Count : ElementListener {
         int geometry = 0;
-        void onEvent(UiElement*, const int32_t* code) override { geometry += *code == kElementGeometry; }
+        void onEvent(UiElement*, const int32_t* code) override {
+            geometry += *code == kElementGeometry;
+        }
     } count;
     second->changeListeners().add(&count);
     first->setSize(30, 20);  // placed again against the bottom right
@@ -188,7 +190,9 @@ TEST_F(ContainerFixture, PaintsMaskedArtFrameBorderAndWindowlessChildren) {
     class Halo : public WindowlessElement {
     public:
         Halo() : WindowlessElement(6, false) { setBackgroundColor(kColorNone); }
-        void paintContent(Canvas& canvas) override { canvas.fillRect({-5, -5, 15, 15}, rgb(0, 0, 255)); }
+        void paintContent(Canvas& canvas) override {
+            canvas.fillRect({-5, -5, 15, 15}, rgb(0, 0, 255));
+        }
     };
     auto halo = makeRef<Halo>();
     halo->setAlignment(kAlignUnset, kAlignUnset);
@@ -197,13 +201,13 @@ TEST_F(ContainerFixture, PaintsMaskedArtFrameBorderAndWindowlessChildren) {
 
     PixelImage shot = panel->getWindow()->grab();
     ASSERT_EQ(shot.width(), 120);
-    EXPECT_EQ(shot.pixel(0, 0), rgb(0, 0, 0));          // frame
+    EXPECT_EQ(shot.pixel(0, 0), rgb(0, 0, 0));  // frame
     EXPECT_EQ(shot.pixel(9, 35), rgb(0, 0, 0));
     EXPECT_EQ(shot.pixel(15, 15), rgb(255, 255, 255));  // background
     EXPECT_EQ(shot.pixel(10, 10), rgb(200, 0, 0));      // strip frame 0
     EXPECT_EQ(shot.pixel(11, 11), rgb(255, 255, 255));  // mask colour left out
     EXPECT_EQ(shot.pixel(45, 25), rgb(0, 0, 255));
-    EXPECT_EQ(shot.pixel(36, 16), rgb(0, 0, 255));      // outside the child's rectangle
+    EXPECT_EQ(shot.pixel(36, 16), rgb(0, 0, 255));  // outside the child's rectangle
     EXPECT_EQ(shot.pixel(34, 16), rgb(255, 255, 255));
 }
 

@@ -95,7 +95,12 @@ TEST_F(EditFixture, SelectAllOnFocusAndNumbersOnlyAndLimit) {
 }
 
 TEST_F(EditFixture, MultiLineBoxWithReturnsMakesLines) {
-    struct Case { int32_t flags; bool shift; std::string text; bool stillEditing; };
+    struct Case {
+        int32_t flags;
+        bool shift;
+        std::string text;
+        bool stillEditing;
+    };
     const Case cases[] = {
         {EditBox::kMultiLine | EditBox::kWantReturn, false, "one\ntwo", true},
         {EditBox::kMultiLine, false, "onetwo", false},
@@ -106,8 +111,10 @@ TEST_F(EditFixture, MultiLineBoxWithReturnsMakesLines) {
         box->setFocus();
         box->control().typeText("one");
         box->control().sendKey(kVkReturn, c.shift);
-        if (c.stillEditing) box->control().typeText("two");
-        else box->control().typeText("two");
+        if (c.stillEditing)
+            box->control().typeText("two");
+        else
+            box->control().typeText("two");
         EXPECT_EQ(box->getText(), c.text) << "flags " << c.flags << " shift " << c.shift;
         EXPECT_EQ(box->hasFocus(), c.stillEditing) << "flags " << c.flags << " shift " << c.shift;
         frame.root->removeChild(box.get());

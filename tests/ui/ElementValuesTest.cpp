@@ -13,10 +13,17 @@ TEST(Margins, SideCodesFindTheirValues) {
     m.set(4, kSideLeft);
     m.set(2, kSideTop | kSideBottom);
     m.set(-3, kSideRight);
-    struct Case { int32_t side; int32_t value; };
-    const Case cases[] = {{kSideLeft, 4}, {kSideTop, 2}, {kSideRight, -3}, {kSideBottom, 2},
+    struct Case {
+        int32_t side;
+        int32_t value;
+    };
+    const Case cases[] = {{kSideLeft, 4},
+                          {kSideTop, 2},
+                          {kSideRight, -3},
+                          {kSideBottom, 2},
                           // No side named: guarded, reads 0 instead of an undefined bit scan.
-                          {0, 0}, {kSideRowGap, 0}};
+                          {0, 0},
+                          {kSideRowGap, 0}};
     for (const auto& c : cases) EXPECT_EQ(m.get(c.side), c.value) << "side " << c.side;
 }
 
@@ -52,12 +59,42 @@ TEST(AlignRect, PlacesByAlignmentAndMargins) {
         Rect expected;
     };
     const Case cases[] = {
-        {"left-top with margins", {0, 0, 20, 10}, {kAlignLeft, kAlignTop}, 4, 2, {10, 10, 110, 60}, {14, 12, 34, 22}},
-        {"right-bottom", {0, 0, 20, 10}, {kAlignRight, kAlignBottom}, 0, 0, {10, 10, 110, 60}, {90, 50, 110, 60}},
-        {"stretch", {0, 0, 20, 10}, {kAlignStretch, kAlignStretch}, 0, 0, {10, 10, 110, 60}, {10, 10, 110, 60}},
-        {"centre", {0, 0, 20, 10}, {kAlignCenter, kAlignCenter}, 0, 0, {0, 0, 101, 51}, {40, 20, 60, 30}},
+        {"left-top with margins",
+         {0, 0, 20, 10},
+         {kAlignLeft, kAlignTop},
+         4,
+         2,
+         {10, 10, 110, 60},
+         {14, 12, 34, 22}},
+        {"right-bottom",
+         {0, 0, 20, 10},
+         {kAlignRight, kAlignBottom},
+         0,
+         0,
+         {10, 10, 110, 60},
+         {90, 50, 110, 60}},
+        {"stretch",
+         {0, 0, 20, 10},
+         {kAlignStretch, kAlignStretch},
+         0,
+         0,
+         {10, 10, 110, 60},
+         {10, 10, 110, 60}},
+        {"centre",
+         {0, 0, 20, 10},
+         {kAlignCenter, kAlignCenter},
+         0,
+         0,
+         {0, 0, 101, 51},
+         {40, 20, 60, 30}},
         // (25 - 30) / 2 truncates to -2; the clamp then cuts the child to the area.
-        {"centre wider than area", {0, 0, 30, 10}, {kAlignCenter, kAlignUnset}, 0, 0, {0, 0, 25, 10}, {0, 0, 25, 10}},
+        {"centre wider than area",
+         {0, 0, 30, 10},
+         {kAlignCenter, kAlignUnset},
+         0,
+         0,
+         {0, 0, 25, 10},
+         {0, 0, 25, 10}},
         {"unset keeps", {5, 6, 25, 16}, {kAlignUnset, 9}, 0, 0, {0, 0, 100, 100}, {5, 6, 25, 16}},
     };
     for (const auto& c : cases) {
@@ -69,12 +106,16 @@ TEST(AlignRect, PlacesByAlignmentAndMargins) {
 }
 
 TEST(AlignRect, CentringWithoutClampKeepsTheTruncatedOffset) {
-    Rect r = alignRect({0, 0, 30, 10}, {0, 0, 25, 10}, {kAlignCenter, kAlignUnset}, Margins(), false, false);
+    Rect r = alignRect({0, 0, 30, 10}, {0, 0, 25, 10}, {kAlignCenter, kAlignUnset}, Margins(),
+                       false, false);
     EXPECT_EQ(r, (Rect{-2, 0, 28, 10}));
 }
 
 TEST(FontTable, SizesArePointsAt96DpiOrCellHeights) {
-    struct Case { int32_t size; int32_t height; };
+    struct Case {
+        int32_t size;
+        int32_t height;
+    };
     const Case cases[] = {{8, -11}, {9, -12}, {12, -16}, {0, 0}, {-20, 20}};
     for (const auto& c : cases) EXPECT_EQ(FontTable::heightForSize(c.size), c.height) << c.size;
 }

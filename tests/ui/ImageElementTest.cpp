@@ -43,7 +43,12 @@ TEST_F(ImageFixture, StripFramesAreCutByWidth) {
 }
 
 TEST_F(ImageFixture, FramePixelsWithAndWithoutMask) {
-    struct Case { int frame; int32_t mask; Color atCorner; Color inside; };
+    struct Case {
+        int frame;
+        int32_t mask;
+        Color atCorner;
+        Color inside;
+    };
     const Case cases[] = {
         {0, -1, kMaskKey, kRed},
         {2, -1, kMaskKey, kBlue},
@@ -88,10 +93,15 @@ TEST_F(ImageFixture, TilingFillsTheInnerArea) {
     PixelImage p = paintAlone(image);
     // Frames are 8 x 6 with a key pixel at each frame's corner: the corners of
     // the tiles sit every 8 pixels across and every 6 down.
-    struct Probe { int x, y; Color colour; };
-    const Probe probes[] = {{0, 0, kMaskKey}, {8, 0, kMaskKey}, {16, 6, kMaskKey}, {16, 12, kMaskKey},
-                            {1, 0, kRed}, {20, 12, kRed}, {9, 7, kRed}};
-    for (const auto& probe : probes) EXPECT_EQ(p.pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+    struct Probe {
+        int x, y;
+        Color colour;
+    };
+    const Probe probes[] = {{0, 0, kMaskKey},   {8, 0, kMaskKey}, {16, 6, kMaskKey},
+                            {16, 12, kMaskKey}, {1, 0, kRed},     {20, 12, kRed},
+                            {9, 7, kRed}};
+    for (const auto& probe : probes)
+        EXPECT_EQ(p.pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
 }
 
 TEST_F(ImageFixture, NinePartSkinTiledPlacesItsCells) {
@@ -99,14 +109,19 @@ TEST_F(ImageFixture, NinePartSkinTiledPlacesItsCells) {
     image.setRect({0, 0, 100, 40});
     image.show(true);
     PixelImage p = paintAlone(image);
-    struct Probe { int x, y; int column, row; };
+    struct Probe {
+        int x, y;
+        int column, row;
+    };
     const Probe probes[] = {
-        {5, 5, 0, 0},  {15, 5, 1, 0},  {85, 5, 1, 0},  {95, 5, 2, 0},   // top row: 9 cells, right corner at 90
-        {5, 15, 0, 1}, {45, 25, 1, 1}, {95, 25, 2, 1},                  // middle bands
-        {5, 35, 0, 2}, {55, 35, 1, 2}, {95, 35, 2, 2},                  // bottom row at y = 30
+        {5, 5, 0, 0},  {15, 5, 1, 0},  {85, 5, 1, 0},
+        {95, 5, 2, 0},                                  // top row: 9 cells, right corner at 90
+        {5, 15, 0, 1}, {45, 25, 1, 1}, {95, 25, 2, 1},  // middle bands
+        {5, 35, 0, 2}, {55, 35, 1, 2}, {95, 35, 2, 2},  // bottom row at y = 30
     };
     for (const auto& probe : probes)
-        EXPECT_EQ(p.pixel(probe.x, probe.y), test::cellColour(probe.column, probe.row)) << probe.x << "," << probe.y;
+        EXPECT_EQ(p.pixel(probe.x, probe.y), test::cellColour(probe.column, probe.row))
+            << probe.x << "," << probe.y;
 }
 
 TEST_F(ImageFixture, NinePartSkinStretchedKeepsCorners) {

@@ -30,17 +30,23 @@ struct GridFixture : ::testing::Test {
 };
 
 TEST_F(GridFixture, ColumnWidthsFromSizeValues) {
-    struct Case { std::vector<float> sizes; int32_t available; std::vector<int32_t> widths; int32_t gridWidth; };
+    struct Case {
+        std::vector<float> sizes;
+        int32_t available;
+        std::vector<int32_t> widths;
+        int32_t gridWidth;
+    };
     const Case cases[] = {
         {{0.5f, -1, -1}, 300, {150, 75, 75}, 300},
         {{100, -1, -1}, 205, {100, 52, 53}, 205},
-        {{250, -1}, 200, {250, 0}, 250},  // no remainder for the automatic column
+        {{250, -1}, 200, {250, 0}, 250},    // no remainder for the automatic column
         {{40.9f, -1}, 100, {40, 60}, 100},  // fixed lengths are truncated
     };
     for (const auto& c : cases) {
         auto g = makeGrid(1, static_cast<int32_t>(c.sizes.size()));
         g->setSize(c.available, 20);
-        for (size_t i = 0; i < c.sizes.size(); ++i) g->setColumnSize(static_cast<int32_t>(i), c.sizes[i]);
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            g->setColumnSize(static_cast<int32_t>(i), c.sizes[i]);
         // Fit once more from the width under test: the earlier fits shrank it.
         g->setSize(c.available, 20);
         std::vector<int32_t> widths;
@@ -87,7 +93,8 @@ TEST_F(GridFixture, AddChildFillsCellsInOrder) {
         EXPECT_EQ(g->childInCell(cells[i].x, cells[i].y), children[i].get()) << "child " << i;
         // Children of unset alignment are centred in their cell.
         Rect r = children[i]->getRect();
-        EXPECT_EQ(r, Rect::fromSize(cells[i].y * 50 + 20, cells[i].x * 40 + 15, 10, 10)) << "child " << i;
+        EXPECT_EQ(r, Rect::fromSize(cells[i].y * 50 + 20, cells[i].x * 40 + 15, 10, 10))
+            << "child " << i;
     }
     EXPECT_EQ(g->getSize(), (Size{100, 80}));
 }
@@ -118,7 +125,8 @@ TEST_F(GridFixture, ShrinkingDropsStaleEntriesAndChildren) {
     EXPECT_EQ(g->rowHeight(2), 0) << "read outside the counts";
     g->setRowSize(7, 99);  // outside: changes nothing
     g->setRowCount(3);
-    EXPECT_EQ(g->rowHeight(2), 0) << "a new row starts automatic (nothing left), not with the old 20";
+    EXPECT_EQ(g->rowHeight(2), 0)
+        << "a new row starts automatic (nothing left), not with the old 20";
     EXPECT_EQ(g->getSize(), (Size{60, 40}));
     g->setRowSize(2, 20);
     EXPECT_EQ(g->getSize(), (Size{60, 60}));
@@ -196,7 +204,11 @@ struct StackFixture : ::testing::Test {
 };
 
 TEST_F(StackFixture, VerticalPanelAddsHeightsAndMargins) {
-    struct Case { int32_t vAlign; int32_t firstTop; int32_t secondTop; };
+    struct Case {
+        int32_t vAlign;
+        int32_t firstTop;
+        int32_t secondTop;
+    };
     // Against the bottom the children run upward from the panel's bottom.
     const Case cases[] = {{kAlignTop, 0, 25}, {kAlignBottom, 30, 0}};
     for (const auto& c : cases) {
@@ -220,9 +232,14 @@ TEST_F(StackFixture, VerticalPanelAddsHeightsAndMargins) {
 }
 
 TEST_F(StackFixture, HorizontalDirectionFollowsAlignment) {
-    struct Case { bool vertical; int32_t h, v, direction; };
-    const Case cases[] = {{false, kAlignLeft, kAlignTop, kAlignLeft}, {false, kAlignRight, kAlignTop, kAlignRight},
-                          {true, kAlignLeft, kAlignTop, kAlignTop}, {true, kAlignLeft, kAlignBottom, kAlignBottom},
+    struct Case {
+        bool vertical;
+        int32_t h, v, direction;
+    };
+    const Case cases[] = {{false, kAlignLeft, kAlignTop, kAlignLeft},
+                          {false, kAlignRight, kAlignTop, kAlignRight},
+                          {true, kAlignLeft, kAlignTop, kAlignTop},
+                          {true, kAlignLeft, kAlignBottom, kAlignBottom},
                           {false, kAlignCenter, kAlignBottom, kAlignLeft}};
     for (const auto& c : cases) {
         StackPanel panel;

@@ -38,7 +38,7 @@ public:
 };
 
 constexpr int32_t kTitle = 900;
-constexpr int32_t kHeading = 901;      // a heading button strip
+constexpr int32_t kHeading = 901;       // a heading button strip
 constexpr int32_t kFixedHeading = 902;  // a heading image
 constexpr Color kOuter = rgb(255, 255, 255);
 constexpr Color kInner = rgb(168, 168, 168);
@@ -51,7 +51,8 @@ struct PanelFixture : ::testing::Test {
     static void TearDownTestSuite() { ResourceLibrary::instance().unload(); }
     PanelFixture() {
         art.add(kTitle, test::colourStrip(120, 30, {rgb(0, 60, 120)}));
-        art.add(kHeading, test::colourStrip(60, 16, {rgb(0, 90, 0), rgb(0, 60, 0), rgb(0, 120, 0)}));
+        art.add(kHeading,
+                test::colourStrip(60, 16, {rgb(0, 90, 0), rgb(0, 60, 0), rgb(0, 120, 0)}));
         art.add(kFixedHeading, test::colourStrip(60, 16, {rgb(0, 90, 0)}));
         ResourceBitmaps::install(&art);
     }
@@ -62,7 +63,10 @@ struct PanelFixture : ::testing::Test {
 };
 
 TEST_F(PanelFixture, HeaderKeepsHelpAtTheRightEdge) {
-    struct Case { bool withButton; int32_t helpRight; };
+    struct Case {
+        bool withButton;
+        int32_t helpRight;
+    };
     const Case cases[] = {{false, 400 - 9}, {true, 400 - 9}};
     for (const auto& c : cases) {
         auto header = makeRef<PanelHeader>(&pane, kTitle, c.withButton);
@@ -78,7 +82,8 @@ TEST_F(PanelFixture, HeaderKeepsHelpAtTheRightEdge) {
             EXPECT_EQ(grid->columnWidth(2), 31);
             EXPECT_EQ(grid->columnWidth(1), 400 - 136 - 31 - 31);
         } else {
-            EXPECT_EQ(grid->columnWidth(1) + grid->columnWidth(2), 400 - 136 - 31) << "columns 1 and 2 share the rest";
+            EXPECT_EQ(grid->columnWidth(1) + grid->columnWidth(2), 400 - 136 - 31)
+                << "columns 1 and 2 share the rest";
         }
         EXPECT_EQ(header->helpButton()->tooltips().at(461).text, "Get help on this page");
         // The header's grid settles: laying it out again moves nothing.
@@ -129,7 +134,8 @@ TEST_F(PanelFixture, SidePanelTilesItsBackgroundAndPassesCommandsOn) {
 
 struct GroupBoxFixture : PanelFixture {
     RefPtr<GroupBox> makeBox(bool collapsible) {
-        auto box = makeRef<GroupBox>(collapsible ? kHeading : kFixedHeading, kOuter, kInner, collapsible, false);
+        auto box = makeRef<GroupBox>(collapsible ? kHeading : kFixedHeading, kOuter, kInner,
+                                     collapsible, false);
         box->setAlignment(kAlignLeft, kAlignTop);
         box->setMargin(10, kSideLeft | kSideTop);
         box->setRect({0, 0, 200, 120});

@@ -26,8 +26,9 @@ struct GroupFixture : ::testing::Test {
     GroupFixture() {
         group = makeRef<SelectionGroup>();
         for (int i = 0; i < 3; ++i) {
-            auto b = makeRef<ButtonElement>(100 + i, nullptr, ButtonElement::kToggle | ButtonElement::kCheckShowsPressed,
-                                            false);
+            auto b = makeRef<ButtonElement>(
+                100 + i, nullptr, ButtonElement::kToggle | ButtonElement::kCheckShowsPressed,
+                false);
             b->setAlignment(kAlignLeft, kAlignTop);
             b->setMargin(10 + 40 * i, kSideLeft);
             b->setSize(30, 20);

@@ -30,7 +30,8 @@ class ValueLog : public CommandHandler {
 public:
     bool handleCommand(UiElement* sender, int32_t code) override {
         auto* slider = dynamic_cast<Slider*>(sender);
-        log.push_back(std::to_string(code) + ":" + std::to_string(slider ? slider->getValue() : -1));
+        log.push_back(std::to_string(code) + ":" +
+                      std::to_string(slider ? slider->getValue() : -1));
         return false;
     }
     Log log;
@@ -85,12 +86,17 @@ TEST_F(SliderFixture, RangeSetsTheFirstValueQuietly) {
 }
 
 TEST_F(SliderFixture, ThumbGeometry) {
-    struct Case { int32_t height; int32_t range; int32_t length; double perPixel; };
+    struct Case {
+        int32_t height;
+        int32_t range;
+        int32_t length;
+        double perPixel;
+    };
     const Case cases[] = {
-        {200, 100, 100, 1.0},  // T = 170, k = 1, c = 100, t = 100
-        {200, 20, 90, 0.18181818},   // t = 180 > 100: half of it
-        {30, 100, 30, 0.0},    // no free track: the thumb cannot move
-        {20, 100, 30, 0.0},    // shorter than the thumb
+        {200, 100, 100, 1.0},       // T = 170, k = 1, c = 100, t = 100
+        {200, 20, 90, 0.18181818},  // t = 180 > 100: half of it
+        {30, 100, 30, 0.0},         // no free track: the thumb cannot move
+        {20, 100, 30, 0.0},         // shorter than the thumb
     };
     for (const auto& c : cases) {
         auto s = makeSlider(c.height);
@@ -105,12 +111,17 @@ TEST_F(SliderFixture, ThumbGeometry) {
 TEST_F(SliderFixture, MaximumBelowMinimumIsAnEmptyRange) {
     // Height 200, thumb parts 30: T = 170. A maximum 170..339 below the
     // minimum used to make k = R / T + 1 zero and divide by it.
-    struct Case { int32_t minimum, maximum; int32_t takenMaximum; int32_t length; double perPixel; };
+    struct Case {
+        int32_t minimum, maximum;
+        int32_t takenMaximum;
+        int32_t length;
+        double perPixel;
+    };
     const Case cases[] = {
         {0, -200, 0, 100, 0.0},
         {100, -100, 100, 100, 0.0},
         {-50, -300, -50, 100, 0.0},
-        {50, 40, 50, 100, 0.0},  // was a thumb of 105, longer than for an empty range
+        {50, 40, 50, 100, 0.0},      // was a thumb of 105, longer than for an empty range
         {-100, 100, 100, 100, 2.0},  // k = 2, c = 100, t = 100: negative values are fine
         // R = 2^32 - 1 does not fit an int32_t: k = 25264514, c = 169, t = 31.
         {INT32_MIN, INT32_MAX, INT32_MAX, 31, 4294967295.0 / 169},
@@ -122,7 +133,8 @@ TEST_F(SliderFixture, MaximumBelowMinimumIsAnEmptyRange) {
         EXPECT_EQ(s->maximum(), c.takenMaximum) << c.minimum << ".." << c.maximum;
         EXPECT_EQ(s->getValue(), c.minimum) << c.minimum << ".." << c.maximum;
         EXPECT_EQ(s->thumbLength(), c.length) << c.minimum << ".." << c.maximum;
-        EXPECT_NEAR(s->valuesPerPixel(), c.perPixel, c.perPixel * 1e-12) << c.minimum << ".." << c.maximum;
+        EXPECT_NEAR(s->valuesPerPixel(), c.perPixel, c.perPixel * 1e-12)
+            << c.minimum << ".." << c.maximum;
         EXPECT_EQ(s->thumbRect().isEmpty(), c.perPixel == 0.0) << c.minimum << ".." << c.maximum;
         frame.top->grab();  // paints without dividing by zero
         frame.root->removeChild(s.get());
@@ -184,7 +196,8 @@ TEST_F(SliderFixture, DraggingTheThumbSetsTheValue) {
     mouse(kMsgMouseMove, w, {6, 199}, kMkLButton);
     EXPECT_EQ(s->getValue(), 100) << "clamped to the maximum";
     mouse(kMsgLButtonUp, w, {6, 199});
-    EXPECT_EQ(values.log, (Log{"0:30", "0:100", "1:100"})) << "the release raises the click command";
+    EXPECT_EQ(values.log, (Log{"0:30", "0:100", "1:100"}))
+        << "the release raises the click command";
 }
 
 TEST_F(SliderFixture, HalfAValuePerPixel) {
@@ -263,7 +276,8 @@ struct ScrollFixture : SliderFixture {
         slider = makeRef<Slider>(55, 700, 701, 702, 703, nullptr, -1, false);
         up = makeRef<ImageButton>(56, 710, nullptr, 0, 3, -1);
         down = makeRef<ImageButton>(57, 710, nullptr, 0, 3, -1);
-        view = makeRef<ScrollView>(slider.get(), up.get(), down.get(), ScrollView::kOwnHeight, false);
+        view =
+            makeRef<ScrollView>(slider.get(), up.get(), down.get(), ScrollView::kOwnHeight, false);
         view->setScrollUnit(71);
         view->setAlignment(kAlignLeft, kAlignTop);
     }

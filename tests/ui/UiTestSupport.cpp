@@ -31,7 +31,9 @@ Frame::~Frame() {
     Window::releaseCapture();
 }
 
-void Frame::onWindowPaint(Canvas& canvas) { canvas.fillRect(canvas.clipBox(), rgb(128, 128, 128)); }
+void Frame::onWindowPaint(Canvas& canvas) {
+    canvas.fillRect(canvas.clipBox(), rgb(128, 128, 128));
+}
 
 void mouse(uint32_t code, const Window* window, Point client, uint32_t keys) {
     MouseInput::send(code, window->mapToScreen(client), keys);

@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "platform/TempFolder.h"
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/SOAPParamCData.h"
 #include "wizard/ApplicationProperties.h"
@@ -19,14 +19,18 @@ TEST(ApplicationProperties, TheInstanceGuidIsCreatedOnceInRegistryForm) {
     ApplicationProperties properties(registry);
     const std::string guid = properties.instanceGuid();
     EXPECT_EQ(guid.size(), 38u);
-    EXPECT_TRUE(std::regex_match(guid, std::regex(
-        "\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}"))) << guid;
+    EXPECT_TRUE(std::regex_match(
+        guid,
+        std::regex("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}")))
+        << guid;
     EXPECT_EQ(properties.instanceGuid(), guid);
     ApplicationProperties another(registry);
     EXPECT_EQ(another.instanceGuid(), guid);
     RegValue stored;
-    ASSERT_EQ(registry.queryValue(RegRoot::CurrentUser, "Software\\Lumenhaven\\Lumenhaven Image Companion",
-                                  "instance", stored), RegStatus::Ok);
+    ASSERT_EQ(
+        registry.queryValue(RegRoot::CurrentUser,
+                            "Software\\Lumenhaven\\Lumenhaven Image Companion", "instance", stored),
+        RegStatus::Ok);
     EXPECT_EQ(stored.type, RegType::String);
     EXPECT_NE(ApplicationProperties::newGuid(), ApplicationProperties::newGuid());
 }
@@ -82,11 +86,13 @@ TEST(ApplicationProperties, ADamagedOrMissingDocumentLeavesTheCodesEmpty) {
 TEST(ApplicationProperties, TheResourceLibraryCarriesTheIdentityAndTheRunsTexts) {
     TempFolder folder;
     Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
-    ASSERT_TRUE(ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so"));
+    ASSERT_TRUE(
+        ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so"));
     ApplicationProperties properties(registry);
     properties.loadFromResource();
     ASSERT_TRUE(properties.loaded());
-    for (const char* code : {"ApplicationCode", "PartnerCode", "SystemCode", "BrandCode", "SourceCode"})
+    for (const char* code :
+         {"ApplicationCode", "PartnerCode", "SystemCode", "BrandCode", "SourceCode"})
         EXPECT_FALSE(properties.code(code).empty()) << code;
     EXPECT_FALSE(properties.defaultAuthenticationKey().empty());
     EXPECT_EQ(properties.supplementalData().itemCount(), 1u);

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/TempFolder.h"
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "shared/ApplicationConfig.h"
 #include "shared/OleDate.h"
 #include "shared/SOAPParamDateTime.h"
@@ -59,8 +59,12 @@ TEST(OrderAssembly, FindOrAddItemReusesAnItemOfTheSameSku) {
     EXPECT_EQ(&transaction.findOrAddItem("SKU-PAIR", created), &first);
     EXPECT_FALSE(created);
     EXPECT_NE(&other, &first);
-    EXPECT_EQ(transaction.order().element("OrderForm").element("OrderItemGroup").array("Item")
-                  .itemCount(), 2u);
+    EXPECT_EQ(transaction.order()
+                  .element("OrderForm")
+                  .element("OrderItemGroup")
+                  .array("Item")
+                  .itemCount(),
+              2u);
 }
 
 TEST(OrderAssembly, AssetsFillContentsAsTheProductsTemplateAllows) {
@@ -152,7 +156,8 @@ TEST(OrderAssembly, PrepareOrderFillsIdentityAndConfigurationOnce) {
     EXPECT_FALSE(end.text("AuthenticationKey").isSet());
 
     const MessageElement& get = transaction.request(OrderMethod::GetApplicationConfig).params();
-    for (const char* code : {"ApplicationCode", "BrandCode", "SystemCode", "PartnerCode", "SourceCode"})
+    for (const char* code :
+         {"ApplicationCode", "BrandCode", "SystemCode", "PartnerCode", "SourceCode"})
         EXPECT_EQ(get.text(code).value(), properties.code(code)) << code;
     const MessageElement& current = get.element("CurrentApplicationConfig");
     EXPECT_EQ(current.text("MajorVersion").value(), "7");
@@ -182,8 +187,9 @@ TEST(OrderAssembly, PrepareOrderFillsIdentityAndConfigurationOnce) {
     EXPECT_EQ(&transaction.payment(), header.array("Payment").item(0));
     EXPECT_EQ(order.element("OrderForm").text("BrandCode").value(), "BRD");
     EXPECT_EQ(order.text("SourceCode").value(), "SRC");
-    EXPECT_EQ(order.element("OrderForm").element("OrderItemGroup").text("ShipExchangeMethodCode")
-                  .value(), "USD");
+    EXPECT_EQ(
+        order.element("OrderForm").element("OrderItemGroup").text("ShipExchangeMethodCode").value(),
+        "USD");
     std::string written;
     order.toXml(written, NameModeMember);
     EXPECT_NE(written.find("RequestedAssetTransferProtocol=\"FTP\""), std::string::npos) << written;
@@ -199,7 +205,10 @@ TEST(OrderAssembly, PrepareOrderFillsIdentityAndConfigurationOnce) {
 }
 
 TEST(OrderAssembly, JobReferenceRunsMonthDayAndHourTogether) {
-    struct Case { int month, day, hour; const char* text; };
+    struct Case {
+        int month, day, hour;
+        const char* text;
+    };
     const Case cases[] = {{5, 9, 8, "598"}, {12, 31, 23, "123123"}, {1, 1, 0, "110"}};
     for (const Case& c : cases)
         EXPECT_EQ(OrderTransaction::jobReference(c.month, c.day, c.hour), c.text);

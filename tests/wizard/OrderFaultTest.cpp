@@ -35,11 +35,21 @@ using Lines = std::vector<std::string>;
 
 // The progress of a two-photo order that goes through, in order.
 const Lines kFullProgress = {
-    "501 6/0",       "502 11/1 t1256",          "503 2/1 t1256",           "503 3/1 t1257",
-    "503 4/1 t1257", "503 5/3 upload IMG_0.JPG", "503 6/3 upload IMG_1.JPG", "503 8/1 t1261",
-    "503 9/1 t1261", "503 9/1 t1262",           "503 10/1 t1262",
+    "501 6/0",
+    "502 11/1 t1256",
+    "503 2/1 t1256",
+    "503 3/1 t1257",
+    "503 4/1 t1257",
+    "503 5/3 upload IMG_0.JPG",
+    "503 6/3 upload IMG_1.JPG",
+    "503 8/1 t1261",
+    "503 9/1 t1261",
+    "503 9/1 t1262",
+    "503 10/1 t1262",
 };
-Lines firstOf(size_t count) { return Lines(kFullProgress.begin(), kFullProgress.begin() + count); }
+Lines firstOf(size_t count) {
+    return Lines(kFullProgress.begin(), kFullProgress.begin() + count);
+}
 
 class StandInRun : public ::testing::Test {
 protected:
@@ -49,7 +59,8 @@ protected:
     Recorder host;
     Online probe;
     ConnectionProbe* runProbe = &probe;  // the check a run makes
-    StandInService service{{"--ordering", std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
+    StandInService service{{"--ordering",
+                            std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
                             "--ftp-root", ftpRoot.path()}};
     std::unique_ptr<SoapLog> log;
     std::vector<std::string> photos;
@@ -58,7 +69,8 @@ protected:
                                                       std::function<int64_t()> clock = {},
                                                       std::string endpoint = {}) {
         log = std::make_unique<SoapLog>(registry, folder.file("soap.log"));
-        OrderService::setEndpoint(endpoint.empty() ? service.url("/ovra02/vraservice.asmx") : endpoint);
+        OrderService::setEndpoint(endpoint.empty() ? service.url("/ovra02/vraservice.asmx")
+                                                   : endpoint);
         OrderTransaction::Environment env;
         env.host = &host;
         env.deadlines = deadlines;
@@ -76,8 +88,10 @@ protected:
         addPhotoAssets(*transaction, folder, photoCount, 300, 41, 'k', true, photos);
         return transaction;
     }
-    void inject(const std::string& method, const std::string& kind, const std::string& message = {}) {
-        service.command("inject " + method + " " + kind + " " + std::to_string(message.size()), message);
+    void inject(const std::string& method, const std::string& kind,
+                const std::string& message = {}) {
+        service.command("inject " + method + " " + kind + " " + std::to_string(message.size()),
+                        message);
     }
     // The methods the service received, CloseOrder with its verb.
     std::string requests() { return service.command("requests").substr(3); }
@@ -113,8 +127,12 @@ TEST_F(StandInRun, ASeveralPhotoOrderGoesThroughAndTakesTheDeliveredConfiguratio
     EXPECT_EQ(assets.item(1)->text("GlobalAssetID").value(), "G4701-11");
     ASSERT_TRUE(transaction->configurationDelivered());
     EXPECT_EQ(transaction->deliveredConfiguration().text("MajorVersion"), "1");
-    EXPECT_GE(transaction->deliveredConfiguration().catalog().element("Products")
-                  .array("ProductArray").itemCount(), 6u);
+    EXPECT_GE(transaction->deliveredConfiguration()
+                  .catalog()
+                  .element("Products")
+                  .array("ProductArray")
+                  .itemCount(),
+              6u);
     // Everything after BeginTransaction went to the order server it named.
     EXPECT_EQ(transaction->request(OrderMethod::EndTransaction).url(),
               service.url("/orders/vraservice.asmx"));
@@ -177,7 +195,7 @@ TEST_F(StandInRun, NoReplyEndsWithTheFailingStepsCode) {
     const Case cases[] = {
         {"BeginTransaction", "drop", 2, 2},
         {"CreateOrder", "reset", 3, 4},
-        {"CreateOrder", "empty", 3, 4},  // an empty body is no reply either
+        {"CreateOrder", "empty", 3, 4},   // an empty body is no reply either
         {"GetAssetInfo", "reset", 3, 6},  // a file that could not be checked was not sent
         {"CloseOrder", "drop", 4, 8},
         {"EndTransaction", "reset", 5, 9},
@@ -270,8 +288,9 @@ TEST_F(StandInRun, AFailedConnectionCheckEndsTheRunWithTheStepsCode) {
         {3, 3, 7, "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:CANCEL"},
         {4, 4, 8, "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT"},
         // After EndTransaction the order is in.
-        {5, 0, 9, "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
-                  "EndTransaction"},
+        {5, 0, 9,
+         "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+         "EndTransaction"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.online);
@@ -289,7 +308,8 @@ TEST_F(StandInRun, AFailedConnectionCheckEndsTheRunWithTheStepsCode) {
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0], "Order Upload Error: t1265\r\n");
         const std::string all = requests();
-        EXPECT_EQ(all.substr(before.empty() ? 0 : std::min(all.size(), before.size() + 1)), c.requests);
+        EXPECT_EQ(all.substr(before.empty() ? 0 : std::min(all.size(), before.size() + 1)),
+                  c.requests);
         EXPECT_FALSE(transaction->configurationDelivered());
     }
 }
@@ -301,7 +321,8 @@ TEST_F(StandInRun, AnUnreadablePhotoFailsTheUploadAndCancels) {
     };
     const Case cases[] = {
         {"missing", [](const std::string& path) { std::filesystem::remove(path); }},
-        {"a folder", [](const std::string& path) {
+        {"a folder",
+         [](const std::string& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
          }},
@@ -368,8 +389,8 @@ TEST_F(StandInRun, AnHttpEndpointNotWrittenAsLoopbackGetsNoRequest) {
     // The IPv4-mapped form of 127.0.0.1 reaches this machine's own listener,
     // yet is not written as a loopback address: only the refusal keeps the
     // key and passphrase from being sent.
-    const std::string refused = "http://[::ffff:127.0.0.1]:" + std::to_string(service.port()) +
-                                "/ovra02/vraservice.asmx";
+    const std::string refused =
+        "http://[::ffff:127.0.0.1]:" + std::to_string(service.port()) + "/ovra02/vraservice.asmx";
     auto transaction = makeTransaction(2, {}, {}, refused);
     transaction->runWithWatchdog();
     EXPECT_EQ(transaction->resultCode(), 2);
@@ -394,10 +415,10 @@ TEST_F(StandInRun, TheStandInTakesOnlyANumberAsTransactionId) {
     std::ofstream(folder.file("private.txt")) << "not for the service";
     auto post = [&](const std::string& method, const std::string& params) {
         std::string reply;
-        HttpConnect().download(service.url("/ovra02/vraservice.asmx"), reply,
-                               "SOAPAction: \"urn:x/" + method + "\"\r\nContent-Type: text/xml",
-                               "<Envelope><Body><" + method + ">" + params + "</" + method +
-                                   "></Body></Envelope>");
+        HttpConnect().download(
+            service.url("/ovra02/vraservice.asmx"), reply,
+            "SOAPAction: \"urn:x/" + method + "\"\r\nContent-Type: text/xml",
+            "<Envelope><Body><" + method + ">" + params + "</" + method + "></Body></Envelope>");
         return reply;
     };
     struct Case {
@@ -436,8 +457,9 @@ TEST_F(StandInRun, AnEmptyCloseOrderResultLeavesEveryPhotoToBeSentAgain) {
     transaction->runWithWatchdog();
     EXPECT_EQ(transaction->resultCode(), 0);
     EXPECT_EQ(host.posts, kFullProgress);
-    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
-                          "GetAssetInfo GetAssetInfo EndTransaction GetApplicationConfig");
+    EXPECT_EQ(requests(),
+              "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+              "GetAssetInfo GetAssetInfo EndTransaction GetApplicationConfig");
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(transaction->order().array("OrderAsset").item(0)->text("GlobalAssetID").value(), "");
 }
@@ -464,8 +486,9 @@ TEST_F(StandInRun, ExhaustedChecksCancelTheOrder) {
     Lines expected = firstOf(6);
     expected.insert(expected.end(), 3, "505 0/0 Retrying upload for file: IMG_0.JPG");
     EXPECT_EQ(host.posts, expected);
-    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo GetAssetInfo "
-                          "GetAssetInfo CloseOrder:CANCEL");
+    EXPECT_EQ(requests(),
+              "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo GetAssetInfo "
+              "GetAssetInfo CloseOrder:CANCEL");
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: t1266\r\n");
 }
@@ -521,12 +544,14 @@ TEST_F(StandInRun, ATransactionFaultIsRecoveredByUploadingTheListedPhotos) {
     transaction->runWithWatchdog();
     EXPECT_EQ(transaction->resultCode(), 0);
     Lines expected = firstOf(8);
-    for (const char* line : {"502 1/3 t1263", "503 1/3 upload IMG_1.JPG", "503 1/3 upload IMG_1.JPG",
-                             "503 9/1 t1261", "503 9/1 t1262", "503 10/1 t1262"})
+    for (const char* line :
+         {"502 1/3 t1263", "503 1/3 upload IMG_1.JPG", "503 1/3 upload IMG_1.JPG", "503 9/1 t1261",
+          "503 9/1 t1262", "503 10/1 t1262"})
         expected.push_back(line);
     EXPECT_EQ(host.posts, expected);
-    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
-                          "GetAssetInfo EndTransaction GetApplicationConfig");
+    EXPECT_EQ(requests(),
+              "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+              "GetAssetInfo EndTransaction GetApplicationConfig");
     EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -537,7 +562,8 @@ TEST_F(StandInRun, AFailedTransactionRecoveryStaysACloseOrderFailure) {
            "<AssetIDAssignment ClientAssetID=\"11\" GlobalAssetID=\"\"/></AssetsReceived>");
     inject("GetAssetInfo", "pass");  // the two checks of the main pass
     inject("GetAssetInfo", "pass");
-    for (int i = 0; i < 4; ++i) inject("GetAssetInfo", "wrong-crc");  // the first listed never checks
+    for (int i = 0; i < 4; ++i)
+        inject("GetAssetInfo", "wrong-crc");  // the first listed never checks
     transaction->runWithWatchdog();
     EXPECT_EQ(transaction->resultCode(), 4);
     Lines expected = firstOf(8);
@@ -546,8 +572,9 @@ TEST_F(StandInRun, AFailedTransactionRecoveryStaysACloseOrderFailure) {
     expected.insert(expected.end(), 3, "505 0/0 Retrying upload for file: IMG_0.JPG");
     expected.push_back("503 2/3 upload IMG_0.JPG");
     EXPECT_EQ(host.posts, expected);
-    EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
-                          "GetAssetInfo GetAssetInfo GetAssetInfo GetAssetInfo");
+    EXPECT_EQ(requests(),
+              "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
+              "GetAssetInfo GetAssetInfo GetAssetInfo GetAssetInfo");
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: t1269\r\n");
 }
@@ -555,7 +582,10 @@ TEST_F(StandInRun, AFailedTransactionRecoveryStaysACloseOrderFailure) {
 TEST_F(StandInRun, ACloseOrderFailureLogsTheOrderWithSecretsMasked) {
     registry.setDword(RegRoot::CurrentUser, ApplicationProperties::kProductKey, "log", 2);
     auto transaction = makeTransaction(1);
-    transaction->request(OrderMethod::CreateOrder).params().text("AuthenticationKey").setValue("KEY-77");
+    transaction->request(OrderMethod::CreateOrder)
+        .params()
+        .text("AuthenticationKey")
+        .setValue("KEY-77");
     inject("CloseOrder", "fault:OTHER", "refused");
     transaction->runWithWatchdog();
     EXPECT_EQ(transaction->resultCode(), 4);

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "shared/Base64.h"
 #include "shared/SOAPParamBinary.h"
 #include "shared/SOAPParamBool.h"
 #include "shared/SOAPParamInt.h"
 #include "shared/SOAPParamMoney.h"
 #include "shared/SOAPParamString.h"
 #include "shared/StreamScrambler.h"
-#include "shared/Base64.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderRequests.h"
 #include "wizard/OrderResponseSet.h"
@@ -27,8 +27,8 @@ std::string between(const std::string& text, const std::string& from, const std:
     const size_t start = text.find(from);
     if (start == std::string::npos) return "<missing " + from + ">";
     const size_t end = text.find(to, start + from.size());
-    return text.substr(start, end == std::string::npos ? std::string::npos
-                                                       : end + to.size() - start);
+    return text.substr(start,
+                       end == std::string::npos ? std::string::npos : end + to.size() - start);
 }
 
 const std::string kNs = "http://www.lumenhaven.com/OVRAService/";
@@ -38,9 +38,11 @@ TEST(OrderRequest, AnUnfilledBeginTransactionWritesAnEmptyParamsElement) {
     EXPECT_EQ(between(written(call), "<soap:Body>", "</soap:Body>"),
               "<soap:Body><m:BeginTransaction xsi:schemaLocation=\"urn:www.lumenhaven.com:"
               "XML-Interface/vizo/OVRA/Method/BeginTransaction/01..\\schema_library\\"
-              "m_BeginTransactionParams.xsd\"  xmlns:m=\"" + kNs + "\"  >"
-              "<m:BeginTransactionParams ></m:BeginTransactionParams></m:BeginTransaction>"
-              "</soap:Body>");
+              "m_BeginTransactionParams.xsd\"  xmlns:m=\"" +
+                  kNs +
+                  "\"  >"
+                  "<m:BeginTransactionParams ></m:BeginTransactionParams></m:BeginTransaction>"
+                  "</soap:Body>");
 }
 
 TEST(OrderRequest, EveryMethodCarriesItsActionPrefixAndSchemaLocation) {
@@ -62,8 +64,8 @@ TEST(OrderRequest, EveryMethodCarriesItsActionPrefixAndSchemaLocation) {
     for (const Case& c : cases) {
         OrderRequest call(c.method);
         const std::string text = written(call);
-        EXPECT_EQ(call.extraHeaders(), "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" +
-                                           kNs + c.name + "\"")
+        EXPECT_EQ(call.extraHeaders(),
+                  "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" + kNs + c.name + "\"")
             << c.name;
         EXPECT_NE(text.find(std::string(c.prefix) + "\"" + kNs + "\""), std::string::npos)
             << c.name;
@@ -94,7 +96,8 @@ TEST(OrderRequest, CreateOrderWritesPhotosUnwrappedAfterTheOrderForm) {
     }
     const std::string text = written(call);
     const std::string orderText = between(text, "<m:Order ", "</m:Order>");
-    EXPECT_NE(orderText.find("RequestedAssetTransferProtocol=\"\""), std::string::npos) << orderText;
+    EXPECT_NE(orderText.find("RequestedAssetTransferProtocol=\"\""), std::string::npos)
+        << orderText;
     const size_t form = orderText.find("</m:OrderForm>");
     const size_t first = orderText.find("<m:OrderAsset ClientAssetID=\"1\"");
     const size_t second = orderText.find("<m:OrderAsset ClientAssetID=\"2\"");
@@ -110,19 +113,25 @@ TEST(OrderRequest, CreateOrderWritesPhotosUnwrappedAfterTheOrderForm) {
 
 TEST(OrderRequest, UnfilledMoneyAndBooleansAreWrittenAndOptionalElementsAreNot) {
     CreateOrderCall call;
-    MessageElement& header = call.params().element("Order").element("OrderForm").element("OrderHeader");
+    MessageElement& header =
+        call.params().element("Order").element("OrderForm").element("OrderHeader");
     header.array("OrderDiscount").appendNew();
     header.array("Payment").appendNew();
-    MessageElement& group = call.params().element("Order").element("OrderForm").element("OrderItemGroup");
+    MessageElement& group =
+        call.params().element("Order").element("OrderForm").element("OrderItemGroup");
     group.array("Recipient").appendNew();
     group.array("Item").appendNew();
     std::string text = written(call);
-    EXPECT_NE(between(text, "<m:OrderDiscount", "</m:OrderDiscount>").find("<m:Amount>0.00</m:Amount>"),
-              std::string::npos) << text;
+    EXPECT_NE(
+        between(text, "<m:OrderDiscount", "</m:OrderDiscount>").find("<m:Amount>0.00</m:Amount>"),
+        std::string::npos)
+        << text;
     EXPECT_NE(between(text, "<m:Payment", "</m:Payment>").find("<m:Amount>0.00</m:Amount>"),
-              std::string::npos) << text;
+              std::string::npos)
+        << text;
     const std::string recipient = between(text, "<m:Recipient", "</m:Recipient>");
-    for (const char* name : {"AbilityToPurchaseEnabled", "AddToOnlineContacts", "IsRecipientSameAsCustomer"})
+    for (const char* name :
+         {"AbilityToPurchaseEnabled", "AddToOnlineContacts", "IsRecipientSameAsCustomer"})
         EXPECT_NE(recipient.find(std::string("<m:") + name + ">false<"), std::string::npos)
             << name << " in " << recipient;
     EXPECT_EQ(text.find("<m:ShippingDiscount "), std::string::npos);
@@ -137,9 +146,15 @@ TEST(OrderRequest, UnfilledMoneyAndBooleansAreWrittenAndOptionalElementsAreNot) 
 
 TEST(OrderRequest, TheCardNumberTravelsScrambledInBase64) {
     CreateOrderCall call;
-    MessageElement& payment = call.params().element("Order").element("OrderForm")
-                                  .element("OrderHeader").array("Payment").appendNew();
-    payment.element("CreditCardInfo").bytes("EncryptedCreditCardNumber").setValue("4111111111111111");
+    MessageElement& payment = call.params()
+                                  .element("Order")
+                                  .element("OrderForm")
+                                  .element("OrderHeader")
+                                  .array("Payment")
+                                  .appendNew();
+    payment.element("CreditCardInfo")
+        .bytes("EncryptedCreditCardNumber")
+        .setValue("4111111111111111");
     const std::string text = written(call);
     std::string scrambled = "4111111111111111";
     StreamScrambler().scramble(scrambled);
@@ -170,17 +185,18 @@ TEST(OrderRequest, SecretsAreSentOnlyOverHttpsOrLoopback) {
 
 std::string reply(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap="
-           "\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" + body +
-           "</soap:Body></soap:Envelope>";
+           "\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" +
+           body + "</soap:Body></soap:Envelope>";
 }
 
 TEST(OrderResponse, AFaultIsReadWithItsDetail) {
     OrderResponseSet set;
     OrderResponse& response = set[OrderMethod::CreateOrder];
-    response.parse(reply("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>No"
-                         "</faultstring><detail><ExceptionInfo><ExceptionCode>MAINTENANCE"
-                         "</ExceptionCode><Message>Back at noon</Message></ExceptionInfo>"
-                         "</detail></soap:Fault>"));
+    response.parse(
+        reply("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>No"
+              "</faultstring><detail><ExceptionInfo><ExceptionCode>MAINTENANCE"
+              "</ExceptionCode><Message>Back at noon</Message></ExceptionInfo>"
+              "</detail></soap:Fault>"));
     EXPECT_EQ(response.resultMode(), SOAPMethodResponse::ModeFault);
     SOAPFault copy(response.fault());
     EXPECT_EQ(copy.faultCode().value(), "soap:Server");
@@ -194,7 +210,8 @@ TEST(OrderResponse, MemberNamesAreReadLikeElementNames) {
         OrderResponse response(OrderMethod::BeginTransaction);
         response.parse(reply(std::string("<BeginTransactionResponse><BeginTransactionResult><") +
                              prefix + "TransactionID>77</" + prefix + "TransactionID><" + prefix +
-                             "TransactionDuration>5</" + prefix + "TransactionDuration>"
+                             "TransactionDuration>5</" + prefix +
+                             "TransactionDuration>"
                              "<TargetOrderServer><URI>https://o.example/</URI></TargetOrderServer>"
                              "</BeginTransactionResult></BeginTransactionResponse>"));
         EXPECT_EQ(response.resultMode(), SOAPMethodResponse::ModeResult) << prefix;
@@ -207,25 +224,29 @@ TEST(OrderResponse, MemberNamesAreReadLikeElementNames) {
 
 TEST(OrderResponse, AssignmentsStandUnwrappedWithAttributes) {
     OrderResponse response(OrderMethod::CloseOrder);
-    response.parse(reply("<CloseOrderResponse><CloseOrderResult><AssetsReceived>"
-                         "<AssetIDAssignment ClientAssetID=\"1\" GlobalAssetID=\"g1\"/>"
-                         "<AssetIDAssignment ClientAssetID=\"2\" GlobalAssetID=\"g2\"/>"
-                         "<AssetIDAssignment ClientAssetID=\"3\" GlobalAssetID=\"\"/>"
-                         "</AssetsReceived></CloseOrderResult></CloseOrderResponse>"));
+    response.parse(
+        reply("<CloseOrderResponse><CloseOrderResult><AssetsReceived>"
+              "<AssetIDAssignment ClientAssetID=\"1\" GlobalAssetID=\"g1\"/>"
+              "<AssetIDAssignment ClientAssetID=\"2\" GlobalAssetID=\"g2\"/>"
+              "<AssetIDAssignment ClientAssetID=\"3\" GlobalAssetID=\"\"/>"
+              "</AssetsReceived></CloseOrderResult></CloseOrderResponse>"));
     ASSERT_EQ(response.resultMode(), SOAPMethodResponse::ModeResult);
-    MessageArray& items = response.result().element("AssetsReceived").array("AssetIDAssignmentArray");
+    MessageArray& items =
+        response.result().element("AssetsReceived").array("AssetIDAssignmentArray");
     ASSERT_EQ(items.itemCount(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(items.item(i)->integer("ClientAssetID").value(), i + 1);
-        EXPECT_EQ(items.item(i)->text("GlobalAssetID").value(), i < 2 ? "g" + std::to_string(i + 1) : "");
+        EXPECT_EQ(items.item(i)->text("GlobalAssetID").value(),
+                  i < 2 ? "g" + std::to_string(i + 1) : "");
     }
 }
 
 TEST(OrderResponse, HeaderIsOptionalAndEndTransactionTakesAnyNonFault) {
     OrderResponse config(OrderMethod::GetApplicationConfig);
-    config.parse(reply("<GetApplicationConfigResponse><GetApplicationConfigResult>"
-                       "<m_MajorVersion>7</m_MajorVersion></GetApplicationConfigResult>"
-                       "</GetApplicationConfigResponse>"));
+    config.parse(
+        reply("<GetApplicationConfigResponse><GetApplicationConfigResult>"
+              "<m_MajorVersion>7</m_MajorVersion></GetApplicationConfigResult>"
+              "</GetApplicationConfigResponse>"));
     EXPECT_EQ(config.resultMode(), SOAPMethodResponse::ModeResult);
     EXPECT_EQ(config.configuration().text("MajorVersion"), "7");
 

@@ -24,7 +24,6 @@
 namespace lh {
 namespace {
 
-
 struct FtpServer {
     TempFolder root;
     ChildProcess process;
@@ -41,16 +40,19 @@ struct FtpServer {
 
 std::string envelope(const std::string& body) {
     return "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
-           "envelope/\"><soap:Body>" + body + "</soap:Body></soap:Envelope>";
+           "envelope/\"><soap:Body>" +
+           body + "</soap:Body></soap:Envelope>";
 }
 std::string result(const char* method, const std::string& members) {
-    return envelope(std::string("<") + method + "Response><" + method + "Result>" + members +
-                    "</" + method + "Result></" + method + "Response>");
+    return envelope(std::string("<") + method + "Response><" + method + "Result>" + members + "</" +
+                    method + "Result></" + method + "Response>");
 }
 std::string fault(const std::string& code, const std::string& message) {
-    return envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>x</faultstring>"
-                    "<detail><ExceptionInfo><ExceptionCode>" + code + "</ExceptionCode><Message>" +
-                    message + "</Message></ExceptionInfo></detail></soap:Fault>");
+    return envelope(
+        "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>x</faultstring>"
+        "<detail><ExceptionInfo><ExceptionCode>" +
+        code + "</ExceptionCode><Message>" + message +
+        "</Message></ExceptionInfo></detail></soap:Fault>");
 }
 
 class OrderRun : public ::testing::Test {
@@ -87,21 +89,23 @@ protected:
     std::string assetReply(size_t photo, bool right = true) {
         uint32_t crc = 0;
         Crc32::fileChecksum(photos[photo], crc);
-        return result("GetAssetInfo", "<Asset><AssetFileSize>" +
-                                          std::to_string(std::filesystem::file_size(photos[photo])) +
-                                          "</AssetFileSize><AssetFileCRC32>" +
-                                          std::to_string(right ? crc : crc + 1) +
-                                          "</AssetFileCRC32></Asset>");
+        return result("GetAssetInfo",
+                      "<Asset><AssetFileSize>" +
+                          std::to_string(std::filesystem::file_size(photos[photo])) +
+                          "</AssetFileSize><AssetFileCRC32>" +
+                          std::to_string(right ? crc : crc + 1) + "</AssetFileCRC32></Asset>");
     }
     void replyBegin() {
         service.reply(200, result("BeginTransaction", "<TransactionID>42</TransactionID>"));
     }
     void replyCreate() {
-        service.reply(200, result("CreateOrder", "<OrderReference>R-1</OrderReference><FTPProperties>"
-                                                 "<FTPMode>PASSIVE</FTPMode><ServerURI>" + ftp.url() +
-                                                 "</ServerURI><LogonName>uploader</LogonName>"
-                                                 "<LogonPassword>secret</LogonPassword><RootAssetPath>"
-                                                 "/orders</RootAssetPath></FTPProperties>"));
+        service.reply(200, result("CreateOrder",
+                                  "<OrderReference>R-1</OrderReference><FTPProperties>"
+                                  "<FTPMode>PASSIVE</FTPMode><ServerURI>" +
+                                      ftp.url() +
+                                      "</ServerURI><LogonName>uploader</LogonName>"
+                                      "<LogonPassword>secret</LogonPassword><RootAssetPath>"
+                                      "/orders</RootAssetPath></FTPProperties>"));
     }
     std::string assignments() {
         std::string items;
@@ -125,11 +129,18 @@ TEST_F(OrderRun, AFullOrderIsSentWithItsProgress) {
     EXPECT_EQ(transaction->resultCode(), 0);
     EXPECT_TRUE(transaction->configurationDelivered());
     EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
-    const std::vector<std::string> expected = {
-        "501 6/0",          "502 12/1 t1256",    "503 2/1 t1256",     "503 3/1 t1257",
-        "503 4/1 t1257",    "503 5/3 upload IMG_0.JPG", "503 6/3 upload IMG_1.JPG",
-        "503 7/3 upload IMG_2.JPG", "503 9/1 t1261", "503 10/1 t1261",  "503 10/1 t1262",
-        "503 11/1 t1262"};
+    const std::vector<std::string> expected = {"501 6/0",
+                                               "502 12/1 t1256",
+                                               "503 2/1 t1256",
+                                               "503 3/1 t1257",
+                                               "503 4/1 t1257",
+                                               "503 5/3 upload IMG_0.JPG",
+                                               "503 6/3 upload IMG_1.JPG",
+                                               "503 7/3 upload IMG_2.JPG",
+                                               "503 9/1 t1261",
+                                               "503 10/1 t1261",
+                                               "503 10/1 t1262",
+                                               "503 11/1 t1262"};
     EXPECT_EQ(host.posts, expected);
     for (size_t i = 0; i < 3; ++i) {
         std::ifstream sent(ftp.root.file("orders/" + std::to_string(10 + i) + ".jpg"));
@@ -138,7 +149,8 @@ TEST_F(OrderRun, AFullOrderIsSentWithItsProgress) {
                   std::string(std::istreambuf_iterator<char>(original), {}));
     }
     const auto begin = service.nextRequest();
-    EXPECT_TRUE(begin.hasHeader("SOAPAction: \"http://www.lumenhaven.com/OVRAService/BeginTransaction\""));
+    EXPECT_TRUE(
+        begin.hasHeader("SOAPAction: \"http://www.lumenhaven.com/OVRAService/BeginTransaction\""));
     EXPECT_NE(begin.body.find("<m:TransactionID>0</m:TransactionID>"), std::string::npos);
     const auto create = service.nextRequest();
     EXPECT_NE(create.body.find("<m:TransactionID>42</m:TransactionID>"), std::string::npos);
@@ -204,7 +216,8 @@ TEST_F(OrderRun, AFailedCheckIsRetriedWithinThePassBudget) {
     transaction->runWithWatchdog();
     EXPECT_EQ(transaction->resultCode(), 3);
     int retries = 0;
-    for (const auto& post : host.posts) retries += post == "505 0/0 Retrying upload for file: IMG_0.JPG";
+    for (const auto& post : host.posts)
+        retries += post == "505 0/0 Retrying upload for file: IMG_0.JPG";
     EXPECT_EQ(retries, 3);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: t1266\r\n");

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/TempFolder.h"
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/SoapLog.h"
 
@@ -34,17 +34,22 @@ TEST(SoapLog, MasksSecretsAndPersonalDataAsElementsAndAttributes) {
                                "pw2", "QUJD", "Oslo", "Road 1", "secret"})
         EXPECT_EQ(masked.find(secret), std::string::npos) << secret << " in " << masked;
     EXPECT_NE(masked.find("<m:OrderReference>R-9</m:OrderReference>"), std::string::npos);
-    EXPECT_NE(masked.find("<m:AuthenticationKey>********</m:AuthenticationKey>"), std::string::npos);
+    EXPECT_NE(masked.find("<m:AuthenticationKey>********</m:AuthenticationKey>"),
+              std::string::npos);
     EXPECT_NE(masked.find("m:LogonPassword=\"********\""), std::string::npos) << masked;
 }
 
 TEST(SoapLog, MaskingLeavesOtherMarkupAlone) {
-    struct Case { const char* text; const char* masked; };
+    struct Case {
+        const char* text;
+        const char* masked;
+    };
     const Case cases[] = {
         {"<City/><City></City>", "<City/><City>********</City>"},
-        {"<Cityname>x</Cityname><m:Order City2=\"y\">", "<Cityname>x</Cityname><m:Order City2=\"y\">"},
+        {"<Cityname>x</Cityname><m:Order City2=\"y\">",
+         "<Cityname>x</Cityname><m:Order City2=\"y\">"},
         {"<City><Part>x</Part></City>", "<City><Part>x</Part></City>"},  // not a plain value
-        {"<City a=\"1\">x", "<City a=\"1\">x"},                            // never closed
+        {"<City a=\"1\">x", "<City a=\"1\">x"},                          // never closed
         {"<a City = 'z'/>", "<a City = \"********\"/>"},
     };
     for (const auto& c : cases) EXPECT_EQ(SoapLog::mask(c.text), c.masked) << c.text;
@@ -79,7 +84,9 @@ TEST(SoapLog, WritesOnlyAtLevelTwoToAPrivateFile) {
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         const std::string text = contents(path);
         EXPECT_NE(text.find("\n\n\n<Req><AuthenticationKey>********</AuthenticationKey></Req>\n\n"
-                            "<Reply/>\n\n"), std::string::npos) << text;
+                            "<Reply/>\n\n"),
+                  std::string::npos)
+            << text;
         // The level is read once: a later change is not seen by this log.
         registry.setDword(RegRoot::CurrentUser, ApplicationProperties::kProductKey, "log", 0);
         log.write("<Second/>", "<Reply/>");

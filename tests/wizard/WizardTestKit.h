@@ -70,7 +70,8 @@ inline void addPhotoAssets(OrderTransaction& transaction, const TempFolder& fold
         uint32_t crc = 0;
         Crc32::fileChecksum(path, crc);
         file.integer("ClientFileCRC").setValue(static_cast<int32_t>(crc));
-        file.integer("ClientFileSize").setValue(static_cast<int32_t>(std::filesystem::file_size(path)));
+        file.integer("ClientFileSize")
+            .setValue(static_cast<int32_t>(std::filesystem::file_size(path)));
     }
 }
 

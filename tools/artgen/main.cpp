@@ -48,7 +48,8 @@ void drawPhotoCard(QPainter& p, int x, int y, int w, int h) {
                   inner.width() / 8, inner.width() / 8);
     p.setBrush(QColor(70, 150, 60));
     QPolygon hill;
-    hill << QPoint(inner.left(), inner.bottom() + 1) << QPoint(inner.left(), inner.top() + inner.height() * 2 / 3)
+    hill << QPoint(inner.left(), inner.bottom() + 1)
+         << QPoint(inner.left(), inner.top() + inner.height() * 2 / 3)
          << QPoint(inner.left() + inner.width() / 3, inner.top() + inner.height() / 2)
          << QPoint(inner.right() + 1, inner.top() + inner.height() * 3 / 4)
          << QPoint(inner.right() + 1, inner.bottom() + 1);
@@ -91,7 +92,8 @@ QImage appIcon() {
     p.drawRect(QRectF(-12, -8, 24, 18));
     p.setBrush(QColor(70, 150, 60));
     QPolygonF hill;
-    hill << QPointF(-12, 10) << QPointF(-12, 3) << QPointF(-4, -1) << QPointF(12, 5) << QPointF(12, 10);
+    hill << QPointF(-12, 10) << QPointF(-12, 3) << QPointF(-4, -1) << QPointF(12, 5)
+         << QPointF(12, 10);
     p.drawPolygon(hill);
     p.setBrush(QColor(250, 210, 60));
     p.drawEllipse(QPointF(6, -3), 2.5, 2.5);
@@ -111,7 +113,7 @@ QImage handCursor() {
     hand.addRoundedRect(QRectF(7, 13, 14, 11), 3, 3);  // palm
     hand.addRoundedRect(QRectF(3, 13, 6, 5), 2, 2);    // thumb
     hand.addRect(QRectF(9, 23, 10, 6));                // wrist
-    hand.setFillRule(Qt::WindingFill);  // the parts overlap; draw their outline only
+    hand.setFillRule(Qt::WindingFill);                 // the parts overlap; draw their outline only
     hand = hand.simplified();
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
@@ -161,7 +163,8 @@ QImage panelBackground() {
 // A round button face of `size` in three states side by side (normal,
 // pressed, hot) on `ground`; `drawMark` draws the symbol centred at (cx, cy).
 template <class Mark>
-QImage roundButtonStrip(int size, const QColor& ground, const QColor& face, bool antialias, Mark drawMark) {
+QImage roundButtonStrip(int size, const QColor& ground, const QColor& face, bool antialias,
+                        Mark drawMark) {
     QImage image = canvas(size * 3, size, ground);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, antialias);
@@ -179,24 +182,26 @@ QImage roundButtonStrip(int size, const QColor& ground, const QColor& face, bool
 
 // Bitmap 461: the help button, 3 frames of 22 x 22 on the white of a panel header.
 QImage helpButton() {
-    return roundButtonStrip(22, Qt::white, QColor(50, 110, 190), true, [](QPainter& p, int cx, int cy) {
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(15);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRect(cx - 10, cy - 10, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
-    });
+    return roundButtonStrip(
+        22, Qt::white, QColor(50, 110, 190), true, [](QPainter& p, int cx, int cy) {
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(15);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(QRect(cx - 10, cy - 10, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
+        });
 }
 
 // Bitmap 639: the extra button of a panel header, 3 frames of 22 x 22 on the
 // chroma key: a chevron pointing down.
 QImage optionButton() {
-    return roundButtonStrip(22, kChromaKey, QColor(90, 150, 90), false, [](QPainter& p, int cx, int cy) {
-        p.setPen(QPen(Qt::white, 2));
-        p.drawLine(cx - 5, cy - 2, cx, cy + 3);
-        p.drawLine(cx, cy + 3, cx + 5, cy - 2);
-    });
+    return roundButtonStrip(22, kChromaKey, QColor(90, 150, 90), false,
+                            [](QPainter& p, int cx, int cy) {
+                                p.setPen(QPen(Qt::white, 2));
+                                p.drawLine(cx - 5, cy - 2, cx, cy + 3);
+                                p.drawLine(cx, cy + 3, cx + 5, cy - 2);
+                            });
 }
 
 }  // namespace

@@ -19,39 +19,62 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "resources/ResourceLibrary.h"
 #include "ui/AppGlobals.h"
 #include "ui/CommandHandler.h"
 #include "ui/ContainerElement.h"
-#include "ui/FontTable.h"
-#include "ui/ResourceStrings.h"
-#include "ui/StringTable.h"
-#include "ui/WindowlessElement.h"
-#include "resources/ResourceLibrary.h"
 #include "ui/CountButton.h"
 #include "ui/EditBox.h"
 #include "ui/EditableLabel.h"
+#include "ui/FontTable.h"
 #include "ui/GroupBox.h"
 #include "ui/ImageButton.h"
 #include "ui/PanelHeader.h"
 #include "ui/ResourceBitmaps.h"
+#include "ui/ResourceStrings.h"
 #include "ui/ScrollView.h"
 #include "ui/SelectionGroup.h"
 #include "ui/SidePanel.h"
 #include "ui/Slider.h"
 #include "ui/StackPanel.h"
+#include "ui/StringTable.h"
 #include "ui/TextButton.h"
 #include "ui/TextLabel.h"
+#include "ui/WindowlessElement.h"
 
 namespace lh {
 namespace {
 
-enum Ids : int32_t { kCaption = 100, kPanel = 101, kRed = 102, kGreen = 103, kBlue = 104, kArt = 105, kGlass = 106, kPush = 107,
-                     kSmall = 110, kMedium = 111, kLarge = 112, kPhotos = 113, kApply = 114 };
+enum Ids : int32_t {
+    kCaption = 100,
+    kPanel = 101,
+    kRed = 102,
+    kGreen = 103,
+    kBlue = 104,
+    kArt = 105,
+    kGlass = 106,
+    kPush = 107,
+    kSmall = 110,
+    kMedium = 111,
+    kLarge = 112,
+    kPhotos = 113,
+    kApply = 114
+};
 // The demo's own drawings; the panel background and the header buttons come
 // from the resource library.
-enum DemoArt : int32_t { kTitleArt = 950, kHeadingArt = 951, kChoiceArt = 952, kThumbTop = 953, kThumbBottom = 954,
-                         kThumbMiddle = 955, kTrackArt = 956, kUpArt = 957, kDownArt = 958, kBadgeArt = 959,
-                         kPhotosArt = 960 };
+enum DemoArt : int32_t {
+    kTitleArt = 950,
+    kHeadingArt = 951,
+    kChoiceArt = 952,
+    kThumbTop = 953,
+    kThumbBottom = 954,
+    kThumbMiddle = 955,
+    kTrackArt = 956,
+    kUpArt = 957,
+    kDownArt = 958,
+    kBadgeArt = 959,
+    kPhotosArt = 960
+};
 enum Styles : int32_t { kTitleStyle = 1, kBodyStyle = 2 };
 
 FontTable fonts;
@@ -67,7 +90,8 @@ public:
     void paintContent(Canvas& canvas) override {
         canvas.setFont(getFont());
         canvas.setTextColor(getTextColor());
-        canvas.drawText(getText(), getInnerRect(), kTextSingleLine | kTextVCenter | kTextEndEllipsis | kTextNoPrefix);
+        canvas.drawText(getText(), getInnerRect(),
+                        kTextSingleLine | kTextVCenter | kTextEndEllipsis | kTextNoPrefix);
     }
 };
 
@@ -88,7 +112,8 @@ public:
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) {
                 int dx = x % 32 - 16, dy = y - 16, d = dx * dx + dy * dy;
-                if (d < 15 * 15 && d >= 9 * 9) art_.setPixel(x, y, x < 32 ? rgb(230, 140, 20) : rgb(20, 140, 230));
+                if (d < 15 * 15 && d >= 9 * 9)
+                    art_.setPixel(x, y, x < 32 ? rgb(230, 140, 20) : rgb(20, 140, 230));
             }
         setBackgroundColor(kColorNone);
     }
@@ -120,7 +145,9 @@ public:
         invalidate(nullptr);
     }
     void paintContent(Canvas& canvas) override {
-        Color face = pressed_ ? rgb(0, 90, 160) : isPointerInside() ? rgb(200, 225, 250) : rgb(230, 240, 250);
+        Color face = pressed_            ? rgb(0, 90, 160)
+                     : isPointerInside() ? rgb(200, 225, 250)
+                                         : rgb(230, 240, 250);
         canvas.fillRect(getInnerRect(), face);
         auto [font, color] = fonts.get(kBodyStyle);
         canvas.setFont(font);
@@ -173,7 +200,9 @@ ResourceBitmap strip(int w, int h, int frames, Color ground, Draw draw) {
     return toBitmap(image);
 }
 
-Rect shrink(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+Rect shrink(const Rect& r, int d) {
+    return {r.left + d, r.top + d, r.right - d, r.bottom - d};
+}
 
 // The demo's drawings first, then the resource library's.
 class DemoBitmaps : public BitmapTable {
@@ -181,32 +210,40 @@ public:
     DemoBitmaps() {
         const Color blue = rgb(40, 90, 160), paleBlue = rgb(200, 220, 245);
         add(kTitleArt, strip(150, 28, 1, rgb(255, 255, 255), [&](Canvas& c, int, Rect r) {
-            c.fillRect({r.left, r.top + 22, r.right - 10, r.top + 24}, rgb(230, 140, 20));
-            c.setFont(fonts.get(kTitleStyle).first);
-            c.setTextColor(blue);
-            c.drawText("Photo options", {r.left + 4, r.top, r.right, r.top + 22}, kTextSingleLine | kTextVCenter);
-        }));
+                c.fillRect({r.left, r.top + 22, r.right - 10, r.top + 24}, rgb(230, 140, 20));
+                c.setFont(fonts.get(kTitleStyle).first);
+                c.setTextColor(blue);
+                c.drawText("Photo options", {r.left + 4, r.top, r.right, r.top + 22},
+                           kTextSingleLine | kTextVCenter);
+            }));
         // Group headings have no mask colour: every pixel shows.
         add(kHeadingArt, strip(110, 18, 3, rgb(255, 255, 255), [&](Canvas& c, int i, Rect r) {
-            c.fillRect(r, i == 1 ? blue : i == 2 ? rgb(70, 130, 210) : rgb(55, 110, 185));
-            c.setFont(fonts.get(kBodyStyle).first);
-            c.setTextColor(rgb(255, 255, 255));
-            c.drawText("Print size", r, kTextSingleLine | kTextCenter | kTextVCenter);
-        }));
+                c.fillRect(r, i == 1 ? blue : i == 2 ? rgb(70, 130, 210) : rgb(55, 110, 185));
+                c.setFont(fonts.get(kBodyStyle).first);
+                c.setTextColor(rgb(255, 255, 255));
+                c.drawText("Print size", r, kTextSingleLine | kTextCenter | kTextVCenter);
+            }));
         add(kChoiceArt, strip(56, 26, 4, kMaskKey, [&](Canvas& c, int i, Rect r) {
-            Color face = i == 1 ? blue : i == 2 ? rgb(225, 235, 250) : i == 3 ? rgb(225, 225, 225) : rgb(250, 250, 250);
-            c.fillRect(shrink(r, 1), face);
-            c.frameRect(shrink(r, 1), i == 3 ? rgb(170, 170, 170) : blue);
-        }));
+                Color face = i == 1   ? blue
+                             : i == 2 ? rgb(225, 235, 250)
+                             : i == 3 ? rgb(225, 225, 225)
+                                      : rgb(250, 250, 250);
+                c.fillRect(shrink(r, 1), face);
+                c.frameRect(shrink(r, 1), i == 3 ? rgb(170, 170, 170) : blue);
+            }));
         const Color thumb[] = {rgb(120, 150, 200), rgb(60, 100, 170), rgb(150, 185, 235)};
         auto thumbPart = [&](int h, bool top, bool bottom) {
             return strip(14, h, 3, kMaskKey, [&, top, bottom](Canvas& c, int i, Rect r) {
-                Rect body = {r.left + 1, r.top + (top ? 2 : 0), r.right - 1, r.bottom - (bottom ? 2 : 0)};
+                Rect body = {r.left + 1, r.top + (top ? 2 : 0), r.right - 1,
+                             r.bottom - (bottom ? 2 : 0)};
                 c.fillRect(body, thumb[i]);
                 c.fillRect({body.left, body.top, body.left + 1, body.bottom}, rgb(40, 60, 110));
                 c.fillRect({body.right - 1, body.top, body.right, body.bottom}, rgb(40, 60, 110));
-                if (top) c.fillRect({body.left, body.top, body.right, body.top + 1}, rgb(40, 60, 110));
-                if (bottom) c.fillRect({body.left, body.bottom - 1, body.right, body.bottom}, rgb(40, 60, 110));
+                if (top)
+                    c.fillRect({body.left, body.top, body.right, body.top + 1}, rgb(40, 60, 110));
+                if (bottom)
+                    c.fillRect({body.left, body.bottom - 1, body.right, body.bottom},
+                               rgb(40, 60, 110));
             });
         };
         add(kThumbTop, thumbPart(6, true, false));
@@ -226,17 +263,18 @@ public:
         add(kUpArt, arrow(true));
         add(kDownArt, arrow(false));
         add(kBadgeArt, strip(18, 18, 1, kMaskKey, [](Canvas& c, int, Rect r) {
-            c.fillRect({r.left + 2, r.top + 1, r.right - 2, r.bottom - 1}, rgb(220, 50, 40));
-            c.fillRect({r.left + 1, r.top + 2, r.right - 1, r.bottom - 2}, rgb(220, 50, 40));
-        }));
+                c.fillRect({r.left + 2, r.top + 1, r.right - 2, r.bottom - 1}, rgb(220, 50, 40));
+                c.fillRect({r.left + 1, r.top + 2, r.right - 1, r.bottom - 2}, rgb(220, 50, 40));
+            }));
         add(kPhotosArt, strip(64, 40, 3, kMaskKey, [&](Canvas& c, int i, Rect r) {
-            c.fillRect({r.left + 6, r.top + 8, r.right - 2, r.bottom - 2}, i == 1 ? blue : rgb(90, 140, 200));
-            c.frameRect({r.left + 6, r.top + 8, r.right - 2, r.bottom - 2}, rgb(30, 50, 90));
-            c.setFont(fonts.get(kBodyStyle).first);
-            c.setTextColor(rgb(255, 255, 255));
-            c.drawText("Photos", {r.left + 6, r.top + 8, r.right - 2, r.bottom - 2},
-                       kTextSingleLine | kTextCenter | kTextVCenter);
-        }));
+                c.fillRect({r.left + 6, r.top + 8, r.right - 2, r.bottom - 2},
+                           i == 1 ? blue : rgb(90, 140, 200));
+                c.frameRect({r.left + 6, r.top + 8, r.right - 2, r.bottom - 2}, rgb(30, 50, 90));
+                c.setFont(fonts.get(kBodyStyle).first);
+                c.setTextColor(rgb(255, 255, 255));
+                c.drawText("Photos", {r.left + 6, r.top + 8, r.right - 2, r.bottom - 2},
+                           kTextSingleLine | kTextCenter | kTextVCenter);
+            }));
     }
     bool loadBitmap(int32_t id, ResourceBitmap& out) const override {
         if (BitmapTable::loadBitmap(id, out)) return true;
@@ -261,7 +299,8 @@ public:
         header->setAlignment(kAlignStretch, kAlignKeep);
         column->addChild(header.get());
 
-        auto box = makeRef<GroupBox>(kHeadingArt, rgb(255, 255, 255), rgb(168, 168, 168), true, true);
+        auto box =
+            makeRef<GroupBox>(kHeadingArt, rgb(255, 255, 255), rgb(168, 168, 168), true, true);
         box->setRect({0, 0, 250, 96});
         box->setAlignment(kAlignStretch, kAlignKeep);
         box->setMargin(6, kSideTop);
@@ -270,11 +309,13 @@ public:
         choices->setAlignment(kAlignCenter, kAlignTop);
         box->addChild(choices.get());
         group_ = makeRef<SelectionGroup>();
-        const std::pair<int32_t, const char*> sizes[] = {{kSmall, "4x6"}, {kMedium, "5x7"}, {kLarge, "8x10"}};
+        const std::pair<int32_t, const char*> sizes[] = {
+            {kSmall, "4x6"}, {kMedium, "5x7"}, {kLarge, "8x10"}};
         for (const auto& [id, text] : sizes) {
-            auto b = makeRef<ImageButton>(id, kChoiceArt, commandHandler(),
-                                          ButtonElement::kToggle | ButtonElement::kCheckShowsPressed, 4,
-                                          static_cast<int32_t>(kMaskKey));
+            auto b =
+                makeRef<ImageButton>(id, kChoiceArt, commandHandler(),
+                                     ButtonElement::kToggle | ButtonElement::kCheckShowsPressed, 4,
+                                     static_cast<int32_t>(kMaskKey));
             b->setText(text, 1);
             b->setFont(fonts.get(kBodyStyle).first, rgb(20, 40, 80));
             b->setMargin(4, kSideLeft | kSideRight);
@@ -285,7 +326,8 @@ public:
         group_->setCheckedId(kMedium);
         auto apply = makeRef<TextButton>("Apply to all photos", kApply, commandHandler(), 0);
         apply->setFont(fonts.get(kBodyStyle).first, rgb(0, 90, 200));
-        Size applySize = apply->label()->measureText();  // the button keeps its size on a font change
+        Size applySize =
+            apply->label()->measureText();  // the button keeps its size on a font change
         apply->setSize(applySize.width, applySize.height);
         apply->setAlignment(kAlignCenter, kAlignBottom);
         apply->setMargin(2, kSideBottom);
@@ -321,8 +363,10 @@ public:
         auto slider = makeRef<Slider>(0, kThumbTop, kThumbBottom, kThumbMiddle, kTrackArt, nullptr,
                                       static_cast<int32_t>(kMaskKey), true);
         auto up = makeRef<ImageButton>(0, kUpArt, nullptr, 0, 3, static_cast<int32_t>(kMaskKey));
-        auto down = makeRef<ImageButton>(0, kDownArt, nullptr, 0, 3, static_cast<int32_t>(kMaskKey));
-        auto view = makeRef<ScrollView>(slider.get(), up.get(), down.get(), ScrollView::kOwnHeight, false);
+        auto down =
+            makeRef<ImageButton>(0, kDownArt, nullptr, 0, 3, static_cast<int32_t>(kMaskKey));
+        auto view =
+            makeRef<ScrollView>(slider.get(), up.get(), down.get(), ScrollView::kOwnHeight, false);
         view->setScrollUnit(18);
         view->setRect({0, 0, 150, 90});
         view->setAlignment(kAlignKeep, kAlignTop);
@@ -332,8 +376,9 @@ public:
         auto lines = makeRef<StackPanel>();
         lines->setVertical(true);
         lines->setBackgroundColor(rgb(255, 255, 255));
-        const char* names[] = {"Beach, July 3", "Harbour at dusk", "Grandma's garden", "Lighthouse",
-                               "Picnic", "Night market", "Old town walk", "Sailing day"};
+        const char* names[] = {"Beach, July 3", "Harbour at dusk", "Grandma's garden",
+                               "Lighthouse",    "Picnic",          "Night market",
+                               "Old town walk", "Sailing day"};
         for (const char* n : names) {
             auto line = makeRef<TextLabel>(std::string(n), true);
             line->setFont(fonts.get(kBodyStyle).first, rgb(20, 40, 80));
@@ -374,8 +419,13 @@ public:
         root_->addChild(panel_.get());
         panel_->addCommandHandler(&panelHandler_);
 
-        const struct { int32_t id; Color color; int32_t h; } swatches[] = {
-            {kRed, rgb(220, 60, 60), kAlignLeft}, {kGreen, rgb(60, 180, 90), kAlignCenter}, {kBlue, rgb(60, 110, 220), kAlignRight}};
+        const struct {
+            int32_t id;
+            Color color;
+            int32_t h;
+        } swatches[] = {{kRed, rgb(220, 60, 60), kAlignLeft},
+                        {kGreen, rgb(60, 180, 90), kAlignCenter},
+                        {kBlue, rgb(60, 110, 220), kAlignRight}};
         for (const auto& s : swatches) {
             auto swatch = makeRef<Swatch>(s.id, s.color);
             swatch->setAlignment(s.h, kAlignTop);
@@ -422,7 +472,9 @@ public:
     }
     ~DemoFrame() override { root_.reset(); }
 
-    void onWindowPaint(Canvas& canvas) override { canvas.fillRect(canvas.clipBox(), rgb(236, 236, 236)); }
+    void onWindowPaint(Canvas& canvas) override {
+        canvas.fillRect(canvas.clipBox(), rgb(236, 236, 236));
+    }
     void onWindowResized() override { root_->setRect(top_->clientRect()); }
     Window* window() const { return top_.get(); }
 
@@ -440,7 +492,8 @@ private:
 // Ends the demo after a while, grabbing the window first when asked.
 class Finisher : public TimerClient {
 public:
-    Finisher(Window* window, std::string grabPath) : window_(window), grabPath_(std::move(grabPath)) {}
+    Finisher(Window* window, std::string grabPath)
+        : window_(window), grabPath_(std::move(grabPath)) {}
     void onTimer(uint32_t id) override {
         TimerService::stop(this, id);
         if (!grabPath_.empty() && !window_->grab().save(grabPath_))
@@ -461,8 +514,10 @@ int main(int argc, char** argv) {
     uint32_t quitAfter = 0;
     std::string grabPath;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--quit-after")) quitAfter = static_cast<uint32_t>(std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--grab")) grabPath = argv[i + 1];
+        if (!std::strcmp(argv[i], "--quit-after"))
+            quitAfter = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--grab"))
+            grabPath = argv[i + 1];
     }
     if (!grabPath.empty() && !quitAfter) quitAfter = 500;
 

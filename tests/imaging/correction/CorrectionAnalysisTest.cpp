@@ -15,15 +15,13 @@ constexpr float kTol = 1e-5f;
 
 class Analysis : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         block.kind = 1;
         block.wide = 0;
         block.imageCount = 0;
     }
     // Adds one image and ends the analysis; returns the image's record.
-    const ImageRecord& analyse(const EngineImage& image)
-    {
+    const ImageRecord& analyse(const EngineImage& image) {
         analysis->begin(block, settings);
         int32_t index = -1;
         EXPECT_GE(analysis->addImage(image, &index), 0);
@@ -37,8 +35,7 @@ protected:
     AnalysisBlock block;
 };
 
-TEST_F(Analysis, UniformGreyHasNoCastAndLiftsNothing)
-{
+TEST_F(Analysis, UniformGreyHasNoCastAndLiftsNothing) {
     EngineTestImage grey(100, 80);
     grey.fill(128, 128, 128);
     const ImageRecord& r = analyse(grey.image);
@@ -49,27 +46,23 @@ TEST_F(Analysis, UniformGreyHasNoCastAndLiftsNothing)
 
     // All 48 x 38 interior cells, spread over the zones of a landscape grid.
     const float counts[6] = {1824, 396, 350, 350, 364, 364};
-    for (int z = 0; z < 6; ++z)
-        EXPECT_EQ(r.zones[z].count, counts[z]) << "zone " << z;
+    for (int z = 0; z < 6; ++z) EXPECT_EQ(r.zones[z].count, counts[z]) << "zone " << z;
     EXPECT_NEAR(r.zones[0].sum[0], g, kTol);
     EXPECT_EQ(r.zones[0].sum[1], 0.0f) << "S is 0 everywhere";
     EXPECT_EQ(r.zones[0].midCount, 0.0f);
 
     // A range of 0 puts every cell into band 6 only, once, and counts it high.
-    for (int b = 0; b < 6; ++b)
-        EXPECT_EQ(r.bands[b].count, 0.0f) << "band " << b;
+    for (int b = 0; b < 6; ++b) EXPECT_EQ(r.bands[b].count, 0.0f) << "band " << b;
     EXPECT_EQ(r.bands[6].count, 1824.0f);
     EXPECT_EQ(r.toneFractions[0], 0.0f);
     EXPECT_EQ(r.toneFractions[1], 0.0f);
     EXPECT_EQ(r.toneFractions[2], 1.0f);
 
     const float expected[13] = {0, 0, 0, 0, 0, 0, 0, 0, g, g + g / 2, 0, 0, 0};
-    for (int k = 0; k < 13; ++k)
-        EXPECT_NEAR(r.cast[k], expected[k], kTol) << "cast " << k;
+    for (int k = 0; k < 13; ++k) EXPECT_NEAR(r.cast[k], expected[k], kTol) << "cast " << k;
 }
 
-TEST_F(Analysis, DarkGreyGetsABrightnessLift)
-{
+TEST_F(Analysis, DarkGreyGetsABrightnessLift) {
     EngineTestImage grey(100, 80);
     grey.fill(64, 64, 64);
     const ImageRecord& r = analyse(grey.image);
@@ -81,12 +74,12 @@ TEST_F(Analysis, DarkGreyGetsABrightnessLift)
     EXPECT_NEAR(r.cast[8], g, kTol);
 }
 
-TEST_F(Analysis, DarkAndWarmHalvesGiveBandsCastAndWhitePoint)
-{
+TEST_F(Analysis, DarkAndWarmHalvesGiveBandsCastAndWhitePoint) {
     // Columns below 40 are dark grey 20, the rest warm (blue 220, green 230,
     // red 240). The grid's interior holds 19 dark and 29 bright columns.
     EngineTestImage im(100, 80);
-    im.fillWith([](int x, int, int c) { return x < 40 ? 20u : static_cast<uint32_t>(220 + 10 * c); });
+    im.fillWith(
+        [](int x, int, int c) { return x < 40 ? 20u : static_cast<uint32_t>(220 + 10 * c); });
     const ImageRecord& r = analyse(im.image);
     const float lo = 20.0f / 255.0f, hi = 690.0f / 765.0f;
 
@@ -110,11 +103,10 @@ TEST_F(Analysis, DarkAndWarmHalvesGiveBandsCastAndWhitePoint)
     EXPECT_NEAR(r.bands[6].neutralSum[2], 240.0f / 255.0f, 1e-4f) << "a float mean of 2204 cells";
 
     const float cast = 10.0f / 255.0f;
-    const float expected[13] = {0, 0, 0, lo, 0, -cast / 2, 0, cast / 2, hi,
+    const float expected[13] = {0,  0,      0, lo, 0, -cast / 2, 0, cast / 2, hi,
                                 hi,  // g6 + w / 2 lowered to 0.9, raised back to g6
-                                0, lo / 3, 0};
-    for (int k = 0; k < 13; ++k)
-        EXPECT_NEAR(r.cast[k], expected[k], kTol) << "cast " << k;
+                                0,  lo / 3, 0};
+    for (int k = 0; k < 13; ++k) EXPECT_NEAR(r.cast[k], expected[k], kTol) << "cast " << k;
 
     // The first image of a fresh block sets the running averages.
     EXPECT_EQ(block.imageCount, 1);
@@ -123,10 +115,11 @@ TEST_F(Analysis, DarkAndWarmHalvesGiveBandsCastAndWhitePoint)
     EXPECT_NEAR(block.colourfulness[2], 20.0f / 255.0f, kTol);
 }
 
-TEST_F(Analysis, PortraitAndLandscapeReachTheSameZones)
-{
+TEST_F(Analysis, PortraitAndLandscapeReachTheSameZones) {
     EngineTestImage land(100, 80), portrait(80, 100);
-    auto scene = [](int x, int y, int c) { return static_cast<uint32_t>((x * 7 + y * 3 + c * 50) % 256); };
+    auto scene = [](int x, int y, int c) {
+        return static_cast<uint32_t>((x * 7 + y * 3 + c * 50) % 256);
+    };
     land.fillWith(scene);
     portrait.fillWith([&](int x, int y, int c) { return scene(y, x, c); });
     const ImageRecord landRecord = [&] {
@@ -142,12 +135,12 @@ TEST_F(Analysis, PortraitAndLandscapeReachTheSameZones)
     for (int z = 0; z < 6; ++z) {
         EXPECT_EQ(p.zones[z].count, landRecord.zones[z].count) << "zone " << z;
         EXPECT_NEAR(p.zones[z].sum[0], landRecord.zones[z].sum[0], kTol) << "zone " << z;
-        EXPECT_NEAR(p.zones[z].channelSum[2], landRecord.zones[z].channelSum[2], kTol) << "zone " << z;
+        EXPECT_NEAR(p.zones[z].channelSum[2], landRecord.zones[z].channelSum[2], kTol)
+            << "zone " << z;
     }
 }
 
-TEST_F(Analysis, StatisticsVectorOfAUniformGrey)
-{
+TEST_F(Analysis, StatisticsVectorOfAUniformGrey) {
     EngineTestImage grey(100, 80);
     grey.fill(128, 128, 128);
     grey.image.gains[0] = 0.5f;
@@ -174,10 +167,9 @@ TEST_F(Analysis, StatisticsVectorOfAUniformGrey)
     EXPECT_EQ(analysis->statistics(1, s), -1);
 }
 
-TEST_F(Analysis, RunningAveragesWeighLaterImagesLess)
-{
+TEST_F(Analysis, RunningAveragesWeighLaterImagesLess) {
     EngineTestImage dark(100, 80), bright(100, 80);
-    dark.fill(51, 51, 51);      // 0.2
+    dark.fill(51, 51, 51);       // 0.2
     bright.fill(204, 204, 204);  // 0.8
     analyse(dark.image);
     EXPECT_NEAR(block.channelMean[1], 0.2f, kTol);
@@ -190,11 +182,11 @@ TEST_F(Analysis, RunningAveragesWeighLaterImagesLess)
     EXPECT_NEAR(block.channelMean[1], 0.001f * 0.2f + 0.999f * 0.5f, kTol);
     EXPECT_EQ(block.imageCount, 1000);
     analyse(bright.image);
-    EXPECT_NEAR(block.channelMean[1], 0.001f * 0.8f + 0.999f * (0.001f * 0.2f + 0.999f * 0.5f), kTol);
+    EXPECT_NEAR(block.channelMean[1], 0.001f * 0.8f + 0.999f * (0.001f * 0.2f + 0.999f * 0.5f),
+                kTol);
 }
 
-TEST_F(Analysis, AFreshBlockClearsItsStatistics)
-{
+TEST_F(Analysis, AFreshBlockClearsItsStatistics) {
     block.channelMean[0] = 7.0f;
     block.histograms[1][5] = 3;
     EngineTestImage grey(100, 80);
@@ -204,8 +196,7 @@ TEST_F(Analysis, AFreshBlockClearsItsStatistics)
     EXPECT_EQ(block.histograms[1][5], 0);
 }
 
-TEST_F(Analysis, EndRefusesAForeignBlock)
-{
+TEST_F(Analysis, EndRefusesAForeignBlock) {
     EngineTestImage grey(100, 80);
     analysis->begin(block, settings);
     int32_t index;

@@ -10,14 +10,12 @@ namespace {
 
 class Engine : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         handle = correctionCreate();
         ASSERT_NE(handle, nullptr);
         block.kind = 1;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         EngineMemory::failAfter(-1);
         correctionDestroy(handle);
     }
@@ -26,26 +24,26 @@ protected:
     AnalysisBlock block;
 };
 
-TEST_F(Engine, AddImageAnswersBySize)
-{
-    struct Case { int width, height, code; };
-    const Case cases[] = {
-        {49, 40, -1}, {50, 39, -1}, {50, 40, 1},   {249, 200, 1}, {250, 199, 1}, {250, 200, 0},
-        {50, 50, 1},  {39, 50, -1}, {40, 49, -1},  {40, 50, 1},   {199, 250, 1}, {200, 249, 1},
-        {200, 250, 0}, {640, 480, 0}};
+TEST_F(Engine, AddImageAnswersBySize) {
+    struct Case {
+        int width, height, code;
+    };
+    const Case cases[] = {{49, 40, -1},  {50, 39, -1},  {50, 40, 1},   {249, 200, 1}, {250, 199, 1},
+                          {250, 200, 0}, {50, 50, 1},   {39, 50, -1},  {40, 49, -1},  {40, 50, 1},
+                          {199, 250, 1}, {200, 249, 1}, {200, 250, 0}, {640, 480, 0}};
     for (const auto& c : cases) {
         ASSERT_EQ(correctionBeginAnalysis(handle, &block), 0);
         EngineTestImage im(c.width, c.height);
         int32_t index = -7;
-        EXPECT_EQ(correctionAddImage(handle, &im.image, &index), c.code) << c.width << " x " << c.height;
+        EXPECT_EQ(correctionAddImage(handle, &im.image, &index), c.code)
+            << c.width << " x " << c.height;
         EXPECT_EQ(index, c.code < 0 ? -7 : 0) << c.width << " x " << c.height;
         correctionEndAnalysis(handle, &block);
         block.imageCount = 0;
     }
 }
 
-TEST_F(Engine, AddImageChecksKindWideAndState)
-{
+TEST_F(Engine, AddImageChecksKindWideAndState) {
     EngineTestImage im(60, 50);
     int32_t index = -7;
     EXPECT_EQ(correctionAddImage(handle, &im.image, &index), -5) << "no analysis open";
@@ -64,21 +62,18 @@ TEST_F(Engine, AddImageChecksKindWideAndState)
     EXPECT_EQ(correctionBeginAnalysis(handle, nullptr), -1);
 }
 
-TEST_F(Engine, TheTwoThousandthImageIsRefused)
-{
+TEST_F(Engine, TheTwoThousandthImageIsRefused) {
     EngineTestImage im(50, 40);
     ASSERT_EQ(correctionBeginAnalysis(handle, &block), 0);
     int32_t index = -1;
-    for (int i = 0; i < 1999; ++i)
-        ASSERT_EQ(correctionAddImage(handle, &im.image, &index), 1) << i;
+    for (int i = 0; i < 1999; ++i) ASSERT_EQ(correctionAddImage(handle, &im.image, &index), 1) << i;
     EXPECT_EQ(index, 1998);
     EXPECT_EQ(correctionAddImage(handle, &im.image, &index), -6);
     EXPECT_EQ(index, 1998);
     EXPECT_EQ(handle->analysis->imageCount(), 1999);
 }
 
-TEST_F(Engine, StateErrorsFollowTheLifecycle)
-{
+TEST_F(Engine, StateErrorsFollowTheLifecycle) {
     EngineTestImage im(60, 50), out(60, 50);
     float stats[30];
     EXPECT_EQ(correctionCorrect(handle, 0, &im.image, &out.image), -5) << "before any analysis";
@@ -116,18 +111,17 @@ TEST_F(Engine, StateErrorsFollowTheLifecycle)
     EXPECT_EQ(correctionUnsharpMask(handle, &im.image, &out.image, 1, 1.0f, 0.0f, 1.0f), 0);
 }
 
-TEST_F(Engine, EndWithoutImagesStillFinishes)
-{
+TEST_F(Engine, EndWithoutImagesStillFinishes) {
     ASSERT_EQ(correctionBeginAnalysis(handle, &block), 0);
     EXPECT_EQ(correctionEndAnalysis(handle, &block), 1);
     float b, c0, c1, c2, k;
-    EXPECT_EQ(correctionGetImageAdjustments(handle, 0, &b, &c0, &c1, &c2, &k), -1) << "finished, no image";
+    EXPECT_EQ(correctionGetImageAdjustments(handle, 0, &b, &c0, &c1, &c2, &k), -1)
+        << "finished, no image";
     EngineTestImage im(60, 50);
     EXPECT_EQ(correctionCorrect(handle, 0, &im.image, &im.image), -3);
 }
 
-TEST_F(Engine, EndRefusesAForeignBlockButClosesTheAnalysis)
-{
+TEST_F(Engine, EndRefusesAForeignBlockButClosesTheAnalysis) {
     EngineTestImage im(60, 50);
     ASSERT_EQ(correctionBeginAnalysis(handle, &block), 0);
     int32_t index;
@@ -140,8 +134,7 @@ TEST_F(Engine, EndRefusesAForeignBlockButClosesTheAnalysis)
     EXPECT_EQ(correctionGetImageStatistics(handle, 0, stats), 0) << "finished all the same";
 }
 
-TEST_F(Engine, AdjustmentsAreLimited)
-{
+TEST_F(Engine, AdjustmentsAreLimited) {
     EngineTestImage im(60, 50);
     ASSERT_EQ(correctionBeginAnalysis(handle, &block), 0);
     int32_t index;
@@ -158,8 +151,7 @@ TEST_F(Engine, AdjustmentsAreLimited)
     EXPECT_EQ(k, -0.5f);
 }
 
-TEST_F(Engine, AllocationFailureWhileAddingDropsTheAnalysis)
-{
+TEST_F(Engine, AllocationFailureWhileAddingDropsTheAnalysis) {
     EngineTestImage im(60, 50);
     ASSERT_EQ(correctionBeginAnalysis(handle, &block), 0);
     int32_t index;
@@ -174,8 +166,7 @@ TEST_F(Engine, AllocationFailureWhileAddingDropsTheAnalysis)
     EXPECT_EQ(block.imageCount, 1);
 }
 
-TEST_F(Engine, AllocationFailureWhileCreatingLeavesNoReadyHandle)
-{
+TEST_F(Engine, AllocationFailureWhileCreatingLeavesNoReadyHandle) {
     EngineMemory::failAfter(0);
     EXPECT_EQ(correctionCreate(), nullptr);
     EngineMemory::failAfter(2);  // handle and settings, then the analysis fails
@@ -187,8 +178,7 @@ TEST_F(Engine, AllocationFailureWhileCreatingLeavesNoReadyHandle)
     correctionDestroy(nullptr);
 }
 
-TEST_F(Engine, RunAnalysesAndCorrectsOneImage)
-{
+TEST_F(Engine, RunAnalysesAndCorrectsOneImage) {
     EngineTestImage src(100, 80), dst(100, 80);
     src.fill(64, 64, 64);
     float stats[30] = {};
@@ -207,11 +197,11 @@ TEST_F(Engine, RunAnalysesAndCorrectsOneImage)
     block.kind = 1;
     EXPECT_EQ(correctionRun(handle, &block, &tiny.image, &tinyOut.image, stats), -1);
     EXPECT_EQ(tinyOut.at(0, 0, 0), 9u) << "a refused image is not written";
-    EXPECT_EQ(correctionCorrect(handle, 0, &tiny.image, &tinyOut.image), -5) << "the analysis stays open";
+    EXPECT_EQ(correctionCorrect(handle, 0, &tiny.image, &tinyOut.image), -5)
+        << "the analysis stays open";
 }
 
-TEST_F(Engine, HandleReadsAndWritesBlocksAndThumbnails)
-{
+TEST_F(Engine, HandleReadsAndWritesBlocksAndThumbnails) {
     float q[24] = {};
     int32_t a = -1, b = -1;
     ASSERT_EQ(handle->block(4, &a, &b, q), 0);

@@ -16,8 +16,7 @@ namespace {
 // filter as the only step.
 class Stage : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         record.hueWeights = analysis->hueWeights();
         record.hueWeightsTransposed = analysis->hueWeightsTransposed();
         record.correctable = 1;
@@ -31,8 +30,7 @@ protected:
     CorrectionSettings settings;
 };
 
-TEST_F(Stage, DetailFilterLiftsAnIsolatedPeakOnly)
-{
+TEST_F(Stage, DetailFilterLiftsAnIsolatedPeakOnly) {
     // A megapixel keeps the detail curve at full strength (peak 30 at 30).
     EngineTestImage im(1000, 1000);
     im.fill(100, 100, 100);
@@ -47,8 +45,7 @@ TEST_F(Stage, DetailFilterLiftsAnIsolatedPeakOnly)
     EXPECT_EQ(im.at(0, 0, 1), 100u);
 }
 
-TEST_F(Stage, DetailFilterSparesSkyAndSmallImages)
-{
+TEST_F(Stage, DetailFilterSparesSkyAndSmallImages) {
     EngineTestImage sky(1000, 1000);
     sky.fill(200, 150, 100);  // blue, green, red
     sky.setPixel(500, 500, 220, 170, 120);
@@ -62,8 +59,7 @@ TEST_F(Stage, DetailFilterSparesSkyAndSmallImages)
     EXPECT_EQ(small.bytes, before) << "no interior pixels";
 }
 
-TEST_F(Stage, DetailFilterSmoothsShadowsWithFlagSix)
-{
+TEST_F(Stage, DetailFilterSmoothsShadowsWithFlagSix) {
     settings.setFlags(false, false, false, false, true, true);
     EngineTestImage im(5, 5);
     im.fill(20, 20, 20);
@@ -75,8 +71,7 @@ TEST_F(Stage, DetailFilterSmoothsShadowsWithFlagSix)
     EXPECT_EQ(im.at(0, 0, 0), 20u) << "the border stays";
 }
 
-TEST_F(Stage, MaskViewShowsWhereTheFilterWouldWork)
-{
+TEST_F(Stage, MaskViewShowsWhereTheFilterWouldWork) {
     float q[24];
     int32_t a, b;
     settings.block(4, &a, &b, q);
@@ -93,8 +88,7 @@ TEST_F(Stage, MaskViewShowsWhereTheFilterWouldWork)
     EXPECT_EQ(im.at(0, 0, 2), 100u) << "the border stays";
 }
 
-TEST_F(Stage, RowBufferFailureLeavesTheCopiedSource)
-{
+TEST_F(Stage, RowBufferFailureLeavesTheCopiedSource) {
     EngineTestImage src(60, 50), dst(60, 50);
     src.fillWith([](int x, int y, int c) { return static_cast<uint32_t>(x + y + c * 20); });
     EngineMemory::failAfter(0);
@@ -102,8 +96,7 @@ TEST_F(Stage, RowBufferFailureLeavesTheCopiedSource)
     EXPECT_EQ(dst.bytes, src.bytes);
 }
 
-TEST_F(Stage, NotCorrectableIsCopiedAndSmoothedWithFlagSix)
-{
+TEST_F(Stage, NotCorrectableIsCopiedAndSmoothedWithFlagSix) {
     record.correctable = 0;
     EngineTestImage src(4, 3), dst(4, 3);
     src.fillWith([](int x, int, int) { return static_cast<uint32_t>(30 * x); });
@@ -115,8 +108,7 @@ TEST_F(Stage, NotCorrectableIsCopiedAndSmoothedWithFlagSix)
     EXPECT_EQ(dst.at(3, 1, 0), 60u);
 }
 
-TEST_F(Stage, ResamplesALargerSourceAndRefusesASmallerOne)
-{
+TEST_F(Stage, ResamplesALargerSourceAndRefusesASmallerOne) {
     record.correctable = 0;
     EngineTestImage src(10, 4), dst(4, 4), wideDst(4, 4, 0, 1);
     src.fillWith([](int x, int, int) { return static_cast<uint32_t>(x); });
@@ -126,20 +118,19 @@ TEST_F(Stage, ResamplesALargerSourceAndRefusesASmallerOne)
     EXPECT_EQ(stage->correct(dst.image, src.image, record, settings), -1);
     EXPECT_EQ(stage->correct(src.image, wideDst.image, record, settings), -1);
     EngineTestImage grey(4, 4, 2);
-    EXPECT_EQ(stage->correct(grey.image, dst.image, record, settings), -1) << "grey cannot fill colour";
+    EXPECT_EQ(stage->correct(grey.image, dst.image, record, settings), -1)
+        << "grey cannot fill colour";
 }
 
 // The whole engine on synthetic pictures with its default settings.
 class Correct : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         handle = correctionCreate();
         block.kind = 1;
     }
     void TearDown() override { correctionDestroy(handle); }
-    int run(const EngineImage& src, const EngineImage& dst)
-    {
+    int run(const EngineImage& src, const EngineImage& dst) {
         return correctionRun(handle, &block, &src, &dst, nullptr);
     }
 
@@ -147,40 +138,43 @@ protected:
     AnalysisBlock block;
 };
 
-TEST_F(Correct, DefaultsMapEveryChannelThroughItsCurve)
-{
+TEST_F(Correct, DefaultsMapEveryChannelThroughItsCurve) {
     EngineTestImage src(300, 200), dst(300, 200);
-    src.fillWith([](int x, int y, int c) { return static_cast<uint32_t>((x * 255 / 299 + y / 4 + c * 9) % 256); });
+    src.fillWith([](int x, int y, int c) {
+        return static_cast<uint32_t>((x * 255 / 299 + y / 4 + c * 9) % 256);
+    });
     ASSERT_EQ(run(src.image, dst.image), 0);
     CorrectionRecord record;
     ASSERT_TRUE(handle->analysis->correctionFor(0, &record));
     for (int y = 0; y < 200; y += 7)
         for (int x = 0; x < 300; x += 3)
             for (int c = 0; c < 3; ++c)
-                ASSERT_EQ(dst.at(x, y, c), static_cast<uint32_t>(record.curves[c][src.at(x, y, c)] & 0xFF))
+                ASSERT_EQ(dst.at(x, y, c),
+                          static_cast<uint32_t>(record.curves[c][src.at(x, y, c)] & 0xFF))
                     << x << ", " << y << " channel " << c;
 }
 
-TEST_F(Correct, DarkGreyIsLifted)
-{
+TEST_F(Correct, DarkGreyIsLifted) {
     // Lift D = 0.39 - 64 / 255 over the black target -D / 2 and the white
     // target 1.5 x 64 / 255; gamma e = -log2(0.5 + D).
     EngineTestImage src(100, 80), dst(100, 80);
-    struct Case { uint32_t in, out; };
-    const Case cases[] = {{0, 0}, {16, 32}, {32, 75}, {64, 135}, {100, 188}, {140, 239}, {200, 255}};
+    struct Case {
+        uint32_t in, out;
+    };
+    const Case cases[] = {{0, 0},     {16, 32},   {32, 75},  {64, 135},
+                          {100, 188}, {140, 239}, {200, 255}};
     src.fill(64, 64, 64);
     for (int i = 0; i < 7; ++i)
         src.setPixel(i, 0, cases[i].in, cases[i].in, cases[i].in);  // an outer row: not measured
     ASSERT_EQ(run(src.image, dst.image), 0);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(dst.at(i, 0, 1), cases[i].out) << cases[i].in;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(dst.at(i, 0, 1), cases[i].out) << cases[i].in;
 }
 
-TEST_F(Correct, WarmHighlightCastIsReduced)
-{
+TEST_F(Correct, WarmHighlightCastIsReduced) {
     // Dark grey left, warm light right (blue 220, green 230, red 240).
     EngineTestImage src(100, 80), dst(100, 80);
-    src.fillWith([](int x, int, int c) { return x < 40 ? 20u : static_cast<uint32_t>(220 + 10 * c); });
+    src.fillWith(
+        [](int x, int, int c) { return x < 40 ? 20u : static_cast<uint32_t>(220 + 10 * c); });
     ASSERT_EQ(run(src.image, dst.image), 0);
     const int before = static_cast<int>(src.at(80, 40, 2)) - static_cast<int>(src.at(80, 40, 0));
     const int after = static_cast<int>(dst.at(80, 40, 2)) - static_cast<int>(dst.at(80, 40, 0));
@@ -189,10 +183,10 @@ TEST_F(Correct, WarmHighlightCastIsReduced)
     EXPECT_GE(dst.at(80, 40, 0), src.at(80, 40, 0)) << "blue raised towards the others";
 }
 
-TEST_F(Correct, SmallSaturationValuesChangeNothing)
-{
+TEST_F(Correct, SmallSaturationValuesChangeNothing) {
     EngineTestImage src(100, 80), plain(100, 80), saturated(100, 80);
-    src.fillWith([](int x, int y, int c) { return static_cast<uint32_t>((x * 2 + y + c * 40) % 256); });
+    src.fillWith(
+        [](int x, int y, int c) { return static_cast<uint32_t>((x * 2 + y + c * 40) % 256); });
     ASSERT_EQ(run(src.image, plain.image), 0);
     const float p[13] = {0, 0, 0.03f, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0};
     correctionSetParameters(handle, p);
@@ -209,10 +203,10 @@ TEST_F(Correct, SmallSaturationValuesChangeNothing)
     EXPECT_NE(saturated.bytes, plain.bytes);
 }
 
-TEST_F(Correct, InPlaceEqualsCopy)
-{
+TEST_F(Correct, InPlaceEqualsCopy) {
     EngineTestImage src(120, 90), dst(120, 90);
-    src.fillWith([](int x, int y, int c) { return static_cast<uint32_t>((x + 2 * y + c * 30) % 200 + 20); });
+    src.fillWith(
+        [](int x, int y, int c) { return static_cast<uint32_t>((x + 2 * y + c * 30) % 200 + 20); });
     ASSERT_EQ(run(src.image, dst.image), 0);
     block = AnalysisBlock();
     block.kind = 1;
@@ -220,19 +214,17 @@ TEST_F(Correct, InPlaceEqualsCopy)
     EXPECT_EQ(src.bytes, dst.bytes);
 }
 
-TEST_F(Correct, LinearDataIsMappedIntoTheByteDestination)
-{
+TEST_F(Correct, LinearDataIsMappedIntoTheByteDestination) {
     block.wide = 1;
     EngineTestImage src(120, 90, 0, 1), dst(120, 90);
     src.image.maxValue = 4095;
-    for (float& g : src.image.gains)
-        g = 1.0f;
-    src.fillWith([](int x, int y, int c) { return static_cast<uint32_t>(200 + 20 * x + 5 * y + 100 * c); });
+    for (float& g : src.image.gains) g = 1.0f;
+    src.fillWith(
+        [](int x, int y, int c) { return static_cast<uint32_t>(200 + 20 * x + 5 * y + 100 * c); });
     ASSERT_EQ(run(src.image, dst.image), 0);
     // The density falls as linear light rises.
     EXPECT_GT(dst.at(0, 0, 1), dst.at(119, 89, 1));
-    for (int x = 1; x < 120; ++x)
-        ASSERT_LE(dst.at(x, 45, 1), dst.at(x - 1, 45, 1)) << x;
+    for (int x = 1; x < 120; ++x) ASSERT_LE(dst.at(x, 45, 1), dst.at(x - 1, 45, 1)) << x;
 
     // Gains below 0.0001 leave the image uncorrectable: half the maximum.
     block = AnalysisBlock();

@@ -14,8 +14,7 @@ namespace {
 // A cast vector with shadow grey 0 -> black target 0 and highlight grey 1 ->
 // white target 1 and no casts; channel extremes 0 and 1.
 struct Synthesis {
-    Synthesis()
-    {
+    Synthesis() {
         image[8] = 1.0f;
         image[9] = 1.0f;
         for (int c = 0; c < 3; ++c) {
@@ -23,11 +22,10 @@ struct Synthesis {
             minimum[c] = 0.0f;
         }
     }
-    const int16_t* run(float brightness = 0.0f, float contrast = 0.0f)
-    {
+    const int16_t* run(float brightness = 0.0f, float contrast = 0.0f) {
         const float balance[3] = {0, 0, 0};
-        EXPECT_TRUE(synthesizeCurves(*table, curves, settings, average, image, maximum, minimum, brightness,
-                                     balance, contrast));
+        EXPECT_TRUE(synthesizeCurves(*table, curves, settings, average, image, maximum, minimum,
+                                     brightness, balance, contrast));
         return curves[0];
     }
 
@@ -39,8 +37,7 @@ struct Synthesis {
     float maximum[3], minimum[3];
 };
 
-TEST(CurveSynthesis, NeutralInputGivesTheIdentityCurve)
-{
+TEST(CurveSynthesis, NeutralInputGivesTheIdentityCurve) {
     Synthesis s;
     s.run();
     for (int c = 0; c < 3; ++c) {
@@ -53,11 +50,17 @@ TEST(CurveSynthesis, NeutralInputGivesTheIdentityCurve)
     EXPECT_EQ(s.curves[2][255], 255);
 }
 
-TEST(CurveSynthesis, BrightnessLiftBendsTheGamma)
-{
+TEST(CurveSynthesis, BrightnessLiftBendsTheGamma) {
     // Lift 0.1 with p6 = 1: O = 0.1, e = -log2(0.6).
-    struct Case { bool flag1; int k; int16_t value; };
-    const Case cases[] = {{true, 64, 92}, {true, 128, 153}, {true, 192, 206}, {true, 255, 255},
+    struct Case {
+        bool flag1;
+        int k;
+        int16_t value;
+    };
+    const Case cases[] = {{true, 64, 92},
+                          {true, 128, 153},
+                          {true, 192, 206},
+                          {true, 255, 255},
                           {false, 128, 128}};  // flag 1 off ignores the lift
     for (const auto& c : cases) {
         Synthesis s;
@@ -68,8 +71,7 @@ TEST(CurveSynthesis, BrightnessLiftBendsTheGamma)
     }
 }
 
-TEST(CurveSynthesis, ShadowCastMovesOneChannel)
-{
+TEST(CurveSynthesis, ShadowCastMovesOneChannel) {
     // Shadow grey 0.1, highlight grey 0.9, channel 0 with a +0.05 shadow cast.
     Synthesis s;
     s.image[3] = 0.1f;
@@ -80,9 +82,12 @@ TEST(CurveSynthesis, ShadowCastMovesOneChannel)
         s.maximum[c] = 0.9f;
     }
     s.run();
-    struct Case { int c, k; int16_t value; };
-    const Case cases[] = {{0, 128, 119}, {1, 128, 128}, {2, 128, 128}, {0, 25, 0},
-                          {1, 200, 218}, {1, 230, 255}};
+    struct Case {
+        int c, k;
+        int16_t value;
+    };
+    const Case cases[] = {{0, 128, 119}, {1, 128, 128}, {2, 128, 128},
+                          {0, 25, 0},    {1, 200, 218}, {1, 230, 255}};
     for (const auto& c : cases)
         EXPECT_EQ(s.curves[c.c][c.k], c.value) << "channel " << c.c << " entry " << c.k;
 
@@ -92,8 +97,7 @@ TEST(CurveSynthesis, ShadowCastMovesOneChannel)
     EXPECT_EQ(s.curves[0][128], 128);
 }
 
-TEST(CurveSynthesis, NormalisationShiftsBlackAndScalesWhite)
-{
+TEST(CurveSynthesis, NormalisationShiftsBlackAndScalesWhite) {
     // As above but the darkest blue lies below its new black point: the curves
     // are raised by f = -1 / 15, scaled by h = 15 / 16 and bent by
     // e = -log2(h f / 2 + 0.5).
@@ -106,15 +110,17 @@ TEST(CurveSynthesis, NormalisationShiftsBlackAndScalesWhite)
         s.maximum[c] = 0.9f;
     }
     s.run();
-    struct Case { int c, k; int16_t value; };
-    const Case cases[] = {{0, 64, 41}, {1, 64, 53}, {0, 128, 120}, {2, 128, 128},
-                          {0, 200, 214}, {1, 200, 217}, {0, 10, 0}, {1, 255, 255}};
+    struct Case {
+        int c, k;
+        int16_t value;
+    };
+    const Case cases[] = {{0, 64, 41},   {1, 64, 53},   {0, 128, 120}, {2, 128, 128},
+                          {0, 200, 214}, {1, 200, 217}, {0, 10, 0},    {1, 255, 255}};
     for (const auto& c : cases)
         EXPECT_EQ(s.curves[c.c][c.k], c.value) << "channel " << c.c << " entry " << c.k;
 }
 
-TEST(CurveSynthesis, ContrastSteepensTheMiddle)
-{
+TEST(CurveSynthesis, ContrastSteepensTheMiddle) {
     Synthesis s;
     const float p[13] = {0, 0.6f, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0};  // R = 0.3
     s.settings.setParameters(p);
@@ -124,8 +130,7 @@ TEST(CurveSynthesis, ContrastSteepensTheMiddle)
     EXPECT_EQ(s.curves[0][192], 210);
 }
 
-TEST(CurveMath, ContrastCurvesKeepTheMiddleAndInvertEachOther)
-{
+TEST(CurveMath, ContrastCurvesKeepTheMiddleAndInvertEachOther) {
     for (float s : {-0.5f, -0.2f, 0.0f, 0.0005f, 0.3f, 0.5f})
         EXPECT_FLOAT_EQ(contrastCurve(0.5f, s), 0.5f) << s;
     for (float x : {0.0f, 0.2f, 0.7f, 1.0f}) {
@@ -139,8 +144,7 @@ TEST(CurveMath, ContrastCurvesKeepTheMiddleAndInvertEachOther)
     EXPECT_GT(sigmoidCurve(0.75f, 0.3f), 0.75f);
 }
 
-TEST(CurveMath, QuadraticAndPower)
-{
+TEST(CurveMath, QuadraticAndPower) {
     EXPECT_FLOAT_EQ(quadratic(0.5f, 0.1f, 1.0f, 2.0f, false), 1.1f);
     EXPECT_EQ(quadratic(0.5f, 0.1f, 1.0f, 2.0f, true), 1.0f);
     EXPECT_EQ(quadratic(0.5f, -1.0f, 0.0f, 0.0f, true), 0.0f);

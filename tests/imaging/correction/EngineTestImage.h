@@ -12,8 +12,7 @@ namespace lh {
 // padded to 4 bytes like the program's images.
 class EngineTestImage {
 public:
-    EngineTestImage(int width, int height, int layout = 0, int wide = 0)
-    {
+    EngineTestImage(int width, int height, int layout = 0, int wide = 0) {
         image.kind = 1;
         image.layout = layout;
         image.wide = wide;
@@ -25,17 +24,14 @@ public:
         image.pixels = bytes.data();
     }
 
-    uint32_t at(int x, int y, int c) const
-    {
+    uint32_t at(int x, int y, int c) const {
         const uint8_t* row = bytes.data() + static_cast<size_t>(y) * image.stride;
-        if (!image.wide)
-            return row[x * image.channels() + c];
+        if (!image.wide) return row[x * image.channels() + c];
         uint16_t v;
         std::memcpy(&v, row + 2 * (x * image.channels() + c), 2);
         return v;
     }
-    void set(int x, int y, int c, uint32_t v)
-    {
+    void set(int x, int y, int c, uint32_t v) {
         uint8_t* row = bytes.data() + static_cast<size_t>(y) * image.stride;
         if (!image.wide) {
             row[x * image.channels() + c] = static_cast<uint8_t>(v);
@@ -44,25 +40,20 @@ public:
         uint16_t w = static_cast<uint16_t>(v);
         std::memcpy(row + 2 * (x * image.channels() + c), &w, 2);
     }
-    void setPixel(int x, int y, uint32_t c0, uint32_t c1, uint32_t c2)
-    {
+    void setPixel(int x, int y, uint32_t c0, uint32_t c1, uint32_t c2) {
         set(x, y, 0, c0);
         set(x, y, 1, c1);
         set(x, y, 2, c2);
     }
-    void fill(uint32_t c0, uint32_t c1, uint32_t c2)
-    {
+    void fill(uint32_t c0, uint32_t c1, uint32_t c2) {
         for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-                setPixel(x, y, c0, c1, c2);
+            for (int x = 0; x < image.width; ++x) setPixel(x, y, c0, c1, c2);
     }
     template <class F>
-    void fillWith(F f)
-    {
+    void fillWith(F f) {
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
-                for (int c = 0; c < image.channels(); ++c)
-                    set(x, y, c, f(x, y, c));
+                for (int c = 0; c < image.channels(); ++c) set(x, y, c, f(x, y, c));
     }
 
     EngineImage image;

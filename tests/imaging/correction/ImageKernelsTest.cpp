@@ -11,8 +11,7 @@
 namespace lh {
 namespace {
 
-TEST(ImageKernels, BoxAverageUsesBlocksOfTwoOrThreeColumnsAndATruncatedReciprocal)
-{
+TEST(ImageKernels, BoxAverageUsesBlocksOfTwoOrThreeColumnsAndATruncatedReciprocal) {
     EngineTestImage src(100, 100);
     src.fill(255, 255, 255);
     EngineTestImage dst(40, 50, 0, 1);
@@ -25,17 +24,18 @@ TEST(ImageKernels, BoxAverageUsesBlocksOfTwoOrThreeColumnsAndATruncatedReciproca
     // The source columns a cell covers: a ramp makes them visible.
     src.fillWith([](int x, int, int) { return static_cast<uint32_t>(x); });
     ASSERT_EQ(boxAverage(src.image, dst.image), 0);
-    struct Case { int k; uint32_t v; };
-    const Case cases[] = {{0, 0},  // columns 0, 1: 1 * 2 * 16384 >> 16
-                          {1, 2},  // columns 2, 3, 4: 18 * 10922 >> 16 (mean 3)
-                          {2, 5},  // columns 5, 6
+    struct Case {
+        int k;
+        uint32_t v;
+    };
+    const Case cases[] = {{0, 0},     // columns 0, 1: 1 * 2 * 16384 >> 16
+                          {1, 2},     // columns 2, 3, 4: 18 * 10922 >> 16 (mean 3)
+                          {2, 5},     // columns 5, 6
                           {39, 97}};  // columns 97, 98, 99: 588 * 10922 >> 16
-    for (const auto& c : cases)
-        EXPECT_EQ(dst.at(c.k, 0, 0), c.v) << "column " << c.k;
+    for (const auto& c : cases) EXPECT_EQ(dst.at(c.k, 0, 0), c.v) << "column " << c.k;
 }
 
-TEST(ImageKernels, BoxAverageSwapsChannelsBetweenLayouts)
-{
+TEST(ImageKernels, BoxAverageSwapsChannelsBetweenLayouts) {
     EngineTestImage src(60, 40, 1);  // red, green, blue
     src.fill(10, 20, 30);
     EngineTestImage dst(50, 40, 0, 1);
@@ -45,10 +45,13 @@ TEST(ImageKernels, BoxAverageSwapsChannelsBetweenLayouts)
     EXPECT_EQ(dst.at(3, 3, 2), 10u);
 }
 
-TEST(ImageKernels, PointResamplePicksTheNearestSourceColumn)
-{
-    struct Case { int from, to; std::vector<uint32_t> columns; };
-    const Case cases[] = {{5, 3, {0, 2, 4}}, {10, 4, {0, 3, 6, 9}}, {6, 4, {0, 2, 3, 5}}, {7, 1, {0}}};
+TEST(ImageKernels, PointResamplePicksTheNearestSourceColumn) {
+    struct Case {
+        int from, to;
+        std::vector<uint32_t> columns;
+    };
+    const Case cases[] = {
+        {5, 3, {0, 2, 4}}, {10, 4, {0, 3, 6, 9}}, {6, 4, {0, 2, 3, 5}}, {7, 1, {0}}};
     for (const auto& c : cases) {
         EngineTestImage src(c.from, 2);
         src.fillWith([](int x, int, int) { return static_cast<uint32_t>(x); });
@@ -61,8 +64,7 @@ TEST(ImageKernels, PointResamplePicksTheNearestSourceColumn)
     EXPECT_EQ(pointResample(small.image, large.image), -1);
 }
 
-TEST(ImageKernels, MismatchedImagesAreRefused)
-{
+TEST(ImageKernels, MismatchedImagesAreRefused) {
     EngineTestImage colour(8, 8), grey(8, 8, 2), other(9, 8), wide(8, 8, 0, 1);
     colour.fill(1, 2, 3);
     EXPECT_EQ(convertSameSize(grey.image, colour.image), -1);
@@ -77,8 +79,7 @@ TEST(ImageKernels, MismatchedImagesAreRefused)
     EXPECT_EQ(colour.at(0, 0, 2), 3u) << "nothing written";
 }
 
-TEST(ImageKernels, ConvertSameSizeWidensKeepsLowBytesAndSwaps)
-{
+TEST(ImageKernels, ConvertSameSizeWidensKeepsLowBytesAndSwaps) {
     EngineTestImage narrow(3, 2);
     narrow.fill(1, 200, 255);
     EngineTestImage wide(3, 2, 1, 1);
@@ -93,8 +94,7 @@ TEST(ImageKernels, ConvertSameSizeWidensKeepsLowBytesAndSwaps)
     EXPECT_EQ(back.at(0, 0, 2), 0x01u);
 }
 
-TEST(ImageKernels, ApplyCurvesMapsEachChannelByLayout)
-{
+TEST(ImageKernels, ApplyCurvesMapsEachChannelByLayout) {
     std::vector<int16_t> c0(256), c1(256), c2(256);
     for (int i = 0; i < 256; ++i) {
         c0[i] = static_cast<int16_t>(i / 2);
@@ -113,8 +113,7 @@ TEST(ImageKernels, ApplyCurvesMapsEachChannelByLayout)
     EXPECT_EQ(rgb.at(1, 1, 2), 50u);   // blue takes curve 0
 
     std::vector<int16_t> big(65536);
-    for (int i = 0; i < 65536; ++i)
-        big[i] = static_cast<int16_t>(i / 4);
+    for (int i = 0; i < 65536; ++i) big[i] = static_cast<int16_t>(i / 4);
     EngineTestImage wide(1, 1, 0, 1);
     wide.setPixel(0, 0, 4000, 8, 65535);
     ASSERT_EQ(applyCurves(wide.image, big.data(), big.data(), big.data()), 0);
@@ -123,14 +122,12 @@ TEST(ImageKernels, ApplyCurvesMapsEachChannelByLayout)
     EXPECT_EQ(wide.at(0, 0, 2), 16383u);
 }
 
-TEST(ImageKernels, BoxFilterAveragesFullWindowsAndKeepsFlatAreas)
-{
+TEST(ImageKernels, BoxFilterAveragesFullWindowsAndKeepsFlatAreas) {
     EngineTestImage flat(7, 5);
     flat.fill(255, 128, 1);
     ASSERT_EQ(boxFilter(flat.image, flat.image, 1, true), 0);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x)
-            ASSERT_EQ(flat.at(x, y, 0), 255u) << x << ", " << y;
+        for (int x = 0; x < 7; ++x) ASSERT_EQ(flat.at(x, y, 0), 255u) << x << ", " << y;
     EXPECT_EQ(flat.at(3, 2, 1), 128u);
 
     // Columns 0, 10, 20, 30, 40: edge outputs take the nearest full window.
@@ -147,9 +144,12 @@ TEST(ImageKernels, BoxFilterAveragesFullWindowsAndKeepsFlatAreas)
     }
 }
 
-TEST(ImageKernels, SaturationScalesWithinTheHeadroom)
-{
-    struct Case { uint32_t in[3]; float x; uint32_t out[3]; };
+TEST(ImageKernels, SaturationScalesWithinTheHeadroom) {
+    struct Case {
+        uint32_t in[3];
+        float x;
+        uint32_t out[3];
+    };
     const Case cases[] = {
         {{100, 120, 140}, 0.5f, {90, 120, 150}},    // gain 384
         {{10, 20, 30}, 1.0f, {0, 20, 40}},          // gain 512 just fits
@@ -166,15 +166,13 @@ TEST(ImageKernels, SaturationScalesWithinTheHeadroom)
     }
 }
 
-TEST(ImageKernels, UnsharpMaskSharpensAnEdgeAndRespectsTheThreshold)
-{
+TEST(ImageKernels, UnsharpMaskSharpensAnEdgeAndRespectsTheThreshold) {
     EngineTestImage edge(5, 3);
     edge.fillWith([](int x, int, int) { return x >= 3 ? 90u : 0u; });
     EngineTestImage out(5, 3);
     ASSERT_EQ(unsharpMask(edge.image, out.image, 1, 1.0f, 0.0f, 1.0f), 0);
     const uint32_t expected[] = {0, 0, 0, 120, 120};
-    for (int x = 0; x < 5; ++x)
-        EXPECT_EQ(out.at(x, 1, 1), expected[x]) << x;
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(out.at(x, 1, 1), expected[x]) << x;
 
     ASSERT_EQ(unsharpMask(edge.image, out.image, 1, 3.0f, 1.0f, 1.0f), 0);
     for (int x = 0; x < 5; ++x)
@@ -185,8 +183,7 @@ TEST(ImageKernels, UnsharpMaskSharpensAnEdgeAndRespectsTheThreshold)
     EXPECT_EQ(out.at(3, 1, 0), 115u);
 }
 
-TEST(ImageKernels, FillHistogramAndEqualise)
-{
+TEST(ImageKernels, FillHistogramAndEqualise) {
     EngineTestImage im(2, 1);
     ASSERT_EQ(fillConstant(im.image, 0.5f), 0);
     EXPECT_EQ(im.at(1, 0, 2), 127u);
@@ -211,8 +208,7 @@ TEST(ImageKernels, FillHistogramAndEqualise)
     EXPECT_EQ(out.at(1, 0, 2), 201u);
 }
 
-TEST(ImageKernels, GreyAndMixingKernels)
-{
+TEST(ImageKernels, GreyAndMixingKernels) {
     EngineTestImage colour(3, 3), grey(3, 3, 2), back(3, 3);
     colour.fill(10, 20, 30);
     ASSERT_EQ(toGrey(colour.image, grey.image, nullptr, false), 0);
@@ -238,8 +234,7 @@ TEST(ImageKernels, GreyAndMixingKernels)
     EXPECT_EQ(range.at(0, 2, 1), 90u) << "the margin copies its neighbour";
 }
 
-TEST(ImageKernels, ScratchAllocationFailureWritesNothing)
-{
+TEST(ImageKernels, ScratchAllocationFailureWritesNothing) {
     EngineTestImage im(6, 6);
     im.fillWith([](int x, int y, int) { return static_cast<uint32_t>(x * 40 + y); });
     const auto before = im.bytes;

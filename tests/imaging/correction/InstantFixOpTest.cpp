@@ -21,12 +21,10 @@ namespace lh {
 namespace {
 
 // A photo decoded straight with libjpeg into a top-down image of `channels`.
-RefPtr<Dib> loadPhoto(const std::string& path, int channels)
-{
+RefPtr<Dib> loadPhoto(const std::string& path, int channels) {
     FILE* file = std::fopen(path.c_str(), "rb");
     EXPECT_NE(file, nullptr) << path;
-    if (!file)
-        return {};
+    if (!file) return {};
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -51,14 +49,12 @@ RefPtr<Dib> loadPhoto(const std::string& path, int channels)
     return image;
 }
 
-RefPtr<Dib> rose(int channels = 3)
-{
+RefPtr<Dib> rose(int channels = 3) {
     return loadPhoto(std::string(LH_TEST_DATA) + "/correction/rose.jpg", channels);
 }
 
 // The engine run by hand on a 24-bit copy, as the operation should do it.
-RefPtr<Dib> correctedByEngine(Dib& source)
-{
+RefPtr<Dib> correctedByEngine(Dib& source) {
     const DibSize size = source.size();
     RefPtr<Dib> copy(new DibSection(size.width, size.height, 3));
     DibWalker to(*copy), from(source);
@@ -77,8 +73,7 @@ RefPtr<Dib> correctedByEngine(Dib& source)
     return copy;
 }
 
-RefPtr<Dib> copy24(Dib& source)
-{
+RefPtr<Dib> copy24(Dib& source) {
     const DibSize size = source.size();
     RefPtr<Dib> copy(new DibSection(size.width, size.height, 3));
     DibWalker to(*copy), from(source);
@@ -86,13 +81,11 @@ RefPtr<Dib> copy24(Dib& source)
     return copy;
 }
 
-uint32_t pixel(Dib& image, int x, int y)
-{
+uint32_t pixel(Dib& image, int x, int y) {
     return DibWalker(image).getPixel(x, y);
 }
 
-TEST(InstantFixOp, IsKindThreeWithoutAnInPlaceForm)
-{
+TEST(InstantFixOp, IsKindThreeWithoutAnInPlaceForm) {
     RefPtr<InstantFixOp> op(new InstantFixOp);
     EXPECT_EQ(op->kind(), 3);
     EXPECT_FALSE(op->supportsInPlaceOp());
@@ -106,8 +99,7 @@ TEST(InstantFixOp, IsKindThreeWithoutAnInPlaceForm)
     }
 }
 
-TEST(InstantFixOp, CorrectsARealPhotoAndUndoRestoresIt)
-{
+TEST(InstantFixOp, CorrectsARealPhotoAndUndoRestoresIt) {
     RefPtr<Dib> photo = rose();
     ASSERT_TRUE(photo);
     const RefPtr<Dib> original = copy24(*photo);
@@ -120,7 +112,8 @@ TEST(InstantFixOp, CorrectsARealPhotoAndUndoRestoresIt)
     Dib* fixed = session->current();
     EXPECT_EQ(fixed->header()->biBitCount, 24);
     EXPECT_FALSE(fixed->equals(*original)) << "the photo was corrected";
-    EXPECT_TRUE(fixed->equals(*correctedByEngine(*original))) << "exactly the engine's one-image pass";
+    EXPECT_TRUE(fixed->equals(*correctedByEngine(*original)))
+        << "exactly the engine's one-image pass";
     // Pinned once the engine matched every table: the 70 x 46 photo is
     // accepted with the small-image warning; a petal keeps its red while its
     // green and blue are pulled down by the black point.
@@ -132,8 +125,7 @@ TEST(InstantFixOp, CorrectsARealPhotoAndUndoRestoresIt)
     EXPECT_FALSE(session->canUndo());
 }
 
-TEST(InstantFixOp, ASecondRunCorrectsTheCorrectedPhotoAgain)
-{
+TEST(InstantFixOp, ASecondRunCorrectsTheCorrectedPhotoAgain) {
     RefPtr<Dib> photo = rose();
     RefPtr<InstantFixOp> op(new InstantFixOp);
     RefPtr<Dib> once = op->apply(photo.get(), nullptr);
@@ -143,8 +135,7 @@ TEST(InstantFixOp, ASecondRunCorrectsTheCorrectedPhotoAgain)
     EXPECT_TRUE(again->equals(*once)) << "no state is kept between runs";
 }
 
-TEST(InstantFixOp, AThirtyTwoBitSourceGivesTheSameTwentyFourBitResult)
-{
+TEST(InstantFixOp, AThirtyTwoBitSourceGivesTheSameTwentyFourBitResult) {
     RefPtr<Dib> photo24 = rose(3), photo32 = rose(4);
     RefPtr<InstantFixOp> op(new InstantFixOp);
     RefPtr<UndoOp> undo;
@@ -157,8 +148,7 @@ TEST(InstantFixOp, AThirtyTwoBitSourceGivesTheSameTwentyFourBitResult)
     EXPECT_EQ(undo->saved(), photo32.get());
 }
 
-TEST(InstantFixOp, ATooSmallPhotoYieldsAnUnchangedCopy)
-{
+TEST(InstantFixOp, ATooSmallPhotoYieldsAnUnchangedCopy) {
     for (int channels : {3, 4}) {
         RefPtr<Dib> small(new DibSection(30, 30, channels));
         DibWalker walker(*small);
@@ -172,8 +162,7 @@ TEST(InstantFixOp, ATooSmallPhotoYieldsAnUnchangedCopy)
     }
 }
 
-TEST(InstantFixOp, AnEngineOutOfMemoryLeavesTheSourceNotABlackPhoto)
-{
+TEST(InstantFixOp, AnEngineOutOfMemoryLeavesTheSourceNotABlackPhoto) {
     RefPtr<Dib> photo = rose();
     RefPtr<InstantFixOp> op(new InstantFixOp);
     // 0: no handle at all; 4: handle and its parts, then the image record.
@@ -185,18 +174,19 @@ TEST(InstantFixOp, AnEngineOutOfMemoryLeavesTheSourceNotABlackPhoto)
     }
 }
 
-TEST(InstantFixOp, AFourByteDestinationGetsTheMarkerPattern)
-{
+TEST(InstantFixOp, AFourByteDestinationGetsTheMarkerPattern) {
     RefPtr<Dib> photo = rose();
     RefPtr<Dib> target(new DibSection(5, 4, 4));
     DibWalker from(*photo, 0, 0, 5, 4), to(*target);
     runInstantFix(from, to);
     const uint32_t white = 0xFFFFFF;
-    struct Case { int x, y; uint32_t value; };
-    const Case cases[] = {{0, 0, white}, {1, 1, white}, {2, 0, 0}, {0, 2, 0}, {2, 2, white}, {4, 3, white},
-                          {1, 3, 0}, {4, 1, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(pixel(*target, c.x, c.y), c.value) << c.x << ", " << c.y;
+    struct Case {
+        int x, y;
+        uint32_t value;
+    };
+    const Case cases[] = {{0, 0, white}, {1, 1, white}, {2, 0, 0}, {0, 2, 0},
+                          {2, 2, white}, {4, 3, white}, {1, 3, 0}, {4, 1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(pixel(*target, c.x, c.y), c.value) << c.x << ", " << c.y;
 }
 
 }  // namespace

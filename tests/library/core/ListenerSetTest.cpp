@@ -125,7 +125,11 @@ TEST(ListenerSet, OwnerDestroyedDuringNotification) {
     Recorder a, b;
     a.log = b.log = &log;
     a.id = 1, b.id = 2;
-    a.action = b.action = [&] { delete subject; subject = nullptr; a.action = b.action = nullptr; };
+    a.action = b.action = [&] {
+        delete subject;
+        subject = nullptr;
+        a.action = b.action = nullptr;
+    };
     subject->set.add(&a);
     subject->set.add(&b);
     subject->set.notify(subject, 5);

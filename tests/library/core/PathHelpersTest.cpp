@@ -20,9 +20,13 @@
 namespace lh {
 namespace {
 
-void touch(const std::string& path) { std::ofstream(path) << "x"; }
+void touch(const std::string& path) {
+    std::ofstream(path) << "x";
+}
 
-bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 // Answers every stat with a chosen errno, as a file system would.
 class FailingStat : public PosixFileSystem {
@@ -173,8 +177,8 @@ TEST(PathHelpers, FileExistsAnswersByTheErrorTable) {
         int error;
         bool exists;
     };
-    const Case cases[] = {{ENOENT, false},  {ENOTDIR, false}, {ENAMETOOLONG, false},
-                          {ENOMEDIUM, false}, {EACCES, true}, {EIO, true},
+    const Case cases[] = {{ENOENT, false},    {ENOTDIR, false}, {ENAMETOOLONG, false},
+                          {ENOMEDIUM, false}, {EACCES, true},   {EIO, true},
                           {ELOOP, true},      {EPERM, true}};
     for (const Case& c : cases) {
         FailingStat fs(c.error);
@@ -346,9 +350,14 @@ namespace {
 TEST(PathHelpers, FormatDateFollowsThePicture) {
     // The "C" locale of the tests gives English names.
     const DateTime date(2004, 3, 7, 10, 0, 0, 0);
-    struct Case { const char* picture; const char* text; };
+    struct Case {
+        const char* picture;
+        const char* text;
+    };
     const Case cases[] = {
-        {"yyyy-MM-dd", "2004-03-07"}, {"d MMMM yyyy", "7 March 2004"}, {"ddd, d MMM yy", "Sun, 7 Mar 04"},
+        {"yyyy-MM-dd", "2004-03-07"},
+        {"d MMMM yyyy", "7 March 2004"},
+        {"ddd, d MMM yy", "Sun, 7 Mar 04"},
         {"'Day' d", "Day 7"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatDate(date, c.picture), c.text) << c.picture;

@@ -10,14 +10,28 @@ namespace lh {
 namespace {
 
 TEST(WordSort, OrdersPairs) {
-    struct Case { const char* less; const char* greater; };
+    struct Case {
+        const char* less;
+        const char* greater;
+    };
     const Case cases[] = {
-        {"soap", "SOAP-ENC"}, {"SOAP-ENC", "xsd"}, {"xsd", "xsi"},
-        {"vizo", "vizo-dt"},  {"a", "A"},          {"A", "b"},
-        {"abc", "ABD"},       {"coop", "co-op"},   {"co-op", "cop"},
-        {"it's", "its-x"},    {"!x", "0"},         {"9", "a"},
-        {" ", "_"},           {"photo 10", "Photo 2"}, {"", "a"},
-        {"name", "names"},    {"aB", "Ab"},
+        {"soap", "SOAP-ENC"},
+        {"SOAP-ENC", "xsd"},
+        {"xsd", "xsi"},
+        {"vizo", "vizo-dt"},
+        {"a", "A"},
+        {"A", "b"},
+        {"abc", "ABD"},
+        {"coop", "co-op"},
+        {"co-op", "cop"},
+        {"it's", "its-x"},
+        {"!x", "0"},
+        {"9", "a"},
+        {" ", "_"},
+        {"photo 10", "Photo 2"},
+        {"", "a"},
+        {"name", "names"},
+        {"aB", "Ab"},
     };
     for (const auto& c : cases) {
         EXPECT_LT(compareWords(c.less, c.greater), 0) << c.less << " < " << c.greater;
@@ -34,7 +48,8 @@ TEST(WordSort, EqualOnlyWhenIdentical) {
 TEST(WordSort, SortsAMapOfPrefixes) {
     std::vector<std::string> names{"xsi", "vizo-dt", "SOAP-ENC", "xsd", "soap", "vizo"};
     std::sort(names.begin(), names.end(), WordLess());
-    EXPECT_EQ(names, (std::vector<std::string>{"soap", "SOAP-ENC", "vizo", "vizo-dt", "xsd", "xsi"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"soap", "SOAP-ENC", "vizo", "vizo-dt", "xsd", "xsi"}));
 }
 
 }  // namespace

@@ -19,7 +19,11 @@ std::pair<int, int> inkColumns(const PixelImage& image, Color background) {
 }
 
 TEST(Canvas, TextIsAlignedInsideItsRectangle) {
-    struct Case { uint32_t format; int minFirst; int maxLast; };
+    struct Case {
+        uint32_t format;
+        int minFirst;
+        int maxLast;
+    };
     const Case cases[] = {{kTextLeft, 0, 30}, {kTextCenter, 30, 70}, {kTextRight, 70, 99}};
     for (const auto& c : cases) {
         PixelImage image(100, 20, rgb(255, 255, 255));

@@ -75,16 +75,22 @@ TEST(Dialog, InitGetsTheCreatorsValueAndCommandsReachTheProcedure) {
 }
 
 TEST(Dialog, UnhandledOkCancelAndCloseGetTheDefault) {
-    struct Case { int action; int32_t result; };  // 0 click OK, 1 click Cancel, 2 close request
+    struct Case {
+        int action;
+        int32_t result;
+    };  // 0 click OK, 1 click Cancel, 2 close request
     const Case cases[] = {{0, Dialog::kOk}, {1, Dialog::kCancel}, {2, Dialog::kCancel}};
     for (const auto& c : cases) {
         WaitBox box;
         std::string text = "x";
         Dialog dialog(&box, kLayout, nullptr, reinterpret_cast<intptr_t>(&text));
         dialog.show();
-        if (c.action == 0) dialog.clickControl(1);
-        else if (c.action == 1) dialog.clickControl(2);
-        else dialog.requestClose();
+        if (c.action == 0)
+            dialog.clickControl(1);
+        else if (c.action == 1)
+            dialog.clickControl(2);
+        else
+            dialog.requestClose();
         EXPECT_TRUE(dialog.isEnded()) << "action " << c.action;
         EXPECT_EQ(dialog.result(), c.result) << "action " << c.action;
     }

@@ -146,7 +146,8 @@ TEST(MessageBoxRecorder, NotesBoxesAndAnswersInTurn) {
     {
         MessageBoxRecorder recorder;
         recorder.queueAnswer(kIdCancel);
-        EXPECT_EQ(showMessageBox(nullptr, "Delete?", "Lumenhaven", kMbOkCancel | kMbIconWarning), kIdCancel);
+        EXPECT_EQ(showMessageBox(nullptr, "Delete?", "Lumenhaven", kMbOkCancel | kMbIconWarning),
+                  kIdCancel);
         EXPECT_EQ(showMessageBox(nullptr, "Done.", "Lumenhaven", kMbOk), kIdOk);
         ASSERT_EQ(recorder.boxes().size(), 2u);
         EXPECT_EQ(recorder.boxes()[0].text, "Delete?");
