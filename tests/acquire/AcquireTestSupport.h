@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ inline bool runTool(std::vector<std::string> args) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// For helpers that build a test's input: a tool that fails stops the test at
+// once (the test framework reports the exception) instead of letting it go on
+// with input that was never made.
+inline void runToolOrThrow(std::vector<std::string> args) {
+    if (!runTool(args)) {
+        std::string line;
+        for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
+        throw std::runtime_error("could not make the test's input: " + line);
+    }
 }
 
 // Runs a tool and answers what it wrote to its standard output.

@@ -23,12 +23,12 @@ std::string makeJpeg(const TempDir& dir, const std::string& name,
     std::string ppm = dir.file(name + ".ppm");
     writeBytes(ppm, rampPpm(16, 8));
     std::string jpeg = dir.file(name);
-    EXPECT_TRUE(runTool({"cjpeg", "-quality", "90", "-outfile", jpeg, ppm}));
+    runToolOrThrow({"cjpeg", "-quality", "90", "-outfile", jpeg, ppm});
     if (!exiftoolArgs.empty()) {
         std::vector<std::string> args = {"exiftool", "-q", "-overwrite_original"};
         args.insert(args.end(), exiftoolArgs.begin(), exiftoolArgs.end());
         args.push_back(jpeg);
-        EXPECT_TRUE(runTool(args));
+        runToolOrThrow(args);
     }
     return jpeg;
 }

@@ -37,13 +37,13 @@ std::string makeJpeg(const TempDir& dir, const std::string& name, int width, int
     std::string ppm = dir.file(name + ".ppm");
     writeBytes(ppm, flatPpm(width, height, 30, 120, 220));
     std::string jpeg = dir.file(name);
-    EXPECT_TRUE(runTool({"cjpeg", "-quality", "95", "-outfile", jpeg, ppm}));
+    runToolOrThrow({"cjpeg", "-quality", "95", "-outfile", jpeg, ppm});
     std::filesystem::remove(ppm);
     if (!exiftoolArgs.empty()) {
         std::vector<std::string> args = {"exiftool", "-q", "-overwrite_original"};
         args.insert(args.end(), exiftoolArgs.begin(), exiftoolArgs.end());
         args.push_back(jpeg);
-        EXPECT_TRUE(runTool(args));
+        runToolOrThrow(args);
     }
     return jpeg;
 }

@@ -195,9 +195,11 @@ TEST(PicturePixels, WorkBufferWritesBackInPlaceOrReplacesThePicture) {
     PictureWorkBuffer smaller(holder, 2, 2);
     smaller.view().pixels[0] = 7;
     smaller.writeBack();
+    // A new picture of the smaller size takes the old one's place; its pixels
+    // are its own, so the caller's buffer keeps what it held.
     ASSERT_TRUE(holder);
-    EXPECT_NE(holder.get(), original);
     EXPECT_EQ(holder->type(), kPictureJpeg);
+    EXPECT_NE(holder->pixelView().pixels, pixels.bytes.data());
     int32_t w, h;
     holder->loadedSize(&w, &h);
     EXPECT_EQ(w, 2);

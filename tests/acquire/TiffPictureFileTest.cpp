@@ -21,7 +21,7 @@ std::string makeTiff(const TempDir& dir, const std::string& name) {
     std::string ppm = dir.file(name + ".ppm");
     writeBytes(ppm, rampPpm(kWidth, kHeight));
     std::string tiff = dir.file(name);
-    EXPECT_TRUE(runTool({"ppm2tiff", ppm, tiff}));
+    runToolOrThrow({"ppm2tiff", ppm, tiff});
     return tiff;
 }
 
