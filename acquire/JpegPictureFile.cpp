@@ -10,12 +10,12 @@
 #include "acquire/JpegSegmentIndex.h"
 #include "acquire/PixelDib.h"
 #include "acquire/ReplacementFile.h"
+#include "core/Exception.h"
 #include "imaging/BufferDib.h"
 #include "imaging/DibSection.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegDecompressor.h"
 #include "imaging/JpegTransformer.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

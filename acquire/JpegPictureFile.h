@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "acquire/PictureFile.h"
+#include "core/Counted.h"
 #include "imaging/Dib.h"
-#include "library/core/Counted.h"
 
 namespace lh {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "platform/LocalTime.h"
 
 namespace lh {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "library/core/Counted.h"
-#include "library/core/MappedFile.h"
+#include "core/Counted.h"
+#include "platform/MappedFile.h"
 
 namespace lh {
 

@@ -10,12 +10,12 @@
 #include "acquire/JpegPictureFile.h"
 #include "acquire/PixelDib.h"
 #include "acquire/TiffPictureFile.h"
+#include "core/Exception.h"
 #include "imaging/AreaAverage.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/ImageCanvas.h"
 #include "imaging/JpegCodec.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 

@@ -6,7 +6,7 @@
 #include <tiffio.h>
 
 #include "acquire/ReplacementFile.h"
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 namespace {

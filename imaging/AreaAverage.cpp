@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Exception.h"
 #include "imaging/DibWalker.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "core/Counted.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
 #include "imaging/BitmapInfo.h"
 #include "imaging/DibSize.h"
-#include "library/core/Counted.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
 
 namespace lh {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Exception.h"
 #include "imaging/DibPoint.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 

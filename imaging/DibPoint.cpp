@@ -1,6 +1,6 @@
 #include "imaging/DibPoint.h"
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 

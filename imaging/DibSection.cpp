@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 namespace {

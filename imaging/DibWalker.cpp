@@ -1,8 +1,8 @@
 #include "imaging/DibWalker.h"
 
+#include "core/Exception.h"
 #include "imaging/Dib.h"
 #include "imaging/DibMask.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

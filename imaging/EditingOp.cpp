@@ -1,8 +1,8 @@
 #include "imaging/EditingOp.h"
 
+#include "core/Exception.h"
 #include "imaging/Dib.h"
 #include "imaging/UndoOp.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Exception.h"
 #include "imaging/BufferDib.h"
 #include "imaging/EditingOp.h"
 #include "imaging/FitFactor.h"
@@ -15,7 +16,6 @@
 #include "imaging/JpegDecompressor.h"
 #include "imaging/JpegTransformer.h"
 #include "imaging/RotateOp.h"
-#include "library/core/Exception.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
 

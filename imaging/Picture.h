@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Counted.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
 #include "imaging/Dib.h"
 #include "imaging/DibSize.h"
-#include "library/core/Counted.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
 
 namespace lh {
 

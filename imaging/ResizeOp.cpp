@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/Exception.h"
 #include "imaging/AreaAverage.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/FitFactor.h"
 #include "imaging/UndoOp.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

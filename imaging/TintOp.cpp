@@ -1,10 +1,10 @@
 #include "imaging/TintOp.h"
 
+#include "core/Exception.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/TintKernel.h"
 #include "imaging/UndoOp.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 

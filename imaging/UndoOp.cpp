@@ -1,8 +1,8 @@
 #include "imaging/UndoOp.h"
 
+#include "core/Exception.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Counted.h"
+#include "core/Uuid.h"
 #include "library/ItemStore.h"
 #include "library/OrderIndex.h"
-#include "library/core/Counted.h"
-#include "library/core/Uuid.h"
 
 namespace lh {
 

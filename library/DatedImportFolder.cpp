@@ -1,9 +1,9 @@
 #include "library/DatedImportFolder.h"
 
-#include "library/SettingsAccess.h"
 #include "library/SpecialFolder.h"
-#include "library/core/PathHelpers.h"
+#include "platform/PathHelpers.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
 
 namespace lh {
 

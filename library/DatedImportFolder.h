@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "library/core/DateTime.h"
+#include "core/DateTime.h"
 #include "platform/FileSystem.h"
 
 // Where an import from a camera, card or disc goes: a new folder named after

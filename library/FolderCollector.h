@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/core/FileTime.h"
+#include "core/FileTime.h"
 
 namespace lh {
 

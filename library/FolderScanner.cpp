@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "library/FolderCollector.h"
-#include "library/core/PathHelpers.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
 
 namespace lh {
 

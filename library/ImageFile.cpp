@@ -1,8 +1,8 @@
 #include "library/ImageFile.h"
 
+#include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "library/ItemKindQuery.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ObserverHolder.h"
 #include "imaging/DibSize.h"
 #include "imaging/Picture.h"
 #include "library/ImageSource.h"
-#include "library/core/ObserverHolder.h"
 
 namespace lh {
 

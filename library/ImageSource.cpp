@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "library/core/PathHelpers.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
 
 namespace lh {
 

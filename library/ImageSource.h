@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Counted.h"
+#include "core/DateTime.h"
+#include "core/FileTime.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
 #include "imaging/Picture.h"
-#include "library/core/Counted.h"
-#include "library/core/DateTime.h"
-#include "library/core/FileTime.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
 
 namespace lh {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Counted.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
+#include "core/Uuid.h"
 #include "library/PhotoItem.h"
 #include "library/StoreEvent.h"
-#include "library/core/Counted.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
-#include "library/core/Uuid.h"
 
 namespace lh {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/core/Counted.h"
-#include "shared/Enumerator.h"
+#include "core/Counted.h"
+#include "core/Enumerator.h"
 
 namespace lh {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "library/core/FileTime.h"
+#include "core/FileTime.h"
 
 namespace lh {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/core/Counted.h"
+#include "core/Counted.h"
 
 namespace lh {
 

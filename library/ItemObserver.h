@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Listener.h"
+#include "core/ObserverHolder.h"
 #include "library/PhotoItem.h"
-#include "library/core/Listener.h"
-#include "library/core/ObserverHolder.h"
 
 namespace lh {
 

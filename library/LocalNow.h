@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/core/DateTime.h"
+#include "core/DateTime.h"
 
 namespace lh {
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "library/core/Counted.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
-#include "library/core/MappedFile.h"
-#include "library/core/Uuid.h"
+#include "core/Counted.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
+#include "core/Uuid.h"
+#include "platform/MappedFile.h"
 
 namespace lh {
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Counted.h"
+#include "core/FileTime.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
+#include "core/ObserverHolder.h"
+#include "core/Uuid.h"
 #include "library/ImageSource.h"
 #include "library/PropertyRecord.h"
-#include "library/core/Counted.h"
-#include "library/core/FileTime.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
-#include "library/core/ObserverHolder.h"
-#include "library/core/Uuid.h"
 
 namespace lh {
 

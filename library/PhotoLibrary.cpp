@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "core/Exception.h"
 #include "library/CollectionEnumerator.h"
 #include "library/DatedImportFolder.h"
 #include "library/FolderScanner.h"
@@ -15,19 +16,18 @@
 #include "library/LocalNow.h"
 #include "library/PhotoItem.h"
 #include "library/SelectionModel.h"
-#include "library/SettingsAccess.h"
 #include "library/SortedItemView.h"
 #include "library/SpecialFolder.h"
 #include "library/TaskList.h"
 #include "library/ThumbnailCache.h"
-#include "library/core/Exception.h"
-#include "library/core/PathHelpers.h"
 #include "platform/Clock.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
 #include "platform/Trash.h"
 #include "resources/ResourceLibrary.h"
-#include "shared/ApplicationConfig.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/settings/SettingsAccess.h"
 
 namespace lh {
 

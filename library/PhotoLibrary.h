@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
+#include "core/StringList.h"
 #include "library/CollectionEntry.h"
 #include "library/FolderCollector.h"
 #include "library/FolderWatcher.h"
@@ -14,10 +17,7 @@
 #include "library/LibraryServices.h"
 #include "library/Task.h"
 #include "library/UserCollectionList.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
 #include "platform/TimerClient.h"
-#include "shared/StringList.h"
 
 namespace lh {
 

@@ -4,11 +4,11 @@
 #include <map>
 #include <string>
 
+#include "core/Counted.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
+#include "core/WordSort.h"
 #include "library/PropertyValue.h"
-#include "library/core/Counted.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
-#include "library/core/WordSort.h"
 
 namespace lh {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "library/core/ByteOrder.h"
-#include "library/core/Utf16.h"
+#include "core/ByteOrder.h"
+#include "core/Utf16.h"
 
 namespace lh {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "library/core/Utf16.h"
-#include "library/core/WordSort.h"
+#include "core/Utf16.h"
+#include "core/WordSort.h"
 
 namespace lh {
 

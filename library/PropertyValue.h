@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "library/core/DateTime.h"
-#include "library/core/Uuid.h"
+#include "core/DateTime.h"
+#include "core/Uuid.h"
 
 namespace lh {
 

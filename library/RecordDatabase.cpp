@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/ByteOrder.h"
-#include "library/core/Exception.h"
+#include "core/ByteOrder.h"
+#include "core/Exception.h"
 
 namespace lh {
 namespace {

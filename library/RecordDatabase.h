@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Counted.h"
+#include "core/Uuid.h"
 #include "library/OrderIndex.h"
-#include "library/core/Counted.h"
-#include "library/core/MappedFile.h"
-#include "library/core/Uuid.h"
+#include "platform/MappedFile.h"
 
 namespace lh {
 

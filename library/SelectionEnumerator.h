@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "core/ObserverHolder.h"
 #include "library/ItemEnumerator.h"
 #include "library/SelectionModel.h"
-#include "library/core/ObserverHolder.h"
 
 namespace lh {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "library/core/Uuid.h"
+#include "core/Uuid.h"
 
 namespace lh {
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <set>
 
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
 #include "library/ItemEnumerator.h"
 #include "library/SelectionEvent.h"
 #include "library/StoreObserver.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
 
 namespace lh {
 

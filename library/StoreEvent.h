@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "library/core/Uuid.h"
+#include "core/Uuid.h"
 
 namespace lh {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Listener.h"
+#include "core/ObserverHolder.h"
 #include "library/ItemCollection.h"
 #include "library/StoreEvent.h"
-#include "library/core/Listener.h"
-#include "library/core/ObserverHolder.h"
 
 namespace lh {
 

@@ -1,7 +1,7 @@
 #include "library/Task.h"
 
+#include "core/Exception.h"
 #include "library/TaskList.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "library/core/Counted.h"
-#include "library/core/DateTime.h"
-#include "library/core/Uuid.h"
+#include "core/Counted.h"
+#include "core/DateTime.h"
+#include "core/Uuid.h"
 
 namespace lh {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/Exception.h"
 #include "library/LocalNow.h"
 #include "library/PhotoLibrary.h"
-#include "library/core/Exception.h"
-#include "library/core/PathHelpers.h"
 #include "platform/Clock.h"
+#include "platform/PathHelpers.h"
 
 namespace lh {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
 #include "library/PropertyRecordDatabase.h"
 #include "library/Task.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
 
 namespace lh {
 

@@ -2,11 +2,11 @@
 
 #include <climits>
 
+#include "core/ByteOrder.h"
+#include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "library/ImageSource.h"
 #include "library/PhotoItem.h"
-#include "library/core/ByteOrder.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/FileTime.h"
+#include "core/Uuid.h"
 #include "imaging/DibSize.h"
 #include "imaging/Picture.h"
 #include "library/RecordDatabase.h"
-#include "library/core/FileTime.h"
-#include "library/core/Uuid.h"
 
 namespace lh {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "library/core/Counted.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
-#include "library/core/Uuid.h"
+#include "core/Counted.h"
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
+#include "core/Uuid.h"
 
 namespace lh {
 

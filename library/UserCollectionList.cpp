@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "library/SettingsAccess.h"
-#include "library/core/Exception.h"
-#include "library/core/WordSort.h"
+#include "core/Exception.h"
+#include "core/WordSort.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
 
 namespace lh {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Listener.h"
+#include "core/ListenerSet.h"
+#include "core/ObserverHolder.h"
 #include "library/PropertyRecordDatabase.h"
 #include "library/UserCollection.h"
-#include "library/core/Listener.h"
-#include "library/core/ListenerSet.h"
-#include "library/core/ObserverHolder.h"
 
 namespace lh {
 

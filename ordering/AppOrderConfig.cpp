@@ -1,7 +1,7 @@
 #include "ordering/AppOrderConfig.h"
 
-#include "shared/ApplicationConfig.h"
-#include "shared/ConfigElement.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/config/ConfigElement.h"
 
 namespace lh {
 

@@ -1,8 +1,8 @@
 #include "ordering/CustomerInfo.h"
 
-#include "library/SettingsAccess.h"
-#include "library/SettingsStore.h"
-#include "shared/UserConfig.h"
+#include "shared/crypto/UserConfig.h"
+#include "shared/settings/SettingsAccess.h"
+#include "shared/settings/SettingsStore.h"
 
 namespace lh {
 

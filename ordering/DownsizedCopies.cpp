@@ -6,14 +6,14 @@
 
 #include <cerrno>
 
+#include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Picture.h"
-#include "library/core/Exception.h"
-#include "library/core/PathHelpers.h"
+#include "platform/PathHelpers.h"
 #include "platform/XdgFolders.h"
 #include "resources/ResourceLibrary.h"
-#include "shared/SecretFile.h"
-#include "shared/UserConfig.h"
+#include "shared/crypto/SecretFile.h"
+#include "shared/crypto/UserConfig.h"
 
 namespace lh {
 

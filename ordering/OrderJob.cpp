@@ -4,13 +4,12 @@
 
 #include <chrono>
 
+#include "core/Exception.h"
+#include "core/Uuid.h"
 #include "library/CollectionEnumerator.h"
 #include "library/ImageFile.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyRecord.h"
-#include "library/core/Exception.h"
-#include "library/core/PathHelpers.h"
-#include "library/core/Uuid.h"
 #include "ordering/CustomerInfo.h"
 #include "ordering/DownsizedCopies.h"
 #include "ordering/OrderConfig.h"
@@ -19,8 +18,9 @@
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"
+#include "platform/PathHelpers.h"
 #include "resources/ResourceLibrary.h"
-#include "shared/OrderFolder.h"
+#include "shared/order/OrderFolder.h"
 
 namespace lh {
 

@@ -7,8 +7,8 @@
 
 #include "imaging/DibSize.h"
 #include "library/ItemCollection.h"
-#include "shared/CipherSetup.h"
-#include "shared/OrderDefinition.h"
+#include "shared/crypto/CipherSetup.h"
+#include "shared/order/OrderDefinition.h"
 
 namespace lh {
 

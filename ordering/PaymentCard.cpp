@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "core/TextHelpers.h"
 #include "ordering/OrderConfig.h"
 #include "platform/Clock.h"
 #include "platform/LocalTime.h"
-#include "shared/UserConfig.h"
-#include "shared/XmlText.h"
+#include "shared/crypto/UserConfig.h"
 
 namespace lh {
 

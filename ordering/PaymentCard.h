@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shared/CipherSetup.h"
+#include "shared/crypto/CipherSetup.h"
 
 namespace lh {
 

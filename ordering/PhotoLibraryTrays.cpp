@@ -1,8 +1,8 @@
 #include "ordering/PhotoLibraryTrays.h"
 
+#include "core/Exception.h"
 #include "library/ItemStore.h"
 #include "library/PhotoLibrary.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 

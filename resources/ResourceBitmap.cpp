@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "library/SettingsAccess.h"
 #include "platform/TimerService.h"
+#include "shared/settings/SettingsAccess.h"
 
 namespace lh {
 

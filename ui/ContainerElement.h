@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/core/Counted.h"
+#include "core/Counted.h"
 #include "platform/qt/TooltipControl.h"
 #include "ui/ElementListener.h"
 #include "ui/InputElement.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/Exception.h"
 #include "imaging/Dib.h"
-#include "library/core/Exception.h"
 #include "resources/ResourceBitmap.h"
 #include "ui/ResourceBitmaps.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/core/ListenerSet.h"
+#include "core/ListenerSet.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandHandler.h"
 #include "ui/WindowElement.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "resources/ResourceBitmap.h"
 #include "ui/ResourceBitmaps.h"
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "library/core/Counted.h"
+#include "core/Counted.h"
 #include "ui/ButtonElement.h"
 #include "ui/CommandHandler.h"
 

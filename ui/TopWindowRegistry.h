@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "library/core/ListenerSet.h"
+#include "core/ListenerSet.h"
 #include "platform/qt/Message.h"
 #include "platform/qt/MessageRelay.h"
 #include "ui/AppListener.h"

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "library/core/Counted.h"
-#include "library/core/ListenerSet.h"
+#include "core/Counted.h"
+#include "core/ListenerSet.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Color.h"
 #include "platform/qt/Cursor.h"

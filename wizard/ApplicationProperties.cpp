@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "platform/FileHelpers.h"
 #include "resources/ResourceLibrary.h"
-#include "shared/FileHelpers.h"
-#include "shared/SOAPParamString.h"
-#include "shared/XmlSearch.h"
+#include "shared/soap/SOAPParamString.h"
+#include "shared/soap/XmlSearch.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderService.h"
 

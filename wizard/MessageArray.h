@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "shared/SOAPParamArray.h"
+#include "shared/soap/SOAPParamArray.h"
 #include "wizard/MessageSchema.h"
 
 namespace lh {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shared/SOAPParamStruct.h"
+#include "shared/soap/SOAPParamStruct.h"
 #include "wizard/MessageSchema.h"
 
 namespace lh {

@@ -1,6 +1,6 @@
 #include "wizard/MessageSchema.h"
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shared/SOAPMethodCall.h"
+#include "shared/soap/SOAPMethodCall.h"
 #include "wizard/MessageElement.h"
 #include "wizard/OrderMethod.h"
 

@@ -1,6 +1,6 @@
 #include "wizard/OrderResponse.h"
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 

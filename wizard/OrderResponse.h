@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "shared/GetApplicationConfigResult.h"
-#include "shared/SOAPMethodResponse.h"
+#include "shared/config/GetApplicationConfigResult.h"
+#include "shared/soap/SOAPMethodResponse.h"
 #include "wizard/MessageElement.h"
 #include "wizard/OrderMethod.h"
 #include "wizard/SOAPFault.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "shared/CrackedUrl.h"
+#include "shared/net/CrackedUrl.h"
 
 namespace lh {
 namespace {

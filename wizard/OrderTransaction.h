@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "shared/ConnectionProbe.h"
-#include "shared/HttpConnect.h"
+#include "shared/net/ConnectionProbe.h"
+#include "shared/net/HttpConnect.h"
 #include "wizard/LHException.h"
 #include "wizard/OrderDeadlines.h"
 #include "wizard/OrderRequest.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/SOAPParamString.h"
-#include "shared/SOAPParamStruct.h"
+#include "shared/soap/SOAPParamString.h"
+#include "shared/soap/SOAPParamStruct.h"
 #include "wizard/SOAPFaultDetail.h"
 
 namespace lh {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/SOAPExceptionInfo.h"
-#include "shared/SOAPParamStruct.h"
+#include "shared/soap/SOAPExceptionInfo.h"
+#include "shared/soap/SOAPParamStruct.h"
 
 namespace lh {
 

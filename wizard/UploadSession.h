@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "shared/InternetSession.h"
+#include "shared/net/InternetSession.h"
 
 namespace lh {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "library/core/PathHelpers.h"
+#include "platform/PathHelpers.h"
 #include "platform/TempFiles.h"
 #include "platform/XdgFolders.h"
 #include "platform/ipc/BusEndpoint.h"

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "library/core/PathHelpers.h"
+#include "platform/PathHelpers.h"
 #include "platform/ipc/MessageBus.h"
 
 namespace lh {

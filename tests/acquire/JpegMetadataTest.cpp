@@ -10,7 +10,7 @@
 #include "acquire/JpegPictureFile.h"
 #include "acquire/JpegSegmentIndex.h"
 #include "acquire/PictureFile.h"
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "support/TempDir.h"
 #include "tests/acquire/AcquireTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "acquire/JpegSegmentIndex.h"
 #include "acquire/PictureFile.h"
 #include "acquire/TiffPictureFile.h"
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "support/TempDir.h"
 #include "tests/acquire/AcquireTestSupport.h"
 

@@ -6,7 +6,7 @@
 
 #include "acquire/PictureFile.h"
 #include "acquire/TiffPictureFile.h"
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "support/TempDir.h"
 #include "tests/acquire/AcquireTestSupport.h"
 

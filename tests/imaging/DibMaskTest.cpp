@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/Exception.h"
 #include "imaging/DibPoint.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ImagingTestSupport.h"
+#include "core/Exception.h"
 #include "imaging/RotateOp.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ImagingTestSupport.h"
+#include "core/Exception.h"
 #include "imaging/DibMask.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

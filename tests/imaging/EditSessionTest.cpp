@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ImagingTestSupport.h"
+#include "core/Exception.h"
 #include "imaging/CropOp.h"
 #include "imaging/DibMask.h"
 #include "imaging/RedEyeOp.h"
 #include "imaging/ResizeOp.h"
 #include "imaging/RotateOp.h"
 #include "imaging/TintOp.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ImagingTestSupport.h"
+#include "core/Exception.h"
 #include "imaging/CropOp.h"
 #include "imaging/DibMask.h"
 #include "imaging/RedEyeOp.h"
@@ -11,7 +12,6 @@
 #include "imaging/RotateOp.h"
 #include "imaging/TintOp.h"
 #include "imaging/UndoOp.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

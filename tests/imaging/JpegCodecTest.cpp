@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "JpegTestSupport.h"
+#include "core/Exception.h"
 #include "imaging/BufferDib.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCompressor.h"
 #include "imaging/MemoryDib.h"
-#include "library/core/Exception.h"
 #include "platform/TempFolder.h"
 
 namespace lh {

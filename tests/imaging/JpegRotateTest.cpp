@@ -10,12 +10,12 @@
 #include <jpeglib.h>
 
 #include "JpegTestSupport.h"
+#include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegCompressor.h"
 #include "imaging/JpegDecompressor.h"
 #include "imaging/ResizeOp.h"
 #include "imaging/RotateOp.h"
-#include "library/core/Exception.h"
 #include "platform/TempFolder.h"
 
 namespace lh {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Exception.h"
+#include "core/Uuid.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegTestSupport.h"
 #include "imaging/RotateOp.h"
@@ -14,8 +16,6 @@
 #include "library/ItemFactory.h"
 #include "library/ItemKindQuery.h"
 #include "library/PhotoItem.h"
-#include "library/core/Exception.h"
-#include "library/core/Uuid.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 

@@ -9,9 +9,9 @@
 #include "library/ItemFactory.h"
 #include "library/ItemKindQuery.h"
 #include "library/PhotoItem.h"
-#include "library/core/PathHelpers.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
 #include "support/TempDir.h"
 
 namespace lh {

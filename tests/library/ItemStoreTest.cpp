@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Exception.h"
 #include "library/CollectionEnumerator.h"
 #include "library/ItemObserver.h"
 #include "library/OrderIndex.h"
 #include "library/SelectionModel.h"
 #include "library/SortedItemView.h"
-#include "library/core/Exception.h"
 #include "support/TempDir.h"
 
 namespace lh {

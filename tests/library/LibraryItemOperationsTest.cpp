@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "LibraryTestKit.h"
+#include "core/Exception.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/SelectionModel.h"
 #include "library/TaskList.h"
-#include "library/core/Exception.h"
 #include "platform/ManualClock.h"
 #include "support/TempDir.h"
 

@@ -15,11 +15,11 @@
 #include "library/FolderWatcher.h"
 #include "library/LibraryProgress.h"
 #include "library/LibraryUi.h"
-#include "library/SettingsAccess.h"
 #include "platform/FileSystem.h"
 #include "platform/TimerService.h"
 #include "platform/Trash.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
 
 namespace lh {
 

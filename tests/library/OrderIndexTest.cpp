@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

@@ -10,9 +10,9 @@
 
 #include "library/ImageSource.h"
 #include "library/ItemFactory.h"
-#include "library/core/PathHelpers.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
 #include "support/TempDir.h"
 
 namespace lh {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

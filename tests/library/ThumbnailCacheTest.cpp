@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "core/ByteOrder.h"
+#include "core/Exception.h"
+#include "core/Uuid.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegTestSupport.h"
 #include "imaging/MemoryDib.h"
 #include "library/ImageFile.h"
 #include "library/ItemFactory.h"
 #include "library/PhotoItem.h"
-#include "library/core/ByteOrder.h"
-#include "library/core/Exception.h"
-#include "library/core/Uuid.h"
 #include "support/TempDir.h"
 
 namespace lh {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "library/SettingsStore.h"
 #include "platform/Registry.h"
-#include "shared/UserConfig.h"
+#include "shared/crypto/UserConfig.h"
+#include "shared/settings/SettingsStore.h"
 #include "support/TempDir.h"
 
 namespace lh {

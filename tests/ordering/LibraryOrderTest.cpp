@@ -28,7 +28,7 @@
 #include "ordering/PhotoLibraryTrays.h"
 #include "platform/Launcher.h"
 #include "platform/ManualClock.h"
-#include "shared/OrderFolder.h"
+#include "shared/order/OrderFolder.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include "OrderingTestSupport.h"
 #include "platform/LocalTime.h"
 #include "platform/ManualClock.h"
-#include "shared/UserConfig.h"
+#include "shared/crypto/UserConfig.h"
 #include "support/TempDir.h"
 
 namespace lh {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "library/SettingsAccess.h"
 #include "platform/ManualTimerBackend.h"
+#include "shared/settings/SettingsAccess.h"
 #include "ui/ArtFixtures.h"
 #include "ui/ButtonElement.h"
 #include "ui/CountButton.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "platform/qt/PixelImage.h"
 #include "ui/ArtFixtures.h"
 #include "ui/ImageElement.h"

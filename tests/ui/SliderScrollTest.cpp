@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "library/SettingsAccess.h"
 #include "platform/ManualTimerBackend.h"
 #include "platform/qt/UiApplication.h"
+#include "shared/settings/SettingsAccess.h"
 #include "ui/ArtFixtures.h"
 #include "ui/ImageButton.h"
 #include "ui/ScrollView.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/core/Counted.h"
+#include "core/Counted.h"
 #include "platform/qt/Message.h"
 #include "platform/qt/MouseInput.h"
 #include "platform/qt/Window.h"

@@ -5,7 +5,7 @@
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "resources/ResourceLibrary.h"
-#include "shared/SOAPParamCData.h"
+#include "shared/soap/SOAPParamCData.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransactionHost.h"

@@ -3,14 +3,14 @@
 #include <fstream>
 #include <string>
 
+#include "core/OleDate.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
-#include "shared/ApplicationConfig.h"
-#include "shared/OleDate.h"
-#include "shared/SOAPParamDateTime.h"
-#include "shared/SOAPParamInt.h"
-#include "shared/SOAPParamString.h"
-#include "shared/SOAPParamTimestamp.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/soap/SOAPParamDateTime.h"
+#include "shared/soap/SOAPParamInt.h"
+#include "shared/soap/SOAPParamString.h"
+#include "shared/soap/SOAPParamTimestamp.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransaction.h"

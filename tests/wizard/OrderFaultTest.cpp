@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/TempFolder.h"
-#include "shared/ConfigArray.h"
-#include "shared/HttpConnect.h"
-#include "shared/SOAPParamInt.h"
-#include "shared/SOAPParamString.h"
-#include "shared/StandInService.h"
+#include "shared/config/ConfigArray.h"
+#include "shared/net/HttpConnect.h"
+#include "shared/soap/SOAPParamInt.h"
+#include "shared/soap/SOAPParamString.h"
+#include "support/StandInService.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/Crc32.h"
 #include "wizard/MessageArray.h"

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "shared/Base64.h"
-#include "shared/SOAPParamBinary.h"
-#include "shared/SOAPParamBool.h"
-#include "shared/SOAPParamInt.h"
-#include "shared/SOAPParamMoney.h"
-#include "shared/SOAPParamString.h"
-#include "shared/StreamScrambler.h"
+#include "core/Base64.h"
+#include "shared/crypto/StreamScrambler.h"
+#include "shared/soap/SOAPParamBinary.h"
+#include "shared/soap/SOAPParamBool.h"
+#include "shared/soap/SOAPParamInt.h"
+#include "shared/soap/SOAPParamMoney.h"
+#include "shared/soap/SOAPParamString.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderRequests.h"
 #include "wizard/OrderResponseSet.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/TempFolder.h"
-#include "shared/ChildProcess.h"
-#include "shared/SOAPParamInt.h"
-#include "shared/SOAPParamString.h"
-#include "shared/StandInService.h"
+#include "shared/soap/SOAPParamInt.h"
+#include "shared/soap/SOAPParamString.h"
+#include "support/ChildProcess.h"
+#include "support/StandInService.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/Crc32.h"
 #include "wizard/MessageArray.h"

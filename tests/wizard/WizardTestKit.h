@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/TempFolder.h"
-#include "shared/ConnectionProbe.h"
+#include "shared/net/ConnectionProbe.h"
 #include "wizard/Crc32.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransaction.h"

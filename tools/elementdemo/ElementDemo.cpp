@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "library/core/Counted.h"
+#include "core/Counted.h"
 #include "platform/TimerClient.h"
 #include "platform/TimerService.h"
 #include "platform/qt/Canvas.h"

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Exception.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/EditSession.h"
 #include "imaging/UndoOp.h"
 #include "imaging/correction/CorrectionEngine.h"
 #include "imaging/correction/EngineMemory.h"
-#include "library/core/Exception.h"
 
 namespace lh {
 namespace {

@@ -1,0 +1,26 @@
+#include "core/HexEncode.h"
+
+namespace lh {
+
+namespace {
+constexpr char kDigits[] = "0123456789abcdef";
+}
+
+bool hexEncode(const uint8_t* bytes, std::size_t count, char* out, std::size_t outCapacity) {
+    if (outCapacity == 0 || count > (outCapacity - 1) / 2) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        out[2 * i] = kDigits[bytes[i] >> 4];
+        out[2 * i + 1] = kDigits[bytes[i] & 0x0f];
+    }
+    out[2 * count] = '\0';
+    return true;
+}
+
+std::string hexEncode(const uint8_t* bytes, std::size_t count) {
+    std::string text(2 * count + 1, '\0');
+    hexEncode(bytes, count, text.data(), text.size());
+    text.pop_back();
+    return text;
+}
+
+}  // namespace lh

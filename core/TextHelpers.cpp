@@ -1,0 +1,136 @@
+#include "core/TextHelpers.h"
+
+#include <locale.h>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cwctype>
+#include <system_error>
+
+namespace lh {
+namespace {
+
+bool isSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+locale_t unicodeCtype() {
+    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+uint32_t foldCase(uint32_t cp) {
+    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    locale_t l = unicodeCtype();
+    return l ? static_cast<uint32_t>(towlower_l(static_cast<wint_t>(cp), l)) : cp;
+}
+
+}  // namespace
+
+size_t decodeUtf8(const unsigned char* p, size_t n, uint32_t& cp) {
+    unsigned char c = p[0];
+    size_t len;
+    uint32_t min;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, cp = c & 0x1F, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, cp = c & 0x0F, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n < len) return 0;
+    for (size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+std::string_view trimWhiteSpace(std::string_view text) {
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+std::string formatFixed(double value, int decimals) {
+    char buf[400];
+    auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return {};
+    return std::string(buf, end);
+}
+
+double parseDouble(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && text[i] == '+') {
+        // from_chars takes no plus sign; "+-1" is no number either way.
+        if (i + 1 < text.size() && text[i + 1] == '-') return 0;
+        ++i;
+    }
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        bool negative = text[i] == '-';
+        // Overflow gives an infinity and underflow zero, as atof does.
+        bool underflow = false;
+        for (const char* p = text.data() + i; p != ptr; ++p) {
+            if (*p == 'e' || *p == 'E') {
+                underflow = p + 1 != ptr && p[1] == '-';
+                break;
+            }
+        }
+        if (underflow) return negative ? -0.0 : 0.0;
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
+    return ec == std::errc() ? value : 0;
+}
+
+int32_t parseInt32(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* q = reinterpret_cast<const unsigned char*>(b.data());
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        uint32_t x, y;
+        size_t lx = decodeUtf8(p + i, a.size() - i, x);
+        size_t ly = decodeUtf8(q + j, b.size() - j, y);
+        if (lx == 0) x = 0x110000 + p[i], lx = 1;  // a stray byte equals only itself
+        if (ly == 0) y = 0x110000 + q[j], ly = 1;
+        if (x != y && (x > 0x10FFFF || y > 0x10FFFF || foldCase(x) != foldCase(y))) return false;
+        i += lx;
+        j += ly;
+    }
+    return i == a.size() && j == b.size();
+}
+
+bool isValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        size_t len = decodeUtf8(p + i, text.size() - i, cp);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace lh

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text helpers that do not depend on the process locale: every number is
+// written and read with a period as decimal separator.
+namespace lh {
+
+// Length of the valid UTF-8 sequence at `p` (1 to 4 of the `n` bytes there) and
+// its code point in `cp`; 0 when the bytes there are no valid UTF-8 (overlong
+// forms and surrogates included).
+size_t decodeUtf8(const unsigned char* p, size_t n, uint32_t& cp);
+
+// Removes leading and trailing blanks, tabs and line breaks.
+std::string_view trimWhiteSpace(std::string_view text);
+
+// printf("%.Nf") of the value, always with a period.
+std::string formatFixed(double value, int decimals);
+
+// The C library's atof with a period as separator: leading white space skipped,
+// the longest number prefix converted; 0 when there is none.
+double parseDouble(std::string_view text);
+
+// atol with wrap-around: optional sign, leading white space skipped, digits up
+// to the first non-digit, accumulated modulo 2^32.
+int32_t parseInt32(std::string_view text);
+
+// Case-insensitive equality over whole code points (simple Unicode case folding).
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(std::string_view text);
+
+}  // namespace lh

@@ -1,0 +1,77 @@
+#include "platform/FileHelpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/OleDate.h"
+#include "platform/ProgramLocation.h"
+
+#ifndef LH_VERSION_MAJOR
+#define LH_VERSION_MAJOR 0
+#define LH_VERSION_MINOR 0
+#define LH_VERSION_PATCH 0
+#endif
+#ifndef LH_VERSION_TWEAK
+#define LH_VERSION_TWEAK 0
+#endif
+
+namespace lh {
+namespace {
+
+bool statFile(const std::string& path, struct statx& st) {
+    const std::string& target = path.empty() ? ProgramLocation::file() : path;
+    if (target.empty()) return false;
+    return statx(AT_FDCWD, target.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) == 0;
+}
+
+}  // namespace
+
+size_t readWholeFile(const std::string& path, std::string& buffer) {
+    buffer.clear();
+    if (path.empty()) return 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            buffer.clear();
+            break;
+        }
+        if (n == 0) break;
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return buffer.size();
+}
+
+void getFileVersion(const std::string& path, uint32_t& mostSignificant,
+                    uint32_t& leastSignificant) {
+    mostSignificant = leastSignificant = 0;
+    struct stat file {
+    }, self{};
+    if (path.empty() || ::stat(path.c_str(), &file) != 0 || ::stat("/proc/self/exe", &self) != 0)
+        return;
+    if (file.st_dev != self.st_dev || file.st_ino != self.st_ino) return;
+    mostSignificant = (uint32_t(LH_VERSION_MAJOR) << 16) | uint32_t(LH_VERSION_MINOR);
+    leastSignificant = (uint32_t(LH_VERSION_PATCH) << 16) | uint32_t(LH_VERSION_TWEAK);
+}
+
+double moduleCreationDate(const std::string& path) {
+    struct statx st {};
+    if (!statFile(path, st)) return 0;
+    const bool hasBirth = (st.stx_mask & STATX_BTIME) != 0;
+    return oleDateFromUnixSeconds(hasBirth ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec);
+}
+
+double moduleLastWriteDate(const std::string& path) {
+    struct statx st {};
+    if (!statFile(path, st)) return 0;
+    return oleDateFromUnixSeconds(st.stx_mtime.tv_sec);
+}
+
+}  // namespace lh

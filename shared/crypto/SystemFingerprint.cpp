@@ -1,0 +1,156 @@
+#include "shared/crypto/SystemFingerprint.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <nettle/md5.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+
+#include "core/HexEncode.h"
+
+namespace lh {
+
+namespace {
+
+constexpr std::size_t kProcessorLimit = 260;
+constexpr uint64_t kMemoryStep = uint64_t{256} << 20;
+
+bool readText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string_view trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+template <typename F>
+void forEachLine(std::string_view text, F&& f) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        f(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// An os-release value: shell-style single or double quotes, with the
+// backslash escapes that double quotes allow.
+std::string unquote(std::string_view v) {
+    v = trim(v);
+    if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'')
+        return std::string(v.substr(1, v.size() - 2));
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::string(v);
+    v = v.substr(1, v.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size() &&
+            (v[i + 1] == '\\' || v[i + 1] == '"' || v[i + 1] == '$' || v[i + 1] == '`'))
+            ++i;
+        out += v[i];
+    }
+    return out;
+}
+
+uint64_t kernelMemory() {
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0) return 0;
+    return uint64_t{info.totalram} * (info.mem_unit ? info.mem_unit : 1);
+}
+
+uint64_t volumeSize(const std::string& path) {
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0) return 0;
+    return uint64_t{fs.f_blocks} * fs.f_frsize;
+}
+
+}  // namespace
+
+SystemFingerprint::SystemFingerprint() : SystemFingerprint(Sources{}) {}
+
+SystemFingerprint::SystemFingerprint(const Sources& sources) {
+    std::string text;
+    if (readText(sources.cpuinfo, text)) processorId_ = processorFromCpuinfo(text);
+
+    for (const auto& path : sources.osRelease) {
+        if (!readText(path, text)) continue;
+        parseOsRelease(text, osName_, osDetail_);
+        break;
+    }
+
+    // No browser is asked on this system; the text is what the description
+    // held when no browser could be found.
+    browser_ = "No information found";
+
+    memory_ = memoryFigure(sources.physicalMemory ? sources.physicalMemory() : kernelMemory());
+    diskMegabytes_ =
+        diskFigure(sources.volumeSize ? sources.volumeSize() : volumeSize(sources.systemVolume));
+}
+
+std::string SystemFingerprint::description() const {
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, "%d%d", static_cast<int32_t>(memory_),
+                  static_cast<int32_t>(diskMegabytes_));
+    return processorId_ + osName_ + osDetail_ + browser_ + numbers;
+}
+
+std::string SystemFingerprint::passphrase() const {
+    const std::string text = description();
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&ctx, sizeof digest, digest);
+    return hexEncode(digest, sizeof digest);
+}
+
+std::string SystemFingerprint::machinePassphrase() {
+    return SystemFingerprint().passphrase();
+}
+
+std::string SystemFingerprint::processorFromCpuinfo(std::string_view text) {
+    std::string found;
+    bool done = false;
+    forEachLine(text, [&](std::string_view line) {
+        if (done) return;
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || trim(line.substr(0, colon)) != "model name") return;
+        found = std::string(trim(line.substr(colon + 1)).substr(0, kProcessorLimit));
+        done = true;
+    });
+    return found;
+}
+
+void SystemFingerprint::parseOsRelease(std::string_view text, std::string& name,
+                                       std::string& versionId) {
+    name.clear();
+    versionId.clear();
+    forEachLine(text, [&](std::string_view line) {
+        line = trim(line);
+        const auto eq = line.find('=');
+        if (line.empty() || line.front() == '#' || eq == std::string_view::npos) return;
+        const auto key = line.substr(0, eq);
+        if (key == "NAME")
+            name = unquote(line.substr(eq + 1));
+        else if (key == "VERSION_ID")
+            versionId = unquote(line.substr(eq + 1));
+    });
+}
+
+uint32_t SystemFingerprint::memoryFigure(uint64_t totalBytes) {
+    if (totalBytes >= 0xFFFFFFFFu) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(totalBytes - totalBytes % kMemoryStep);
+}
+
+uint32_t SystemFingerprint::diskFigure(uint64_t totalBytes) {
+    return static_cast<uint32_t>(totalBytes >> 20);
+}
+
+}  // namespace lh

@@ -1,0 +1,181 @@
+#include "shared/crypto/UserConfig.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/XdgFolders.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/crypto/FileEncrypt.h"
+#include "shared/crypto/SecretFile.h"
+
+namespace lh {
+
+namespace {
+
+// The keys in the order the record holds them.
+struct Entry {
+    const char* key;
+    std::string UserConfig::*field;
+};
+constexpr Entry kEntries[] = {
+    {"AUTHENTICATIONKEY", &UserConfig::authenticationKey},
+    {"LOGONNAME", &UserConfig::logonName},
+    {"LOGONPASSWORD", &UserConfig::logonPassword},
+    {"CREDITCARDTYPE", &UserConfig::cardType},
+    {"CREDITCARDNO", &UserConfig::cardNumber},
+    {"CREDITCARDEXP", &UserConfig::cardExpiry},
+};
+constexpr std::size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
+
+void wipe(std::string& s) {
+    if (!s.empty()) ::explicit_bzero(s.data(), s.size());
+    s.clear();
+}
+
+}  // namespace
+
+std::string UserConfig::pathIn(const std::string& appDataFolder, const std::string& productFolder) {
+    std::string path = appDataFolder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += productFolder;
+    if (path.back() != '/') path += '/';
+    return path + kFileName;
+}
+
+std::string UserConfig::standardPath(const ResourceLibrary& resources) {
+    // The application-data folder is the user's XDG data folder.
+    const std::string folder = XdgFolders::dataHome();
+    const std::string product = resources.string(kProductFolderString);
+    if (folder.empty() || product.empty()) return {};
+    return pathIn(folder, product);
+}
+
+std::string UserConfig::standardPath() {
+    return standardPath(ResourceLibrary::instance());
+}
+
+UserConfig::UserConfig(std::string storePath, CipherSetup setup)
+    : storePath_(std::move(storePath)), setup_(std::move(setup)) {
+    if (!setup_.passphrase) setup_.passphrase = &SystemFingerprint::machinePassphrase;
+}
+
+UserConfig::~UserConfig() {
+    for (const auto& e : kEntries) wipe(this->*e.field);
+}
+
+std::string UserConfig::record() const {
+    std::string text;
+    for (const auto& e : kEntries) {
+        text += e.key;
+        text += '=';
+        text += this->*e.field;
+    }
+    text += '\0';
+    return text;
+}
+
+bool UserConfig::parse(std::string_view text) {
+    // The record is a zero-terminated text; anything after the zero is not part of it.
+    text = text.substr(0, text.find('\0'));
+
+    std::string values[kEntryCount];
+    bool found[kEntryCount] = {};
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        const auto at = text.find(kEntries[i].key);
+        if (at == std::string_view::npos) continue;
+        // The value starts one character past the key, the "=".
+        const auto start = std::min(text.size(), at + std::strlen(kEntries[i].key) + 1);
+        std::size_t end = text.size();
+        if (i + 1 < kEntryCount) {
+            end = text.find(kEntries[i + 1].key, start);
+            if (end == std::string_view::npos) {
+                for (auto& v : values) wipe(v);
+                return false;
+            }
+        }
+        values[i].assign(text.substr(start, end - start));
+        found[i] = true;
+    }
+    // Garbage from a wrong passphrase holds none of the keys; taking it for a
+    // record with every entry skipped would report an empty store as read.
+    if (std::none_of(std::begin(found), std::end(found), [](bool f) { return f; })) return false;
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        if (!found[i]) continue;
+        wipe(this->*kEntries[i].field);
+        (this->*kEntries[i].field).swap(values[i]);
+    }
+    return true;
+}
+
+bool UserConfig::load(LoadStatus* status) {
+    LoadStatus dummy;
+    LoadStatus& result = status ? *status : dummy;
+    if (storePath_.empty()) {
+        result = LoadStatus::ReadFailed;
+        return false;
+    }
+
+    std::vector<uint8_t> bytes;
+    switch (SecretFile::read(storePath_, bytes)) {
+        case SecretFile::ReadResult::Missing:
+            result = LoadStatus::Missing;
+            return false;
+        case SecretFile::ReadResult::Failed:
+            result = LoadStatus::ReadFailed;
+            return false;
+        case SecretFile::ReadResult::Read:
+            break;
+    }
+    if (bytes.empty()) {
+        result = LoadStatus::Missing;
+        return false;
+    }
+
+    // A file saved under the fallback container must open again, so a
+    // container that cannot be used is never taken for a damaged file.
+    FileEncrypt cipher(kContainer, setup_.containers, setup_.ui);
+    if (!cipher.acquireContext()) {
+        cipher.setContainer(kFallbackContainer);
+        if (!cipher.acquireContext()) {
+            result = LoadStatus::NoKey;
+            return false;
+        }
+    }
+
+    std::string passphrase = setup_.passphrase();
+    std::string plain;
+    const bool ok = cipher.decryptBuffer(bytes, plain, passphrase) && parse(plain);
+    wipe(passphrase);
+    wipe(plain);
+    if (ok) {
+        result = LoadStatus::Loaded;
+        return true;
+    }
+    result = moveAside() ? LoadStatus::MovedAside : LoadStatus::UnreadableKept;
+    return false;
+}
+
+bool UserConfig::save() {
+    if (storePath_.empty()) return false;
+    std::string plain = record();
+    std::string passphrase = setup_.passphrase();
+    std::vector<uint8_t> bytes;
+
+    FileEncrypt cipher(kContainer, setup_.containers, setup_.ui);
+    bool ok = cipher.encryptBuffer(plain, bytes, passphrase);
+    if (!ok) {
+        cipher.createContainer(kFallbackContainer);
+        ok = cipher.encryptBuffer(plain, bytes, passphrase);
+    }
+    wipe(plain);
+    wipe(passphrase);
+    return ok && SecretFile::write(storePath_, bytes);
+}
+
+bool UserConfig::moveAside() {
+    return std::rename(storePath_.c_str(), (storePath_ + kUnreadableSuffix).c_str()) == 0;
+}
+
+}  // namespace lh

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shared/soap/SOAPParamString.h"
+
+namespace lh {
+
+// The CD drive the wizard chose for a photo-CD order: a text with the
+// attributes "activeDrive" and "CDRW". Written only once the wizard sets it.
+class CdDevice : public SOAPParamString {
+public:
+    CdDevice();
+};
+
+}  // namespace lh

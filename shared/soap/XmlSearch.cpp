@@ -1,0 +1,111 @@
+#include "shared/soap/XmlSearch.h"
+
+#include <algorithm>
+
+#include <tinyxml.h>
+
+#include "shared/soap/SOAPParamBase.h"
+
+namespace lh {
+namespace {
+
+const TiXmlElement* searchBelow(const SOAPParamBase& param, const TiXmlNode* node, int depth,
+                                int maxDepth) {
+    if (depth > maxDepth) return nullptr;
+    for (const TiXmlElement* child = node->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (param.nameMatches(child->Value())) return child;
+        if (const TiXmlElement* found = searchBelow(param, child, depth + 1, maxDepth))
+            return found;
+    }
+    return nullptr;
+}
+
+// The deepest element nesting of `text`, stopping early once it passes `limit`.
+// Comments, CDATA sections, declarations and quoted attribute values are
+// skipped, so markup inside them does not count.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        size_t at = text.find(end, i);
+        i = at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    while (i < text.size() && deepest <= limit) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        const std::string_view rest = text.substr(i);
+        if (rest.substr(0, 4) == "<!--") {
+            skipPast("-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            skipPast("]]>");
+        } else if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!") {
+            skipPast(">");
+        } else if (rest.substr(0, 2) == "</") {
+            --depth;
+            skipPast(">");
+        } else {
+            // A start tag: find its end outside quoted attribute values.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < text.size(); ++j) {
+                if (quote) {
+                    if (text[j] == quote) quote = 0;
+                } else if (text[j] == '"' || text[j] == '\'') {
+                    quote = text[j];
+                } else if (text[j] == '>') {
+                    break;
+                }
+            }
+            if (j >= text.size() || text[j - 1] != '/') deepest = std::max(deepest, ++depth);
+            i = j + 1;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+bool parseXmlText(TiXmlDocument& document, std::string_view text) {
+    // The parser recurses once per level, so a hostile reply nested deeply
+    // enough would overflow the stack: such a text is refused unread.
+    if (nestingDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
+        document.Clear();
+        document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UTF8);
+        return false;
+    }
+    const std::string copy(text);  // TinyXML reads up to a NUL
+    document.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !document.Error();
+}
+
+const TiXmlElement* findElementDeep(const SOAPParamBase& param, const TiXmlNode* node,
+                                    bool includeSelf, int maxDepth) {
+    if (!node) return nullptr;
+    if (includeSelf) {
+        const TiXmlElement* self = node->ToElement();
+        if (self && param.nameMatches(self->Value())) return self;
+    }
+    return searchBelow(param, node, 1, maxDepth);
+}
+
+const TiXmlAttribute* findAttributeNode(std::string_view elementName, std::string_view memberName,
+                                        const TiXmlNode* node) {
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    if (!element) return nullptr;
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        std::string_view name = a->Name();
+        if (name == elementName || name == memberName) return a;
+    }
+    return nullptr;
+}
+
+std::string joinedText(const TiXmlNode* first) {
+    std::string text;
+    for (const TiXmlNode* n = first; n && n->ToText(); n = n->NextSibling()) text += n->Value();
+    return text;
+}
+
+}  // namespace lh

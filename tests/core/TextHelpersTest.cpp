@@ -1,0 +1,68 @@
+#include "core/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "support/CommaLocale.h"
+
+namespace lh {
+namespace {
+
+TEST(ParseInt32, ReadsLikeAtolModuloTwoToThe32) {
+    struct Case {
+        const char* in;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"-1", -1},
+        {"4294967295", -1},
+        {"  \t17xyz", 17},
+        {"+7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"4294967296", 0},
+        {"2147483648", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {"- 5", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseInt32(c.in), c.value) << c.in;
+}
+
+TEST(Numbers, UseAPeriodUnderACommaDecimalLocale) {
+    test::CommaLocale german;
+    if (!german.active()) GTEST_SKIP() << "no German locale can be made on this system";
+    char check[16];
+    std::snprintf(check, sizeof check, "%.1f", 1.5);
+    ASSERT_STREQ(check, "1,5");  // the locale really is in force
+    EXPECT_EQ(formatFixed(12.5, 4), "12.5000");
+    EXPECT_EQ(formatFixed(-0.125, 2), "-0.12");
+    EXPECT_EQ(parseDouble("1.25"), 1.25);
+    EXPECT_EQ(parseDouble("1,25"), 1.0);
+}
+
+TEST(ParseDouble, ReadsTheLongestNumberPrefix) {
+    struct Case {
+        const char* in;
+        double value;
+    };
+    const Case cases[] = {{"1.5", 1.5}, {"  -2.25e1x", -22.5}, {"+3", 3}, {"abc", 0},
+                          {"", 0},      {".5", 0.5},           {"7.", 7}, {"1e-400", 0}};
+    for (const auto& c : cases) EXPECT_EQ(parseDouble(c.in), c.value) << c.in;
+    EXPECT_TRUE(std::isinf(parseDouble("1e400")));
+}
+
+TEST(EqualsIgnoringCase, FoldsWholeCodePoints) {
+    EXPECT_TRUE(equalsIgnoringCase("Pictures", "pICTURES"));
+    EXPECT_TRUE(equalsIgnoringCase("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"));  // Été / éTÉ
+    EXPECT_FALSE(equalsIgnoringCase("abc", "abd"));
+    EXPECT_FALSE(equalsIgnoringCase("abc", "ab"));
+    EXPECT_FALSE(equalsIgnoringCase("\xE9", "\xC9"));  // stray bytes equal only themselves
+}
+
+}  // namespace
+}  // namespace lh

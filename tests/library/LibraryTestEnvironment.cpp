@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "support/IsolatedHome.h"
+
+namespace lh::test {
+namespace {
+
+// Every library test runs with the user's folders in a fresh folder of its own.
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new IsolatedHome);
+
+}  // namespace
+}  // namespace lh::test

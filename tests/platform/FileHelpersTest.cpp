@@ -1,0 +1,77 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "platform/FileHelpers.h"
+#include "platform/ProgramLocation.h"
+
+namespace lh {
+namespace {
+
+class FileHelpers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tmp = getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lh-helpers-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        folder_ = tmpl;
+    }
+    void TearDown() override {
+        for (const std::string& f : files_) unlink(f.c_str());
+        rmdir(folder_.c_str());
+    }
+    std::string file(const std::string& name, const std::string& content) {
+        std::string path = folder_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        files_.push_back(path);
+        return path;
+    }
+
+    std::string folder_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(FileHelpers, ReadWholeFileReadsEveryByte) {
+    std::string content("binary\0\xFF\r\n", 10);
+    content += std::string(200000, 'x');
+    std::string buffer = "stale";
+    EXPECT_EQ(readWholeFile(file("data.bin", content), buffer), content.size());
+    EXPECT_EQ(buffer, content);
+    EXPECT_EQ(readWholeFile(file("empty", ""), buffer), 0u);
+    EXPECT_EQ(readWholeFile("", buffer), 0u);
+    EXPECT_EQ(readWholeFile(folder_ + "/missing", buffer), 0u);
+    EXPECT_EQ(buffer, "");
+}
+
+TEST_F(FileHelpers, ModuleDatesComeFromTheFileInUtc) {
+    std::string path = file("program", "x");
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1709208000, 0}};  // 2024-02-29 12:00:00 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(moduleLastWriteDate(path), 45351.5);
+    double created = moduleCreationDate(path);
+    EXPECT_GE(created, 45351.5);  // birth time is now, or the modification time
+    EXPECT_EQ(moduleLastWriteDate(folder_ + "/missing"), 0);
+    EXPECT_EQ(moduleCreationDate(folder_ + "/missing"), 0);
+    EXPECT_GT(moduleLastWriteDate(), 0);  // the running test program
+}
+
+TEST_F(FileHelpers, FileVersionBelongsOnlyToTheRunningProgram) {
+    uint32_t high = 1, low = 1;
+    getFileVersion(ProgramLocation::file(), high, low);
+    EXPECT_GE(high >> 16, 1u);  // the project's major version is at least 1
+    getFileVersion(file("other", "x"), high, low);
+    EXPECT_EQ(high, 0u);
+    EXPECT_EQ(low, 0u);
+    high = low = 9;
+    getFileVersion("", high, low);
+    EXPECT_EQ(high + low, 0u);
+}
+
+}  // namespace
+}  // namespace lh
