@@ -1,17 +1,34 @@
 #include "platform/qt/Dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
+#include "platform/Launcher.h"
+#include "platform/qt/DialogLayouts.h"
+#include "platform/qt/KeyHook.h"
+#include "platform/qt/Keys.h"
+#include "platform/qt/ModalHook.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
@@ -34,6 +51,26 @@ bool numberOf(const QString& name, int32_t& id) {
     return true;
 }
 
+QString htmlEscaped(const std::string& text) {
+    return toQString(text).toHtmlEscaped();
+}
+
+// Sends a press and a release of the left button at `at` of `widget`; with
+// `twice` a double click follows, as the desktop reports one.
+void clickWidget(QWidget* widget, QPoint at, Qt::KeyboardModifiers mods, bool twice) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, global, Qt::LeftButton, buttons, mods);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (!twice) return;
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
 }  // namespace
 
 struct Dialog::Impl : public WindowHandler {
@@ -44,6 +81,27 @@ struct Dialog::Impl : public WindowHandler {
     bool onWindowClose() override {
         self->requestClose();
         return false;  // the dialog decides; end() hides it
+    }
+    bool onWindowMessage(const Message& message) override {
+        if (message.code != kMsgKeyDown) return false;
+        if (message.wParam != kVkReturn && message.wParam != kVkEscape) return false;
+        if (keySink) return keySink(message.wParam);
+        if (!defaultKeys) return true;
+        if (message.wParam == kVkReturn) {
+            if (QAbstractButton* button = defaultButton()) {
+                if (button->isEnabled() && button->isVisible()) button->click();
+            }
+        } else {
+            QWidget* cancel = control(kCancel);
+            if (!cancel || cancel->isEnabled())
+                dispatch(
+                    DialogMessage{DialogMessage::kCommand, kCancel, DialogMessage::kClicked, 0});
+        }
+        return true;
+    }
+    void onWindowResized() override {
+        // The form takes the window's size, so moved controls stay inside it.
+        if (form && window) form->resize(toQRect(window->clientRect()).size());
     }
 
     // Sends `message` to the bound object, then applies the default.
@@ -66,6 +124,44 @@ struct Dialog::Impl : public WindowHandler {
         auto it = controls.find(id);
         return it == controls.end() ? nullptr : it->second;
     }
+    template <class T>
+    T* controlAs(int32_t id) const {
+        return qobject_cast<T*>(control(id));
+    }
+    QAbstractButton* defaultButton() const {
+        for (const auto& [id, w] : controls)
+            if (auto* push = qobject_cast<QPushButton*>(w); push && push->isDefault()) return push;
+        return qobject_cast<QAbstractButton*>(control(kOk));
+    }
+    // The control's rectangle in the client area of the dialog's window.
+    QRect clientRectOf(QWidget* w) const {
+        return QRect(w->mapTo(window->impl()->widget, QPoint(0, 0)), w->size());
+    }
+    void placeHosted() {
+        WindowSystem& st = windowSystem();
+        std::erase_if(hosted, [&](const Hosted& h) { return !st.isLive(h.window); });
+        for (const Hosted& h : hosted)
+            if (QWidget* c = control(h.control)) h.window->setRect(fromQRect(clientRectOf(c)));
+    }
+    void build(const std::string& layout);
+
+    // Follows controls that host windows.
+    class Watcher : public QObject {
+    public:
+        explicit Watcher(Impl* impl) : impl_(impl) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                impl_->placeHosted();
+            return false;
+        }
+
+    private:
+        Impl* impl_;
+    };
+    struct Hosted {
+        int32_t control;
+        Window* window;
+    };
 
     Dialog* self;
     DialogHandler* handler;
@@ -77,45 +173,84 @@ struct Dialog::Impl : public WindowHandler {
     bool ended = false;
     int32_t result = 0;
     QEventLoop* loop = nullptr;
+    int32_t number = 0;
+    Window* owner = nullptr;
+    bool defaultKeys = true;
+    std::function<bool(uint32_t)> keySink;
+    Launcher* launcher = nullptr;
+    std::map<int32_t, std::string> links;
+    std::vector<Hosted> hosted;
+    Watcher watcher{this};
 };
 
 Dialog::Dialog(DialogHandler* handler, const std::string& layout, Window* parent, intptr_t param)
     : d_(std::make_unique<Impl>(this, handler, param)) {
+    d_->owner = parent;
     d_->window = Window::createTopLevel(d_.get(), std::string());
     QWidget* host = d_->window->impl()->widget;
     if (parent && parent->impl()->widget) {
         QWidget* owner = parent->impl()->widget->window();
         host->setParent(owner, Qt::Dialog);
     }
+    d_->build(layout);
+}
+
+Dialog::Dialog(DialogHandler* handler, int32_t number, Window* parent, intptr_t param)
+    : Dialog(handler, DialogLayouts::find(number), parent, param) {
+    d_->number = number;
+}
+
+Dialog::Dialog(DialogHandler* handler, const std::string& layout, Window* host, PageTag)
+    : d_(std::make_unique<Impl>(this, handler, 0)) {
+    d_->window = std::make_unique<Window>(d_.get(), host);
+    d_->build(layout);
+}
+
+std::unique_ptr<Dialog> Dialog::createPage(DialogHandler* handler, int32_t number,
+                                           const std::string& layout, Window* host) {
+    std::unique_ptr<Dialog> page(new Dialog(
+        handler, layout.empty() ? DialogLayouts::find(number) : layout, host, PageTag{}));
+    page->d_->number = number;
+    return page;
+}
+
+void Dialog::Impl::build(const std::string& layout) {
+    QWidget* host = window->impl()->widget;
     QByteArray bytes = QByteArray::fromStdString(layout);
     QBuffer buffer(&bytes);
     QUiLoader loader;
-    if (!layout.empty() && buffer.open(QIODevice::ReadOnly)) d_->form = loader.load(&buffer, host);
-    if (d_->form) {
-        d_->form->move(0, 0);
-        QSize size = d_->form->size().expandedTo(d_->form->sizeHint());
-        d_->form->resize(size);
-        d_->window->setRect(Rect::fromSize(0, 0, size.width(), size.height()));
-        if (!d_->form->windowTitle().isEmpty())
-            d_->window->setTitle(d_->form->windowTitle().toStdString());
-        for (QWidget* w : d_->form->findChildren<QWidget*>()) {
+    if (!layout.empty() && buffer.open(QIODevice::ReadOnly)) form = loader.load(&buffer, host);
+    if (form) {
+        form->move(0, 0);
+        QSize size = form->size().expandedTo(form->sizeHint());
+        form->resize(size);
+        window->setRect(Rect::fromSize(0, 0, size.width(), size.height()));
+        if (!form->windowTitle().isEmpty()) window->setTitle(form->windowTitle().toStdString());
+        for (QWidget* w : form->findChildren<QWidget*>()) {
             int32_t id = 0;
             if (!numberOf(w->objectName(), id)) continue;
-            d_->controls[id] = w;
+            controls[id] = w;
+            auto notify = [this, id](int32_t code) {
+                dispatch(DialogMessage{DialogMessage::kCommand, id, code, 0});
+            };
             if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-                QObject::connect(button, &QAbstractButton::clicked, [this, id] {
-                    d_->dispatch(
-                        DialogMessage{DialogMessage::kCommand, id, DialogMessage::kClicked, 0});
-                });
+                QObject::connect(button, &QAbstractButton::clicked,
+                                 [notify] { notify(DialogMessage::kClicked); });
             } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                QObject::connect(edit, &QLineEdit::textChanged, [this, id] {
-                    d_->dispatch(
-                        DialogMessage{DialogMessage::kCommand, id, DialogMessage::kTextChanged, 0});
-                });
+                QObject::connect(edit, &QLineEdit::textChanged,
+                                 [notify] { notify(DialogMessage::kTextChanged); });
+            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+                QObject::connect(list, &QListWidget::itemSelectionChanged,
+                                 [notify] { notify(DialogMessage::kSelChange); });
+                QObject::connect(list, &QListWidget::itemDoubleClicked,
+                                 [notify] { notify(DialogMessage::kDblClk); });
+            } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                QObject::connect(combo, &QComboBox::activated,
+                                 [notify] { notify(DialogMessage::kSelChange); });
             }
         }
     }
-    bindings()[d_->window.get()] = this;
+    bindings()[window.get()] = self;
 }
 
 Dialog::~Dialog() {
@@ -137,11 +272,21 @@ bool Dialog::isValid() const {
 Window* Dialog::window() const {
     return d_->window.get();
 }
+int32_t Dialog::number() const {
+    return d_->number;
+}
+Window* Dialog::owner() const {
+    return windowSystem().isLive(d_->owner) ? d_->owner : nullptr;
+}
 
 int32_t Dialog::runModal() {
     d_->window->impl()->widget->setWindowModality(Qt::ApplicationModal);
     show();
     if (d_->ended) return d_->result;  // ended while it initialised
+    if (ModalHook* hook = ModalHook::installed()) {
+        hook->dialogStarted(*this);
+        if (d_->ended) return d_->result;
+    }
     QEventLoop loop;
     d_->loop = &loop;
     loop.exec();
@@ -256,6 +401,335 @@ void Dialog::clickControl(int32_t id) {
 
 void Dialog::requestClose() {
     d_->dispatch(DialogMessage{DialogMessage::kClose, 0, 0, 0});
+}
+
+bool Dialog::isChecked(int32_t id) const {
+    auto* button = d_->controlAs<QAbstractButton>(id);
+    return button && button->isChecked();
+}
+
+void Dialog::setChecked(int32_t id, bool checked) {
+    auto* button = d_->controlAs<QAbstractButton>(id);
+    if (!button) return;
+    QSignalBlocker quiet(button);
+    // An exclusive radio button refuses to be unchecked by itself.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
+}
+
+void Dialog::checkRadio(int32_t first, int32_t last, int32_t id) {
+    for (auto it = d_->controls.lower_bound(first); it != d_->controls.end() && it->first <= last;
+         ++it)
+        if (it->first != id) setChecked(it->first, false);
+    if (id >= first && id <= last) setChecked(id, true);
+}
+
+int32_t Dialog::checkedRadio(int32_t first, int32_t last) const {
+    for (auto it = d_->controls.lower_bound(first); it != d_->controls.end() && it->first <= last;
+         ++it)
+        if (isChecked(it->first)) return it->first;
+    return 0;
+}
+
+int32_t Dialog::listAdd(int32_t id, const std::string& text, int64_t data) {
+    auto* list = d_->controlAs<QListWidget>(id);
+    if (!list) return -1;
+    QSignalBlocker quiet(list);
+    auto* item = new QListWidgetItem(toQString(text), list);
+    item->setData(Qt::UserRole, static_cast<qlonglong>(data));
+    return list->count() - 1;
+}
+
+void Dialog::listClear(int32_t id) {
+    if (auto* list = d_->controlAs<QListWidget>(id)) {
+        QSignalBlocker quiet(list);
+        list->clear();
+    }
+}
+
+int32_t Dialog::listCount(int32_t id) const {
+    auto* list = d_->controlAs<QListWidget>(id);
+    return list ? list->count() : 0;
+}
+
+std::string Dialog::listText(int32_t id, int32_t row) const {
+    auto* list = d_->controlAs<QListWidget>(id);
+    QListWidgetItem* item = list ? list->item(row) : nullptr;
+    return item ? item->text().toStdString() : std::string();
+}
+
+int64_t Dialog::listData(int32_t id, int32_t row) const {
+    auto* list = d_->controlAs<QListWidget>(id);
+    QListWidgetItem* item = list ? list->item(row) : nullptr;
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+int32_t Dialog::listSelection(int32_t id) const {
+    std::vector<int32_t> rows = listSelectedRows(id);
+    return rows.empty() ? -1 : rows.front();
+}
+
+void Dialog::listSelect(int32_t id, int32_t row) {
+    auto* list = d_->controlAs<QListWidget>(id);
+    if (!list) return;
+    QSignalBlocker quiet(list);
+    list->clearSelection();
+    if (QListWidgetItem* item = list->item(row)) {
+        list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        list->scrollToItem(item);
+    }
+}
+
+void Dialog::listSetSelected(int32_t id, int32_t row, bool selected) {
+    auto* list = d_->controlAs<QListWidget>(id);
+    QListWidgetItem* item = list ? list->item(row) : nullptr;
+    if (!item) return;
+    QSignalBlocker quiet(list);
+    item->setSelected(selected);
+}
+
+std::vector<int32_t> Dialog::listSelectedRows(int32_t id) const {
+    std::vector<int32_t> rows;
+    auto* list = d_->controlAs<QListWidget>(id);
+    if (!list) return rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+int32_t Dialog::comboAdd(int32_t id, const std::string& text, int64_t data) {
+    auto* combo = d_->controlAs<QComboBox>(id);
+    if (!combo) return -1;
+    QSignalBlocker quiet(combo);
+    combo->addItem(toQString(text), static_cast<qlonglong>(data));
+    return combo->count() - 1;
+}
+
+void Dialog::comboClear(int32_t id) {
+    if (auto* combo = d_->controlAs<QComboBox>(id)) {
+        QSignalBlocker quiet(combo);
+        combo->clear();
+    }
+}
+
+int32_t Dialog::comboCount(int32_t id) const {
+    auto* combo = d_->controlAs<QComboBox>(id);
+    return combo ? combo->count() : 0;
+}
+
+std::string Dialog::comboText(int32_t id, int32_t index) const {
+    auto* combo = d_->controlAs<QComboBox>(id);
+    return combo && index >= 0 && index < combo->count() ? combo->itemText(index).toStdString()
+                                                         : std::string();
+}
+
+int64_t Dialog::comboData(int32_t id, int32_t index) const {
+    auto* combo = d_->controlAs<QComboBox>(id);
+    return combo && index >= 0 && index < combo->count() ? combo->itemData(index).toLongLong() : 0;
+}
+
+int32_t Dialog::comboSelection(int32_t id) const {
+    auto* combo = d_->controlAs<QComboBox>(id);
+    return combo ? combo->currentIndex() : -1;
+}
+
+void Dialog::comboSelect(int32_t id, int32_t index) {
+    auto* combo = d_->controlAs<QComboBox>(id);
+    if (!combo) return;
+    QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+void Dialog::setEditLimit(int32_t id, int32_t characters) {
+    if (auto* edit = d_->controlAs<QLineEdit>(id))
+        edit->setMaxLength(characters > 0 ? characters : 32767);
+}
+
+void Dialog::selectAllText(int32_t id) {
+    QWidget* w = d_->control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->selectAll();
+}
+
+std::string Dialog::selectedText(int32_t id) const {
+    QWidget* w = d_->control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->selectedText().toStdString();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        return plain->textCursor().selectedText().toStdString();
+    if (auto* rich = qobject_cast<QTextEdit*>(w))
+        return rich->textCursor().selectedText().toStdString();
+    return {};
+}
+
+void Dialog::setProgressRange(int32_t id, int32_t low, int32_t high) {
+    if (auto* bar = d_->controlAs<QProgressBar>(id)) bar->setRange(low, std::max(low, high));
+}
+
+void Dialog::setProgressPos(int32_t id, int32_t position) {
+    if (auto* bar = d_->controlAs<QProgressBar>(id))
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+int32_t Dialog::progressPos(int32_t id) const {
+    auto* bar = d_->controlAs<QProgressBar>(id);
+    return bar ? bar->value() : 0;
+}
+
+int32_t Dialog::progressLow(int32_t id) const {
+    auto* bar = d_->controlAs<QProgressBar>(id);
+    return bar ? bar->minimum() : 0;
+}
+
+int32_t Dialog::progressHigh(int32_t id) const {
+    auto* bar = d_->controlAs<QProgressBar>(id);
+    return bar ? bar->maximum() : 0;
+}
+
+void Dialog::setLink(int32_t id, const std::string& text, const std::string& target) {
+    auto* label = d_->controlAs<QLabel>(id);
+    if (!label) return;
+    if (!d_->links.count(id)) {
+        QObject::connect(label, &QLabel::linkActivated, [this, id] {
+            const std::string url = linkTarget(id);
+            // Only web addresses leave the program; the launcher checks again.
+            if (!Launcher::isWebUrl(url)) return;
+            Launcher& launcher = d_->launcher ? *d_->launcher : Launcher::standard();
+            launcher.openUrl(url);
+        });
+    }
+    d_->links[id] = target;
+    label->setOpenExternalLinks(false);
+    if (Launcher::isWebUrl(target)) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(htmlEscaped(target), htmlEscaped(text)));
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setToolTip(QString());
+    } else {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(toQString(text));
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        label->unsetCursor();
+        label->setToolTip(toQString(target));
+    }
+}
+
+std::string Dialog::linkTarget(int32_t id) const {
+    auto it = d_->links.find(id);
+    return it == d_->links.end() ? std::string() : it->second;
+}
+
+bool Dialog::isLinkLive(int32_t id) const {
+    return d_->links.count(id) && Launcher::isWebUrl(linkTarget(id));
+}
+
+void Dialog::setLauncher(Launcher* launcher) {
+    d_->launcher = launcher;
+}
+
+Rect Dialog::controlRect(int32_t id) const {
+    QWidget* w = d_->control(id);
+    return w ? fromQRect(d_->clientRectOf(w)) : Rect{};
+}
+
+void Dialog::moveControl(int32_t id, const Rect& rect) {
+    QWidget* w = d_->control(id);
+    if (!w || !w->parentWidget()) return;
+    QPoint topLeft =
+        w->parentWidget()->mapFrom(d_->window->impl()->widget, QPoint(rect.left, rect.top));
+    w->setGeometry(QRect(topLeft, toQRect(rect).size()));
+    // A hidden control reports its move only when shown.
+    d_->placeHosted();
+}
+
+void Dialog::centerOverOwner() {
+    d_->window->centerOver(owner());
+}
+
+void Dialog::setDefaultKeys(bool on) {
+    d_->defaultKeys = on;
+}
+
+bool Dialog::hasDefaultKeys() const {
+    return d_->defaultKeys;
+}
+
+void Dialog::hostWindow(int32_t id, Window* hosted) {
+    QWidget* c = d_->control(id);
+    if (!c || !hosted || hosted->isTopLevel() || hosted == d_->window.get()) return;
+    hosted->setParent(d_->window.get());
+    std::erase_if(d_->hosted, [&](const Impl::Hosted& h) { return h.window == hosted; });
+    d_->hosted.push_back({id, hosted});
+    // Layouts move controls whose parents move; watch the whole chain.
+    for (QWidget* w = c; w && w != d_->window->impl()->widget; w = w->parentWidget())
+        w->installEventFilter(&d_->watcher);
+    d_->placeHosted();
+    hosted->show(true);
+    if (QWidget* widget = hosted->impl()->widget) widget->raise();
+}
+
+void Dialog::clickListRow(int32_t id, int32_t row, bool withCtrl) {
+    auto* list = d_->controlAs<QListWidget>(id);
+    QListWidgetItem* item = list ? list->item(row) : nullptr;
+    if (!item || !list->isEnabled()) return;
+    list->scrollToItem(item);
+    clickWidget(list->viewport(), list->visualItemRect(item).center(),
+                withCtrl ? Qt::ControlModifier : Qt::NoModifier, false);
+}
+
+void Dialog::doubleClickListRow(int32_t id, int32_t row) {
+    auto* list = d_->controlAs<QListWidget>(id);
+    QListWidgetItem* item = list ? list->item(row) : nullptr;
+    if (!item || !list->isEnabled()) return;
+    list->scrollToItem(item);
+    clickWidget(list->viewport(), list->visualItemRect(item).center(), Qt::NoModifier, true);
+}
+
+void Dialog::chooseComboItem(int32_t id, int32_t index) {
+    auto* combo = d_->controlAs<QComboBox>(id);
+    if (!combo || !combo->isEnabled() || index < 0 || index >= combo->count()) return;
+    // What choosing in the drop-down list does.
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void Dialog::typeText(int32_t id, const std::string& text) {
+    QWidget* w = d_->control(id);
+    if (!w || !w->isEnabled()) return;
+    for (QChar c : toQString(text)) {
+        int key = Qt::Key_unknown;
+        if (c.isLetter() && c.toUpper().unicode() < 128)
+            key = c.toUpper().unicode();
+        else if (c.isDigit() && c.unicode() < 128)
+            key = c.unicode();
+        else if (c == QLatin1Char(' '))
+            key = Qt::Key_Space;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void Dialog::pressKey(uint32_t vk) {
+    KeyHook::press(d_->window.get(), vk);
+}
+
+void Dialog::clickLink(int32_t id) {
+    auto* label = d_->controlAs<QLabel>(id);
+    if (!label || !label->isEnabled() || !isLinkLive(id)) return;
+    emit label->linkActivated(toQString(linkTarget(id)));
+}
+
+void Dialog::setKeySink(std::function<bool(uint32_t vk)> sink) {
+    d_->keySink = std::move(sink);
 }
 
 }  // namespace lh

@@ -56,6 +56,12 @@ public:
         for (const auto& b : buttons) box.addButton(b.first);
         size_t defaultIndex = (flags & kMbDefButton2) ? 1 : 0;
         if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].first);
+        // A desktop has no system-wide modality: such a box blocks the whole
+        // program and stays above every window.
+        if (flags & (kMbSystemModal | kMbTopmost)) {
+            box.setWindowModality(Qt::ApplicationModal);
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        }
         if (flags & kMbSetForeground) {
             box.raise();
             box.activateWindow();

@@ -19,8 +19,10 @@ enum MessageBoxFlags : uint32_t {
     kMbIconWarning = 0x30,
     kMbIconInformation = 0x40,
     kMbDefButton2 = 0x100,
+    kMbSystemModal = 0x1000,
     kMbTaskModal = 0x2000,
     kMbSetForeground = 0x10000,
+    kMbTopmost = 0x40000,
 };
 
 // The button that closed a message box.

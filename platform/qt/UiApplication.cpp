@@ -10,6 +10,7 @@
 #include "platform/TimerBackend.h"
 #include "platform/TimerService.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ScriptedAnswers.h"
 
 namespace lh {
 
@@ -58,13 +59,14 @@ void ensureApplication() {
         static EventLoopTimers timers;
         TimerService::setBackend(&timers);
     }
+    ScriptedAnswers::installFromEnvironment();
 }
 
 int runMainLoop() {
     return QApplication::exec();
 }
-void quitMainLoop() {
-    QApplication::quit();
+void quitMainLoop(int exitCode) {
+    QApplication::exit(exitCode);
 }
 void processEvents() {
     QApplication::processEvents();

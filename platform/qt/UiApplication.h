@@ -7,9 +7,10 @@ namespace lh {
 // default font at 96 dots per inch and, when no other timer backend is
 // installed, lets the event loop drive the TimerService.
 void ensureApplication();
-// Runs the main loop until the last top-level window closes or quitMainLoop().
+// Runs the main loop until the last top-level window closes or quitMainLoop();
+// answers the exit code given to quitMainLoop (0 when the last window closed).
 int runMainLoop();
-void quitMainLoop();
+void quitMainLoop(int exitCode = 0);
 // Handles the events waiting now.
 void processEvents();
 

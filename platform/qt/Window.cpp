@@ -1,7 +1,9 @@
 #include "platform/qt/Window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -141,6 +143,118 @@ void Window::setTitle(const std::string& title) {
     if (d_->widget && d_->topLevel) d_->widget->setWindowTitle(toQString(title));
 }
 
+void Window::Impl::setWindowFlag(Qt::WindowType flag, bool on) {
+    if (!widget || !topLevel) return;
+    // Qt hides a window whose hints change; show it again as it was.
+    bool shown = !widget->isHidden();
+    widget->setWindowFlag(flag, on);
+    if (shown) widget->show();
+}
+
+void Window::showMaximized() {
+    if (d_->widget && d_->topLevel) d_->widget->showMaximized();
+}
+
+void Window::showMinimized() {
+    if (d_->widget && d_->topLevel) d_->widget->showMinimized();
+}
+
+void Window::restore() {
+    if (d_->widget && d_->topLevel) d_->widget->showNormal();
+}
+
+bool Window::isMaximized() const {
+    return d_->widget && d_->widget->isMaximized();
+}
+
+bool Window::isMinimized() const {
+    return d_->widget && d_->widget->isMinimized();
+}
+
+void Window::setMinimumTrackSize(Size size) {
+    if (!d_->widget || !d_->topLevel) return;
+    d_->widget->setMinimumSize(std::max(size.width, 0), std::max(size.height, 0));
+    d_->reportGeometry();
+}
+
+Size Window::minimumTrackSize() const {
+    if (!d_->widget) return {};
+    return {d_->widget->minimumWidth(), d_->widget->minimumHeight()};
+}
+
+void Window::setFixedRect(const Rect* rect) {
+    if (!d_->widget || !d_->topLevel) return;
+    if (!rect) {
+        d_->fixed = false;
+        d_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        d_->widget->setMinimumSize(0, 0);
+        return;
+    }
+    d_->fixed = true;
+    d_->fixedRect = *rect;
+    d_->widget->setFixedSize(rect->width(), rect->height());
+    d_->widget->setGeometry(toQRect(*rect));
+    d_->reportGeometry();
+}
+
+void Window::setIcon(const PixelImage& icon) {
+    if (!d_->widget || !d_->topLevel) return;
+    d_->widget->setWindowIcon(icon.isNull() ? QIcon()
+                                            : QIcon(QPixmap::fromImage(wrapPixels(icon.view()))));
+}
+
+bool Window::hasIcon() const {
+    return d_->widget && !d_->widget->windowIcon().isNull();
+}
+
+void Window::setTopmost(bool topmost) {
+    if (d_->topLevel) d_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+}
+
+bool Window::isTopmost() const {
+    return d_->widget && (d_->widget->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void Window::raiseAndActivate() {
+    if (!d_->widget || !d_->topLevel) return;
+    d_->widget->raise();
+    d_->widget->activateWindow();
+}
+
+void Window::centerOver(const Window* owner) {
+    if (!d_->widget || !d_->topLevel) return;
+    QWidget* over = owner && owner->d_->widget ? owner->d_->widget->window() : nullptr;
+    QScreen* screen = over ? over->screen() : d_->widget->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    const QRect area = over && over->isVisible() ? over->geometry() : work;
+    QRect mine = d_->widget->geometry();
+    mine.moveCenter(area.center());
+    if (!work.isEmpty()) {
+        // Kept inside the work area, its top-left corner first.
+        if (mine.right() > work.right()) mine.moveRight(work.right());
+        if (mine.bottom() > work.bottom()) mine.moveBottom(work.bottom());
+        if (mine.left() < work.left()) mine.moveLeft(work.left());
+        if (mine.top() < work.top()) mine.moveTop(work.top());
+    }
+    setRect(fromQRect(mine));
+}
+
+void Window::setCloseBox(bool shown) {
+    if (!d_->widget || !d_->topLevel) return;
+    // Without the customize hint the desktop decides the buttons itself.
+    d_->setWindowFlag(Qt::CustomizeWindowHint, !shown);
+    d_->setWindowFlag(Qt::WindowTitleHint, true);
+    d_->setWindowFlag(Qt::WindowSystemMenuHint, shown);
+    d_->setWindowFlag(Qt::WindowCloseButtonHint, shown);
+}
+
+bool Window::hasCloseBox() const {
+    if (!d_->widget) return false;
+    Qt::WindowFlags flags = d_->widget->windowFlags();
+    return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowCloseButtonHint);
+}
+
 Rect Window::rect() const {
     return d_->widget ? fromQRect(d_->widget->geometry()) : Rect{};
 }
@@ -166,7 +280,7 @@ Point Window::mapFromScreen(Point screen) const {
 
 void Window::setRect(const Rect& rect) {
     if (!d_->widget) return;
-    d_->widget->setGeometry(toQRect(rect));
+    d_->widget->setGeometry(toQRect(d_->fixed ? d_->fixedRect : rect));
     d_->reportGeometry();
 }
 

@@ -57,6 +57,33 @@ public:
     static void destroyParkingWindow();
     void setTitle(const std::string& title);
 
+    // Top-level windows only (child windows ignore these). The states as the
+    // desktop shows them: restore() brings back the normal state, shown.
+    void showMaximized();
+    void showMinimized();
+    void restore();
+    bool isMaximized() const;
+    bool isMinimized() const;
+    // The smallest size the user or setRect may give the window; {0, 0}: none.
+    void setMinimumTrackSize(Size size);
+    Size minimumTrackSize() const;
+    // Holds the window at `rect` (full-screen mode): it can be neither moved nor
+    // resized until this is called with null.
+    void setFixedRect(const Rect* rect);
+    void setIcon(const PixelImage& icon);
+    bool hasIcon() const;
+    // Above the program's other windows (and those of other programs while topmost).
+    void setTopmost(bool topmost);
+    bool isTopmost() const;
+    // Puts the window above the others and gives it the keyboard.
+    void raiseAndActivate();
+    // Centres the window over `owner` (null: over the screen), kept inside the
+    // screen's work area.
+    void centerOver(const Window* owner);
+    // A title bar with or without the system menu and the close box.
+    void setCloseBox(bool shown);
+    bool hasCloseBox() const;
+
     // The window in its parent's client coordinates (a top-level window: on the screen).
     Rect rect() const;
     Rect clientRect() const;

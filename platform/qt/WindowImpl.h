@@ -43,6 +43,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Puts a window held at a fixed rectangle back there; true when it had moved.
+    bool holdFixed();
 };
 
 struct Window::Impl {
@@ -57,8 +61,12 @@ struct Window::Impl {
     uint32_t track = 0;
     uint32_t hoverMs = kHoverDefaultMs;
     Point hoverOrigin;  // screen point where the pointer started resting
+    bool fixed = false;
+    Rect fixedRect;  // where a fixed window is held
 
     void reportGeometry();
+    // Changes the desktop's hints of a top-level window, keeping it shown.
+    void setWindowFlag(Qt::WindowType flag, bool on);
 };
 
 // Answers hover requests: one resting timer for the window under the pointer.

@@ -10,6 +10,7 @@
 #include "platform/qt/Keys.h"
 #include "platform/qt/MouseInput.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowHandler.h"
 #include "platform/qt/WindowImpl.h"
 
@@ -42,57 +43,6 @@ uint32_t buttonCode(Qt::MouseButton button, uint32_t left, uint32_t right, uint3
             return right;
         case Qt::MiddleButton:
             return middle;
-        default:
-            return 0;
-    }
-}
-
-uint32_t virtualKey(int key) {
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<uint32_t>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return kVkF1 + (key - Qt::Key_F1);
-    switch (key) {
-        case Qt::Key_Backspace:
-            return kVkBack;
-        case Qt::Key_Tab:
-            return kVkTab;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return kVkReturn;
-        case Qt::Key_Shift:
-            return kVkShift;
-        case Qt::Key_Control:
-            return kVkControl;
-        case Qt::Key_Alt:
-            return kVkMenu;
-        case Qt::Key_Escape:
-            return kVkEscape;
-        case Qt::Key_Space:
-            return kVkSpace;
-        case Qt::Key_PageUp:
-            return kVkPrior;
-        case Qt::Key_PageDown:
-            return kVkNext;
-        case Qt::Key_End:
-            return kVkEnd;
-        case Qt::Key_Home:
-            return kVkHome;
-        case Qt::Key_Left:
-            return kVkLeft;
-        case Qt::Key_Up:
-            return kVkUp;
-        case Qt::Key_Right:
-            return kVkRight;
-        case Qt::Key_Down:
-            return kVkDown;
-        case Qt::Key_Insert:
-            return kVkInsert;
-        case Qt::Key_Delete:
-            return kVkDelete;
-        case Qt::Key_Plus:
-            return kVkAdd;
-        case Qt::Key_Minus:
-            return kVkSubtract;
         default:
             return 0;
     }
@@ -162,13 +112,13 @@ void WindowWidget::leaveEvent(QEvent*) {
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
-    uint32_t vk = virtualKey(e->key());
+    uint32_t vk = virtualKeyOf(e->key());
     if (owner && vk)
         MouseInput::deliver(Message{owner, kMsgKeyDown, vk, {}, MouseInput::messagePos()});
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
-    uint32_t vk = virtualKey(e->key());
+    uint32_t vk = virtualKeyOf(e->key());
     if (owner && vk)
         MouseInput::deliver(Message{owner, kMsgKeyUp, vk, {}, MouseInput::messagePos()});
 }
@@ -190,12 +140,22 @@ void WindowWidget::focusOutEvent(QFocusEvent*) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
+    if (holdFixed()) return;
     // The user resized a top-level window; child windows report through setRect.
     if (owner && owner->isTopLevel() && owner->handler()) owner->impl()->reportGeometry();
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
+    if (holdFixed()) return;
     if (owner && owner->isTopLevel() && owner->handler()) owner->impl()->reportGeometry();
+}
+
+bool WindowWidget::holdFixed() {
+    if (!owner || !owner->impl()->fixed) return false;
+    const QRect held = toQRect(owner->impl()->fixedRect);
+    if (geometry() == held) return false;
+    setGeometry(held);
+    return true;
 }
 
 void WindowWidget::closeEvent(QCloseEvent* e) {
