@@ -91,7 +91,8 @@ void KeyHook::press(Window* window, uint32_t vk, uint32_t modifiers) {
         text = QString(QChar(27));
     else if (vk == kVkSpace)
         text = QStringLiteral(" ");
-    else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+    else if (((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) &&
+             !(modifiers & (kModCtrl | kModAlt)))
         text = (modifiers & kModShift) ? QString(QChar(vk)) : QString(QChar(vk)).toLower();
     QKeyEvent down(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(handle, &down);

@@ -242,11 +242,19 @@ void Window::centerOver(const Window* owner) {
 
 void Window::setCloseBox(bool shown) {
     if (!d_->widget || !d_->topLevel) return;
-    // Without the customize hint the desktop decides the buttons itself.
-    d_->setWindowFlag(Qt::CustomizeWindowHint, !shown);
-    d_->setWindowFlag(Qt::WindowTitleHint, true);
-    d_->setWindowFlag(Qt::WindowSystemMenuHint, shown);
-    d_->setWindowFlag(Qt::WindowCloseButtonHint, shown);
+    QWidget* w = d_->widget;
+    Qt::WindowFlags flags = w->windowFlags();
+    const Qt::WindowFlags buttons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                    Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint;
+    if (shown) {
+        flags &= ~Qt::CustomizeWindowHint;  // the desktop's usual buttons
+    } else {
+        // Minimize and maximize buttons would bring the system menu back.
+        flags = (flags & ~buttons) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    }
+    const bool visible = !w->isHidden();
+    w->setWindowFlags(flags);
+    if (visible) w->show();
 }
 
 bool Window::hasCloseBox() const {
