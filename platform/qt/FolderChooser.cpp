@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/WindowImpl.h"
@@ -30,8 +32,17 @@ public:
         // The dialog enables OK by its own rules after every change; the check
         // has the last word.
         if (ok_) ok_->installEventFilter(this);
+        // Every road to another selection: a click in the list, a folder
+        // entered or set, a name typed.
         connect(this, &QFileDialog::currentChanged, this, [this] { recheck(); });
         connect(this, &QFileDialog::directoryEntered, this, [this] { recheck(); });
+        // The folder shown changes after its model says so: look once it has.
+        for (auto* model : findChildren<QFileSystemModel*>())
+            connect(
+                model, &QFileSystemModel::rootPathChanged, this, [this] { recheck(); },
+                Qt::QueuedConnection);
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, [this] { recheck(); });
         recheck();
     }
 
@@ -50,18 +61,30 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == ok_ && event->type() == QEvent::EnabledChange && ok_->isEnabled() &&
-            refused())
+            refused()) {
             ok_->setEnabled(false);
+            disabledByCheck_ = true;
+        }
         return QFileDialog::eventFilter(watched, event);
     }
 
 private:
     void recheck() {
-        if (ok_ && refused()) ok_->setEnabled(false);
+        if (!ok_) return;
+        if (refused()) {
+            ok_->setEnabled(false);
+            disabledByCheck_ = true;
+        } else if (disabledByCheck_) {
+            // Only what the check disabled is enabled again; the dialog's own
+            // reasons stay.
+            disabledByCheck_ = false;
+            ok_->setEnabled(true);
+        }
     }
 
     FolderChooser::Check check_;
     QAbstractButton* ok_ = nullptr;
+    bool disabledByCheck_ = false;
 };
 
 class DesktopFolderChooser : public FolderChooser {
