@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "platform/qt/DialogLayouts.h"
 #include "platform/qt/MessageFilter.h"
 #include "platform/qt/MouseInput.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
+#include "ui/ResourceDialogLayouts.h"
 #include "ui/TopWindowRegistry.h"
 
 namespace lh {
@@ -32,9 +34,14 @@ void startAppGlobals() {
     TopWindowRegistry::setInstance(registry.get());
     Window::parkingWindow();
     MouseInput::setFilter(&relay);
+    // Dialogs built by number take their layouts from the resource library,
+    // unless a test installed its own.
+    if (!DialogLayouts::installed()) DialogLayouts::install(&ResourceDialogLayouts::instance());
 }
 
 void stopAppGlobals() {
+    if (DialogLayouts::installed() == &ResourceDialogLayouts::instance())
+        DialogLayouts::install(nullptr);
     if (MouseInput::filter() == &relay) MouseInput::setFilter(nullptr);
     Window::destroyParkingWindow();
     TopWindowRegistry::setInstance(nullptr);

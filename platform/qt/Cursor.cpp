@@ -40,6 +40,11 @@ Cursor Cursor::fromImage(const PixelImage& image, Point hotSpot, Color maskKey) 
     return Cursor(id);
 }
 
+Point Cursor::hotSpot() const {
+    auto it = imageCursors().find(id_);
+    return it == imageCursors().end() ? Point{} : fromQPoint(it->second.hotSpot());
+}
+
 QCursor toQCursor(const Cursor& cursor) {
     switch (static_cast<CursorShape>(cursor.id())) {
         case CursorShape::Arrow:

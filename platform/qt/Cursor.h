@@ -28,6 +28,8 @@ public:
     static Cursor fromImage(const PixelImage& image, Point hotSpot, Color maskKey = kMaskKey);
 
     explicit operator bool() const { return id_ != 0; }
+    // The point of a cursor drawn from artwork that the pointer position is; {0, 0} otherwise.
+    Point hotSpot() const;
     bool operator==(const Cursor&) const = default;
     int32_t id() const { return id_; }
 

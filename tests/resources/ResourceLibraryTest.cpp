@@ -36,6 +36,7 @@ TEST_F(ResourceLibraryTest, StringsReadAsWritten) {
         {1155, kProductKey},
         {165, "Lumenhaven Image Companion"},
         {461, "Help\nGet help on this page"},
+        {6003, "libLumenhavenAP.so"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(library_.string(c.id), c.text) << c.id;
@@ -43,6 +44,12 @@ TEST_F(ResourceLibraryTest, StringsReadAsWritten) {
         EXPECT_TRUE(library_.findString(c.id, found)) << c.id;
         EXPECT_EQ(found, c.text) << c.id;
     }
+}
+
+TEST_F(ResourceLibraryTest, TheWaitDialogLayoutNamesItsTextControl) {
+    const std::string layout = library_.dialog(892);
+    EXPECT_NE(layout.find("<ui version="), std::string::npos);
+    EXPECT_NE(layout.find("name=\"1056\""), std::string::npos);
 }
 
 TEST_F(ResourceLibraryTest, CaptionAndTooltipSplitAtTheFirstLineBreak) {
