@@ -6,7 +6,10 @@
 #include <QSocketNotifier>
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "platform/qt/BusDelivery.h"
 
 namespace lh {
 
@@ -113,7 +116,11 @@ InputHold& inputHold() {
 
 class FrameScope {
 public:
-    explicit FrameScope(bool exclude) { inputHold().push(exclude); }
+    explicit FrameScope(bool exclude) {
+        // The message bus also reads on timers, so its own pause keeps it out.
+        if (exclude) busPause_.emplace();
+        inputHold().push(exclude);
+    }
     ~FrameScope() { inputHold().pop(); }
     FrameScope(const FrameScope&) = delete;
     FrameScope& operator=(const FrameScope&) = delete;
@@ -127,6 +134,9 @@ public:
         } out;
         QCoreApplication::processEvents(flags);
     }
+
+private:
+    std::optional<BusDeliveryPause> busPause_;
 };
 
 QEventLoop::ProcessEventsFlags flagsFor(bool excludeUserInput) {

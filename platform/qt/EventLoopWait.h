@@ -17,9 +17,9 @@ namespace lh {
 // runs is not lost: the step runs again.
 //
 // With `excludeUserInput` the windows keep painting and timers keep firing, but
-// mouse and key input and socket notifications (message-bus deliveries among
-// them) are held back until the outermost such wait ends, then delivered in
-// their order. The step itself runs outside the event loop, so what it sends
+// mouse and key input, socket notifications and message-bus deliveries
+// (BusDeliveryPause) are held back until the outermost such wait ends, then
+// delivered in their order. The step itself runs outside the event loop, so what it sends
 // directly reaches its target at once.
 //
 // wake() may be called from any thread; waitUntil only on the user-interface

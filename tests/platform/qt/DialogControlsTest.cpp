@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ControlsLayout.h"
-#include "platform/Launcher.h"
+#include "QtTestSupport.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogLayouts.h"
@@ -31,19 +31,6 @@ struct Log : DialogHandler {
         return false;
     }
     std::vector<std::string> heard;
-};
-
-// Notes what it is asked to open and starts nothing.
-struct RecordingLauncher : Launcher {
-    int start(const std::string&, const std::vector<std::string>&, const std::string&,
-              pid_t*) override {
-        return 0;
-    }
-    int openUrl(const std::string& url, pid_t*) override {
-        opened.push_back(url);
-        return 0;
-    }
-    std::vector<std::string> opened;
 };
 
 class DialogControls : public ::testing::Test {
@@ -187,7 +174,7 @@ TEST_F(DialogControls, LinksOpenOnlyWebAddresses) {
         {"/home/user/label.html", false},
     };
     for (const auto& c : cases) {
-        RecordingLauncher launcher;
+        qttest::RecordingLauncher launcher;
         dialog_->setLauncher(&launcher);
         dialog_->setLink(kLink, "Print the mailing label", c.target);
         EXPECT_EQ(dialog_->isLinkLive(kLink), c.opened) << c.target;
