@@ -4,7 +4,7 @@
 #include <sstream>
 #include <utility>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 
 namespace lh {
 

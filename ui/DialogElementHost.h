@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "library/core/Counted.h"
+#include "core/Counted.h"
 #include "ui/WindowElement.h"
 
 namespace lh {

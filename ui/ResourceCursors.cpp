@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "resources/ResourceLibrary.h"
 
 namespace lh {

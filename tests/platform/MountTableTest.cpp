@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "library/core/Exception.h"
+#include "core/Exception.h"
 #include "platform/FakeMountSource.h"
 #include "platform/MountInfo.h"
 #include "support/Files.h"
