@@ -204,6 +204,103 @@ QImage optionButton() {
                             });
 }
 
+// The task list's colours: the cream ground of a row's picture frames, the
+// orange of the frame under the pointer, and the warm grey of its lines.
+const QColor kTaskFrame(255, 231, 173);
+const QColor kTaskHotFrame(255, 145, 22);
+const QColor kTaskLine(138, 130, 108);
+
+// Bitmaps 337 and 459: a task row's picture before it has a photo, 3 frames
+// of 70 x 70 (normal, pressed, hot) on the row's frame colours; the hot
+// frame keeps cream corners. 459 (the prints tray) shows a small stack of
+// prints, 337 one photo.
+QImage taskRow(bool prints) {
+    QImage image = canvas(210, 70, kTaskFrame);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 3; ++i) {
+        const int x = i * 70;
+        if (i == 2) {
+            p.fillRect(x, 0, 70, 70, kTaskHotFrame);
+            for (QPoint c : {QPoint(x, 0), QPoint(x + 69, 0), QPoint(x, 69), QPoint(x + 69, 69)})
+                image.setPixelColor(c, kTaskFrame);
+        }
+        const int shift = i == 1 ? 1 : 0;
+        if (prints) {
+            drawPhotoCard(p, x + 10 + shift, 12 + shift, 40, 32);
+            drawPhotoCard(p, x + 15 + shift, 18 + shift, 40, 32);
+            drawPhotoCard(p, x + 20 + shift, 24 + shift, 40, 32);
+        } else {
+            drawPhotoCard(p, x + 11 + shift, 15 + shift, 48, 40);
+        }
+    }
+    return image;
+}
+
+// Bitmap 6020: the badge behind a task's photo count, 26 x 16 on the chroma
+// key: a rounded orange tab with a dark edge.
+QImage taskCountBadge() {
+    QImage image = canvas(26, 16, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(150, 70, 0), 1));
+    p.setBrush(QColor(235, 110, 10));
+    p.drawRoundedRect(QRect(0, 0, 25, 15), 4, 4);
+    return image;
+}
+
+// Bitmaps 692 to 695: the task list's scroll bar, 14 pixels wide. Thumb top,
+// bottom (3 frames of 14 x 6) and middle (3 frames of 14 x 8, tiled) in the
+// states normal, pressed, hot; the track (14 x 16) is tiled down the bar.
+QImage taskThumbPart(bool top, bool bottom, int height) {
+    QImage image = canvas(42, height, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor faces[] = {QColor(190, 176, 146), QColor(150, 136, 106), QColor(240, 170, 90)};
+    const QColor edge(110, 100, 78);
+    for (int i = 0; i < 3; ++i) {
+        const int x = i * 14;
+        QRect body(x + 2, top ? 1 : 0, 10, height - (top ? 1 : 0) - (bottom ? 1 : 0));
+        p.fillRect(body, faces[i]);
+        p.fillRect(QRect(body.left(), body.top(), 1, body.height()), edge);
+        p.fillRect(QRect(body.right(), body.top(), 1, body.height()), edge);
+        if (top) p.fillRect(QRect(body.left() + 1, body.top(), body.width() - 2, 1), edge);
+        if (bottom) p.fillRect(QRect(body.left() + 1, body.bottom(), body.width() - 2, 1), edge);
+    }
+    return image;
+}
+
+QImage taskTrack() {
+    QImage image = canvas(14, 16, QColor(246, 240, 226));
+    QPainter p(&image);
+    p.fillRect(QRect(6, 0, 2, 16), QColor(222, 212, 190));
+    return image;
+}
+
+// Bitmaps 690 and 691: the up and down buttons of the task list's scroll
+// bar, 3 frames of 14 x 14 on the chroma key: a triangle on a warm tile.
+QImage taskScrollButton(bool up) {
+    QImage image = canvas(42, 14, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor tiles[] = {QColor(232, 222, 198), QColor(150, 136, 106), QColor(255, 200, 120)};
+    for (int i = 0; i < 3; ++i) {
+        const int x = i * 14;
+        p.setPen(kTaskLine);
+        p.setBrush(tiles[i]);
+        p.drawRect(x + 1, 1, 11, 11);
+        p.setPen(Qt::NoPen);
+        p.setBrush(i == 1 ? QColor(Qt::white) : QColor(90, 80, 60));
+        QPolygon arrow;
+        if (up)
+            arrow << QPoint(x + 7, 4) << QPoint(x + 11, 9) << QPoint(x + 3, 9);
+        else
+            arrow << QPoint(x + 3, 5) << QPoint(x + 11, 5) << QPoint(x + 7, 10);
+        p.drawPolygon(arrow);
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +317,15 @@ int main(int argc, char** argv) {
                 save(redEyeCursor(), folder, "cursor-redeye.png") &&
                 save(panelBackground(), folder, "panel-background.png") &&
                 save(helpButton(), folder, "button-help.png") &&
-                save(optionButton(), folder, "button-option.png");
+                save(optionButton(), folder, "button-option.png") &&
+                save(taskRow(false), folder, "task-row.png") &&
+                save(taskRow(true), folder, "task-row-prints.png") &&
+                save(taskCountBadge(), folder, "task-count-badge.png") &&
+                save(taskThumbPart(true, false, 6), folder, "task-thumb-top.png") &&
+                save(taskThumbPart(false, true, 6), folder, "task-thumb-bottom.png") &&
+                save(taskThumbPart(false, false, 8), folder, "task-thumb-middle.png") &&
+                save(taskTrack(), folder, "task-track.png") &&
+                save(taskScrollButton(true), folder, "task-scroll-up.png") &&
+                save(taskScrollButton(false), folder, "task-scroll-down.png");
     return good ? 0 : 1;
 }
