@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include "support/IsolatedHome.h"
+
+namespace lh::test {
+namespace {
+
+// Every test of the main program runs with the user's folders in a fresh
+// folder of its own and the real resource library loaded.
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new IsolatedHome);
+
+}  // namespace
+}  // namespace lh::test
