@@ -225,10 +225,12 @@ void TreeControl::removeChildren(Item item, bool expandMark) {
 }
 
 void TreeControl::clear() {
+    // The numbers end first: a listener woken by the selection's loss must
+    // not reach items that are being deleted.
+    d_->items.clear();
     d_->quiet = true;
     d_->tree->clear();
     d_->quiet = false;
-    d_->items.clear();
 }
 
 bool TreeControl::exists(Item item) const {
