@@ -20,6 +20,7 @@ struct FileInfo {
     timespec created{};
     mode_t mode = 0;
     dev_t device = 0;
+    ino_t inode = 0;
     uid_t owner = 0;
 
     bool isFolder() const { return kind == Kind::Folder; }

@@ -1,11 +1,15 @@
 #include "platform/PosixFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -17,19 +21,6 @@ int closeKeepingError(int fd, int error) {
     return error;
 }
 
-int writeAll(int fd, const char* data, size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, data, count);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        count -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 int copyBytes(int in, int out) {
     std::vector<char> buffer(256 * 1024);
     for (;;) {
@@ -39,7 +30,8 @@ int copyBytes(int in, int out) {
             return errno;
         }
         if (n == 0) return 0;
-        if (int error = writeAll(out, buffer.data(), static_cast<size_t>(n))) return error;
+        if (int error = FileSystem::writeAll(out, buffer.data(), static_cast<size_t>(n)))
+            return error;
     }
 }
 
@@ -78,6 +70,42 @@ int copyToNewFile(const std::string& from, const std::string& to, bool sync) {
 
 }  // namespace
 
+int FileSystem::writeAll(int fd, const void* data, size_t count) {
+    const char* p = static_cast<const char*>(data);
+    while (count > 0) {
+        ssize_t n = ::write(fd, p, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        count -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int FileSystem::readFile(const std::string& path, std::string* text, size_t maxBytes) const {
+    std::vector<uint8_t> bytes;
+    int error = readFile(path, &bytes, maxBytes);
+    text->assign(bytes.begin(), bytes.end());
+    return error;
+}
+
+int FileSystem::replaceFile(const std::string& path, const ContentWriter& write) {
+    return replaceFile(path, write, ReplaceOptions{});
+}
+
+int FileSystem::replaceFile(const std::string& path, std::string_view bytes,
+                            const ReplaceOptions& options) {
+    return replaceFile(
+        path, [bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, options);
+}
+
+int FileSystem::replaceFile(const std::string& path, std::string_view bytes) {
+    return replaceFile(path, bytes, ReplaceOptions{});
+}
+
 FileSystem& FileSystem::standard() {
     static PosixFileSystem fileSystem;
     return fileSystem;
@@ -101,6 +129,7 @@ int PosixFileSystem::stat(const std::string& path, FileInfo* info, bool followLi
     result.created = (stx.stx_mask & STATX_BTIME) ? toTimespec(stx.stx_btime) : result.modified;
     result.mode = stx.stx_mode;
     result.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    result.inode = static_cast<ino_t>(stx.stx_ino);
     result.owner = stx.stx_uid;
     *info = result;
     return 0;
@@ -108,19 +137,25 @@ int PosixFileSystem::stat(const std::string& path, FileInfo* info, bool followLi
 
 int PosixFileSystem::copyFile(const std::string& from, const std::string& to, bool replace) {
     if (!replace) return copyToNewFile(from, to, false);
-    // Copy beside the target under a fresh name, then swap it in.
-    std::string temp = to + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    ::close(fd);
-    ::unlink(temp.c_str());  // copyToNewFile creates it again with O_EXCL
-    if (int error = copyToNewFile(from, temp, false)) return error;
-    if (::rename(temp.c_str(), to.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        return error;
-    }
-    return 0;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return closeKeepingError(in, errno);
+    if (S_ISDIR(st.st_mode)) return closeKeepingError(in, EISDIR);
+    if (!S_ISREG(st.st_mode)) return closeKeepingError(in, EINVAL);
+    ReplaceOptions options;
+    options.mode = st.st_mode & 07777;
+    options.forceMode = true;
+    int error = replaceFile(
+        to,
+        [&](int out) {
+            if (int copyError = copyBytes(in, out)) return copyError;
+            // The times go on after the last write, which would move them.
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            return ::futimens(out, times) == 0 ? 0 : errno;
+        },
+        options);
+    return closeKeepingError(in, error);
 }
 
 int PosixFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
@@ -205,6 +240,213 @@ int PosixFileSystem::writeNewFile(const std::string& path, std::string_view byte
     error = closeKeepingError(fd, error);
     if (error) ::unlink(path.c_str());
     return error;
+}
+
+int PosixFileSystem::readFile(const std::string& path, std::vector<uint8_t>* bytes,
+                              size_t maxBytes) const {
+    bytes->clear();
+    // Non-blocking, so that a pipe in the file's place is refused, not waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return closeKeepingError(fd, errno);
+    if (S_ISDIR(st.st_mode)) return closeKeepingError(fd, EISDIR);
+    if (!S_ISREG(st.st_mode)) return closeKeepingError(fd, EINVAL);
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes)
+        return closeKeepingError(fd, EFBIG);
+    // The size is a hint (files under /proc say 0): a file that grows or
+    // shrinks meanwhile is read to its end, as far as the bound allows.
+    size_t filled = 0;
+    bytes->resize(static_cast<size_t>(st.st_size) + 1);
+    for (;;) {
+        if (filled == bytes->size()) {
+            if (filled > maxBytes) break;
+            const size_t doubled = filled < 4096           ? 4096
+                                   : filled > SIZE_MAX / 2 ? SIZE_MAX
+                                                           : filled * 2;
+            const size_t limit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
+            bytes->resize(doubled < limit ? doubled : limit);
+        }
+        ssize_t got = ::read(fd, bytes->data() + filled, bytes->size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            int error = errno;
+            bytes->clear();
+            return closeKeepingError(fd, error);
+        }
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (filled > maxBytes) {
+        bytes->clear();
+        return EFBIG;
+    }
+    bytes->resize(filled);
+    return 0;
+}
+
+std::string PosixFileSystem::temporaryPath(const std::string& target) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr size_t kRandom = 6;
+    static constexpr const char* kTag = ".tmp-";
+    const size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const size_t room = NAME_MAX - 1 - std::char_traits<char>::length(kTag) - kRandom;
+    if (name.size() > room) name.resize(room);
+    uint8_t random[kRandom] = {};
+    size_t got = 0;
+    while (got < kRandom) {
+        ssize_t n = ::getrandom(random + got, kRandom - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // never fails on a running system; O_EXCL still guards
+        got += static_cast<size_t>(n);
+    }
+    std::string path = folder + "." + name + kTag;
+    for (uint8_t r : random) path += kLetters[r % (sizeof kLetters - 1)];
+    return path;
+}
+
+int PosixFileSystem::replaceFile(const std::string& path, const ContentWriter& write,
+                                 const ReplaceOptions& options) {
+    static constexpr int kNameAttempts = 16;
+    struct stat old {};
+    bool existed = false;
+    if (!options.replaceExisting) {
+        // Anything under the name takes it: a folder, a link that points nowhere.
+        if (::lstat(path.c_str(), &old) == 0) return EEXIST;
+        if (errno != ENOENT) return errno;
+    } else if (::stat(path.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode)) return EISDIR;
+        if (!S_ISREG(old.st_mode)) return EINVAL;
+        existed = true;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+
+    // While it is written, the file is private unless it is new and meant to
+    // be shared anyway; the final mode goes on at the end.
+    const mode_t createMode = options.forceMode || existed ? 0600 : options.mode;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+        temp = temporaryPath(path);
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
+
+    auto abandon = [&](int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return error;
+    };
+    int error = 0;
+    try {
+        error = write(fd);
+    } catch (...) {
+        abandon(0);
+        throw;
+    }
+    if (error) return abandon(error);
+    if (options.forceMode) {
+        if (::fchmod(fd, options.mode & 07777) != 0) return abandon(errno);
+    } else if (existed) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+    }
+    if (options.times) {
+        const timespec times[2] = {options.times->accessed, options.times->modified};
+        if (::futimens(fd, times) != 0) return abandon(errno);
+    }
+    if (::fsync(fd) != 0) return abandon(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon(errno);
+
+    if (options.replaceExisting) {
+        if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
+    } else {
+        error = renameNoReplace(temp, path);
+        if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+            // A link never replaces either; the temporary name then goes.
+            error = hardLink(temp, path);
+            if (error == 0) ::unlink(temp.c_str());
+        }
+        if (error) return abandon(error);
+    }
+    // The new file is in place; a folder that cannot be flushed (some file
+    // systems refuse) cannot make that undone, so it is not a failure.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+int PosixFileSystem::appendFile(const std::string& path, std::string_view bytes, mode_t mode) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return errno;
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!error) error = writeAll(fd, bytes.data(), bytes.size());
+    return closeKeepingError(fd, error);
+}
+
+int PosixFileSystem::openFile(const std::string& path, int flags, mode_t mode, int* fd) {
+    *fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    return *fd >= 0 ? 0 : errno;
+}
+
+int PosixFileSystem::setTimes(const std::string& path, const timespec& accessed,
+                              const timespec& modified) {
+    const timespec times[2] = {accessed, modified};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) const {
+    entries->clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return errno;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            FileInfo::Kind kind = FileInfo::Kind::Other;
+            if (entry->d_type == DT_REG)
+                kind = FileInfo::Kind::File;
+            else if (entry->d_type == DT_DIR)
+                kind = FileInfo::Kind::Folder;
+            else if (entry->d_type == DT_LNK)
+                kind = FileInfo::Kind::Link;
+            entries->push_back({std::string(name), kind});
+        }
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error) entries->clear();
+    return error;
+}
+
+int PosixFileSystem::freeSpace(const std::string& path, int64_t* available, int64_t* total) const {
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0) return errno;
+    const uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+    auto clamp = [](uint64_t blocks, uint64_t size) {
+        return blocks > static_cast<uint64_t>(INT64_MAX) / size
+                   ? INT64_MAX
+                   : static_cast<int64_t>(blocks * size);
+    };
+    if (available) *available = clamp(fs.f_bavail, unit);
+    if (total) *total = clamp(fs.f_blocks, unit);
+    return 0;
 }
 
 }  // namespace lh

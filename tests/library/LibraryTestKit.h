@@ -15,7 +15,7 @@
 #include "library/FolderWatcher.h"
 #include "library/LibraryProgress.h"
 #include "library/LibraryUi.h"
-#include "platform/FileSystem.h"
+#include "platform/PosixFileSystem.h"
 #include "platform/TimerService.h"
 #include "platform/Trash.h"
 #include "resources/ResourceLibrary.h"
@@ -198,30 +198,13 @@ private:
 // The real file system, except that `stat` of the paths in `statErrors`
 // answers the errno value given (the tests run as root, so an unreadable
 // file cannot be made for real).
-class ErrnoFileSystem : public FileSystem {
+class ErrnoFileSystem : public PosixFileSystem {
 public:
     int stat(const std::string& path, FileInfo* info, bool followLink) const override {
         auto it = statErrors.find(path);
-        return it != statErrors.end() ? it->second : real().stat(path, info, followLink);
-    }
-    int copyFile(const std::string& from, const std::string& to, bool replace) override {
-        return real().copyFile(from, to, replace);
-    }
-    int moveFile(const std::string& from, const std::string& to) override {
-        return real().moveFile(from, to);
-    }
-    int removeFile(const std::string& path) override { return real().removeFile(path); }
-    int removeFolder(const std::string& path) override { return real().removeFolder(path); }
-    int makeFolder(const std::string& path, mode_t mode) override {
-        return real().makeFolder(path, mode);
-    }
-    int writeNewFile(const std::string& path, std::string_view bytes, mode_t mode) override {
-        return real().writeNewFile(path, bytes, mode);
+        return it != statErrors.end() ? it->second : PosixFileSystem::stat(path, info, followLink);
     }
     std::map<std::string, int> statErrors;
-
-private:
-    static FileSystem& real() { return FileSystem::standard(); }
 };
 
 }  // namespace lh

@@ -434,30 +434,12 @@ TEST_F(ScanAndImportTest, AMoveDeletesSourcesOnlyAfterVerifiedCopies) {
 }
 
 // A file system whose copies come out short, as on a card pulled mid-copy.
-class ShortCopies : public FileSystem {
+class ShortCopies : public PosixFileSystem {
 public:
-    int stat(const std::string& path, FileInfo* info, bool follow) const override {
-        return FileSystem::standard().stat(path, info, follow);
-    }
     int copyFile(const std::string& from, const std::string& to, bool replace) override {
-        if (int error = FileSystem::standard().copyFile(from, to, replace)) return error;
+        if (int error = PosixFileSystem::copyFile(from, to, replace)) return error;
         ::truncate(to.c_str(), 10);
         return 0;
-    }
-    int moveFile(const std::string& from, const std::string& to) override {
-        return FileSystem::standard().moveFile(from, to);
-    }
-    int removeFile(const std::string& path) override {
-        return FileSystem::standard().removeFile(path);
-    }
-    int removeFolder(const std::string& path) override {
-        return FileSystem::standard().removeFolder(path);
-    }
-    int makeFolder(const std::string& path, mode_t mode) override {
-        return FileSystem::standard().makeFolder(path, mode);
-    }
-    int writeNewFile(const std::string& path, std::string_view bytes, mode_t mode) override {
-        return FileSystem::standard().writeNewFile(path, bytes, mode);
     }
 };
 

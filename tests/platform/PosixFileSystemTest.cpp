@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/TempFolder.h"
 #include "support/Files.h"
+#include "support/WriteFaults.h"
 
 namespace lh {
 namespace {
@@ -213,6 +217,265 @@ TEST_F(PosixFileSystemTest, WriteNewFileRemoveAndFolders) {
     EXPECT_EQ(fs.removeFolder(dir.file("f")), 0);
     EXPECT_EQ(fs.removeFile(file), 0);
     EXPECT_EQ(fs.removeFile(file), ENOENT);
+}
+
+TEST_F(PosixFileSystemTest, ReadFileReadsEveryByteWithinTheBound) {
+    std::string content("binary\0\xFF\r\n", 10);
+    content += std::string(200000, 'x');
+    writeFile(dir.file("data.bin"), content);
+    writeFile(dir.file("empty"), "");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(fs.makeFolder(dir.file("folder")), 0);
+    struct Case {
+        std::string path;
+        size_t maxBytes;
+        int error;
+        std::string read;
+    };
+    const Case cases[] = {
+        {dir.file("data.bin"), content.size(), 0, content},
+        {dir.file("data.bin"), SIZE_MAX, 0, content},
+        {dir.file("data.bin"), content.size() - 1, EFBIG, ""},
+        {dir.file("empty"), 0, 0, ""},
+        {dir.file("missing"), 100, ENOENT, ""},
+        {dir.file("folder"), 100, EISDIR, ""},
+        {dir.file("pipe"), 100, EINVAL, ""},  // refused at once, never waited on
+        {"", 100, ENOENT, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = "stale";
+        EXPECT_EQ(fs.readFile(c.path, &text, c.maxBytes), c.error) << c.path << " " << c.maxBytes;
+        EXPECT_EQ(text, c.read) << c.path << " " << c.maxBytes;
+    }
+    // A file whose size says 0 is read to its end, up to the bound.
+    std::string cpuinfo;
+    ASSERT_EQ(fs.readFile("/proc/self/status", &cpuinfo, 1 << 20), 0);
+    EXPECT_NE(cpuinfo.find("Pid:"), std::string::npos);
+    EXPECT_EQ(fs.readFile("/proc/self/status", &cpuinfo, 10), EFBIG);
+    EXPECT_TRUE(cpuinfo.empty());
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileKeepsTheModeOrGivesTheOneAsked) {
+    struct Umask {
+        mode_t old = ::umask(022);
+        ~Umask() { ::umask(old); }
+    } umask;
+    const std::string kept = dir.file("kept.jpg");
+    writeFile(kept, "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    ASSERT_EQ(fs.replaceFile(kept, "new photo"), 0);
+    EXPECT_EQ(readFile(kept), "new photo");
+    FileInfo info;
+    ASSERT_EQ(fs.stat(kept, &info), 0);
+    EXPECT_EQ(info.mode & 07777, 0640u);
+
+    FileSystem::ReplaceOptions shared;
+    shared.mode = 0666;
+    ASSERT_EQ(fs.replaceFile(dir.file("new.jpg"), "fresh", shared), 0);
+    ASSERT_EQ(fs.stat(dir.file("new.jpg"), &info), 0);
+    EXPECT_EQ(info.mode & 07777, 0644u);  // the umask applies to a new file
+
+    FileSystem::ReplaceOptions secret;
+    secret.mode = 0600;
+    secret.forceMode = true;
+    ASSERT_EQ(fs.replaceFile(kept, "secret", secret), 0);
+    ASSERT_EQ(fs.stat(kept, &info), 0);
+    EXPECT_EQ(info.mode & 07777, 0600u);
+
+    FileInfo before;
+    setModified(kept, 1200000000, 42);
+    ASSERT_EQ(fs.stat(kept, &before), 0);
+    FileSystem::ReplaceOptions times;
+    times.times = &before;
+    ASSERT_EQ(fs.replaceFile(kept, "same times", times), 0);
+    ASSERT_EQ(fs.stat(kept, &info), 0);
+    EXPECT_EQ(info.modified.tv_sec, 1200000000);
+    EXPECT_EQ(info.modified.tv_nsec, 42);
+    EXPECT_EQ(info.accessed.tv_sec, 1200000000 - 100);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"kept.jpg", "new.jpg"}));
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileSwapsTheWholeFileAndLeavesReadersTheOld) {
+    const std::string path = dir.file("photo.jpg");
+    writeFile(path, "old content");
+    std::ifstream stillOpen(path);
+    std::string seenDuring;
+    std::string tempName;
+    ASSERT_EQ(fs.replaceFile(path,
+                             [&](int fd) {
+                                 // While the new file is written the old one is whole,
+                                 // and the temporary file is the only other name.
+                                 seenDuring = readFile(path);
+                                 for (const std::string& name : namesIn(dir.path()))
+                                     if (name != "photo.jpg") tempName = name;
+                                 return FileSystem::writeAll(fd, "new", 3);
+                             }),
+              0);
+    EXPECT_EQ(seenDuring, "old content");
+    EXPECT_EQ(readFile(path), "new");
+    std::string old;
+    std::getline(stillOpen, old);
+    EXPECT_EQ(old, "old content");
+    // ".photo.jpg.tmp-" and six random characters: hidden, and not a photo's name.
+    ASSERT_EQ(tempName.size(), std::string(".photo.jpg.tmp-").size() + 6) << tempName;
+    EXPECT_EQ(tempName.rfind(".photo.jpg.tmp-", 0), 0u) << tempName;
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"photo.jpg"});
+
+    // A name at the limit still leaves room for the temporary suffix.
+    const std::string longName = dir.file(std::string(255, 'n'));
+    EXPECT_EQ(fs.replaceFile(longName, "long"), 0);
+    EXPECT_EQ(readFile(longName), "long");
+}
+
+TEST_F(PosixFileSystemTest, FailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string path = dir.file("photo.jpg");
+    const std::string original(5000, 'o');
+    struct Case {
+        const char* name;
+        std::function<int(int)> write;
+        int error;
+    };
+    const Case cases[] = {
+        {"writer fails at once", [](int) { return EIO; }, EIO},
+        {"writer fails after writing",
+         [](int fd) {
+             FileSystem::writeAll(fd, "half", 4);
+             return ENOSPC;
+         },
+         ENOSPC},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, original);
+        EXPECT_EQ(fs.replaceFile(path, c.write), c.error) << c.name;
+        EXPECT_EQ(readFile(path), original) << c.name;
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"photo.jpg"}) << c.name;
+    }
+
+    // A writer that throws takes its temporary file with it.
+    EXPECT_THROW(fs.replaceFile(path,
+                                [](int fd) -> int {
+                                    FileSystem::writeAll(fd, "x", 1);
+                                    throw std::runtime_error("encoder");
+                                }),
+                 std::runtime_error);
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"photo.jpg"});
+
+    // The file grows past a size limit part way.
+    {
+        test::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        EXPECT_EQ(fs.replaceFile(path, std::string(20000, 'n')), EFBIG);
+    }
+    EXPECT_EQ(readFile(path), original);
+
+    // A folder where the temporary file would go.
+    ASSERT_TRUE(test::TemporaryNameTaken::block(path));
+    test::TemporaryNameTaken blocked;
+    EXPECT_EQ(blocked.replaceFile(path, "new"), EEXIST);
+    EXPECT_GT(blocked.asked, 1);  // a taken name is tried again under a fresh one
+    EXPECT_EQ(readFile(path), original);
+    ASSERT_EQ(::rmdir(test::TemporaryNameTaken::blockedPath(path).c_str()), 0);
+
+    // A read-only folder takes no temporary file.
+    {
+        test::ReadOnlyFolder readOnly(dir.path());
+        if (readOnly.binds()) EXPECT_EQ(fs.replaceFile(path, "new"), EACCES);
+    }
+    EXPECT_EQ(readFile(path), original);
+
+    // A folder at the path is never replaced; neither is anything under a
+    // name that does not exist as a folder.
+    ASSERT_EQ(fs.makeFolder(dir.file("folder.jpg")), 0);
+    EXPECT_EQ(fs.replaceFile(dir.file("folder.jpg"), "x"), EISDIR);
+    EXPECT_EQ(fs.replaceFile(dir.file("none/x.jpg"), "x"), ENOENT);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"folder.jpg", "photo.jpg"}));
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileNeverWritesThroughALink) {
+    const std::string victim = dir.file("victim");
+    writeFile(victim, "elsewhere");
+    ASSERT_EQ(::chmod(victim.c_str(), 0604), 0);
+    const std::string path = dir.file("photo.jpg");
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    ASSERT_EQ(fs.replaceFile(path, "new"), 0);
+    EXPECT_EQ(readFile(victim), "elsewhere");
+    FileInfo info;
+    ASSERT_EQ(fs.stat(path, &info, false), 0);
+    EXPECT_TRUE(info.isFile());           // the link itself was replaced
+    EXPECT_EQ(info.mode & 07777, 0604u);  // with the mode of what it showed
+    EXPECT_EQ(readFile(path), "new");
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileCanRefuseToReplace) {
+    FileSystem::ReplaceOptions publish;
+    publish.replaceExisting = false;
+    writeFile(dir.file("taken"), "first");
+    ASSERT_EQ(fs.makeFolder(dir.file("folder")), 0);
+    ASSERT_EQ(::symlink("nowhere", dir.file("dangling").c_str()), 0);
+    for (const char* name : {"taken", "folder", "dangling"})
+        EXPECT_EQ(fs.replaceFile(dir.file(name), "second", publish), EEXIST) << name;
+    EXPECT_EQ(readFile(dir.file("taken")), "first");
+    EXPECT_FALSE(exists(dir.file("nowhere")));
+
+    // Without the no-replace flag a link still never replaces.
+    for (int renameError : {0, EINVAL}) {
+        LimitedFileSystem limited;
+        limited.renameError = renameError;
+        const std::string fresh = dir.file("fresh" + std::to_string(renameError));
+        ASSERT_EQ(limited.replaceFile(fresh, "new", publish), 0);
+        EXPECT_EQ(readFile(fresh), "new");
+    }
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::set<std::string>{"dangling", "folder", "fresh0",
+                                     "fresh" + std::to_string(EINVAL), "taken"}));
+}
+
+TEST_F(PosixFileSystemTest, AppendListTimesAndSpace) {
+    const std::string log = dir.file("log");
+    ASSERT_EQ(fs.appendFile(log, "one\n", 0600), 0);
+    ASSERT_EQ(::chmod(log.c_str(), 0644), 0);
+    ASSERT_EQ(fs.appendFile(log, "two\n", 0600), 0);
+    EXPECT_EQ(readFile(log), "one\ntwo\n");
+    FileInfo info;
+    ASSERT_EQ(fs.stat(log, &info), 0);
+    EXPECT_EQ(info.mode & 07777, 0600u);
+    ASSERT_EQ(::symlink(log.c_str(), dir.file("link").c_str()), 0);
+    EXPECT_EQ(fs.appendFile(dir.file("link"), "three\n", 0600), ELOOP);
+    EXPECT_EQ(readFile(log), "one\ntwo\n");
+
+    const timespec omit{0, UTIME_OMIT};
+    ASSERT_EQ(fs.setTimes(log, omit, {1234567890, 5}), 0);
+    ASSERT_EQ(fs.stat(log, &info), 0);
+    EXPECT_EQ(info.modified.tv_sec, 1234567890);
+    EXPECT_EQ(fs.setTimes(dir.file("missing"), omit, {1234567890, 0}), ENOENT);
+
+    ASSERT_EQ(fs.makeFolder(dir.file("sub")), 0);
+    std::vector<FileSystem::FolderEntry> entries;
+    ASSERT_EQ(fs.listFolder(dir.path(), &entries), 0);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "link");
+    EXPECT_EQ(entries[1].name, "log");
+    EXPECT_EQ(entries[2].name, "sub");
+    // Kinds come from the folder where it tells them (it may not).
+    EXPECT_TRUE(entries[2].kind == FileInfo::Kind::Folder ||
+                entries[2].kind == FileInfo::Kind::Other);
+    EXPECT_EQ(fs.listFolder(dir.file("missing"), &entries), ENOENT);
+    EXPECT_TRUE(entries.empty());
+
+    int64_t available = -1, total = -1;
+    ASSERT_EQ(fs.freeSpace(dir.path(), &available, &total), 0);
+    EXPECT_GE(available, 0);
+    EXPECT_GE(total, available);
+    EXPECT_EQ(fs.freeSpace(dir.file("missing"), &available), ENOENT);
+
+    int fd = -1;
+    ASSERT_EQ(fs.openFile(log, O_RDONLY, 0, &fd), 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    ::close(fd);
+    EXPECT_EQ(fs.openFile(dir.file("missing"), O_RDONLY, 0, &fd), ENOENT);
 }
 
 }  // namespace
