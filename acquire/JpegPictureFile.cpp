@@ -1,15 +1,11 @@
 #include "acquire/JpegPictureFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "acquire/JpegSegmentIndex.h"
 #include "acquire/PixelDib.h"
-#include "acquire/ReplacementFile.h"
 #include "core/Exception.h"
 #include "imaging/BufferDib.h"
 #include "imaging/DibSection.h"
@@ -34,25 +30,27 @@ bool isXmpSegment(const JpegSegmentIndex& index, int position) {
            std::memcmp(index.data() + s.offset, JpegPictureFile::kXmpSignature, kXmpUriSize) == 0;
 }
 
-// Writes all of `bytes` to `fd`; false on failure.
-bool writeAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+std::string_view asText(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Creates or replaces `path` with `bytes`. Throws Exception `openError` when
-// the file cannot be created; false when writing or closing fails.
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, const char* openError) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw Exception(openError);
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    return ::close(fd) == 0 && ok;
+// Replaces `path` by `bytes` (a new file 0666 less the umask). Throws
+// Exception `openError` when no file can be made beside it; false when
+// writing fails, the old file then untouched.
+bool replaceWith(FileSystem& fileSystem, const std::string& path, const std::vector<uint8_t>& bytes,
+                 const char* openError) {
+    FileSystem::ReplaceOptions options;
+    options.mode = 0666;
+    bool opened = false;
+    const int error = fileSystem.replaceFile(
+        path,
+        [&](int fd) {
+            opened = true;
+            return FileSystem::writeAll(fd, bytes.data(), bytes.size());
+        },
+        options);
+    if (error != 0 && !opened) throw Exception(openError);
+    return error == 0;
 }
 
 void appendSegment(std::vector<uint8_t>* out, const JpegSegmentIndex& index, int marker, int n) {
@@ -68,17 +66,20 @@ bool isApplicationOrComment(int marker) {
 
 }  // namespace
 
-bool rotateJpegFile(const std::string& source, const std::string& destination, int angle) {
+bool rotateJpegFile(const std::string& source, const std::string& destination, int angle,
+                    FileSystem& fileSystem) {
     if (angle != 90 && angle != 180 && angle != 270) throw Error(kJpegAngleNotSupported);
     std::vector<uint8_t> bytes;
-    if (!JpegDecompressor::readFile(source, &bytes)) throw Exception(kJpegCannotReadSource);
+    if (fileSystem.readFile(source, &bytes, JpegCodec::kMaxFileBytes) != 0)
+        throw Exception(kJpegCannotReadSource);
     std::vector<uint8_t> turned;
     JpegTransformer transformer;
-    // Turned in memory first, so a damaged source never touches the destination.
+    // Turned (and checked) in memory first, so a damaged source never
+    // touches the destination.
     if (transformer.rotate(bytes.data(), bytes.size(), angle, &turned) !=
         JpegTransformer::Result::kDone)
         return false;
-    return writeFile(destination, turned, kJpegCannotOpenDestination);
+    return replaceWith(fileSystem, destination, turned, kJpegCannotOpenDestination);
 }
 
 const char JpegPictureFile::kXmpSignature[kXmpSignatureSize + 1] = "http://ns.adobe.com/xap/1.0/";
@@ -145,7 +146,8 @@ void JpegPictureFile::load(const std::string& path, int32_t targetWidth, int32_t
     requestedWidth_ = targetWidth;
     requestedHeight_ = targetHeight;
     std::vector<uint8_t> bytes;
-    if (!JpegDecompressor::readFile(path, &bytes)) throw Exception(kJpegCannotReadHeader);
+    if (fileSystem().readFile(path, &bytes, JpegCodec::kMaxFileBytes) != 0)
+        throw Exception(kJpegCannotReadHeader);
     decode(bytes.data(), bytes.size(), targetWidth, targetHeight);
     setPath(path);
 }
@@ -175,7 +177,7 @@ void JpegPictureFile::decode(const uint8_t* data, size_t size, int32_t targetWid
 
 void JpegPictureFile::readHeader(const std::string& path) {
     DibSize size;
-    JpegCodec().readSizeFile(path, &size);
+    JpegCodec(fileSystem()).readSizeFile(path, &size);
     fullWidth_ = size.width;
     fullHeight_ = size.height;
 }
@@ -189,17 +191,15 @@ void JpegPictureFile::readHeader(const uint8_t* data, size_t size) {
 
 bool JpegPictureFile::rotatePictureFile(int angle) {
     if (!image_ || path().empty()) return false;
-    if (angle != 90 && angle != 180 && angle != 270) throw Error(kJpegAngleNotSupported);
-    ReplacementFile out(path());
-    if (!out.create() || !out.closeFile()) throw Exception(kJpegCannotOpenDestination);
-    if (!rotateJpegFile(path(), out.path(), angle) || !out.commit(false)) return false;
+    if (!rotateJpegFile(path(), path(), angle, fileSystem())) return false;
     load(path(), requestedWidth_, requestedHeight_);
     return true;
 }
 
 void JpegPictureFile::encodeJpeg(const std::string& path, int quality) const {
     std::vector<uint8_t> bytes = encodeJpeg(quality);
-    if (!writeFile(path, bytes, kJpegCannotWrite)) throw Exception(kJpegCannotWrite);
+    if (!replaceWith(fileSystem(), path, bytes, kJpegCannotWrite))
+        throw Exception(kJpegCannotWrite);
 }
 
 std::vector<uint8_t> JpegPictureFile::encodeJpeg(int quality) const {
@@ -221,7 +221,7 @@ void JpegPictureFile::saveJpegKeepingMetadata(const std::string& path,
     std::vector<uint8_t> out;
     {
         JpegSegmentIndex source;
-        source.build(metadataSource);
+        source.build(metadataSource, fileSystem());
         int app1 = source.markerCount(kApp1);
         int app13 = source.markerCount(kApp13);
         int comments = source.markerCount(kComment);
@@ -254,12 +254,12 @@ void JpegPictureFile::saveJpegKeepingMetadata(const std::string& path,
         size_t from = encoded.segmentAt(tables).offset - 4;
         out.insert(out.end(), fresh.begin() + static_cast<ptrdiff_t>(from), fresh.end());
     }
-    if (!writeFile(path, out, kJpegCannotWrite)) throw Exception(kJpegCannotWrite);
+    if (!replaceWith(fileSystem(), path, out, kJpegCannotWrite)) throw Exception(kJpegCannotWrite);
 }
 
 bool JpegPictureFile::readPictureMetadata(int64_t* date, std::string* xmp) {
     JpegSegmentIndex index;
-    index.build(path());
+    index.build(path(), fileSystem());
     if (date) *date = index.hasExif() ? index.exifDateTime() : 0;
     if (xmp) {
         xmp->clear();
@@ -279,35 +279,51 @@ bool JpegPictureFile::readPictureMetadata(int64_t* date, std::string* xmp) {
 bool JpegPictureFile::setXmpPacket(const char* text, int64_t length) {
     size_t size = length < 0 ? (text ? std::strlen(text) : 0) : static_cast<size_t>(length);
     if (size > kMaxXmpSize) return false;  // the segment length is a 16-bit field
-    ReplacementFile out(path());
-    if (!out.create()) return false;
+    // The times are taken before the read, which may move the access time.
+    FileInfo before;
+    std::vector<uint8_t> bytes;
+    if (path().empty() || fileSystem().stat(path(), &before) != 0 ||
+        fileSystem().readFile(path(), &bytes, JpegCodec::kMaxFileBytes) != 0)
+        return false;
+    // A file that does not decode now is left as it is: rewritten, it would
+    // only look mended, and its bytes may still be recovered by other means.
+    if (!JpegDecompressor::decodesWhole(bytes.data(), bytes.size(), JpegCodec::kMaxPixels))
+        return false;
     JpegSegmentIndex index;
     try {
-        index.build(path());
+        index.build(bytes.data(), bytes.size());
     } catch (const Exception&) {
         return false;
     }
     // A file that could not be indexed would be replaced by a stub: keep it.
     if (index.empty()) return false;
-    static const uint8_t kStart[] = {0xFF, 0xD8};
-    bool ok = out.write(kStart, sizeof kStart);
+
+    std::vector<uint8_t> out = {0xFF, 0xD8};
+    out.reserve(bytes.size() + size + 4 + kXmpSignatureSize);
+    auto append = [&out](const void* from, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(from);
+        out.insert(out.end(), p, p + n);
+    };
     bool xmpWritten = size == 0;
-    for (int i = 0; ok && i < index.segmentCount(); ++i) {
+    for (int i = 0; i < index.segmentCount(); ++i) {
         if (isXmpSegment(index, i)) continue;
-        const uint8_t* bytes;
+        const uint8_t* segment;
         size_t n;
-        index.segment(i, &bytes, &n, true);
-        ok = out.write(bytes, n);
-        if (ok && !xmpWritten) {
+        index.segment(i, &segment, &n, true);
+        append(segment, n);
+        if (!xmpWritten) {
             size_t segmentLength = 2 + kXmpSignatureSize + size;
             uint8_t header[4] = {0xFF, kApp1, uint8_t(segmentLength >> 8), uint8_t(segmentLength)};
-            ok = out.write(header, sizeof header) && out.write(kXmpSignature, kXmpSignatureSize) &&
-                 out.write(text, size);
+            append(header, sizeof header);
+            append(kXmpSignature, kXmpSignatureSize);
+            append(text, size);
             xmpWritten = true;
         }
     }
     index.close();
-    return ok && out.commit(true);
+    FileSystem::ReplaceOptions options;
+    options.times = &before;
+    return fileSystem().replaceFile(path(), asText(out), options) == 0;
 }
 
 }  // namespace lh

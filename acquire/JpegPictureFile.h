@@ -32,12 +32,10 @@ public:
     void imageSize(int32_t* width, int32_t* height) const override;
     void loadedSize(int32_t* width, int32_t* height) const override;
     void requestedSize(int32_t* width, int32_t* height) const override;
-    // Turns the file losslessly (see rotateJpegFile) through a temporary file
-    // beside it, renames that over it and loads it again. False when no pixels
-    // are loaded, the picture has no file, or the turn failed. Throws Error
-    // "Angle not supported" for angles other than 90, 180 and 270, and
-    // Exception "Cannot open destination file" when no file can be made beside
-    // the picture.
+    // Turns the file losslessly in place (see rotateJpegFile) and loads it again. False when no
+    // pixels are loaded, the picture has no file, or the turn failed. Throws Error "Angle not
+    // supported" for angles other than 90, 180 and 270, and Exception "Cannot open destination
+    // file" when no file can be made beside the picture.
     bool rotatePictureFile(int angle) override;
     bool rotatesLosslessly() const override { return true; }
     // saveJpegKeepingMetadata.
@@ -82,8 +80,9 @@ public:
     // Rewrites the file at once with `text` as its only XMP packet, directly
     // after its first segment; an empty text removes every XMP packet. The
     // file keeps its access and modification times. False, leaving the file
-    // untouched, when it cannot be read or written, or when the packet does
-    // not fit one segment (over 65,504 bytes).
+    // untouched, when it cannot be read or written, when it does not decode
+    // whole as a JPEG, or when the packet does not fit one segment (over
+    // 65,504 bytes).
     bool setXmpPacket(const char* text, int64_t length) override;
 
     // The XMP signature: the namespace URI and its zero byte.
@@ -102,12 +101,15 @@ private:
 };
 
 // Turns the JPEG file `source` clockwise by `angle` degrees without decoding
-// it and writes the result to `destination` (created or replaced). Every
-// marker is kept; partial edge blocks are trimmed. False, with `destination`
-// not touched, when the source is not a JPEG or is damaged; false when
-// writing fails. Throws Error "Angle not supported" for angles other than
-// 90, 180 and 270, Exception "Cannot read src file" and "Cannot open
-// destination file".
-bool rotateJpegFile(const std::string& source, const std::string& destination, int angle);
+// it and writes the result to `destination` (created, or replaced whole
+// through FileSystem::replaceFile; it may be `source` itself). Every marker
+// is kept; partial edge blocks are trimmed. False, with `destination` not
+// touched, when the source is not a JPEG or is damaged, when the turned
+// picture does not decode whole, or when writing fails. Throws Error "Angle
+// not supported" for angles other than 90, 180 and 270, Exception "Cannot
+// read src file" and "Cannot open destination file" (no file can be made
+// beside the destination).
+bool rotateJpegFile(const std::string& source, const std::string& destination, int angle,
+                    FileSystem& fileSystem = FileSystem::standard());
 
 }  // namespace lh

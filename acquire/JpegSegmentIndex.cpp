@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/Exception.h"
+#include "imaging/JpegCodec.h"
 #include "platform/LocalTime.h"
 
 namespace lh {
@@ -46,8 +47,8 @@ JpegSegmentIndex::~JpegSegmentIndex() {
 }
 
 void JpegSegmentIndex::close() {
-    if (file_) file_->close();
-    file_.reset();
+    file_.clear();
+    file_.shrink_to_fit();
     data_ = nullptr;
     size_ = 0;
     segments_.clear();
@@ -55,16 +56,15 @@ void JpegSegmentIndex::close() {
     bigEndian_ = false;
 }
 
-void JpegSegmentIndex::build(const std::string& path) {
+void JpegSegmentIndex::build(const std::string& path, const FileSystem& fileSystem) {
     close();
-    RefPtr<MappedFile> file = makeRef<MappedFile>(path);
-    if (!file->open(true)) throw Exception("Cannot load JPEG file");
-    int64_t size = file->size();
-    if (size < static_cast<int64_t>(kSmallestJpeg)) return;  // too small to index, as documented
-    if (!file->map()) throw Exception("Cannot load JPEG file");
-    file_ = file;
-    data_ = static_cast<const uint8_t*>(file_->viewBase());
-    size_ = file_->viewSize();
+    std::vector<uint8_t> bytes;
+    if (fileSystem.readFile(path, &bytes, JpegCodec::kMaxFileBytes) != 0)
+        throw Exception("Cannot load JPEG file");
+    if (bytes.size() < kSmallestJpeg) return;  // too small to index, as documented
+    file_ = std::move(bytes);
+    data_ = file_.data();
+    size_ = file_.size();
     scan();
 }
 

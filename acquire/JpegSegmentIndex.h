@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Counted.h"
-#include "platform/MappedFile.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -28,9 +27,9 @@ struct ExifEntry {
 };
 
 // The marker segments of a JPEG file or memory block, in file order, with a
-// copy of its EXIF block. Nothing is decoded. Files are mapped read-only and
-// stay mapped until close() or destruction; a memory block must outlive the
-// index.
+// copy of its EXIF block. Nothing is decoded. A file is read whole into the
+// index (a card pulled meanwhile cannot pull the bytes from under it); a
+// memory block must outlive the index.
 //
 // Files come from cameras and cards: every length and offset is checked
 // against the end of the bytes, so a damaged file is refused, never read past.
@@ -49,10 +48,10 @@ public:
     // marker FF D8 are not indexed: the index stays empty and every lookup
     // finds nothing. Throws Exception("Cannot load JPEG file") when the file
     // cannot be read, or when the segments end, are damaged, or run out
-    // before a scan (SOS).
-    void build(const std::string& path);
+    // before a scan (SOS), or the file is larger than JpegCodec::kMaxFileBytes.
+    void build(const std::string& path, const FileSystem& fileSystem = FileSystem::standard());
     void build(const uint8_t* data, size_t size);
-    // Unmaps the file and forgets everything.
+    // Forgets everything.
     void close();
 
     bool empty() const { return segments_.empty(); }
@@ -86,7 +85,7 @@ private:
     uint16_t read16(size_t at) const;
     uint32_t read32(size_t at) const;
 
-    RefPtr<MappedFile> file_;
+    std::vector<uint8_t> file_;  // the bytes of a file read by build(path)
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     std::vector<JpegSegment> segments_;

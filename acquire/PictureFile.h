@@ -7,6 +7,7 @@
 #include "acquire/PixelView.h"
 #include "imaging/BitmapInfo.h"
 #include "imaging/DibSize.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -46,6 +47,13 @@ public:
 
     int32_t type() const { return type_; }
     const std::string& path() const { return path_; }
+
+    // Files are read and written through this file system (the standard one
+    // unless set); it must outlive the picture. Every write that replaces a
+    // file goes through FileSystem::replaceFile, so a failed write leaves the
+    // old file whole.
+    FileSystem& fileSystem() const { return *fileSystem_; }
+    void setFileSystem(FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
 
     // The size stored in the file (known after a load or a header read).
     virtual void imageSize(int32_t* width, int32_t* height) const = 0;
@@ -109,6 +117,7 @@ protected:
 private:
     int32_t type_;
     std::string path_;
+    FileSystem* fileSystem_ = &FileSystem::standard();
 };
 
 // The type of a path by its extension, compared without regard to case:

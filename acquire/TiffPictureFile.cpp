@@ -1,11 +1,14 @@
 #include "acquire/TiffPictureFile.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
 #include <tiffio.h>
 
-#include "acquire/ReplacementFile.h"
 #include "core/Exception.h"
 
 namespace lh {
@@ -14,6 +17,8 @@ namespace {
 constexpr const char* kWriteError = "Cannot write TIFF data to file\n";
 // Refuses pictures whose pixels alone would exceed this many bytes.
 constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 31;
+// Refuses files larger than this: compressed, they hold pictures past the pixel bound anyway.
+constexpr size_t kMaxFileBytes = size_t(1) << 31;
 
 void dropWarning(const char*, const char* format, va_list args) {
     char text[512];
@@ -21,6 +26,63 @@ void dropWarning(const char*, const char* format, va_list args) {
 }
 
 void ignoreError(const char*, const char*, va_list) {}
+
+// A TIFF read from bytes in memory, so files are read through the file
+// system seam and libtiff never opens a path itself.
+struct MemoryTiff {
+    const std::vector<uint8_t>* bytes;
+    uint64_t position = 0;
+};
+
+tmsize_t readMemory(thandle_t handle, void* buffer, tmsize_t size) {
+    auto* in = static_cast<MemoryTiff*>(handle);
+    const uint64_t total = in->bytes->size();
+    if (size <= 0 || in->position >= total) return 0;
+    const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(size), total - in->position);
+    std::memcpy(buffer, in->bytes->data() + in->position, count);
+    in->position += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t refuseWrite(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence) {
+    auto* in = static_cast<MemoryTiff*>(handle);
+    uint64_t base = whence == SEEK_CUR ? in->position : whence == SEEK_END ? in->bytes->size() : 0;
+    if (offset > UINT64_MAX - base) return static_cast<toff_t>(-1);
+    in->position = base + offset;
+    return in->position;
+}
+
+int closeMemory(thandle_t) {
+    return 0;
+}
+
+toff_t sizeOfMemory(thandle_t handle) {
+    return static_cast<MemoryTiff*>(handle)->bytes->size();
+}
+
+int mapMemory(thandle_t handle, void** base, toff_t* size) {
+    auto* in = static_cast<MemoryTiff*>(handle);
+    *base = const_cast<uint8_t*>(in->bytes->data());
+    *size = in->bytes->size();
+    return 1;
+}
+
+void unmapMemory(thandle_t, void*, toff_t) {}
+
+// Opens the TIFF at `path` for reading; null when it cannot be read. `bytes`
+// and `memory` must outlive the handle.
+TIFF* openForReading(const FileSystem& fileSystem, const std::string& path,
+                     std::vector<uint8_t>& bytes, MemoryTiff& memory) {
+    if (fileSystem.readFile(path, &bytes, kMaxFileBytes) != 0) return nullptr;
+    memory.bytes = &bytes;
+    memory.position = 0;
+    return TIFFClientOpen(path.c_str(), "r", &memory, readMemory, refuseWrite, seekMemory,
+                          closeMemory, sizeOfMemory, mapMemory, unmapMemory);
+}
 
 void installHandlers() {
     static std::once_flag once;
@@ -60,9 +122,11 @@ PictureDibInfo TiffPictureFile::dibInfo() const {
     return {pixels_.data(), &info_, width_, height_, true, 0};
 }
 
-DibSize TiffPictureFile::readFileSize(const std::string& path) {
+DibSize TiffPictureFile::readFileSize(const std::string& path, const FileSystem& fileSystem) {
     installHandlers();
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    std::vector<uint8_t> bytes;
+    MemoryTiff memory{};
+    TIFF* tif = openForReading(fileSystem, path, bytes, memory);
     if (!tif) return {};
     uint32_t width = 0, height = 0;
     bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) &&
@@ -105,7 +169,9 @@ void TiffPictureFile::load(const std::string& path, int32_t targetWidth, int32_t
     setPath(path);
     requestedWidth_ = targetWidth;
     requestedHeight_ = targetHeight;
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    std::vector<uint8_t> bytes;
+    MemoryTiff memory{};
+    TIFF* tif = openForReading(fileSystem(), path, bytes, memory);
     if (!tif) return;
     uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
@@ -149,11 +215,25 @@ void TiffPictureFile::load(const std::string& path, int32_t targetWidth, int32_t
 
 void TiffPictureFile::saveTiff(const std::string& path, int angle) const {
     if (angle != 0 && angle != 90 && angle != 270) throw Exception(kWriteError);
+    FileSystem::ReplaceOptions options;
+    options.mode = 0666;
+    const int error = fileSystem().replaceFile(
+        path, [&](int fd) { return writeTiff(fd, path, angle) ? 0 : EIO; }, options);
+    if (error != 0) throw Exception(kWriteError);
+}
+
+bool TiffPictureFile::writeTiff(int fd, const std::string& name, int angle) const {
+    // libtiff closes the descriptor it is given; the caller's stays open.
+    const int own = ::dup(fd);
+    if (own < 0) return false;
+    TIFF* tif = TIFFFdOpen(own, name.c_str(), "w");
+    if (!tif) {
+        ::close(own);
+        return false;
+    }
     bool turned = angle != 0;
     uint32_t outWidth = turned ? height_ : width_;
     uint32_t outHeight = turned ? width_ : height_;
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    if (!tif) throw Exception(kWriteError);
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, outWidth) &&
               TIFFSetField(tif, TIFFTAG_IMAGELENGTH, outHeight) &&
               TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
@@ -190,16 +270,12 @@ void TiffPictureFile::saveTiff(const std::string& path, int angle) const {
     }
     if (ok) ok = TIFFFlush(tif) == 1;
     TIFFClose(tif);
-    if (!ok) throw Exception(kWriteError);
+    return ok;
 }
 
 bool TiffPictureFile::rotatePictureFile(int angle) {
     if (!loaded() || path().empty()) return false;
-    if (angle != 0 && angle != 90 && angle != 270) throw Exception(kWriteError);
-    ReplacementFile out(path());
-    if (!out.create() || !out.closeFile()) throw Exception(kWriteError);
-    saveTiff(out.path(), angle);
-    if (!out.commit(false)) throw Exception(kWriteError);
+    saveTiff(path(), angle);
     load(path(), requestedWidth_, requestedHeight_);
     return true;
 }

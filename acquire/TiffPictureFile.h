@@ -32,18 +32,19 @@ public:
     // saveTiff without turning; the other arguments are not used.
     void save(const std::string& path, const std::string& metadataSource, int quality) override;
     // Writes the pixels as PackBits-compressed RGB with the XMP text, turned
-    // clockwise by `angle` (0, 90 or 270). Throws
-    // Exception("Cannot write TIFF data to file\n") for any other angle, or
-    // when the file cannot be created or written.
+    // clockwise by `angle` (0, 90 or 270), through FileSystem::replaceFile:
+    // a file already at `path` stays whole until the new one is complete.
+    // Throws Exception("Cannot write TIFF data to file\n") for any other
+    // angle, or when the file cannot be created or written.
     void saveTiff(const std::string& path, int angle = 0) const;
-    // Rewrites the picture's file turned clockwise by `angle` and loads it
-    // again. Nothing when no pixels are loaded. The old file is replaced only
-    // once the new one is completely written.
+    // Rewrites the picture's file turned clockwise by `angle` (saveTiff) and
+    // loads it again. Nothing when no pixels are loaded.
     // Throws Exception("Cannot write TIFF data to file\n") as saveTiff does.
     bool rotatePictureFile(int angle) override;
 
     // Tags 256 and 257 of a file; 0 by 0 when it cannot be read.
-    static DibSize readFileSize(const std::string& path);
+    static DibSize readFileSize(const std::string& path,
+                                const FileSystem& fileSystem = FileSystem::standard());
 
     bool loaded() const { return !pixels_.empty(); }
     void imageSize(int32_t* width, int32_t* height) const override;
@@ -56,6 +57,8 @@ public:
 
 private:
     void setFormat();
+    // Writes the TIFF into `fd` under `name`; false when libtiff fails.
+    bool writeTiff(int fd, const std::string& name, int angle) const;
 
     int width_ = 0;
     int height_ = 0;

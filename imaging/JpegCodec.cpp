@@ -1,11 +1,7 @@
 #include "imaging/JpegCodec.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/Exception.h"
@@ -89,22 +85,11 @@ void readHeaderOrThrow(JpegDecompressor& reader, const uint8_t* bytes, size_t le
     if (!reader.readHeader(bytes, length)) throw Exception(kJpegCannotReadHeader);
 }
 
-std::vector<uint8_t> readFileOrThrow(const std::string& path, const char* message) {
+std::vector<uint8_t> readFileOrThrow(const FileSystem& fileSystem, const std::string& path,
+                                     const char* message) {
     std::vector<uint8_t> bytes;
-    if (!JpegDecompressor::readFile(path, &bytes)) throw Exception(message);
+    if (fileSystem.readFile(path, &bytes, JpegCodec::kMaxFileBytes) != 0) throw Exception(message);
     return bytes;
-}
-
-// Writes all of `bytes` to `fd`; false with errno on failure.
-bool writeAll(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 struct Encoded {
@@ -159,7 +144,7 @@ int32_t JpegCodec::reductionFor(int32_t width, int32_t height, int32_t heightLim
 RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize, int32_t heightLimit,
                                   int32_t widthLimit) {
     *fullSize = {};
-    const std::vector<uint8_t> bytes = readFileOrThrow(path, kJpegCannotReadHeader);
+    const std::vector<uint8_t> bytes = readFileOrThrow(*fileSystem_, path, kJpegCannotReadHeader);
     return decodeMemory(bytes.data(), bytes.size(), fullSize, heightLimit, widthLimit);
 }
 
@@ -218,7 +203,7 @@ RefPtr<Dib> JpegCodec::decodeRead(JpegDecompressor& reader, int32_t reduction, D
 }
 
 void JpegCodec::readSizeFile(const std::string& path, DibSize* size) {
-    const std::vector<uint8_t> bytes = readFileOrThrow(path, kJpegCannotReadHeader);
+    const std::vector<uint8_t> bytes = readFileOrThrow(*fileSystem_, path, kJpegCannotReadHeader);
     readSizeMemory(bytes.data(), bytes.size(), size);
 }
 
@@ -229,7 +214,7 @@ void JpegCodec::readSizeMemory(const uint8_t* bytes, size_t length, DibSize* siz
 }
 
 JpegInfo JpegCodec::readInfo(const std::string& path) {
-    const std::vector<uint8_t> bytes = readFileOrThrow(path, kJpegCannotReadHeader);
+    const std::vector<uint8_t> bytes = readFileOrThrow(*fileSystem_, path, kJpegCannotReadHeader);
     JpegDecompressor reader;
     readHeaderOrThrow(reader, bytes.data(), bytes.size());
     JpegInfo info;
@@ -247,10 +232,13 @@ int32_t JpegCodec::encodeFile(Dib& image, const std::string& path) {
     writer.setQuality(quality_);
     if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input) || writer.size() > INT32_MAX)
         throw Exception(kJpegCannotWrite);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw Exception(kJpegCannotWrite);
-    const bool written = writeAll(fd, writer.bytes().data(), writer.size());
-    if (::close(fd) != 0 || !written) throw Exception(kJpegCannotWrite);
+    FileSystem::ReplaceOptions options;
+    options.mode = 0666;
+    const std::vector<uint8_t>& bytes = writer.bytes();
+    if (fileSystem_->replaceFile(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            options) != 0)
+        throw Exception(kJpegCannotWrite);
     return static_cast<int32_t>(writer.size());
 }
 
@@ -280,52 +268,37 @@ bool JpegCodec::canTransformLosslessly(const EditingOp* op) const {
 }
 
 bool JpegCodec::transformLossless(const std::string& path, const EditingOp* op) {
-    const std::string tempPath = path + kRotateSuffix;
+    // The times are taken before the read, which may move the access time.
     std::vector<uint8_t> bytes;
     FileInfo original;
-    if (!JpegDecompressor::readFile(path, &bytes) ||
-        FileSystem::standard().stat(path, &original) != 0 || !original.isFile())
+    if (fileSystem_->stat(path, &original) != 0 || !original.isFile() ||
+        fileSystem_->readFile(path, &bytes, kMaxFileBytes) != 0)
         throw Exception(kJpegCannotReadSource);
-
-    // A temporary file left by a crash is overwritten, but a link planted in
-    // its place is never followed.
-    const int temp =
-        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (temp < 0) throw Exception(kJpegCannotOpenDestination);
-    auto abandon = [&](bool open) {
-        if (open) ::close(temp);
-        ::unlink(tempPath.c_str());
-        return false;
-    };
 
     const auto* rotate = dynamic_cast<const RotateOp*>(op);
     const int angle = rotate && rotate->kind() == EditingOp::kRotate ? rotate->angle() : 0;
     std::vector<uint8_t> turned;
-    JpegTransformer::Result result;
-    try {
-        JpegTransformer transformer;
-        result = transformer.rotate(bytes.data(), bytes.size(), angle, &turned);
-    } catch (...) {
-        abandon(true);
-        throw;
-    }
-    if (result == JpegTransformer::Result::kBadAngle) {
-        abandon(true);
-        throw Error(kJpegAngleNotSupported);
-    }
-    if (result != JpegTransformer::Result::kDone) return abandon(true);
+    JpegTransformer transformer;
+    const JpegTransformer::Result result =
+        transformer.rotate(bytes.data(), bytes.size(), angle, &turned);
+    if (result == JpegTransformer::Result::kBadAngle) throw Error(kJpegAngleNotSupported);
+    // The transformer has decoded the turned bytes as a check: a result that
+    // would not show whole never replaces the photo.
+    if (result != JpegTransformer::Result::kDone) return false;
 
-    // The turned photo keeps the original's permissions and modification
-    // time; the times go on last, after every write.
-    const timespec times[2] = {original.accessed, original.modified};
-    if (!writeAll(temp, turned.data(), turned.size()) || ::fsync(temp) != 0 ||
-        ::fchmod(temp, original.mode & 07777) != 0 || ::futimens(temp, times) != 0)
-        return abandon(true);
-    if (::close(temp) != 0) return abandon(false);
-    // rename replaces the photo in one step: at every moment the path holds
-    // either the old picture or the whole new one.
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon(false);
-    return true;
+    // The turned photo keeps the original's permissions and times.
+    FileSystem::ReplaceOptions options;
+    options.times = &original;
+    bool opened = false;
+    const int error = fileSystem_->replaceFile(
+        path,
+        [&](int fd) {
+            opened = true;
+            return FileSystem::writeAll(fd, turned.data(), turned.size());
+        },
+        options);
+    if (error != 0 && !opened) throw Exception(kJpegCannotOpenDestination);
+    return error == 0;
 }
 
 }  // namespace lh

@@ -9,6 +9,7 @@
 #include "imaging/DibSize.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/JpegInfo.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -40,10 +41,12 @@ public:
     // A JPEG of more pixels than this is never decoded (65500 x 65500 would
     // need 16 GB): "Cannot allocate memory for JPEG\n".
     static constexpr int64_t kMaxPixels = int64_t{1} << 28;
-    // The name of the file a lossless turn writes beside the photo.
-    static constexpr const char* kRotateSuffix = ".tempForRotate";
+    // A file larger than this is not read as a JPEG (no camera writes one).
+    static constexpr size_t kMaxFileBytes = size_t{1} << 30;
 
-    JpegCodec() = default;
+    // Files are read and written through `fileSystem`, which must outlive the codec.
+    explicit JpegCodec(FileSystem& fileSystem = FileSystem::standard())
+        : fileSystem_(&fileSystem) {}
     ~JpegCodec() override = default;
 
     // Decodes a whole file or buffer. With a limit above 0 the image is
@@ -72,8 +75,10 @@ public:
     // and height. A 32-bit image's blue, green and red become Y, Cb, Cr and
     // its fourth byte is stored as it is. encodeFile replaces the file and
     // answers its byte count; nothing is written unless the whole image was
-    // encoded. Throws Exception kJpegUnsupportedBitcount (nothing written),
-    // kJpegCannotWrite.
+    // encoded, and then through FileSystem::replaceFile: a failed write
+    // leaves the old file as it was. A new file gets mode 0666 less the
+    // umask, a replaced one keeps its mode. Throws Exception
+    // kJpegUnsupportedBitcount (nothing written), kJpegCannotWrite.
     virtual int32_t encodeFile(Dib& image, const std::string& path);
     // Answers the encoded bytes themselves. The same failures as encodeFile.
     std::vector<uint8_t> encodeBytes(Dib& image);
@@ -86,12 +91,14 @@ public:
     virtual bool canTransformLosslessly(const EditingOp* op) const;
     // Turns the JPEG file at `path` clockwise by the rotate operation's angle
     // without decoding it (see JpegTransformer for markers and trimming). The
-    // turned file is written as path + kRotateSuffix, takes the photo's
-    // permissions and modification time, and replaces the photo by rename.
-    // False when the data is not a JPEG or damaged, or a step of writing and
-    // replacing fails: the photo is then untouched and no temporary file is
-    // left. Throws Exception kJpegCannotReadSource, kJpegCannotOpenDestination,
-    // and Error kJpegAngleNotSupported for other operations and angles.
+    // turned bytes are checked by a decode at 1/8 size before they replace
+    // the photo through FileSystem::replaceFile, keeping its permissions and
+    // times. False when the data is not a JPEG or damaged, when the turned
+    // picture does not decode whole, or when writing fails: the photo is then
+    // untouched and no temporary file is left. Throws Exception
+    // kJpegCannotReadSource, kJpegCannotOpenDestination (no file can be made
+    // beside the photo), and Error kJpegAngleNotSupported for other operations
+    // and angles.
     virtual bool transformLossless(const std::string& path, const EditingOp* op);
 
     // Header only. Throws Exception kJpegCannotReadHeader.
@@ -107,6 +114,7 @@ public:
 private:
     static RefPtr<Dib> decodeRead(JpegDecompressor& reader, int32_t reduction, DibSize* fullSize);
 
+    FileSystem* fileSystem_;
     int32_t quality_ = 90;
 };
 

@@ -1,10 +1,5 @@
 #include "imaging/JpegDecompressor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <new>
 
 #include <jerror.h>
@@ -164,42 +159,16 @@ bool JpegDecompressor::decode(int scale, Output output, uint8_t* rows, ptrdiff_t
     return !lostData_;
 }
 
-bool JpegDecompressor::readFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    bytes->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
-    bytes->resize(static_cast<size_t>(st.st_size) + 1);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == bytes->size()) bytes->resize(bytes->size() * 2);
-        const ssize_t got = ::read(fd, bytes->data() + filled, bytes->size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            bytes->clear();
-            errno = error;
-            return false;
-        }
-        if (got == 0) break;
-        filled += static_cast<size_t>(got);
-    }
-    ::close(fd);
-    bytes->resize(filled);
-    return true;
+bool JpegDecompressor::decodesWhole(const uint8_t* data, size_t length, int64_t maxPixels) {
+    JpegDecompressor reader;
+    if (!reader.readHeader(data, length)) return false;
+    if (int64_t{reader.width()} * reader.height() > maxPixels) return false;
+    constexpr int kScale = 8;
+    const int w = scaledSide(reader.width(), kScale);
+    const int h = scaledSide(reader.height(), kScale);
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(w) * reader.components();
+    std::vector<uint8_t> rows(static_cast<size_t>(stride) * static_cast<size_t>(h));
+    return reader.decode(kScale, Output::kComponents, rows.data(), stride);
 }
 
 }  // namespace lh

@@ -71,14 +71,15 @@ public:
     // one. lostData() tells these cases apart.
     bool decode(int scale, Output output, uint8_t* rows, ptrdiff_t stride);
 
+    // Whether `data` decodes whole: a header, and a decode at 1/8 (which
+    // still reads every coefficient of every scan) with no data lost.
+    // Pictures over `maxPixels` are refused unread.
+    static bool decodesWhole(const uint8_t* data, size_t length, int64_t maxPixels);
+
     // True after a decode that failed only because picture data was lost.
     bool lostData() const { return lostData_; }
     // libjpeg's text for the last failure or warning; empty when there was none.
     const std::string& message() const { return message_; }
-
-    // Reads a whole file into `bytes`. False (with errno set) when it cannot
-    // be opened or read.
-    static bool readFile(const std::string& path, std::vector<uint8_t>* bytes);
 
 private:
     struct ErrorManager {

@@ -1,8 +1,11 @@
 #include "imaging/JpegTransformer.h"
 
+#include <cstdint>
 #include <new>
 
 #include <turbojpeg.h>
+
+#include "imaging/JpegDecompressor.h"
 
 namespace lh {
 
@@ -52,7 +55,30 @@ JpegTransformer::Result JpegTransformer::rotate(const uint8_t* data, size_t leng
         throw;
     }
     tjFree(result);
+
+    JpegDecompressor source;
+    const bool known = source.readHeader(data, length);
+    const bool across = angle != 180;
+    if (!known || !isWholeTurn(out->data(), out->size(), across ? source.height() : source.width(),
+                               across ? source.width() : source.height())) {
+        out->clear();
+        message_ = "The turned picture does not decode";
+        return Result::kFailed;
+    }
     return Result::kDone;
+}
+
+bool JpegTransformer::isWholeTurn(const uint8_t* turned, size_t length, int width, int height) {
+    JpegDecompressor reader;
+    if (!reader.readHeader(turned, length)) return false;
+    // Trimming drops at most one partial block row or column.
+    constexpr int kLargestBlock = 16;
+    if (reader.width() <= 0 || reader.height() <= 0 || reader.width() > width ||
+        reader.height() > height || width - reader.width() >= kLargestBlock ||
+        height - reader.height() >= kLargestBlock)
+        return false;
+    // The source decoded within this bound; the turn holds as many pixels.
+    return JpegDecompressor::decodesWhole(turned, length, int64_t{width} * height);
 }
 
 }  // namespace lh

@@ -31,8 +31,15 @@ public:
 
     // Turns `data` clockwise by `angle` degrees into `out`. Any warning of the
     // library (a truncated file, a broken scan) counts as a failure: a turned
-    // copy of a damaged picture must not pass for a good one.
+    // copy of a damaged picture must not pass for a good one. The turned bytes
+    // are decoded at 1/8 size before they are answered: a result that does
+    // not decode whole at the turned size is a failure too.
     Result rotate(const uint8_t* data, size_t length, int angle, std::vector<uint8_t>* out);
+
+    // Whether `turned` decodes whole as the turn of a picture that comes out
+    // `width` x `height` when turned: the same size, or up to one partial
+    // block row and column less.
+    static bool isWholeTurn(const uint8_t* turned, size_t length, int width, int height);
 
     const std::string& message() const { return message_; }
 

@@ -12,6 +12,7 @@
 #include "acquire/PictureFile.h"
 #include "core/Exception.h"
 #include "support/TempDir.h"
+#include "support/WriteFaults.h"
 #include "tests/acquire/AcquireTestSupport.h"
 
 namespace lh {
@@ -436,14 +437,51 @@ TEST(JpegXmp, PacketTooLongForOneSegmentIsRefused) {
 }
 
 TEST(JpegXmp, AFolderThatCannotBeWrittenLeavesThePictureAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     std::string jpeg = makeJpeg(dir, "locked.jpg");
     std::vector<uint8_t> before = readBytes(jpeg);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-    EXPECT_FALSE(JpegPictureFile(jpeg).setXmpPacket("<x/>", -1));
-    ::chmod(dir.path().c_str(), 0700);
+    auto count = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir.path()),
+                             std::filesystem::directory_iterator());
+    };
+    const auto files = count();
+    {
+        test::ReadOnlyFolder locked(dir.path());
+        if (!locked.binds()) GTEST_SKIP() << "this thread keeps the power to ignore permissions";
+        EXPECT_FALSE(JpegPictureFile(jpeg).setXmpPacket("<x/>", -1));
+    }
     EXPECT_EQ(readBytes(jpeg), before);
+    EXPECT_EQ(count(), files);
+}
+
+TEST(JpegXmp, APictureThatDoesNotDecodeIsLeftUntouched) {
+    TempDir dir;
+    const std::vector<uint8_t> good = readBytes(makeJpeg(dir, "good.jpg"));
+    size_t scan = 0;
+    for (size_t i = 2; i + 3 < good.size() && scan == 0; ++i)
+        if (good[i] == 0xFF && good[i + 1] == 0xDA) scan = i + 2 + (good[i + 2] << 8 | good[i + 3]);
+    ASSERT_GT(scan, 0u);
+    ASSERT_GT(good.size(), scan + 8);
+    std::vector<uint8_t> cut(good.begin(), good.begin() + (scan + good.size()) / 2);
+    std::vector<uint8_t> brokenScan = good;
+    // A marker early in the scan: the rest of the picture is lost.
+    brokenScan[scan + 2] = 0xFF;
+    brokenScan[scan + 3] = 0xD9;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"scan cut short", cut}, {"end marker inside the scan", brokenScan}};
+    for (const Case& c : cases) {
+        const std::string path = dir.file("damaged.jpg");
+        writeBytes(path, c.bytes);
+        // Its segments are whole, so the index alone would have let it through.
+        JpegSegmentIndex index;
+        ASSERT_NO_THROW(index.build(path)) << c.what;
+        EXPECT_FALSE(JpegPictureFile(path).setXmpPacket("<x/>", -1)) << c.what;
+        EXPECT_EQ(readBytes(path), c.bytes) << c.what;
+    }
+    EXPECT_TRUE(JpegPictureFile(dir.file("good.jpg")).setXmpPacket("<x/>", -1));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,11 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegCompressor.h"
 #include "imaging/JpegDecompressor.h"
+#include "imaging/JpegTransformer.h"
 #include "imaging/ResizeOp.h"
 #include "imaging/RotateOp.h"
 #include "platform/TempFolder.h"
+#include "support/WriteFaults.h"
 
 namespace lh {
 namespace {
@@ -25,9 +29,11 @@ using test::readBytes;
 using test::runTool;
 using test::writeBytes;
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 std::vector<JpegMarker> markersOf(const std::vector<uint8_t>& bytes) {
@@ -224,7 +230,7 @@ TEST(JpegRotate, KeepsModificationTimeAndPermissions) {
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
     EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_FALSE(exists(path + ".tempForRotate"));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"old.jpg"});
 }
 
 TEST(JpegRotate, DamagedDataLeavesThePhotoAndNoTemporaryFile) {
@@ -252,22 +258,25 @@ TEST(JpegRotate, DamagedDataLeavesThePhotoAndNoTemporaryFile) {
         writeBytes(path, bytes);
         EXPECT_FALSE(codec.transformLossless(path, rotate.get())) << c.name;
         EXPECT_EQ(readBytes(path), bytes) << c.name;
-        EXPECT_FALSE(exists(path + ".tempForRotate")) << c.name;
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"bad.jpg"}) << c.name;
     }
 }
 
-TEST(JpegRotate, StaleTemporaryFileIsReplaced) {
+TEST(JpegRotate, FilesLeftBesideThePhotoAreNeverTaken) {
     TempFolder dir;
     const std::string path = dir.file("photo.jpg");
     test::writeJpeg(path, 64, 48);
-    writeBytes(path + ".tempForRotate", std::vector<uint8_t>(100000, 0x55));
+    // What a crash of an earlier turn may have left under the old fixed name.
+    const std::vector<uint8_t> leftover(100000, 0x55);
+    writeBytes(path + ".tempForRotate", leftover);
     JpegCodec codec;
     RefPtr<RotateOp> rotate(new RotateOp(90));
     ASSERT_TRUE(codec.transformLossless(path, rotate.get()));
     DibSize size;
     codec.readSizeFile(path, &size);
     EXPECT_EQ(size, (DibSize{48, 64}));
-    EXPECT_FALSE(exists(path + ".tempForRotate"));
+    EXPECT_EQ(readBytes(path + ".tempForRotate"), leftover);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"photo.jpg", "photo.jpg.tempForRotate"}));
 }
 
 TEST(JpegRotate, RefusesAndKeepsEverythingOnBadRequests) {
@@ -279,17 +288,19 @@ TEST(JpegRotate, RefusesAndKeepsEverythingOnBadRequests) {
 
     // A link planted where the temporary file goes is never followed.
     writeBytes(dir.file("victim"), {1, 2, 3});
-    ASSERT_EQ(::symlink(dir.file("victim").c_str(), (path + ".tempForRotate").c_str()), 0);
+    const std::string planted = test::TemporaryNameTaken::blockedPath(path);
+    ASSERT_EQ(::symlink(dir.file("victim").c_str(), planted.c_str()), 0);
+    test::TemporaryNameTaken linkInTheWay;
     RefPtr<RotateOp> rotate(new RotateOp(90));
     try {
-        codec.transformLossless(path, rotate.get());
+        JpegCodec(linkInTheWay).transformLossless(path, rotate.get());
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.message(), "Cannot open destination file");
     }
     EXPECT_EQ(readBytes(dir.file("victim")), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(readBytes(path), original);
-    ASSERT_EQ(::unlink((path + ".tempForRotate").c_str()), 0);
+    ASSERT_EQ(::unlink(planted.c_str()), 0);
 
     try {
         codec.transformLossless(dir.file("missing.jpg"), rotate.get());
@@ -297,7 +308,7 @@ TEST(JpegRotate, RefusesAndKeepsEverythingOnBadRequests) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.message(), "Cannot read src file");
     }
-    EXPECT_FALSE(exists(dir.file("missing.jpg.tempForRotate")));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"photo.jpg", "victim"}));
 
     RefPtr<RotateOp> slant(new RotateOp(45));
     RefPtr<ResizeOp> resize(new ResizeOp(10, 10, false));
@@ -311,8 +322,55 @@ TEST(JpegRotate, RefusesAndKeepsEverythingOnBadRequests) {
             EXPECT_STREQ(e.message(), "Angle not supported");
         }
         EXPECT_EQ(readBytes(path), original);
-        EXPECT_FALSE(exists(path + ".tempForRotate"));
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"photo.jpg", "victim"}));
     }
+}
+
+// A turn is only answered when its bytes decode whole at the turned size, so
+// a result the library called good but that would not show in full can never
+// replace a photo.
+TEST(JpegRotate, OnlyATurnThatDecodesWholeAtTheTurnedSizePasses) {
+    TempFolder dir;
+    auto turned = [&](int32_t width, int32_t height) {
+        test::writeJpeg(dir.file("source.jpg"), width, height);
+        const std::vector<uint8_t> source = readBytes(dir.file("source.jpg"));
+        std::vector<uint8_t> out;
+        JpegTransformer transformer;
+        EXPECT_EQ(transformer.rotate(source.data(), source.size(), 90, &out),
+                  JpegTransformer::Result::kDone);
+        return out;
+    };
+    const std::vector<uint8_t> whole = turned(64, 48);
+    const std::vector<uint8_t> trimmed = turned(30, 20);  // 4 pixels trimmed off the width
+    size_t scan = 0;
+    for (size_t i = 2; i + 3 < whole.size() && scan == 0; ++i)
+        if (whole[i] == 0xFF && whole[i + 1] == 0xDA)
+            scan = i + 2 + (whole[i + 2] << 8 | whole[i + 3]);
+    ASSERT_GT(scan, 0u);
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + (scan + whole.size()) / 2);
+    std::vector<uint8_t> ended = whole;
+    ended[scan + 2] = 0xFF;
+    ended[scan + 3] = 0xD9;
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>* bytes;
+        int width, height;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"whole", &whole, 48, 64, true},
+        {"trimmed by part of a block", &trimmed, 20, 30, true},
+        {"trimmed by a block or more", &trimmed, 36, 30, false},
+        {"not turned", &whole, 64, 48, false},
+        {"scan cut short", &cut, 48, 64, false},
+        {"end marker inside the scan", &ended, 48, 64, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JpegTransformer::isWholeTurn(c.bytes->data(), c.bytes->size(), c.width, c.height),
+                  c.whole)
+            << c.what;
+    const uint8_t noise[64] = {0xFF, 0xD8, 1, 2, 3};
+    EXPECT_FALSE(JpegTransformer::isWholeTurn(noise, sizeof noise, 8, 8));
 }
 
 }  // namespace
