@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -381,30 +379,17 @@ RegStatus statusFromErrno(int error, RegStatus otherwise) {
                                                                : otherwise;
 }
 
+// No hive comes near this; a larger file is taken for a foreign one.
+constexpr size_t kMaxHiveBytes = size_t{16} << 20;
+
 // Reads and parses a hive; a missing file is an empty store.
-RegStatus loadHive(const Registry::Hive& hive, RegRoot root, Node& tree) {
-    int fd = ::open(hive.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ok();
-        int error = errno;
+RegStatus loadHive(const FileSystem& fs, const Registry::Hive& hive, RegRoot root, Node& tree) {
+    std::string text;
+    if (int error = fs.readFile(hive.path, &text, kMaxHiveBytes)) {
+        if (error == ENOENT || error == ENOTDIR) return ok();
         return fail(statusFromErrno(error, RegStatus::CannotRead),
                     "Cannot read settings file " + hive.path + ": " + std::strerror(error));
     }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            return fail(RegStatus::CannotRead,
-                        "Cannot read settings file " + hive.path + ": " + std::strerror(error));
-        }
-        if (n == 0) break;
-        text.append(buffer, size_t(n));
-    }
-    ::close(fd);
     Parser parser(text, root, tree);
     std::string problem = parser.parse();
     if (!problem.empty())
@@ -414,70 +399,37 @@ RegStatus loadHive(const Registry::Hive& hive, RegRoot root, Node& tree) {
 }
 
 // Folders of a hive that others may read are made readable too.
-RegStatus makeFolders(const std::string& folder, mode_t mode) {
+RegStatus makeFolders(FileSystem& fs, const std::string& folder, mode_t mode) {
     if (folder.empty() || folder == "/" || folder == ".") return RegStatus::Ok;
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0) return RegStatus::Ok;
-    RegStatus parent = makeFolders(folderOf(folder), mode);
+    FileInfo info;
+    if (fs.stat(folder, &info) == 0) return RegStatus::Ok;
+    RegStatus parent = makeFolders(fs, folderOf(folder), mode);
     if (parent != RegStatus::Ok) return parent;
-    if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) {
-        int error = errno;
+    int error = fs.makeFolder(folder, mode);
+    if (error != 0 && error != EEXIST)
         return fail(statusFromErrno(error, RegStatus::CannotWrite),
                     "Cannot create folder " + folder + ": " + std::strerror(error));
-    }
     return RegStatus::Ok;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Replaces the hive by `text` through a temporary file in its folder, so that
-// the old file stays whole until the new one is complete on disk.
-RegStatus storeHive(const Registry::Hive& hive, const std::string& text) {
-    std::string folder = folderOf(hive.path);
-    std::string base = hive.path.substr(hive.path.rfind('/') + 1);
-    std::string temp = folder + "/." + base + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        int error = errno;
+// Replaces the hive by `text`, so that the old file stays whole until the
+// new one is complete on disk.
+RegStatus storeHive(FileSystem& fs, const Registry::Hive& hive, const std::string& text) {
+    FileSystem::ReplaceOptions options;
+    options.mode = hive.mode;
+    options.forceMode = true;
+    if (int error = fs.replaceFile(hive.path, text, options))
         return fail(statusFromErrno(error, RegStatus::CannotWrite),
                     "Cannot write settings file " + hive.path + ": " + std::strerror(error));
-    }
-    bool written = ::fchmod(fd, hive.mode) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written || ::rename(temp.c_str(), hive.path.c_str()) != 0) {
-        if (written) error = errno;
-        ::unlink(temp.c_str());
-        return fail(statusFromErrno(error, RegStatus::CannotWrite),
-                    "Cannot write settings file " + hive.path + ": " + std::strerror(error));
-    }
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     return ok();
 }
 
 class HiveLock {
 public:
-    explicit HiveLock(const Registry::Hive& hive) {
-        std::string path = hive.path + ".lock";
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, hive.mode);
-        if (fd_ < 0) {
-            error_ = errno;
+    HiveLock(FileSystem& fs, const Registry::Hive& hive) {
+        error_ = fs.openFile(hive.path + ".lock", O_RDWR | O_CREAT, hive.mode, &fd_);
+        if (error_ != 0) {
+            fd_ = -1;
             return;
         }
         while (::flock(fd_, LOCK_EX) != 0) {
@@ -502,26 +454,27 @@ private:
 
 using Change = std::function<RegStatus(Node& tree, bool& changed)>;
 
-RegStatus modifyHive(const Registry::Hive& hive, RegRoot root, const Change& change) {
-    RegStatus status = makeFolders(folderOf(hive.path), (hive.mode & 0044) ? 0755 : 0700);
+RegStatus modifyHive(FileSystem& fs, const Registry::Hive& hive, RegRoot root,
+                     const Change& change) {
+    RegStatus status = makeFolders(fs, folderOf(hive.path), (hive.mode & 0044) ? 0755 : 0700);
     if (status != RegStatus::Ok) return status;
-    HiveLock lock(hive);
+    HiveLock lock(fs, hive);
     if (!lock.held())
         return fail(statusFromErrno(lock.error(), RegStatus::CannotWrite),
                     "Cannot lock settings file " + hive.path + ": " + std::strerror(lock.error()));
     Node tree;
-    status = loadHive(hive, root, tree);
+    status = loadHive(fs, hive, root, tree);
     if (status != RegStatus::Ok) return status;
     bool changed = false;
     status = change(tree, changed);
     if (status != RegStatus::Ok || !changed) return status;
-    return storeHive(hive, serialize(tree, root));
+    return storeHive(fs, hive, serialize(tree, root));
 }
 
 }  // namespace
 
-Registry::Registry(Hive user, Hive machine)
-    : user_(std::move(user)), machine_(std::move(machine)) {}
+Registry::Registry(Hive user, Hive machine, FileSystem& fileSystem)
+    : user_(std::move(user)), machine_(std::move(machine)), fileSystem_(&fileSystem) {}
 
 std::string Registry::defaultUserHivePath() {
     return XdgFolders::configHome() + "/lumenhaven/user.reg";
@@ -534,7 +487,8 @@ std::string Registry::defaultMachineHivePath() {
         std::string prefix = folderOf(programFolder.substr(0, programFolder.size() - 1));
         std::string systemWide =
             (prefix == "/" ? std::string() : prefix) + "/etc/lumenhaven/machine.reg";
-        if (::access(systemWide.c_str(), F_OK) == 0) return systemWide;
+        FileInfo info;
+        if (FileSystem::standard().stat(systemWide, &info) == 0) return systemWide;
     }
     return XdgFolders::configHome() + "/lumenhaven/machine.reg";
 }
@@ -555,7 +509,7 @@ std::string Registry::lastError() {
 RegStatus Registry::createKey(RegRoot root, const std::string& path) {
     std::vector<std::string> parts;
     if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
-    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+    return modifyHive(*fileSystem_, hive(root), root, [&](Node& tree, bool& changed) {
         Node* node = &tree;
         for (const auto& part : parts) {
             if (node->child(part) == nullptr) changed = true;
@@ -569,7 +523,7 @@ RegStatus Registry::openKey(RegRoot root, const std::string& path) const {
     std::vector<std::string> parts;
     if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
     Node tree;
-    RegStatus status = loadHive(hive(root), root, tree);
+    RegStatus status = loadHive(*fileSystem_, hive(root), root, tree);
     if (status != RegStatus::Ok) return status;
     return findNode(tree, parts) ? ok() : fail(RegStatus::NotFound, "No such key");
 }
@@ -578,7 +532,7 @@ RegStatus Registry::deleteKey(RegRoot root, const std::string& path) {
     std::vector<std::string> parts;
     if (!splitPath(path, parts) || parts.empty())
         return fail(RegStatus::InvalidParameter, "Invalid key path");
-    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+    return modifyHive(*fileSystem_, hive(root), root, [&](Node& tree, bool& changed) {
         std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
         Node* parent = findNode(tree, parentParts);
         if (parent == nullptr) return fail(RegStatus::NotFound, "No such key");
@@ -606,7 +560,7 @@ RegStatus Registry::setValue(RegRoot root, const std::string& path, const std::s
         const auto* bytes = static_cast<const uint8_t*>(data);
         value.data.assign(bytes, bytes + size);
     }
-    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+    return modifyHive(*fileSystem_, hive(root), root, [&](Node& tree, bool& changed) {
         Node* node = &tree;
         for (const auto& part : parts) node = node->addChild(part);
         if (RegValue* existing = node->value(name))
@@ -635,7 +589,7 @@ RegStatus Registry::queryValue(RegRoot root, const std::string& path, const std:
     std::vector<std::string> parts;
     if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
     Node tree;
-    RegStatus status = loadHive(hive(root), root, tree);
+    RegStatus status = loadHive(*fileSystem_, hive(root), root, tree);
     if (status != RegStatus::Ok) return status;
     Node* node = findNode(tree, parts);
     if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
@@ -648,7 +602,7 @@ RegStatus Registry::queryValue(RegRoot root, const std::string& path, const std:
 RegStatus Registry::deleteValue(RegRoot root, const std::string& path, const std::string& name) {
     std::vector<std::string> parts;
     if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
-    return modifyHive(hive(root), root, [&](Node& tree, bool& changed) {
+    return modifyHive(*fileSystem_, hive(root), root, [&](Node& tree, bool& changed) {
         Node* node = findNode(tree, parts);
         if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
         for (auto it = node->values.begin(); it != node->values.end(); ++it) {
@@ -666,13 +620,13 @@ namespace {
 
 // The names of a key's subkeys or values, read from the hive as it is now.
 template <class Names>
-RegStatus listNames(const Registry::Hive& hive, RegRoot root, const std::string& path,
-                    std::vector<std::string>& out, Names names) {
+RegStatus listNames(const FileSystem& fs, const Registry::Hive& hive, RegRoot root,
+                    const std::string& path, std::vector<std::string>& out, Names names) {
     out.clear();
     std::vector<std::string> parts;
     if (!splitPath(path, parts)) return fail(RegStatus::InvalidParameter, "Invalid key path");
     Node tree;
-    RegStatus status = loadHive(hive, root, tree);
+    RegStatus status = loadHive(fs, hive, root, tree);
     if (status != RegStatus::Ok) return status;
     Node* node = findNode(tree, parts);
     if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
@@ -684,14 +638,14 @@ RegStatus listNames(const Registry::Hive& hive, RegRoot root, const std::string&
 
 RegStatus Registry::subkeys(RegRoot root, const std::string& path,
                             std::vector<std::string>& out) const {
-    return listNames(hive(root), root, path, out, [](const Node& node, auto& names) {
+    return listNames(*fileSystem_, hive(root), root, path, out, [](const Node& node, auto& names) {
         for (const auto& child : node.children) names.push_back(child->name);
     });
 }
 
 RegStatus Registry::valueNames(RegRoot root, const std::string& path,
                                std::vector<std::string>& out) const {
-    return listNames(hive(root), root, path, out, [](const Node& node, auto& names) {
+    return listNames(*fileSystem_, hive(root), root, path, out, [](const Node& node, auto& names) {
         for (const auto& value : node.values) names.push_back(value.first);
     });
 }

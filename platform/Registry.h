@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace lh {
 
 // The two roots of the settings store.
@@ -53,7 +55,9 @@ public:
         mode_t mode = 0600;  // given to the file each time it is written
     };
 
-    Registry(Hive user, Hive machine);
+    // The hives are read and written through `fileSystem`, which must outlive
+    // the store; a hive is replaced through FileSystem::replaceFile.
+    Registry(Hive user, Hive machine, FileSystem& fileSystem = FileSystem::standard());
 
     // The store every program of the suite shares: the user hive at
     // $XDG_CONFIG_HOME/lumenhaven/user.reg and the machine hive from
@@ -100,6 +104,7 @@ public:
 private:
     Hive user_;
     Hive machine_;
+    FileSystem* fileSystem_;
 };
 
 }  // namespace lh

@@ -21,6 +21,7 @@ void wipe(std::string& s) {
 AppConfigFile::AppConfigFile(std::string path, CipherSetup setup)
     : path_(std::move(path)), setup_(std::move(setup)) {
     if (!setup_.passphrase) setup_.passphrase = &SystemFingerprint::machinePassphrase;
+    if (!setup_.fileSystem) setup_.fileSystem = &FileSystem::standard();
 }
 
 AppConfigFile::~AppConfigFile() {
@@ -40,7 +41,8 @@ const std::optional<std::string>& AppConfigFile::read() {
     if (wasRead_) return buffer_;
     wasRead_ = true;
     std::vector<uint8_t> bytes;
-    if (SecretFile::read(path_, bytes) != SecretFile::ReadResult::Read) return buffer_;
+    if (SecretFile::read(path_, bytes, *setup_.fileSystem) != SecretFile::ReadResult::Read)
+        return buffer_;
     if (bytes.empty() || bytes[0] == '<' || bytes[0] == 0xFF) return buffer_;
     if (bytes.size() < kMarkerLength || std::memcmp(bytes.data(), kMarker, kMarkerLength) != 0)
         return buffer_;
@@ -64,7 +66,7 @@ bool AppConfigFile::write(const std::string& text) {
     if (!ok) return false;
     std::vector<uint8_t> bytes(kMarker, kMarker + kMarkerLength);
     bytes.insert(bytes.end(), cipherBytes.begin(), cipherBytes.end());
-    return SecretFile::write(path_, bytes);
+    return SecretFile::write(path_, bytes, *setup_.fileSystem);
 }
 
 }  // namespace lh

@@ -8,16 +8,19 @@
 namespace lh {
 
 class EncryptUi;
+class FileSystem;
 class KeyContainers;
 
 // What the stores of enciphered files need besides a path: the key
-// containers, where key-store failures are told, and the passphrase. The
-// defaults are this computer's; tests replace them.
+// containers, where key-store failures are told, the passphrase and the file
+// system their files go through. The defaults are this computer's; tests
+// replace them.
 struct CipherSetup {
     KeyContainers* containers = nullptr;  // null: KeyContainers::standard()
     EncryptUi* ui = nullptr;              // null: failures are only answered
     // Asked once per operation, so the passphrase lives no longer than that.
     std::function<std::string()> passphrase = &SystemFingerprint::machinePassphrase;
+    FileSystem* fileSystem = nullptr;  // null: FileSystem::standard()
 };
 
 }  // namespace lh

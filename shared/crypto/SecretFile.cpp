@@ -1,12 +1,7 @@
 #include "shared/crypto/SecretFile.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace lh {
 
@@ -19,77 +14,43 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool writeAll(int fd, const uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+bool isFolder(const FileSystem& fileSystem, const std::string& path) {
+    FileInfo info;
+    return fileSystem.stat(path, &info) == 0 && info.isFolder();
 }
 
 }  // namespace
 
-bool SecretFile::makeFolders(const std::string& folder) {
-    if (folder.empty() || isFolder(folder)) return !folder.empty();
+bool SecretFile::makeFolders(const std::string& folder, FileSystem& fileSystem) {
+    if (folder.empty() || isFolder(fileSystem, folder)) return !folder.empty();
     const std::string parent = parentOf(folder);
-    if (parent != folder && !makeFolders(parent)) return false;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return isFolder(folder);
+    if (parent != folder && !makeFolders(parent, fileSystem)) return false;
+    const int error = fileSystem.makeFolder(folder, 0700);
+    if (error != 0 && error != EEXIST) {
+        errno = error;
+        return false;
+    }
+    return isFolder(fileSystem, folder);
 }
 
-bool SecretFile::write(const std::string& path, const std::vector<uint8_t>& data) {
-    if (!makeFolders(parentOf(path))) return false;
-
-    // mkostemp creates the file 0600 whatever the umask.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-
-    const int failure = ok ? errno : savedErrno;
-    ::unlink(temp.c_str());
-    errno = failure;
+bool SecretFile::write(const std::string& path, const std::vector<uint8_t>& data,
+                       FileSystem& fileSystem) {
+    if (!makeFolders(parentOf(path), fileSystem)) return false;
+    FileSystem::ReplaceOptions options;
+    options.mode = 0600;
+    options.forceMode = true;
+    const int error = fileSystem.replaceFile(
+        path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), options);
+    if (error == 0) return true;
+    errno = error;
     return false;
 }
 
-SecretFile::ReadResult SecretFile::read(const std::string& path, std::vector<uint8_t>& data) {
-    data.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    uint8_t buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            data.clear();
-            return ReadResult::Failed;
-        }
-        data.insert(data.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    return ReadResult::Read;
+SecretFile::ReadResult SecretFile::read(const std::string& path, std::vector<uint8_t>& data,
+                                        const FileSystem& fileSystem) {
+    const int error = fileSystem.readFile(path, &data, kMaxBytes);
+    if (error == 0) return ReadResult::Read;
+    return error == ENOENT ? ReadResult::Missing : ReadResult::Failed;
 }
 
 }  // namespace lh

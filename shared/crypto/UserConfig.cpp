@@ -1,10 +1,11 @@
 #include "shared/crypto/UserConfig.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/XdgFolders.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/crypto/FileEncrypt.h"
@@ -59,6 +60,7 @@ std::string UserConfig::standardPath() {
 UserConfig::UserConfig(std::string storePath, CipherSetup setup)
     : storePath_(std::move(storePath)), setup_(std::move(setup)) {
     if (!setup_.passphrase) setup_.passphrase = &SystemFingerprint::machinePassphrase;
+    if (!setup_.fileSystem) setup_.fileSystem = &FileSystem::standard();
 }
 
 UserConfig::~UserConfig() {
@@ -118,7 +120,7 @@ bool UserConfig::load(LoadStatus* status) {
     }
 
     std::vector<uint8_t> bytes;
-    switch (SecretFile::read(storePath_, bytes)) {
+    switch (SecretFile::read(storePath_, bytes, *setup_.fileSystem)) {
         case SecretFile::ReadResult::Missing:
             result = LoadStatus::Missing;
             return false;
@@ -171,11 +173,18 @@ bool UserConfig::save() {
     }
     wipe(plain);
     wipe(passphrase);
-    return ok && SecretFile::write(storePath_, bytes);
+    return ok && SecretFile::write(storePath_, bytes, *setup_.fileSystem);
 }
 
 bool UserConfig::moveAside() {
-    return std::rename(storePath_.c_str(), (storePath_ + kUnreadableSuffix).c_str()) == 0;
+    // The latest unreadable store is the one worth keeping: it takes the
+    // place of an earlier one.
+    FileSystem& fileSystem = *setup_.fileSystem;
+    const std::string aside = storePath_ + kUnreadableSuffix;
+    int error = fileSystem.moveFile(storePath_, aside);
+    if (error == EEXIST && fileSystem.removeFile(aside) == 0)
+        error = fileSystem.moveFile(storePath_, aside);
+    return error == 0;
 }
 
 }  // namespace lh

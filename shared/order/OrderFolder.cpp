@@ -1,15 +1,10 @@
 #include "shared/order/OrderFolder.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/PathHelpers.h"
 #include "platform/XdgFolders.h"
 #include "resources/ResourceLibrary.h"
@@ -24,22 +19,14 @@ namespace {
 
 // Attempts at a number that another writer keeps taking before we give up.
 constexpr int kPublishAttempts = 100;
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+// No order document comes near this; a larger file is not read.
+constexpr size_t kMaxOrderFileBytes = size_t{64} << 20;
 
 }  // namespace
 
 OrderFolder::OrderFolder(std::string folder, std::string modelName, CipherSetup setup)
     : folder_(std::move(folder)), setup_(std::move(setup)) {
+    if (!setup_.fileSystem) setup_.fileSystem = &FileSystem::standard();
     title_ = pathTitle(modelName);
     extension_ = pathExtension(modelName);
 }
@@ -66,9 +53,16 @@ std::string OrderFolder::filePath(int32_t number) const {
 std::string OrderFolder::nextFree(int32_t* number) const {
     int32_t n = 1;
     std::string path = filePath(n);
-    while (!path.empty() && fileExists(path)) path = filePath(++n);
+    while (!path.empty() && taken(path)) path = filePath(++n);
     if (number) *number = n;
     return path;
+}
+
+bool OrderFolder::taken(const std::string& path) const {
+    // Whatever holds the name takes it: a folder or a link that points
+    // nowhere can no more become an order file than another order can.
+    FileInfo info;
+    return setup_.fileSystem->stat(path, &info, false) != ENOENT;
 }
 
 bool OrderFolder::encode(const OrderDefinition& document, std::string& bytes) {
@@ -84,47 +78,31 @@ bool OrderFolder::encode(const OrderDefinition& document, std::string& bytes) {
     return ok;
 }
 
-bool OrderFolder::writeTemporary(const std::string& bytes, std::string& temporary) {
-    // A leading "." and no order-file extension keep the wizard's scan away.
-    temporary = folder_ + "/." + title_ + "-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        temporary.clear();
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed) return true;
-    ::unlink(temporary.c_str());
-    temporary.clear();
-    return false;
-}
-
-int OrderFolder::placeFile(const std::string& temporary, const std::string& target) {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // File systems without the no-replace flag: a hard link never replaces either.
-    if (::link(temporary.c_str(), target.c_str()) != 0) return errno;
-    ::unlink(temporary.c_str());
-    return 0;
-}
-
 int32_t OrderFolder::publish(OrderDefinition& document) {
-    if (folder_.empty() || !SecretFile::makeFolders(folder_)) return 0;
-    for (int attempt = 0; attempt < kPublishAttempts; ++attempt) {
-        int32_t number = 0;
-        const std::string target = nextFree(&number);
-        if (target.empty()) return 0;
+    if (folder_.empty() || !SecretFile::makeFolders(folder_, *setup_.fileSystem)) return 0;
+    // The whole text goes to a temporary name the wizard's scan never takes
+    // and appears under its number only whole, replacing nothing.
+    FileSystem::ReplaceOptions options;
+    options.mode = 0600;
+    options.forceMode = true;
+    options.replaceExisting = false;
+    int32_t number = 0;
+    std::string target = nextFree(&number);
+    for (int attempt = 0; attempt < kPublishAttempts && !target.empty(); ++attempt) {
         // The number is inside the document, so a taken number means new text.
         document.fileId().setValue(number);
         std::string bytes;
-        std::string temporary;
-        if (!encode(document, bytes) || !writeTemporary(bytes, temporary)) return 0;
-        const int error = placeFile(temporary, target);
+        if (!encode(document, bytes)) return 0;
+        const int error = setup_.fileSystem->replaceFile(target, bytes, options);
+        std::fill(bytes.begin(), bytes.end(), '\0');
         if (error == 0) return number;
-        ::unlink(temporary.c_str());
-        if (error != EEXIST) return 0;
+        // EEXIST also comes from a temporary name that stays taken: only a
+        // number that is really taken now is worth moving past.
+        if (error != EEXIST || !taken(target)) return 0;
+        // Taken meanwhile: the next number, never the same one again.
+        do {
+            target = filePath(++number);
+        } while (!target.empty() && taken(target));
     }
     return 0;
 }
@@ -145,16 +123,14 @@ bool OrderFolder::decode(const std::string& bytes, OrderDefinition& document) {
 bool OrderFolder::read(int32_t number, OrderDefinition& document) {
     const std::string path = filePath(number);
     if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::string bytes;
+    if (setup_.fileSystem->readFile(path, &bytes, kMaxOrderFileBytes) != 0) return false;
     return decode(bytes, document);
 }
 
 bool OrderFolder::remove(int32_t number) const {
     const std::string path = filePath(number);
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    return !path.empty() && setup_.fileSystem->removeFile(path) == 0;
 }
 
 std::string orderFileName(int32_t number) {

@@ -13,11 +13,12 @@ class OrderDefinition;
 // main program hands orders to the order wizard: "<title>N.<ext>" after the
 // model name of resource string 248, N from 1, the first free number taken.
 //
-// A file is never seen half-written: the whole text goes to a temporary file
-// in the same folder whose name the wizard's scan never takes (it begins with
-// "." and does not end in the order files' extension), and is then published
-// under its number without replacing anything. A document that carries
-// account credentials is stored enciphered, any other as plain XML.
+// A file is never seen half-written: FileSystem::replaceFile writes the whole
+// text to a temporary file in the same folder whose name the wizard's scan
+// never takes (it begins with "." and does not end in the order files'
+// extension), and publishes it under its number without replacing anything.
+// A document that carries account credentials is stored enciphered, any
+// other as plain XML. Files go through the setup's file system.
 class OrderFolder {
 public:
     static constexpr uint32_t kModelNameString = 248;
@@ -25,7 +26,7 @@ public:
 
     // `folder` is the data folder; `modelName` the model file name ("order.xml").
     OrderFolder(std::string folder, std::string modelName, CipherSetup setup = {});
-    virtual ~OrderFolder();
+    ~OrderFolder();
 
     // The user's data folder and the resource library's model name.
     static OrderFolder standard();
@@ -34,19 +35,22 @@ public:
     // "<title>N.<extension in lower case>".
     std::string fileName(int32_t number) const;
     std::string filePath(int32_t number) const;
-    // The first number from 1 whose file does not exist, and its path.
+    // The first number from 1 whose name nothing holds (no file, folder or
+    // link), and its path.
     std::string nextFree(int32_t* number) const;
 
     // Sets the document's "FileId" to the number it is published under and
-    // writes it. Answers that number, or 0 when nothing could be written; no
-    // temporary file is left behind then.
+    // writes it (mode 0600). A number whose name is taken meanwhile gives way
+    // to the next free one. Answers that number, or 0 when nothing could be
+    // written; no temporary file is left behind then.
     int32_t publish(OrderDefinition& document);
     // The file's bytes: plain text, or enciphered when the document carries
     // credentials. False when it could not be enciphered.
     bool encode(const OrderDefinition& document, std::string& bytes);
 
     // Reads order file N into the document; false when the file is missing,
-    // unreadable, or neither parses nor deciphers to an order document.
+    // unreadable (a folder in its place, say), or neither parses nor
+    // deciphers to an order document.
     bool read(int32_t number, OrderDefinition& document);
     // Reads a file's bytes in either form: deciphered when they do not hold
     // the text "orderDefinition".
@@ -54,13 +58,8 @@ public:
     // Deletes order file N; false when it was not there or could not be deleted.
     bool remove(int32_t number) const;
 
-protected:
-    // Gives the temporary file the target's name unless a file of that name
-    // exists. Answers 0 or the errno (EEXIST when the name is taken).
-    virtual int placeFile(const std::string& temporary, const std::string& target);
-
 private:
-    bool writeTemporary(const std::string& bytes, std::string& temporary);
+    bool taken(const std::string& path) const;
 
     std::string folder_;
     std::string title_;

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 #include "support/Files.h"
+#include "support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -299,15 +300,16 @@ TEST_F(RegistryTest, TwoProcessesWritingOneKeyLoseNothing) {
 }
 
 TEST_F(RegistryTest, UnwritableFolderFailsAndKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     Registry r = make();
     ASSERT_EQ(r.setDword(RegRoot::CurrentUser, kKey, "Keep", 7), RegStatus::Ok);
     std::string before = readFile(userPath_);
     std::string folder = fs::path(userPath_).parent_path();
-    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-    EXPECT_EQ(r.setDword(RegRoot::CurrentUser, kKey, "New", 1), RegStatus::AccessDenied);
-    EXPECT_FALSE(Registry::lastError().empty());
-    chmod(folder.c_str(), 0700);
+    {
+        test::ReadOnlyFolder readOnly(folder);
+        if (!readOnly.binds()) GTEST_SKIP() << "this thread keeps the power to ignore permissions";
+        EXPECT_EQ(r.setDword(RegRoot::CurrentUser, kKey, "New", 1), RegStatus::AccessDenied);
+        EXPECT_FALSE(Registry::lastError().empty());
+    }
     EXPECT_EQ(readFile(userPath_), before);
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/PosixFileSystem.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/order/OrderDefinition.h"
 #include "support/Files.h"
@@ -36,25 +37,31 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 // Sees every temporary file before it is placed, and may take the target first.
-class WatchedFolder : public OrderFolder {
+class WatchedFileSystem : public PosixFileSystem {
 public:
-    using OrderFolder::OrderFolder;
     std::function<int(const std::string&, const std::string&)> beforePlace;
     std::vector<std::string> temporaries;
 
 protected:
-    int placeFile(const std::string& temporary, const std::string& target) override {
+    int renameNoReplace(const std::string& temporary, const std::string& target) override {
         temporaries.push_back(temporary);
         if (beforePlace) {
             if (int error = beforePlace(temporary, target)) return error;
         }
-        return OrderFolder::placeFile(temporary, target);
+        return PosixFileSystem::renameNoReplace(temporary, target);
     }
 };
 
+CipherSetup watched(WatchedFileSystem& fs) {
+    CipherSetup setup = fixedKey();
+    setup.fileSystem = &fs;
+    return setup;
+}
+
 struct OrderFolderTest : ::testing::Test {
     TempDir dir;
-    WatchedFolder folder{dir.path(), "Order.XML", fixedKey()};
+    WatchedFileSystem files;
+    OrderFolder folder{dir.path(), "Order.XML", watched(files)};
 };
 
 TEST_F(OrderFolderTest, NamesFilesAfterTheModelName) {
@@ -82,7 +89,7 @@ TEST_F(OrderFolderTest, TakesTheFirstFreeNumberAndReusesFreedOnes) {
 }
 
 TEST_F(OrderFolderTest, WritesThroughATemporaryNameTheScanNeverTakes) {
-    folder.beforePlace = [&](const std::string& temporary, const std::string&) {
+    files.beforePlace = [&](const std::string& temporary, const std::string&) {
         // The whole text is there before the order file appears.
         EXPECT_EQ(namesIn(dir.path()).size(), 1u);
         EXPECT_NE(readFile(temporary).find("</orderDefinition>"), std::string::npos);
@@ -90,9 +97,9 @@ TEST_F(OrderFolderTest, WritesThroughATemporaryNameTheScanNeverTakes) {
     };
     OrderDefinition doc;
     ASSERT_EQ(folder.publish(doc), 1);
-    ASSERT_EQ(folder.temporaries.size(), 1u);
-    const std::string name = fs::path(folder.temporaries[0]).filename();
-    EXPECT_EQ(fs::path(folder.temporaries[0]).parent_path(), fs::path(dir.path()));
+    ASSERT_EQ(files.temporaries.size(), 1u);
+    const std::string name = fs::path(files.temporaries[0]).filename();
+    EXPECT_EQ(fs::path(files.temporaries[0]).parent_path(), fs::path(dir.path()));
     EXPECT_EQ(name[0], '.');
     EXPECT_NE(fs::path(name).extension(), ".xml");
     EXPECT_NE(fs::path(name).extension(), ".XML");
@@ -102,7 +109,7 @@ TEST_F(OrderFolderTest, WritesThroughATemporaryNameTheScanNeverTakes) {
 
 TEST_F(OrderFolderTest, NumberTakenMeanwhileMovesOnAndRewritesTheNumber) {
     int raced = 0;
-    folder.beforePlace = [&](const std::string&, const std::string& target) {
+    files.beforePlace = [&](const std::string&, const std::string& target) {
         if (raced++ == 0) writeBytes(target, "another writer's order");
         return 0;
     };
@@ -116,7 +123,7 @@ TEST_F(OrderFolderTest, NumberTakenMeanwhileMovesOnAndRewritesTheNumber) {
 }
 
 TEST_F(OrderFolderTest, FailedPublishLeavesNothingBehind) {
-    folder.beforePlace = [](const std::string&, const std::string&) { return EIO; };
+    files.beforePlace = [](const std::string&, const std::string&) { return EIO; };
     OrderDefinition doc;
     EXPECT_EQ(folder.publish(doc), 0);
     EXPECT_TRUE(namesIn(dir.path()).empty());
@@ -178,8 +185,8 @@ TEST_F(OrderFolderTest, MissingForeignAndOtherComputersFilesReadAsFalse) {
     ASSERT_EQ(folder.publish(doc), 1);
     writeBytes(dir.file("Order2.xml"), "<html>a foreign file</html>");
     writeBytes(dir.file("Order3.xml"), "");
-    WatchedFolder elsewhere(dir.path(), "Order.xml",
-                            {.passphrase = [] { return std::string("another computer"); }});
+    OrderFolder elsewhere(dir.path(), "Order.xml",
+                          {.passphrase = [] { return std::string("another computer"); }});
     for (int32_t n : {2, 3, 4}) {
         OrderDefinition back;
         EXPECT_FALSE(folder.read(n, back)) << n;
@@ -187,6 +194,42 @@ TEST_F(OrderFolderTest, MissingForeignAndOtherComputersFilesReadAsFalse) {
     }
     OrderDefinition back;
     EXPECT_FALSE(elsewhere.read(1, back));
+}
+
+TEST_F(OrderFolderTest, ANameTakenByAnythingIsSkipped) {
+    // A folder and a link to nowhere hold a name as well as an order does.
+    fs::create_directory(dir.file("Order1.xml"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("Order2.xml"));
+    int32_t n = 0;
+    EXPECT_EQ(folder.nextFree(&n), dir.file("Order3.xml"));
+    EXPECT_EQ(n, 3);
+    OrderDefinition doc;
+    EXPECT_EQ(folder.publish(doc), 3);
+    EXPECT_EQ(folder.publish(doc), 4);
+
+    // A folder that appears under the number meanwhile is passed by too.
+    int raced = 0;
+    files.beforePlace = [&](const std::string&, const std::string& target) {
+        if (raced++ > 0) return 0;
+        fs::create_directory(target);
+        return EEXIST;
+    };
+    EXPECT_EQ(folder.publish(doc), 6);
+    files.beforePlace = nullptr;
+    EXPECT_TRUE(fs::is_directory(dir.file("Order5.xml")));
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+}
+
+TEST_F(OrderFolderTest, AnOrderFileThatCannotBeReadIsAnAnswerNotACrash) {
+    fs::create_directory(dir.file("Order1.xml"));
+    fs::create_symlink(dir.file("Order1.xml"), dir.file("Order2.xml"));
+    for (int32_t n : {1, 2}) {
+        OrderDefinition back;
+        EXPECT_FALSE(folder.read(n, back)) << n;
+        EXPECT_EQ(back.status(), "") << n;
+    }
+    EXPECT_FALSE(folder.remove(1));  // a folder is never deleted as an order
+    EXPECT_TRUE(fs::is_directory(dir.file("Order1.xml")));
 }
 
 }  // namespace
