@@ -1,8 +1,5 @@
 #include "library/FolderScanner.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -39,16 +36,15 @@ void FolderScanner::run() {
 
 void FolderScanner::walk(const std::string& folder) {
     if (stop_) return;
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
-    if (!visited_.insert({info.st_dev, info.st_ino}).second) return;
+    FileInfo info;
+    if (FileSystem::standard().stat(folder, &info) != 0 || !info.isFolder()) return;
+    if (!visited_.insert({info.device, info.inode}).second) return;
 
+    std::vector<FileSystem::FolderEntry> entries;
+    FileSystem::standard().listFolder(folder, &entries);
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-        ::closedir(dir);
-    }
+    for (FileSystem::FolderEntry& entry : entries)
+        if (entry.name[0] != '.') names.push_back(std::move(entry.name));
     std::sort(names.begin(), names.end());
     const std::string prefix = folder == "/" ? folder : folder + "/";
     for (const std::string& name : names) {

@@ -1,6 +1,5 @@
 #include "library/ImageSource.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/FileInfo.h"
@@ -58,7 +57,7 @@ bool ImageSource::setFileTimes(FileTime, FileTime lastWrite) {
     if (lastWrite.isZero() || !lastWrite.toTimespec(times[1])) return false;
     FileInfo info;
     if (fileSystem_->stat(path_, &info) != 0 || !info.isFile()) return false;
-    return ::utimensat(AT_FDCWD, path_.c_str(), times, 0) == 0;
+    return fileSystem_->setTimes(path_, times[0], times[1]) == 0;
 }
 
 bool ImageSource::isReadOnly() const {

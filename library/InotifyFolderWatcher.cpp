@@ -1,10 +1,8 @@
 #include "library/InotifyFolderWatcher.h"
 
-#include <dirent.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <set>
 
 #include "platform/Dispatcher.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -107,8 +106,8 @@ void InotifyFolderWatcher::resume() {
 }
 
 void InotifyFolderWatcher::addTree(size_t root, const std::string& folder) {
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    FileInfo info;
+    if (FileSystem::standard().stat(folder, &info, false) != 0 || !info.isFolder()) return;
     const int wd = addWatch(inotify_, folder, kWatchMask);
     if (wd < 0) {
         if (wd != -ENOENT && !notWatchedTold_) {
@@ -122,14 +121,14 @@ void InotifyFolderWatcher::addTree(size_t root, const std::string& folder) {
     if (std::find(watch.roots.begin(), watch.roots.end(), root) == watch.roots.end())
         watch.roots.push_back(root);
 
+    std::vector<FileSystem::FolderEntry> entries;
+    FileSystem::standard().listFolder(folder, &entries);
     std::vector<std::string> children;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)
-                children.push_back(folder + "/" + entry->d_name);
-        }
-        ::closedir(dir);
+    for (const FileSystem::FolderEntry& entry : entries) {
+        if (entry.name[0] == '.') continue;
+        // Entries of unknown kind are looked at by the next level.
+        if (entry.kind == FileInfo::Kind::Folder || entry.kind == FileInfo::Kind::Other)
+            children.push_back(folder + "/" + entry.name);
     }
     std::sort(children.begin(), children.end());
     for (const std::string& child : children) addTree(root, child);

@@ -1,11 +1,11 @@
 #include "library/OrderIndex.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/Exception.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 namespace {
@@ -23,7 +23,7 @@ bool OrderIndex::create(const std::string& path) {
               file->write(header, kHeaderSize);
     file->close();
     // A file without its header could neither be opened nor made again.
-    if (!ok) ::unlink(path.c_str());
+    if (!ok) FileSystem::standard().removeFile(path);
     return ok;
 }
 

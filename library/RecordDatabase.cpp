@@ -1,11 +1,11 @@
 #include "library/RecordDatabase.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/Exception.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 namespace {
@@ -25,7 +25,7 @@ bool RecordDatabase::create(const std::string& path, int32_t blockSize, int32_t 
     bool ok = file->truncate(kHeaderSize) && file->seek(0) && file->write(header, kHeaderSize);
     file->close();
     // A file without its header could neither be opened nor made again.
-    if (!ok) ::unlink(path.c_str());
+    if (!ok) FileSystem::standard().removeFile(path);
     return ok;
 }
 

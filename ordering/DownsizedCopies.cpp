@@ -1,6 +1,5 @@
 #include "ordering/DownsizedCopies.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Picture.h"
+#include "platform/FileSystem.h"
 #include "platform/PathHelpers.h"
 #include "platform/XdgFolders.h"
 #include "resources/ResourceLibrary.h"
@@ -42,10 +42,11 @@ std::string DownsizedCopies::standardFolder() {
 
 bool DownsizedCopies::makePrivateFolder() {
     if (folder_.empty() || !SecretFile::makeFolders(folder_)) return false;
-    struct stat st;
-    if (::lstat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    FileInfo info;
+    if (FileSystem::standard().stat(folder_, &info, false) != 0 || !info.isFolder() ||
+        info.owner != ::geteuid())
         return false;
-    return (st.st_mode & 0777) == 0700 || ::chmod(folder_.c_str(), 0700) == 0;
+    return (info.mode & 0777) == 0700 || ::chmod(folder_.c_str(), 0700) == 0;
 }
 
 std::string DownsizedCopies::claimPath(const std::string& fileName) {
@@ -58,13 +59,10 @@ std::string DownsizedCopies::claimPath(const std::string& fileName) {
                    : title + std::to_string(n) + (extension.empty() ? "" : "." + extension);
         const std::string path = joinPath(folder_, name);
         if (path.empty()) return {};
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        if (errno != EEXIST) return {};
+        // An empty file holds the name until the copy replaces it.
+        const int error = FileSystem::standard().writeNewFile(path, {}, 0600);
+        if (error == 0) return path;
+        if (error != EEXIST) return {};
     }
     return {};
 }
@@ -91,7 +89,7 @@ bool DownsizedCopies::makeCopy(const std::string& photoPath, int32_t dimension,
     } catch (const Throwable&) {
         // Told to the caller as a copy that could not be made.
     }
-    ::unlink(path.c_str());
+    FileSystem::standard().removeFile(path);
     return false;
 }
 

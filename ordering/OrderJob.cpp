@@ -1,7 +1,5 @@
 #include "ordering/OrderJob.h"
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "core/Exception.h"
@@ -16,6 +14,7 @@
 #include "ordering/OrderLibrary.h"
 #include "ordering/OrderUi.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"
 #include "platform/PathHelpers.h"
@@ -332,7 +331,8 @@ bool OrderJob::buildAssets() {
             if (keep) {
                 document_->addAsset(std::move(asset));
             } else if (asset->downsized().value()) {
-                ::unlink(asset->imageFile().c_str());  // nobody else would ever remove it
+                // Nobody else would ever remove it.
+                FileSystem::standard().removeFile(asset->imageFile());
             }
         }
     }
@@ -361,7 +361,7 @@ bool OrderJob::save() {
         // The copies of an order that is not placed belong to nobody.
         for (size_t i = 0; i < document_->assetCount(); ++i) {
             OrderAsset* asset = document_->assetAt(i);
-            if (asset->downsized().value()) ::unlink(asset->imageFile().c_str());
+            if (asset->downsized().value()) FileSystem::standard().removeFile(asset->imageFile());
         }
         context_.ui.endWait();
         context_.ui.showMessage(errorId_);
@@ -420,7 +420,8 @@ bool OrderJob::applyCompletion(int32_t result, int32_t fileNumber, int32_t) {
         // are deleted, never a file elsewhere that it might name.
         if (!scheduled && asset.downsized().value()) {
             const std::string path = asset.imageFile();
-            if (!copiesFolder.empty() && pathFolder(path) == copiesFolder) ::unlink(path.c_str());
+            if (!copiesFolder.empty() && pathFolder(path) == copiesFolder)
+                FileSystem::standard().removeFile(path);
         }
     }
     RefPtr<ItemCollection> tray = context_.library.tray(trayId_);

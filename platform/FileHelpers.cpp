@@ -29,26 +29,6 @@ bool statFile(const std::string& path, struct statx& st) {
 
 }  // namespace
 
-size_t readWholeFile(const std::string& path, std::string& buffer) {
-    buffer.clear();
-    if (path.empty()) return 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            buffer.clear();
-            break;
-        }
-        if (n == 0) break;
-        buffer.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return buffer.size();
-}
-
 void getFileVersion(const std::string& path, uint32_t& mostSignificant,
                     uint32_t& leastSignificant) {
     mostSignificant = leastSignificant = 0;

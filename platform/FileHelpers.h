@@ -6,10 +6,6 @@
 
 namespace lh {
 
-// Reads the whole file into `buffer`. Answers its length; 0 (buffer emptied)
-// when the path is empty or the file cannot be opened or read.
-size_t readWholeFile(const std::string& path, std::string& buffer);
-
 // The file version of one of the system's program files: the version compiled
 // into the running program (major and minor in the high half, patch and tweak
 // in the low half) when `path` is the running program's file; 0 and 0 for any

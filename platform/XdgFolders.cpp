@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "platform/FileSystem.h"
 
 namespace lh {
 namespace {
+
+// The folder list is a few lines; anything larger is not that file.
+constexpr size_t kMaxUserDirsBytes = size_t{1} << 20;
 
 std::string withoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -58,8 +63,11 @@ std::string XdgFolders::runtimeDir() {
 std::string XdgFolders::userDir(const std::string& name) {
     std::string config = configHome();
     if (config.empty()) return {};
-    std::ifstream in(config + "/user-dirs.dirs");
-    if (!in) return {};
+    std::string contents;
+    if (FileSystem::standard().readFile(config + "/user-dirs.dirs", &contents, kMaxUserDirsBytes) !=
+        0)
+        return {};
+    std::istringstream in(contents);
     const std::string key = "XDG_" + name + "_DIR=";
     std::string line;
     std::string value;

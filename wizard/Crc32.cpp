@@ -1,7 +1,9 @@
 #include "wizard/Crc32.h"
 
 #include <array>
-#include <cstdio>
+#include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace lh {
 namespace {
@@ -29,16 +31,10 @@ uint32_t Crc32::checksum(const void* bytes, size_t count, uint32_t crc) {
 }
 
 bool Crc32::fileChecksum(const std::string& path, uint32_t& crc) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    uint32_t c = 0;
-    unsigned char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) c = checksum(block, n, c);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (ok) crc = c;
-    return ok;
+    std::vector<uint8_t> bytes;
+    if (FileSystem::standard().readFile(path, &bytes, kMaxFileBytes) != 0) return false;
+    crc = checksum(bytes.data(), bytes.size());
+    return true;
 }
 
 }  // namespace lh

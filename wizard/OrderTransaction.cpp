@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/OleDate.h"
-#include "platform/FileHelpers.h"
+#include "platform/FileSystem.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
 #include "shared/crypto/SystemFingerprint.h"
@@ -22,6 +22,7 @@
 #include "shared/soap/SOAPParamTimestamp.h"
 #include "shared/soap/XmlSearch.h"
 #include "wizard/ApplicationProperties.h"
+#include "wizard/Crc32.h"
 #include "wizard/LHOrderCancelException.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransactionHost.h"
@@ -698,7 +699,10 @@ bool OrderTransaction::uploadFile(MessageElement& asset, InternetSession& sessio
                                   const UploadSettings& settings, int32_t& budget) {
     std::string bytes;
     const std::string& path = asset.element("UploadFile").localPath();
-    if (readWholeFile(path, bytes) == 0) return false;  // missing, unreadable or empty
+    // Missing, unreadable, too large or empty.
+    if (path.empty() || FileSystem::standard().readFile(path, &bytes, Crc32::kMaxFileBytes) != 0 ||
+        bytes.empty())
+        return false;
     const std::string url = settings.server + "/" + settings.rootPath + "/" + uploadFileName(asset);
     if (!connection_->upload(session, url, reinterpret_cast<const uint8_t*>(bytes.data()),
                              static_cast<uint32_t>(bytes.size()))) {

@@ -1,14 +1,11 @@
 #include "wizard/SoapLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <set>
 #include <string_view>
 
+#include "platform/FileSystem.h"
 #include "platform/XdgFolders.h"
 #include "wizard/ApplicationProperties.h"
 
@@ -166,16 +163,6 @@ std::string maskAttributes(std::string_view text) {
     return out;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 SoapLog::SoapLog(Registry& registry, std::string path)
@@ -213,24 +200,22 @@ std::string SoapLog::mask(const std::string& text) {
 void SoapLog::write(const std::string& request, const std::string& reply, bool force) {
     if (!force && level() != 2) return;
     std::lock_guard guard(writing_);
+    FileSystem& fileSystem = FileSystem::standard();
     const size_t slash = path_.rfind('/');
     if (slash != std::string::npos && slash > 0) {
         // Missing folders are made private; existing ones are left as they are.
         size_t at = 0;
         while ((at = path_.find('/', at + 1)) != std::string::npos && at <= slash)
-            ::mkdir(path_.substr(0, at).c_str(), 0700);
+            fileSystem.makeFolder(path_.substr(0, at), 0700);
     }
-    const int fd =
-        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    ::fchmod(fd, 0600);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     char stamp[64] = {};
     ::asctime_r(&local, stamp);
-    writeAll(fd, std::string(stamp) + "\n\n" + mask(request) + "\n\n" + mask(reply) + "\n\n");
-    ::close(fd);
+    // The log is private whoever made the file first.
+    fileSystem.appendFile(
+        path_, std::string(stamp) + "\n\n" + mask(request) + "\n\n" + mask(reply) + "\n\n", 0600);
 }
 
 }  // namespace lh

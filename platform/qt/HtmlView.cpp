@@ -2,7 +2,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 
+#include "platform/FileSystem.h"
 #include "platform/Launcher.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/Window.h"
@@ -25,7 +25,7 @@ namespace lh {
 namespace {
 
 // A help page is small; anything this big is not one of ours.
-constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxPageBytes = 16 * 1024 * 1024;
 
 // The view's window paints nothing: the browser covers it.
 class HostHandler : public WindowHandler {
@@ -156,16 +156,14 @@ void HtmlView::showHtml(const std::string& html, const std::string& anchor) {
 }
 
 bool HtmlView::showFile(const std::string& path, const std::string& anchor) {
-    QFile in(toQString(path));
-    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxPageBytes) return false;
-    QByteArray bytes = in.read(kMaxPageBytes + 1);
-    if (in.error() != QFileDevice::NoError || bytes.size() > kMaxPageBytes) return false;
+    std::string bytes;
+    if (FileSystem::standard().readFile(path, &bytes, kMaxPageBytes) != 0) return false;
     d_->file = path;
-    QFileInfo info(in);
+    QFileInfo info(toQString(path));
     d_->base = QUrl::fromLocalFile(info.absoluteFilePath());
     // Pictures the page names are found beside it.
     d_->browser->setSearchPaths({info.absolutePath()});
-    d_->browser->setHtml(QString::fromUtf8(bytes));
+    d_->browser->setHtml(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
     scrollToAnchor(anchor);
     return true;
 }

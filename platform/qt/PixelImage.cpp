@@ -1,7 +1,12 @@
 #include "platform/qt/PixelImage.h"
 
+#include <string_view>
+
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 
+#include "platform/FileSystem.h"
 #include "platform/qt/QtConvert.h"
 
 namespace lh {
@@ -35,7 +40,18 @@ void PixelImage::fillRect(const Rect& rect, Color color) {
 
 bool PixelImage::save(const std::string& path) const {
     if (isNull()) return false;
-    return wrapPixels(view()).save(toQString(path));
+    // Encoded in memory by the format the name asks for, then written whole.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const QByteArray format = QFileInfo(toQString(path)).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !buffer.open(QIODevice::WriteOnly) ||
+        !wrapPixels(view()).save(&buffer, format.constData()))
+        return false;
+    FileSystem::ReplaceOptions options;
+    options.mode = 0666;
+    return FileSystem::standard().replaceFile(
+               path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+               options) == 0;
 }
 
 }  // namespace lh

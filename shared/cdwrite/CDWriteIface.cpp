@@ -1,19 +1,13 @@
 #include "shared/cdwrite/CDWriteIface.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
+#include "platform/TempFolder.h"
 #include "shared/cdwrite/CdDriveSettings.h"
 #include "shared/cdwrite/CdWriteProgress.h"
 #include "shared/cdwrite/DiscDrive.h"
@@ -33,28 +27,8 @@ std::atomic<bool> burnRunning{false};
 std::atomic<bool> abortRequested{false};
 
 const char* const kDefaultVolumeLabel = "Images";
-
-// A private folder for the image, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lhcd-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data())) path_ = name.data();
-    }
-    ~TempFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(path_, ignored);
-        }
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// The mount table of any machine fits easily.
+constexpr size_t kMaxMountsBytes = size_t{4} << 20;
 
 bool isOctal(char c) {
     return c >= '0' && c <= '7';
@@ -80,7 +54,10 @@ std::string mountFolderOf(const std::string& deviceAddress) {
     std::error_code ec;
     const fs::path device = fs::canonical(deviceAddress, ec);
     if (ec) return "";
-    std::ifstream mounts("/proc/self/mounts");
+    std::string text;
+    if (FileSystem::standard().readFile("/proc/self/mounts", &text, kMaxMountsBytes) != 0)
+        return "";
+    std::istringstream mounts(text);
     std::string line;
     while (std::getline(mounts, line)) {
         std::istringstream fields(line);
@@ -93,53 +70,12 @@ std::string mountFolderOf(const std::string& deviceAddress) {
     return "";
 }
 
-// Copies `source` to `target` through a temporary file beside it, so an
-// existing target is replaced only by a complete copy.
-bool copyReplacing(const std::string& source, const fs::path& target, std::string& error) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = "Cannot read " + source;
-        return false;
-    }
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int out = ::mkstemp(temp.data());
-    if (out < 0) {
-        ::close(in);
-        error = "Cannot write " + target.string();
-        return false;
-    }
-    bool ok = true;
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok) break;
-    }
-    ::close(in);
-    ok = ::fsync(out) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    if (ok && ::rename(temp.data(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.data());
-        error = "Cannot copy " + source + " to " + target.string();
-    }
-    return ok;
+// Copies `source` to `target`; an existing target is replaced only by a
+// complete copy.
+bool copyReplacing(const std::string& source, const std::string& target, std::string& error) {
+    if (FileSystem::standard().copyFile(source, target, true) == 0) return true;
+    error = "Cannot copy " + source + " to " + target;
+    return false;
 }
 
 }  // namespace
@@ -338,7 +274,7 @@ int CDWriteIface::burn() {
 
 int CDWriteIface::burnImage(CallerWait& wait) {
     const UnitInfo info = *unitInfo(unit_);
-    TempFolder temp;
+    TempFolder temp("lhcd-");
     if (temp.path().empty()) {
         lastError_ = "Cannot make a temporary folder for the disc image";
         return BurnFailed;
@@ -410,13 +346,11 @@ int CDWriteIface::copyFiles(CallerWait& wait) {
             }
             fs::path target(root);
             for (const auto& part : parts) target /= part;
-            std::error_code ec;
-            fs::create_directories(target.parent_path(), ec);
-            if (ec) {
+            if (!createParentFolders(target.string())) {
                 lastError_ = "Cannot make the folder " + target.parent_path().string();
                 return;
             }
-            if (!copyReplacing(source, target, lastError_)) return;
+            if (!copyReplacing(source, target.string(), lastError_)) return;
             relay.send(7, sum);
             sum += step;
         }

@@ -1,7 +1,6 @@
 #include "shared/cdwrite/DiscWriter.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/FileSystem.h"
 #include "shared/cdwrite/BurnApi.h"
 #include "shared/cdwrite/DiscDrive.h"
 #include "shared/cdwrite/EngineRef.h"
@@ -116,21 +116,21 @@ DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay,
     error_.clear();
     lastMessage_.clear();
     EngineRef::takeLibraryMessage();
-    struct stat st;
-    if (image.path.empty() || ::stat(image.path.c_str(), &st) != 0 || st.st_size == 0) {
+    FileInfo st;
+    if (image.path.empty() || FileSystem::standard().stat(image.path, &st) != 0 || st.size == 0) {
         error_ = "The disc image is missing";
         return Failed;
     }
     const int64_t room = drive_.freeBytes();
-    if (room < 0 || st.st_size > room) {
+    if (room < 0 || st.size > room) {
         error_ = "The disc image is larger than the free space on the disc";
         return Failed;
     }
     const bool randomAccess = drive_.randomAccess();
 
     auto* feed = new TrackFeed;
-    feed->fd = ::open(image.path.c_str(), O_RDONLY | O_CLOEXEC);
-    feed->size = st.st_size;
+    if (FileSystem::standard().openFile(image.path, O_RDONLY, 0, &feed->fd) != 0) feed->fd = -1;
+    feed->size = st.size;
     feed->relay = &relay;
     feed->abort = &abort;
     if (feed->fd < 0) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileSystem.h"
 #include "shared/cdwrite/BurnApi.h"
 #include "shared/cdwrite/DiscDrive.h"
 #include "shared/cdwrite/EngineRef.h"
@@ -54,25 +55,12 @@ std::string isoError(int code) {
 }
 
 bool readableFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    int fd = -1;
+    if (FileSystem::standard().openFile(path, O_RDONLY, 0, &fd) != 0) return false;
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return regular;
-}
-
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 // Reads the disc's last session; a disc without a readable tree, or a blank
@@ -230,7 +218,8 @@ IsoImageBuilder::Result IsoImageBuilder::build(const std::map<std::string, std::
     relay.send(3, size);
 
     Fd out;
-    out.fd = ::open(imagePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (FileSystem::standard().openFile(imagePath, O_WRONLY | O_CREAT | O_EXCL, 0600, &out.fd) != 0)
+        out.fd = -1;
     bool complete = false;
     int64_t done = 0;
     int percent = 0;
@@ -255,9 +244,9 @@ IsoImageBuilder::Result IsoImageBuilder::build(const std::map<std::string, std::
             filled += size_t(n);
             const bool end = n == 0;
             if (filled == chunk.size() || (end && filled > 0)) {
-                if (!writeAll(out.fd, chunk.data(), filled)) {
+                if (int error = FileSystem::writeAll(out.fd, chunk.data(), filled)) {
                     result.error =
-                        "Cannot write the disc image file: " + std::string(std::strerror(errno));
+                        "Cannot write the disc image file: " + std::string(std::strerror(error));
                     break;
                 }
                 done += int64_t(filled);

@@ -1,8 +1,5 @@
 #include "shared/config/ApplicationConfig.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cmath>
 #include <exception>
 
@@ -11,6 +8,7 @@
 #include "core/Exception.h"
 #include "core/StringList.h"
 #include "core/TextHelpers.h"
+#include "platform/FileSystem.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/AppConfigFile.h"
 #include "shared/config/AppConfigUi.h"
@@ -81,9 +79,9 @@ bool ApplicationConfig::isFileNewer() const {
 }
 
 FileTime ApplicationConfig::fileWriteTime(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return FileTime();
-    return FileTime::fromTimespec(st.st_mtim);
+    FileInfo info;
+    if (path.empty() || FileSystem::standard().stat(path, &info) != 0) return FileTime();
+    return FileTime::fromTimespec(info.modified);
 }
 
 std::string ApplicationConfig::fileName() {
@@ -660,11 +658,10 @@ double ApplicationConfig::lastModifiedDate() const {
 }
 
 double ApplicationConfig::configFileCreationDate() const {
-    struct statx sx {};
-    if (path_.empty() || ::statx(AT_FDCWD, path_.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
-        return 0;
-    const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
-    return oleDateFromUnixSeconds(t.tv_sec);
+    // The birth time where the file system keeps one, else the last write.
+    FileInfo info;
+    if (path_.empty() || FileSystem::standard().stat(path_, &info) != 0) return 0;
+    return oleDateFromUnixSeconds(info.created.tv_sec);
 }
 
 uint32_t ApplicationConfig::durationDays(const std::string& text) {

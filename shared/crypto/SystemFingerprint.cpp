@@ -1,14 +1,12 @@
 #include "shared/crypto/SystemFingerprint.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include <nettle/md5.h>
-#include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
 #include "core/HexEncode.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -17,11 +15,11 @@ namespace {
 constexpr std::size_t kProcessorLimit = 260;
 constexpr uint64_t kMemoryStep = uint64_t{256} << 20;
 
+// /proc/cpuinfo of a machine with hundreds of processors stays well below this.
+constexpr std::size_t kMaxTextBytes = std::size_t{4} << 20;
+
 bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return FileSystem::standard().readFile(path, &text, kMaxTextBytes) == 0;
 }
 
 std::string_view trim(std::string_view s) {
@@ -66,9 +64,9 @@ uint64_t kernelMemory() {
 }
 
 uint64_t volumeSize(const std::string& path) {
-    struct statvfs fs {};
-    if (::statvfs(path.c_str(), &fs) != 0) return 0;
-    return uint64_t{fs.f_blocks} * fs.f_frsize;
+    int64_t total = 0;
+    if (FileSystem::standard().freeSpace(path, nullptr, &total) != 0) return 0;
+    return static_cast<uint64_t>(total);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ public:
         std::string systemVolume = "/";
         // Total physical memory in bytes; null asks the kernel.
         std::function<uint64_t()> physicalMemory;
-        // Total size of the system volume in bytes; null asks statvfs.
+        // Total size of the system volume in bytes; null asks the file system.
         std::function<uint64_t()> volumeSize;
     };
 

@@ -37,18 +37,6 @@ protected:
     std::vector<std::string> files_;
 };
 
-TEST_F(FileHelpers, ReadWholeFileReadsEveryByte) {
-    std::string content("binary\0\xFF\r\n", 10);
-    content += std::string(200000, 'x');
-    std::string buffer = "stale";
-    EXPECT_EQ(readWholeFile(file("data.bin", content), buffer), content.size());
-    EXPECT_EQ(buffer, content);
-    EXPECT_EQ(readWholeFile(file("empty", ""), buffer), 0u);
-    EXPECT_EQ(readWholeFile("", buffer), 0u);
-    EXPECT_EQ(readWholeFile(folder_ + "/missing", buffer), 0u);
-    EXPECT_EQ(buffer, "");
-}
-
 TEST_F(FileHelpers, ModuleDatesComeFromTheFileInUtc) {
     std::string path = file("program", "x");
     struct timespec times[2] = {{0, UTIME_OMIT}, {1709208000, 0}};  // 2024-02-29 12:00:00 UTC
