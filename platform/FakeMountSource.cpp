@@ -1,10 +1,10 @@
 #include "platform/FakeMountSource.h"
 
-#include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "core/Exception.h"
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -28,7 +28,11 @@ bool driveTypeNamed(const std::string& name, DriveType& out) {
 
 std::vector<MountEntry> FakeMountSource::mounts() const {
     std::vector<MountEntry> mounts;
-    std::ifstream in(listPath_);
+    // The list is a few lines a test writes.
+    constexpr size_t kMaxListBytes = size_t{1} << 20;
+    std::string text;
+    FileSystem::standard().readFile(listPath_, &text, kMaxListBytes);
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;

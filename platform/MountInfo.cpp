@@ -1,10 +1,10 @@
 #include "platform/MountInfo.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
+
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -12,10 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The kernel's tables are no user files: they are read as they are, here.
+// The mount table of any machine fits easily; a device attribute is a word.
+constexpr size_t kMaxTableBytes = size_t{4} << 20;
+
+// Empty when the file cannot be read.
 std::string readSmall(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    if (FileSystem::standard().readFile(path.string(), &text, kMaxTableBytes) != 0) text.clear();
+    return text;
 }
 
 std::string firstWord(const std::string& text) {

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "platform/FileSystem.h"
 
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Sheet.h"
@@ -11,6 +13,9 @@
 namespace lh {
 
 namespace {
+
+// A script is a few dozen lines a test writes.
+constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 bool parseInt(const std::string& text, int32_t& out) {
     if (text.empty() || text.size() > 10) return false;
@@ -90,13 +95,14 @@ bool applyToDialog(Dialog& dialog, const ScriptedAnswers::Action& a) {
 }  // namespace
 
 ScriptedAnswers::ScriptedAnswers(const std::string& path) : recordPath_(path + ".record") {
-    std::ofstream(recordPath_, std::ios::trunc);
-    std::ifstream in(path);
-    if (!in) {
+    FileSystem::standard().replaceFile(recordPath_, std::string_view());
+    std::string script;
+    if (FileSystem::standard().readFile(path, &script, kMaxScriptBytes) != 0) {
         error_ = "cannot read " + path;
         record("script error: " + error_);
         return;
     }
+    std::istringstream in(script);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty() || line[0] == '#') continue;
@@ -166,8 +172,7 @@ void ScriptedAnswers::installFromEnvironment() {
 }
 
 void ScriptedAnswers::record(const std::string& line) {
-    std::ofstream out(recordPath_, std::ios::app);
-    out << line << '\n';
+    FileSystem::standard().appendFile(recordPath_, line + '\n', 0600);
 }
 
 bool ScriptedAnswers::next(Entry::Kind kind, int32_t number, Entry& out) {
