@@ -133,4 +133,21 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string formatText(std::string_view pattern,
+                       std::initializer_list<std::string_view> arguments) {
+    std::string out;
+    out.reserve(pattern.size());
+    auto next = arguments.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' &&
+            next != arguments.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace lh

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(std::string_view text);
+
+// `pattern` with each "%s" replaced by the next argument, in order. A "%s"
+// left without an argument stays as it is, and arguments left over are
+// dropped; nothing else in the pattern is read (a lone "%" is copied), so a
+// text from outside can never make it read past its arguments.
+std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
 }  // namespace lh

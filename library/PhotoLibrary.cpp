@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/Exception.h"
+#include "core/TextHelpers.h"
 #include "library/CollectionEnumerator.h"
 #include "library/DatedImportFolder.h"
 #include "library/FolderScanner.h"
@@ -96,22 +97,6 @@ public:
 private:
     LibraryUi& ui_;
 };
-
-// "%s" in `pattern` replaced by the arguments in order.
-std::string formatText(const std::string& pattern, std::initializer_list<std::string> arguments) {
-    std::string out;
-    auto next = arguments.begin();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' &&
-            next != arguments.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
 
 // Marks a library job as running; the progress window lets user-interface
 // events through, and a command among them must not start a second job.

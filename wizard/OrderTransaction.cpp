@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/OleDate.h"
+#include "core/TextHelpers.h"
 #include "platform/FileSystem.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
@@ -54,10 +55,12 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
-std::string formatText(const std::string& format, const std::string& argument) {
-    const size_t at = format.find("%s");
-    if (at == std::string::npos) return format.empty() ? argument : format + " " + argument;
-    return format.substr(0, at) + argument + format.substr(at + 2);
+// A status text whose pattern lost its "%s" still names the file: it is added
+// after a space.
+std::string statusText(const std::string& format, const std::string& argument) {
+    if (format.find("%s") == std::string::npos)
+        return format.empty() ? argument : format + " " + argument;
+    return formatText(format, {argument});
 }
 
 }  // namespace
@@ -678,7 +681,7 @@ bool OrderTransaction::uploadAssets(int firstStep) {
             MessageElement& asset = *assets.item(i);
             const std::string name = fileNameOf(asset.element("UploadFile").localPath());
             postStatus(static_cast<uint32_t>(firstStep + static_cast<int>(i)), kPhaseFiles,
-                       formatText(text(TextUploadingFile), name));
+                       statusText(text(TextUploadingFile), name));
             if (!asset.text("GlobalAssetID").value().empty()) {
                 asset.element("UploadFile").setIsSet(false);
                 ok = true;
@@ -821,7 +824,7 @@ bool OrderTransaction::uploadMissingAssets(const SOAPFault& fault) {
     for (uint32_t i = 0; i < count && all; ++i) {
         MessageElement* asset = findAsset(items.item(i)->integer("ClientAssetID").value());
         if (!asset) continue;
-        last = formatText(text(TextUploadingFile),
+        last = statusText(text(TextUploadingFile),
                           fileNameOf(asset->element("UploadFile").localPath()));
         postStatus(i + 1, kPhaseFiles, last);
         // Every listed file must arrive for the order to count as closed.

@@ -64,5 +64,29 @@ TEST(EqualsIgnoringCase, FoldsWholeCodePoints) {
     EXPECT_FALSE(equalsIgnoringCase("\xE9", "\xC9"));  // stray bytes equal only themselves
 }
 
+TEST(FormatText, FillsEachPlaceholderWithTheNextArgument) {
+    struct Case {
+        const char* pattern;
+        const char* first;
+        const char* second;  // null: one argument only
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%s taken %s", "Beach", "3/4/2005", "Beach taken 3/4/2005"},
+        {"(%s)", "4x6", nullptr, "(4x6)"},
+        {"%s and %s", "one", nullptr, "one and %s"},      // no argument left: kept
+        {"%s", "a", "b", "a"},                            // arguments left over: dropped
+        {"100% of %d %s", "x", nullptr, "100% of %d x"},  // only "%s" is read
+        {"ends in %", "x", nullptr, "ends in %"},
+        {"", "x", nullptr, ""},
+        {"%s", "%s", "y", "%s"},  // an argument is never read as a pattern
+    };
+    for (const auto& c : cases) {
+        const std::string out = c.second ? formatText(c.pattern, {c.first, c.second})
+                                         : formatText(c.pattern, {c.first});
+        EXPECT_EQ(out, c.expected) << c.pattern;
+    }
+}
+
 }  // namespace
 }  // namespace lh
