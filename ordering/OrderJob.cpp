@@ -13,6 +13,7 @@
 #include "ordering/OrderConfig.h"
 #include "ordering/OrderLibrary.h"
 #include "ordering/OrderUi.h"
+#include "ordering/ProductResolution.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Launcher.h"
@@ -96,20 +97,7 @@ int OrderJob::checkProductLine(int32_t width, int32_t height, const std::string&
 
 int OrderJob::checkProductResolution(int32_t width, int32_t height, const std::string& propertyName,
                                      bool forCD) const {
-    const char* productId = propertyName == "PhotoOnCD" ? "7" : productIdFor(propertyName);
-    if (!productId) return 0;
-    ImageRequirements requirements;
-    if (!context_.config.imageRequirements(productId, requirements)) return 0;
-    int32_t minimum = requirements.minimumDimension;
-    if (requirements.minimumOverrideEnabled) {
-        int32_t maxLong = -1;
-        context_.config.imageDimensionLimits(minimum, maxLong, forCD);
-    }
-    if (requirements.recommendedDimension == 0) return 0;
-    if (width < minimum || height < minimum) return 2;
-    if (width < requirements.recommendedDimension || height < requirements.recommendedDimension)
-        return 1;
-    return 0;
+    return lh::checkProductResolution(context_.config, width, height, propertyName, forCD);
 }
 
 // ---- Titles and captions

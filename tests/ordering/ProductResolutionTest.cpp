@@ -1,0 +1,40 @@
+#include "ordering/ProductResolution.h"
+
+#include <gtest/gtest.h>
+
+#include "ordering/OrderingTestSupport.h"
+
+namespace lh {
+namespace {
+
+TEST(ProductResolution, NeedsNoJobAndReadsTheLimitsOfTheOrderKind) {
+    test::TableOrderConfig config;
+    config.products["2"] = {640, 1200, true};    // 4x6: the minimum comes from the limits
+    config.products["5"] = {1024, 2000, false};  // 8x10: its own minimum
+    config.products["7"] = {0, 0, true};         // photo CD: no recommended size
+    config.uploadMinShort = 320;
+    config.cdMinShort = 500;
+    struct Case {
+        int32_t w, h;
+        const char* key;
+        bool forCD;
+        int status;
+    };
+    const Case cases[] = {
+        {400, 400, "4x6Quantity", false, 1},  // above the upload minimum
+        {400, 400, "4x6Quantity", true, 2},   // below the CD minimum
+        {1200, 1600, "4x6Quantity", true, 0},
+        {1600, 1199, "4x6Quantity", false, 1},  // either side counts
+        {1500, 1500, "8x10Quantity", true, 1},
+        {1000, 3000, "8x10Quantity", false, 2},
+        {10, 10, "PhotoOnCD", true, 0},
+        {10, 10, "5x7Quantity", false, 0},  // not in the configuration
+        {10, 10, "Poster", false, 0},       // not a product key
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkProductResolution(config, c.w, c.h, c.key, c.forCD), c.status)
+            << c.key << " " << c.w << "x" << c.h << (c.forCD ? " CD" : " upload");
+}
+
+}  // namespace
+}  // namespace lh
