@@ -75,6 +75,12 @@ void Canvas::intersectClip(const Rect& rect) {
     d_->painter->setClipRect(toQRect(rect), Qt::IntersectClip);
 }
 
+bool Canvas::needsPaint(const Rect& rect) const {
+    const Rect device = rect.offset(d_->state.origin).intersect(d_->state.clip);
+    if (device.isEmpty()) return false;
+    return d_->region.isEmpty() || d_->region.intersects(toQRect(device));
+}
+
 void Canvas::setFont(const Font& font) {
     d_->state.font = font;
 }
@@ -100,6 +106,23 @@ void Canvas::frameRect(const Rect& r, Color color, int32_t width) {
     fillRect({r.left, std::max(r.top, r.bottom - width), r.right, r.bottom}, color);
     fillRect({r.left, r.top, std::min(r.right, r.left + width), r.bottom}, color);
     fillRect({std::max(r.left, r.right - width), r.top, r.right, r.bottom}, color);
+}
+
+void Canvas::invertFrame(const Rect& r) {
+    if (r.isEmpty()) return;
+    QPainter& p = *d_->painter;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    // Four strips that do not overlap, so no pixel is inverted twice.
+    auto strip = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        if (right > left && bottom > top)
+            p.fillRect(QRect(left, top, right - left, bottom - top), Qt::black);
+    };
+    strip(r.left, r.top, r.right, r.top + 1);
+    if (r.height() > 1) strip(r.left, r.bottom - 1, r.right, r.bottom);
+    strip(r.left, r.top + 1, r.left + 1, r.bottom - 1);
+    if (r.width() > 1) strip(r.right - 1, r.top + 1, r.right, r.bottom - 1);
+    p.restore();
 }
 
 void Canvas::drawText(const std::string& text, const Rect& rect, uint32_t format) {

@@ -48,6 +48,10 @@ public:
     Point origin() const;
     Rect clipBox() const;
     void intersectClip(const Rect& rect);
+    // Whether some pixel of `rect` is to be painted now: it lies in the clip
+    // and, during a window's paint event, in the area the event asks for. That
+    // area may be several rectangles, so it can be less than clipBox().
+    bool needsPaint(const Rect& rect) const;
 
     // A null font brings back the default font; kColorDefault the default text colour.
     void setFont(const Font& font);
@@ -58,6 +62,9 @@ public:
     void fillRect(const Rect& rect, Color color);
     // A frame `width` pixels wide drawn inside `rect`.
     void frameRect(const Rect& rect, Color color, int32_t width = 1);
+    // Inverts every colour bit of the pixels of the 1-pixel outline of `rect`,
+    // each pixel once; doing it twice restores what was there.
+    void invertFrame(const Rect& rect);
     // Text inside `rect`, aligned and cut as `format` says; kTextEndEllipsis
     // replaces the end of a line that does not fit with "...".
     void drawText(const std::string& text, const Rect& rect, uint32_t format);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <memory>
 #include <vector>
@@ -26,6 +27,7 @@ struct Canvas::Impl {
     explicit Impl(PixelImage& target);
 
     QPainter* painter = nullptr;
+    QRegion region;  // device area a paint event asks for; empty: no such limit
     std::unique_ptr<QImage> image;
     std::unique_ptr<QPainter> ownPainter;
     State state;

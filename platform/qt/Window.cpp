@@ -342,6 +342,16 @@ bool Window::hasPendingUpdate(const Rect& area) const {
     return d_->pending.intersects(area);
 }
 
+void Window::scroll(int32_t dx, int32_t dy, const Rect& rect) {
+    if (!d_->widget) return;
+    Rect r = rect.intersect(clientRect());
+    if (r.isEmpty() || (dx == 0 && dy == 0)) return;
+    // Qt moves the pixels of opaque windows only; any other it paints anew.
+    d_->widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    d_->widget->scroll(dx, dy, toQRect(r));
+    if (d_->widget->isVisible()) d_->pending = d_->pending.unite(r);
+}
+
 void Window::setFocus() {
     WindowSystem& st = windowSystem();
     if (st.focus == this) return;

@@ -109,6 +109,12 @@ public:
     void repaint(const Rect* area = nullptr);
     // Whether part of `area` waits for a paint event.
     bool hasPendingUpdate(const Rect& area) const;
+    // Moves the pixels inside `rect` by dx, dy and asks for a paint of the part
+    // of `rect` they uncovered; pixels moved out of `rect` are dropped, and an
+    // area already waiting for a paint moves with its pixels. The window must
+    // paint every pixel of its own from then on (the desktop no longer clears
+    // under it), as element windows do.
+    void scroll(int32_t dx, int32_t dy, const Rect& rect);
 
     // Keyboard focus as the layer keeps it: the old window hears of the loss
     // before the new one hears of the gain.

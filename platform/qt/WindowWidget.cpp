@@ -67,7 +67,9 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     if (!owner || !owner->handler()) return;
     owner->impl()->pending = Rect{};
     QPainter painter(this);
-    Canvas canvas(std::make_unique<Canvas::Impl>(&painter, fromQRect(event->rect())));
+    auto impl = std::make_unique<Canvas::Impl>(&painter, fromQRect(event->rect()));
+    impl->region = event->region();
+    Canvas canvas(std::move(impl));
     owner->handler()->onWindowPaint(canvas);
 }
 

@@ -89,5 +89,53 @@ TEST(Canvas, StretchScalesThePicture) {
     EXPECT_EQ(image.pixel(6, 2), rgb(0, 0, 255));
 }
 
+TEST(Canvas, InvertedFrameTouchesEachOutlinePixelOnceAndUndoesItself) {
+    const Color ground = rgb(10, 200, 30);
+    const Color inverted = rgb(245, 55, 225);
+    struct Case {
+        Rect rect;
+        const char* name;
+    };
+    const Case cases[] = {{{2, 3, 12, 9}, "10 x 6"},
+                          {{4, 4, 9, 5}, "one row"},
+                          {{4, 2, 5, 8}, "one column"},
+                          {{6, 6, 7, 7}, "one pixel"}};
+    for (const auto& c : cases) {
+        PixelImage image(16, 12, ground);
+        {
+            Canvas canvas(image);
+            canvas.invertFrame(c.rect);
+        }
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Rect& r = c.rect;
+                const bool inside = r.contains({x, y});
+                const bool edge =
+                    inside && (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+                ASSERT_EQ(image.pixel(x, y), edge ? inverted : ground)
+                    << c.name << " at " << x << "," << y;
+            }
+        {
+            Canvas canvas(image);
+            canvas.invertFrame(c.rect);
+        }
+        EXPECT_EQ(image.pixel(c.rect.left, c.rect.top), ground) << c.name;
+        EXPECT_EQ(image.pixel(c.rect.right - 1, c.rect.bottom - 1), ground) << c.name;
+    }
+}
+
+TEST(Canvas, NeedsPaintFollowsTheClipAndTheOrigin) {
+    PixelImage image(40, 30);
+    Canvas canvas(image);
+    EXPECT_TRUE(canvas.needsPaint({35, 25, 50, 50}));
+    EXPECT_FALSE(canvas.needsPaint({40, 0, 50, 10}));
+    canvas.translate(10, 10);
+    EXPECT_FALSE(canvas.needsPaint({30, 0, 40, 5}));  // x 40 and more on the picture
+    EXPECT_TRUE(canvas.needsPaint({-10, -10, -9, -9}));
+    canvas.intersectClip({0, 0, 5, 5});
+    EXPECT_FALSE(canvas.needsPaint({5, 0, 8, 5}));
+    EXPECT_FALSE(canvas.needsPaint({}));
+}
+
 }  // namespace
 }  // namespace lh
