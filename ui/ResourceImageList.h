@@ -29,6 +29,12 @@ public:
     // The colour of a pixel of frame `index`; kColorNone outside or where masked.
     Color pixel(int32_t index, int32_t x, int32_t y) const;
     bool hasMask() const { return mask_ != kColorNone; }
+    Color maskColor() const { return mask_; }
+    // The whole strip; frame `index` is its part frameRect(index).
+    const PixelImage& pixels() const { return pixels_; }
+    Rect frameRect(int32_t index) const {
+        return Rect::fromSize(index * frameWidth_, 0, frameWidth_, frameHeight_);
+    }
 
 private:
     void build(const ResourceBitmap& bitmap, int32_t frameCount, int32_t maskColour);
