@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -301,6 +302,91 @@ QImage taskScrollButton(bool up) {
     return image;
 }
 
+// Bitmap 145: the drop shadow under thumbnails, 3 x 3 tiles of 5 x 5 on the
+// white of the photo area. Only the right column and the bottom row are used:
+// (2, 0) starts the right edge, (2, 1) continues it, (0, 2) starts the bottom
+// edge, (1, 2) continues it and (2, 2) is the corner. The shadow starts a few
+// pixels in, so it looks cast down and to the right.
+QImage thumbnailShadow() {
+    const int t = 5;
+    QImage image = canvas(3 * t, 3 * t, Qt::white);
+    const int shade[t] = {150, 178, 204, 226, 244};  // by distance from the photo
+    auto grey = [](int level) { return QColor(level, level, level); };
+    for (int y = 0; y < t; ++y)
+        for (int x = 0; x < t; ++x) {
+            // Right edge: darkest next to the photo; the first tile starts 3 down.
+            image.setPixelColor(2 * t + x, y, y < 3 ? Qt::white : grey(shade[x]));
+            image.setPixelColor(2 * t + x, t + y, grey(shade[x]));
+            // Bottom edge: the first tile starts 3 in.
+            image.setPixelColor(x, 2 * t + y, x < 3 ? Qt::white : grey(shade[y]));
+            image.setPixelColor(t + x, 2 * t + y, grey(shade[y]));
+            // Corner: fades with the larger distance.
+            const int d = std::max(x, y);
+            image.setPixelColor(2 * t + x, 2 * t + y,
+                                grey(std::min(255, shade[d] + 8 * std::min(x, y))));
+        }
+    return image;
+}
+
+// Bitmaps 480, 481, 482: the quantity badges of 4x6, 5x7 and 8x10 prints,
+// 18 x 11 rounded tags on the chroma key; the quantity is written over them.
+QImage quantityBadge(const QColor& face) {
+    QImage image = canvas(18, 11, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(face.darker(150));
+    p.setBrush(face);
+    p.drawRoundedRect(QRect(0, 0, 17, 10), 3, 3);
+    p.setPen(face.lighter(140));
+    p.drawLine(3, 1, 14, 1);  // a highlight along the top
+    return image;
+}
+
+// Bitmap 251: below the recommended resolution, a yellow triangle with "!",
+// 11 x 11 on the chroma key.
+QImage warningRecommended() {
+    QImage image = canvas(11, 11, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPolygon triangle;
+    triangle << QPoint(5, 0) << QPoint(10, 10) << QPoint(0, 10);
+    p.setPen(QColor(150, 110, 0));
+    p.setBrush(QColor(250, 205, 40));
+    p.drawPolygon(triangle);
+    p.setPen(Qt::black);
+    p.drawLine(5, 3, 5, 6);
+    p.drawPoint(5, 8);
+    return image;
+}
+
+// Bitmap 388: below the minimum resolution, a red disc with a white bar,
+// 11 x 11 on the chroma key.
+QImage warningMinimum() {
+    QImage image = canvas(11, 11, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(130, 0, 0));
+    p.setBrush(QColor(215, 30, 30));
+    p.drawEllipse(QRect(0, 0, 10, 10));
+    p.fillRect(QRect(2, 4, 7, 3), Qt::white);
+    return image;
+}
+
+// Bitmap 320: the highlight marker of a badge strip, an orange star,
+// 11 x 11 on the chroma key.
+QImage highlightMarker() {
+    QImage image = canvas(11, 11, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPolygon star;
+    star << QPoint(5, 0) << QPoint(7, 3) << QPoint(10, 4) << QPoint(8, 7) << QPoint(9, 10)
+         << QPoint(5, 8) << QPoint(1, 10) << QPoint(2, 7) << QPoint(0, 4) << QPoint(3, 3);
+    p.setPen(QColor(170, 80, 0));
+    p.setBrush(QColor(255, 150, 30));
+    p.drawPolygon(star);
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,6 +412,13 @@ int main(int argc, char** argv) {
                 save(taskThumbPart(false, false, 8), folder, "task-thumb-middle.png") &&
                 save(taskTrack(), folder, "task-track.png") &&
                 save(taskScrollButton(true), folder, "task-scroll-up.png") &&
-                save(taskScrollButton(false), folder, "task-scroll-down.png");
+                save(taskScrollButton(false), folder, "task-scroll-down.png") &&
+                save(thumbnailShadow(), folder, "thumbnail-shadow.png") &&
+                save(quantityBadge(QColor(45, 110, 200)), folder, "badge-4x6.png") &&
+                save(quantityBadge(QColor(40, 150, 80)), folder, "badge-5x7.png") &&
+                save(quantityBadge(QColor(200, 90, 30)), folder, "badge-8x10.png") &&
+                save(warningRecommended(), folder, "warning-recommended.png") &&
+                save(warningMinimum(), folder, "warning-minimum.png") &&
+                save(highlightMarker(), folder, "highlight-marker.png");
     return good ? 0 : 1;
 }
