@@ -4,18 +4,34 @@
 // commands up a chain of handlers. On the right a side panel built of the
 // element classes: panel header, a collapsible group box with radio buttons,
 // an in-place editable label, an edit box, a count button and a scroll view
-// with its skinned scroll bar. Hover the elements for their tooltips.
+// with its skinned scroll bar. Below, the photo area's thumbnail grid over
+// photos drawn here and saved as real JPEG files in a temporary folder, with
+// print quantities on some of them: click, Ctrl+click, drag a band over empty
+// space or drag photos to a new place. Hover the elements for their tooltips.
+
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Counted.h"
+#include "imaging/DibSection.h"
+#include "imaging/DibWalker.h"
+#include "imaging/JpegCodec.h"
+#include "library/ItemStore.h"
+#include "library/PhotoItem.h"
+#include "library/PropertyValue.h"
+#include "library/ThumbnailCache.h"
+#include "ordering/OrderConfig.h"
 #include "platform/TimerClient.h"
 #include "platform/TimerService.h"
 #include "platform/qt/Canvas.h"
+#include "platform/qt/MouseInput.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
@@ -30,6 +46,7 @@
 #include "ui/GroupBox.h"
 #include "ui/ImageButton.h"
 #include "ui/PanelHeader.h"
+#include "ui/QuantityThumbnailGrid.h"
 #include "ui/ResourceBitmaps.h"
 #include "ui/ResourceStrings.h"
 #include "ui/ScrollView.h"
@@ -76,6 +93,7 @@ enum DemoArt : int32_t {
     kPhotosArt = 960
 };
 enum Styles : int32_t { kTitleStyle = 1, kBodyStyle = 2 };
+constexpr int32_t kPhotoGrid = 445;
 
 FontTable fonts;
 
@@ -285,6 +303,143 @@ public:
     }
 };
 
+// The demo's strings first, then the resource library's.
+class DemoStrings : public StringTable {
+public:
+    using StringTable::StringTable;
+    bool loadString(int32_t id, std::string& text) const override {
+        if (StringTable::loadString(id, text)) return true;
+        return id >= 0 && ResourceLibrary::instance().findString(static_cast<uint32_t>(id), text);
+    }
+};
+
+// What prints ask of a photo, as an ordering service might say.
+class DemoOrderConfig : public OrderConfig {
+public:
+    std::string cardTypeName(const std::string&) const override { return {}; }
+    std::string cardTypeCode(const std::string&) const override { return {}; }
+    bool imageRequirements(const std::string& id, ImageRequirements& out) const override {
+        if (id == "2")
+            out = {640, 1200, false};
+        else if (id == "3")
+            out = {800, 1400, false};
+        else if (id == "5")
+            out = {1024, 2000, false};
+        else
+            return false;
+        return true;
+    }
+    void imageDimensionLimits(int32_t& minShort, int32_t& maxLong, bool) const override {
+        minShort = maxLong = -1;
+    }
+    int32_t albumTitleMaxLength() const override { return 0; }
+    int32_t albumCaptionMaxLength() const override { return 0; }
+    std::string albumTitlePropertyName() const override { return {}; }
+    std::string albumDescriptionPropertyName() const override { return {}; }
+    std::string albumCaptionPropertyName() const override { return {}; }
+    std::string albumRotationPropertyName() const override { return {}; }
+    std::string emailAlbumTitlePropertyName() const override { return {}; }
+    std::string emailCaptionPropertyName() const override { return {}; }
+    std::string printEffectPropertyName() const override { return {}; }
+};
+
+// Ten photos drawn here (sky, sun, hills, in colours of their own) and saved
+// as JPEG files with an item store and a thumbnail cache, all in a temporary
+// folder that goes with the object. Sizes vary, so the print badges show
+// every resolution warning: large enough, below the recommended size, below
+// the minimum.
+class DemoPhotos {
+public:
+    DemoPhotos() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lh-demo-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        if (!ItemStore::create(folder_ + "/photos.db") ||
+            !ThumbnailCache::create(folder_ + "/thumbnails.db", 3072))
+            return;
+        store_ = makeRef<ItemStore>(folder_ + "/photos.db");
+        cache_ = std::make_unique<ThumbnailCache>(folder_ + "/thumbnails.db", 100, 100);
+        struct Shot {
+            const char* name;
+            int32_t width, height;
+            Color sky, land;
+            int quantity4x6, quantity5x7, quantity8x10;
+        };
+        const Shot shots[] = {
+            {"harbour", 1600, 1200, rgb(110, 170, 225), rgb(60, 120, 170), 2, 0, 0},
+            {"meadow", 1000, 750, rgb(150, 200, 240), rgb(80, 160, 60), 1, 1, 0},
+            {"dunes", 480, 360, rgb(240, 200, 150), rgb(210, 160, 90), 0, 0, 1},
+            {"tower", 900, 1200, rgb(90, 120, 200), rgb(100, 100, 110), 0, 0, 0},
+            {"lake", 1600, 1200, rgb(170, 210, 250), rgb(50, 110, 150), 0, 3, 0},
+            {"orchard", 1000, 750, rgb(200, 225, 250), rgb(110, 150, 50), 0, 0, 0},
+            {"sunset", 1600, 1066, rgb(250, 150, 90), rgb(90, 60, 80), 1, 0, 2},
+            {"snow", 800, 600, rgb(200, 215, 235), rgb(240, 240, 245), 0, 0, 0},
+            {"forest", 1200, 1600, rgb(150, 190, 160), rgb(40, 90, 50), 0, 0, 0},
+            {"bay", 1600, 1200, rgb(120, 190, 230), rgb(30, 90, 140), 0, 0, 0},
+        };
+        JpegCodec codec;
+        for (const Shot& shot : shots) {
+            const std::string path = folder_ + "/" + shot.name + ".jpg";
+            RefPtr<Dib> picture = drawScene(shot.width, shot.height, shot.sky, shot.land);
+            if (codec.encodeFile(*picture, path) <= 0) continue;
+            RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
+            const std::pair<const char*, int> quantities[] = {{"4x6Quantity", shot.quantity4x6},
+                                                              {"5x7Quantity", shot.quantity5x7},
+                                                              {"8x10Quantity", shot.quantity8x10}};
+            for (const auto& [key, n] : quantities)
+                if (n) item->properties()->set(key, PropertyValue::fromInt(n), false);
+            store_->put(item.get(), false);
+        }
+    }
+    ~DemoPhotos() {
+        store_.reset();
+        cache_.reset();
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    ItemStore* store() const { return store_.get(); }
+    ThumbnailCache* cache() const { return cache_.get(); }
+
+private:
+    static RefPtr<Dib> drawScene(int32_t w, int32_t h, Color sky, Color land) {
+        RefPtr<Dib> image(new DibSection(w, h, 3));
+        DibWalker walker(*image);
+        const int32_t sunX = w * 3 / 4, sunY = h / 4, sunR = std::max(4, w / 12);
+        // The land: a valley between two hills, rising to the left.
+        std::vector<int32_t> horizon(static_cast<size_t>(w));
+        for (int32_t x = 0; x < w; ++x) {
+            const int64_t d = 2 * int64_t{x} - w;
+            horizon[static_cast<size_t>(x)] = static_cast<int32_t>(
+                h * 11 / 20 + (h / 8) * d * d / (int64_t{w} * w) - (h / 10) * int64_t{w - x} / w);
+        }
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const int32_t top = horizon[static_cast<size_t>(x)];
+                Color c;
+                const int32_t dx = x - sunX, dy = y - sunY;
+                if (y >= top) {
+                    const int shade = 100 - 40 * (y - top) / std::max(1, h - top);
+                    c = rgb(redOf(land) * shade / 100, greenOf(land) * shade / 100,
+                            blueOf(land) * shade / 100);
+                } else if (dx * dx + dy * dy < sunR * sunR) {
+                    c = rgb(255, 230, 120);
+                } else {
+                    const int lift = 60 * y / std::max(1, h);
+                    c = rgb(std::min(255, redOf(sky) + lift), std::min(255, greenOf(sky) + lift),
+                            std::min(255, blueOf(sky) + lift / 2));
+                }
+                walker.setPixel(c, x, y);
+            }
+        }
+        return image;
+    }
+
+    std::string folder_;
+    RefPtr<ItemStore> store_;
+    std::unique_ptr<ThumbnailCache> cache_;
+};
+
 // The right-hand panel, built as the task panes build theirs.
 class OptionsPanel : public SidePanel {
 public:
@@ -416,6 +571,7 @@ public:
         panel_->setMargin(12, kSidesAll);
         panel_->setMargin(48, kSideTop);
         panel_->setMargin(12 + 262, kSideRight);
+        panel_->setMargin(12 + kGridHeight + 10, kSideBottom);
         root_->addChild(panel_.get());
         panel_->addCommandHandler(&panelHandler_);
 
@@ -465,28 +621,91 @@ public:
         side_->setRect({0, 0, 262, 10});
         root_->addChild(side_.get());
 
+        // The photo area: a white box holding the grid, as the collection view does.
+        photoBox_ = makeRef<ContainerElement>(0, false);
+        photoBox_->setBackgroundColor(rgb(255, 255, 255));
+        photoBox_->setBorder(1, rgb(150, 150, 150), kSidesAll);
+        photoBox_->UiElement::setAlignment(kAlignStretch, kAlignBottom);
+        photoBox_->UiElement::setMargin(12, kSideLeft | kSideBottom);
+        photoBox_->UiElement::setMargin(12 + 262, kSideRight);
+        photoBox_->setRect({0, 0, 10, kGridHeight});
+        root_->addChild(photoBox_.get());
+        grid_ = makeRef<QuantityThumbnailGrid>(-1, -2, 118, 123, photos_.cache(), 1);
+        grid_->setId(kPhotoGrid);
+        grid_->setSelectionColor(rgb(255, 145, 22));
+        grid_->setSelectionWidth(4);
+        grid_->setReorderEnabled(true);
+        grid_->setDragImage(331, kMaskKey);
+        grid_->setOrderConfig(&orderConfig_);
+        grid_->setQuantityLookupFlag(true);
+        grid_->UiElement::setAlignment(kAlignStretch, kAlignStretch);
+        grid_->UiElement::setMargin(1, kSidesAll);
+        photoBox_->addChild(grid_.get());
+        grid_->setCollection(photos_.store());
+        grid_->showQuantities(true);
+
         panelHandler_.setNext(&appHandler_);
-        top_->setRect(Rect::fromSize(40, 40, 800, 340));
+        top_->setRect(Rect::fromSize(40, 40, 800, 340 + kGridHeight + 10));
         root_->show(true);
         top_->show(true);
     }
-    ~DemoFrame() override { root_.reset(); }
+    ~DemoFrame() override {
+        grid_.reset();
+        root_.reset();
+    }
 
     void onWindowPaint(Canvas& canvas) override {
         canvas.fillRect(canvas.clipBox(), rgb(236, 236, 236));
     }
     void onWindowResized() override { root_->setRect(top_->clientRect()); }
     Window* window() const { return top_.get(); }
+    QuantityThumbnailGrid* grid() const { return grid_.get(); }
+
+    static constexpr int32_t kGridHeight = 320;
 
 private:
+    DemoPhotos photos_;
+    DemoOrderConfig orderConfig_;
     std::unique_ptr<Window> top_;
     RefPtr<ContainerElement> root_;
     RefPtr<Caption> caption_;
     RefPtr<ContainerElement> panel_;
     RefPtr<PushArea> push_;
     RefPtr<OptionsPanel> side_;
+    RefPtr<ContainerElement> photoBox_;
+    RefPtr<QuantityThumbnailGrid> grid_;
     CommandHandler panelHandler_;  // passes everything on
     CountingHandler appHandler_;
+};
+
+// For the screenshot: what a person would do with the grid, by mouse
+// messages: select two photos, then hold Shift and drag a band from the
+// space above a third photo onto it, and keep the button down.
+class GridGestures : public TimerClient {
+public:
+    explicit GridGestures(QuantityThumbnailGrid* grid) : grid_(grid) {}
+    void onTimer(uint32_t id) override {
+        TimerService::stop(this, id);
+        Window* w = grid_->getWindow();
+        auto photo = [&](int32_t index) {
+            const Rect r = grid_->thumbnailRect(grid_->cellOfIndex(index));
+            return w->mapToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        };
+        auto click = [](Point at, uint32_t keys) {
+            MouseInput::send(kMsgMouseMove, at, keys);
+            MouseInput::send(kMsgLButtonDown, at, kMkLButton | keys);
+            MouseInput::send(kMsgLButtonUp, at, keys);
+        };
+        click(photo(1), 0);
+        click(photo(4), kMkControl);
+        const Point from = w->mapToScreen(grid_->cellOrigin(grid_->cellOfIndex(2)) + Point{30, 8});
+        MouseInput::send(kMsgMouseMove, from, 0);
+        MouseInput::send(kMsgLButtonDown, from, kMkLButton | kMkShift);
+        MouseInput::send(kMsgMouseMove, photo(3) + Point{-20, -10}, kMkLButton | kMkShift);
+    }
+
+private:
+    QuantityThumbnailGrid* grid_;
 };
 
 // Ends the demo after a while, grabbing the window first when asked.
@@ -519,10 +738,10 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--grab"))
             grabPath = argv[i + 1];
     }
-    if (!grabPath.empty() && !quitAfter) quitAfter = 500;
+    if (!grabPath.empty() && !quitAfter) quitAfter = 800;
 
     startAppGlobals();
-    StringTable strings{
+    DemoStrings strings{
         {kCaption, "Element framework\nThe caption of the demo window."},
         {kRed, "Red\nA windowless swatch painted by its container."},
         {kGreen, "Green\nCentred by its alignment codes."},
@@ -537,6 +756,10 @@ int main(int argc, char** argv) {
     fonts.add(kTitleStyle, "Liberation Sans", 13, false, true, rgb(30, 30, 30));
     fonts.add(kBodyStyle, "Liberation Sans", 9, false, false, rgb(20, 40, 80));
     fonts.add(CountButton::kCountStyle, "Liberation Sans", 7, false, true, rgb(255, 255, 255));
+    fonts.add(QuantityThumbnailGrid::kQuantityTextStyle, "Liberation Sans", 6, false, true,
+              rgb(255, 255, 255));
+    fonts.add(QuantityThumbnailGrid::kLabelTextStyle, "Liberation Sans", 7, false, false,
+              rgb(60, 60, 60));
     FontTable::installAppStyles(&fonts);
     ResourceLibrary::instance().loadFromProgramFolder();
     DemoBitmaps bitmaps;
@@ -546,6 +769,8 @@ int main(int argc, char** argv) {
     {
         DemoFrame frame;
         Finisher finisher(frame.window(), grabPath);
+        GridGestures gestures(frame.grid());
+        if (!grabPath.empty()) TimerService::start(&gestures, 200);
         if (quitAfter) TimerService::start(&finisher, quitAfter);
         result = runMainLoop();
     }
