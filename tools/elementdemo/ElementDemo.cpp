@@ -379,11 +379,14 @@ public:
             {"bay", 1600, 1200, rgb(120, 190, 230), rgb(30, 90, 140), 0, 0, 0},
         };
         JpegCodec codec;
+        uint8_t number = 0;
         for (const Shot& shot : shots) {
+            // Fixed identifiers keep the store's order, and so the picture, the same every run.
+            const Uuid id(0x4C480000u + ++number, 0x1000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, number});
             const std::string path = folder_ + "/" + shot.name + ".jpg";
             RefPtr<Dib> picture = drawScene(shot.width, shot.height, shot.sky, shot.land);
             if (codec.encodeFile(*picture, path) <= 0) continue;
-            RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
+            RefPtr<PhotoItem> item(new PhotoItem(id, path));
             const std::pair<const char*, int> quantities[] = {{"4x6Quantity", shot.quantity4x6},
                                                               {"5x7Quantity", shot.quantity5x7},
                                                               {"8x10Quantity", shot.quantity8x10}};
