@@ -10,11 +10,6 @@
 // written and read with a period as decimal separator.
 namespace lh {
 
-// Length of the valid UTF-8 sequence at `p` (1 to 4 of the `n` bytes there) and
-// its code point in `cp`; 0 when the bytes there are no valid UTF-8 (overlong
-// forms and surrogates included).
-size_t decodeUtf8(const unsigned char* p, size_t n, uint32_t& cp);
-
 // Removes leading and trailing blanks, tabs and line breaks.
 std::string_view trimWhiteSpace(std::string_view text);
 
@@ -31,9 +26,6 @@ int32_t parseInt32(std::string_view text);
 
 // Case-insensitive equality over whole code points (simple Unicode case folding).
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool isValidUtf8(std::string_view text);
 
 // `pattern` with each "%s" replaced by the next argument, in order. A "%s"
 // left without an argument stays as it is, and arguments left over are

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/Utf8.h"
+
 namespace lh {
 namespace {
 
@@ -30,34 +32,12 @@ void appendUtf8(std::string& out, char32_t c) {
 std::u16string utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
     while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        char32_t c;
-        size_t extra;
-        if (b < 0x80) {
-            c = b, extra = 0;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F, extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F, extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07, extra = 3;
-        } else {
-            out.push_back(char16_t(kReplacement));
-            ++i;
-            continue;
-        }
-        bool valid = i + extra < text.size();
-        for (size_t k = 1; valid && k <= extra; ++k) {
-            const auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont & 0xC0) != 0x80)
-                valid = false;
-            else
-                c = (c << 6) | (cont & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (!valid || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        uint32_t c;
+        const size_t length = decodeUtf8(p + i, text.size() - i, c);
+        if (length == 0) {
             out.push_back(char16_t(kReplacement));
             ++i;
             continue;
@@ -69,7 +49,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
         } else {
             out.push_back(char16_t(c));
         }
-        i += extra + 1;
+        i += length;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "library/DatedImportFolder.h"
 
+#include "core/Utf8.h"
 #include "library/SpecialFolder.h"
 #include "platform/PathHelpers.h"
 #include "resources/ResourceLibrary.h"
@@ -13,19 +14,10 @@ constexpr size_t kNameLimit = 64;
 constexpr size_t kDateLimit = 32;
 constexpr int kMaxCandidates = 10000;
 
-std::string firstCharacters(const std::string& text, size_t limit) {
-    size_t i = 0;
-    for (size_t n = 0; i < text.size() && n < limit; ++n) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return text.substr(0, i);
-}
-
 }  // namespace
 
 std::string datedFolderName(const std::string& name, const std::string& dateText) {
-    return makeValidName(firstCharacters(name + "(" + dateText + ")", kNameLimit));
+    return makeValidName(cutToCharacters(name + "(" + dateText + ")", kNameLimit));
 }
 
 std::string freeImportFolderPath(const std::string& root, const std::string& folderName,
@@ -46,7 +38,7 @@ std::string chooseImportFolder(SettingsAccess& settings, const DateTime& today,
     const ResourceLibrary& strings = ResourceLibrary::instance();
     std::string name = settings.readString("DefaultFolderName");
     const std::string dateText =
-        firstCharacters(formatDate(today, strings.string(kImportDatePictureString)), kDateLimit);
+        cutToCharacters(formatDate(today, strings.string(kImportDatePictureString)), kDateLimit);
     std::string root = settings.readString("DefaultImportFolder");
     if (root.empty()) root = specialFolderPath(kMyPictures);
     if (name.empty()) {

@@ -8,6 +8,7 @@
 
 #include "core/Exception.h"
 #include "core/TextHelpers.h"
+#include "core/Utf8.h"
 #include "library/CollectionEnumerator.h"
 #include "library/DatedImportFolder.h"
 #include "library/FolderScanner.h"
@@ -71,16 +72,6 @@ constexpr const char* kKeptInLibrary[] = {"rating", "rotationAngle", "instantFix
 SettingsAccess& standardSettings() {
     static SettingsAccess settings;
     return settings;
-}
-
-// The first `limit` characters of UTF-8 text, never splitting a character.
-std::string firstCharacters(const std::string& text, int32_t limit) {
-    size_t i = 0;
-    for (int32_t n = 0; i < text.size() && n < limit; ++n) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return text.substr(0, i);
 }
 
 bool selects(int32_t level, int32_t rating) {
@@ -637,11 +628,11 @@ bool PhotoLibrary::queryPendingTasks(bool onlyChanged) {
                 {
                     DialogRegistration registration(ui_, kTaskNameDialog);
                     named = ui_.askPendingTaskName(
-                        firstCharacters(collectionName(tray), kTaskNameLimit), kTaskNameLimit);
+                        cutToCharacters(collectionName(tray), kTaskNameLimit), kTaskNameLimit);
                 }
                 if (named.dontAskAgain) settings_.writeBool(kShowNewPendingTask, false);
                 if (named.ok) {
-                    task->setName(firstCharacters(named.name, kTaskNameLimit));
+                    task->setName(cutToCharacters(named.name, kTaskNameLimit));
                     task->setNew(false);
                 } else {
                     discardTask(task.get());
@@ -1007,7 +998,7 @@ std::string PhotoLibrary::makeTaskName(int32_t trayId, int32_t sourceId,
         name = formatText(text(kCollectionTaskNameString),
                           {collectionName(trayId), collectionName(sourceId)});
     }
-    return firstCharacters(name, kTaskNameLimit);
+    return cutToCharacters(name, kTaskNameLimit);
 }
 
 void PhotoLibrary::copyCollectionIntoTray(int32_t trayId, int32_t sourceId) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/Exception.h"
+#include "core/Utf8.h"
 #include "core/Uuid.h"
 #include "library/CollectionEnumerator.h"
 #include "library/ImageFile.h"
@@ -33,14 +34,6 @@ const char* productIdFor(const std::string& name) {
     if (name == "WebAlbum") return "9";
     if (name == "Email") return "10";
     return nullptr;
-}
-
-// Cuts UTF-8 text to at most `bytes` bytes without splitting a character.
-std::string cutText(const std::string& text, size_t bytes) {
-    if (text.size() <= bytes) return text;
-    size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
 }
 
 // The resource format with its three "%d" filled in; nothing else of the
@@ -137,7 +130,7 @@ std::string OrderJob::emailTitle() const {
 std::string OrderJob::webAlbumTitle() {
     if (collectionTitle.empty()) return titleFromString(kAlbumTitle);
     const int32_t limit = context_.config.albumTitleMaxLength();
-    if (limit > 0) collectionTitle = cutText(collectionTitle, size_t(limit));
+    if (limit > 0) collectionTitle = cutToBytes(collectionTitle, size_t(limit));
     return collectionTitle;
 }
 
@@ -148,8 +141,8 @@ std::string OrderJob::caption(PhotoItem& photo, OrderAsset& asset) const {
     const int32_t limit = context_.config.albumCaptionMaxLength();
     if (limit <= 0 || name.size() <= size_t(limit)) return name;
     const std::string extension = name.substr(pathTitle(name).size());  // with its dot
-    if (extension.size() >= size_t(limit)) return cutText(name, size_t(limit));
-    return cutText(pathTitle(name), size_t(limit) - extension.size()) + extension;
+    if (extension.size() >= size_t(limit)) return cutToBytes(name, size_t(limit));
+    return cutToBytes(pathTitle(name), size_t(limit) - extension.size()) + extension;
 }
 
 // ---- Building

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/Utf8.h"
 #include "platform/LocalTime.h"
 
 namespace lh {
@@ -49,14 +50,6 @@ std::string escapePath(const std::string& path) {
         }
     }
     return out;
-}
-
-// Shortens `text` to at most `bytes` bytes without cutting a UTF-8 sequence.
-std::string clip(const std::string& text, size_t bytes) {
-    if (text.size() <= bytes) return text;
-    size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
 }
 
 constexpr size_t kMaxName = 255;
@@ -196,7 +189,7 @@ int FreedesktopTrash::moveToTrash(const std::string& path) {
             room = kMaxName - (sizeof kInfoSuffix - 1) - suffix.size();
             extension.clear();
         }
-        std::string candidate = clip(title, room) + suffix + extension;
+        std::string candidate = cutToBytes(title, room) + suffix + extension;
         std::string infoPath = trash + "/info/" + candidate + kInfoSuffix;
         // The info file is made first and exclusively: it claims the name.
         int error = fs_.writeNewFile(infoPath, info, 0600);

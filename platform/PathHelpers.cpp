@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DateFormat.h"
+#include "core/Utf8.h"
 #include "platform/ProgramLocation.h"
 #include "platform/TempFiles.h"
 
@@ -124,12 +125,7 @@ std::string replaceFileName(const std::string& path, const std::string& newName,
 std::string tempFilePath(const char* prefix) {
     std::string start = prefix ? prefix : "###";
     // Three characters, not three bytes: a UTF-8 sequence stays whole.
-    size_t end = 0;
-    for (int characters = 0; end < start.size() && characters < 3; ++characters) {
-        ++end;
-        while (end < start.size() && (static_cast<unsigned char>(start[end]) & 0xC0) == 0x80) ++end;
-    }
-    return TempFiles::createFile(makeValidName(start.substr(0, end)));
+    return TempFiles::createFile(makeValidName(cutToCharacters(start, 3)));
 }
 
 bool fileExists(const std::string& path, bool allowFolders, const FileSystem& fileSystem) {

@@ -1,5 +1,7 @@
 #include "ui/FontTable.h"
 
+#include "core/Utf8.h"
+
 namespace lh {
 
 namespace {
@@ -13,14 +15,6 @@ int32_t pointsToPixels(int32_t points) {
     return static_cast<int32_t>((scaled + 36) / 72);
 }
 
-// Cuts at a character boundary so the face stays valid UTF-8.
-std::string cutFace(const std::string& face) {
-    if (face.size() <= kMaxFaceBytes) return face;
-    size_t end = kMaxFaceBytes;
-    while (end > 0 && (static_cast<unsigned char>(face[end]) & 0xC0) == 0x80) --end;
-    return face.substr(0, end);
-}
-
 }  // namespace
 
 int32_t FontTable::heightForSize(int32_t size) {
@@ -30,7 +24,7 @@ int32_t FontTable::heightForSize(int32_t size) {
 void FontTable::add(int32_t id, const std::string& face, int32_t size, bool italic, bool bold,
                     uint32_t extra) {
     FontSpec spec;
-    spec.face = cutFace(face);
+    spec.face = cutToBytes(face, kMaxFaceBytes);
     spec.height = heightForSize(size);
     spec.weight = bold ? 700 : 400;
     spec.italic = italic;

@@ -1,5 +1,7 @@
 #include "wizard/LHException.h"
 
+#include "core/Utf8.h"
+
 namespace lh {
 
 LHException::LHException(int32_t code, uint32_t textId, std::string text, std::string faultCode,
@@ -14,11 +16,7 @@ LHException::LHException(int32_t code, uint32_t textId, std::string text, std::s
 LHException::~LHException() = default;
 
 void LHException::setText(const std::string& text) {
-    size_t length = text.size() < kTextRoom ? text.size() : kTextRoom;
-    while (length < text.size() && length > 0 &&
-           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    text_.assign(text, 0, length);
+    text_ = cutToBytes(text, kTextRoom);
 }
 
 }  // namespace lh

@@ -4,7 +4,7 @@
 #include <pcre2.h>
 
 #include "core/Exception.h"
-#include "core/TextHelpers.h"
+#include "core/Utf8.h"
 #include "shared/config/FieldValidationRules.h"
 
 namespace lh {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/TextHelpers.h"
+#include "core/Utf8.h"
 
 namespace lh {
 namespace {
