@@ -1,17 +1,20 @@
 #pragma once
 
+#include <exception>
+
 // Failures of the model and imaging code. Each holds a pointer to a constant
 // English text (a string literal, never copied or freed), so throwing one can
 // not fail for lack of memory. Thrown by value, caught by reference; user
 // interface code catches them where a command started and shows its own text.
+// what() is that text, so a handler of any std::exception sees it too.
 namespace lh {
 
-class Throwable {
+class Throwable : public std::exception {
 public:
     explicit Throwable(const char* message) noexcept : message_(message) {}
-    virtual ~Throwable() = default;
 
     const char* message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_; }
 
 private:
     const char* message_;

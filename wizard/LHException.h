@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace lh {
@@ -8,13 +9,16 @@ namespace lh {
 // The recoverable failure of a step of an order run: the failing step's code,
 // the text shown to the user (a resource string, or the service's maintenance
 // message), and the reply's fault code and exception code when a fault caused it.
-class LHException {
+// what() is the text.
+class LHException : public std::exception {
 public:
     static constexpr size_t kTextRoom = 511;
 
     LHException(int32_t code, uint32_t textId, std::string text, std::string faultCode = {},
                 std::string exceptionCode = {});
-    virtual ~LHException();
+    ~LHException() override;
+
+    const char* what() const noexcept override { return text_.c_str(); }
 
     int32_t code() const { return code_; }
     void setCode(int32_t code) { code_ = code; }

@@ -53,7 +53,7 @@ bool ApplicationConfig::parse(const std::string& text) {
         root_ = std::move(fresh);
         return true;
     } catch (const std::exception&) {
-    } catch (const Throwable&) {
+        // A library's failure and our own Exception or Error alike.
     }
     if (ui_) ui_->configurationUnreadable(ResourceLibrary::instance().string(kUnreadableString));
     return false;
