@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -30,19 +31,22 @@ private:
 // count. Never pass null.
 int32_t releaseRef(Counted* object);
 
-// Holds one count of its target for as long as it holds it.
+// Holds one count of its target for as long as it holds it. Taking a raw
+// pointer is spelled out (RefPtr<T>(p), or assigning p), so that a count is never
+// taken by accident where a plain pointer was meant.
 template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* target) { assign(target); }  // NOLINT: holders convert from raw pointers
+    RefPtr(std::nullptr_t) {}  // NOLINT: "no target" converts like a null pointer
+    explicit RefPtr(T* target) { assign(target); }
     RefPtr(const RefPtr& other) { assign(other.target_); }
     RefPtr(RefPtr&& other) noexcept : target_(std::exchange(other.target_, nullptr)) {}
     template <class U>
     RefPtr(const RefPtr<U>& other) {
         assign(other.get());
     }  // NOLINT
-    virtual ~RefPtr() {
+    ~RefPtr() {
         if (target_) releaseRef(target_);
     }
 

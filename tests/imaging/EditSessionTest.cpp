@@ -78,13 +78,13 @@ TEST(EditSession, StandsInForItsImage) {
 
 TEST(EditSession, EveryOperationUndoesToTheOriginal) {
     RefPtr<Dib> original = eyePicture();
-    const RefPtr<EditingOp> ops[] = {new RotateOp(90),
-                                     new RotateOp(180),
-                                     new RotateOp(270),
-                                     new CropOp(middle(40, 30)),
-                                     new RedEyeOp(20.5 / 40, 15.5 / 30, 10),
-                                     new TintOp(0.9, 0.9, 0.92),
-                                     new FakeFix()};
+    const RefPtr<EditingOp> ops[] = {RefPtr<EditingOp>(new RotateOp(90)),
+                                     RefPtr<EditingOp>(new RotateOp(180)),
+                                     RefPtr<EditingOp>(new RotateOp(270)),
+                                     RefPtr<EditingOp>(new CropOp(middle(40, 30))),
+                                     RefPtr<EditingOp>(new RedEyeOp(20.5 / 40, 15.5 / 30, 10)),
+                                     RefPtr<EditingOp>(new TintOp(0.9, 0.9, 0.92)),
+                                     RefPtr<EditingOp>(new FakeFix())};
     for (const auto& op : ops) {
         RefPtr<EditSession> session(new EditSession(original.get()));
         ASSERT_TRUE(session->apply(op.get())) << op->kind();
@@ -153,7 +153,7 @@ TEST(EditSession, CommitMakesANewStartingPoint) {
     RefPtr<EditSession> session(new EditSession(original.get()));
     session->apply(RefPtr<EditingOp>(new RotateOp(90)).get());
     session->apply(RefPtr<EditingOp>(new CropOp(middle(6, 8))).get());
-    RefPtr<Dib> committed = session->current();
+    RefPtr<Dib> committed(session->current());
     session->commit();
     EXPECT_EQ(session->undoCount(), 0);
     EXPECT_FALSE(session->canUndo());

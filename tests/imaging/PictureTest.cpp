@@ -148,7 +148,7 @@ TEST(Picture, ListenersHearTheCommitWhileTheRecordsAreThere) {
     DibMask mask(0, 0, 10, 20);
     mask.left = 0, mask.top = 0, mask.right = 0.5, mask.bottom = 0.5;
     session->apply(RefPtr<EditingOp>(new CropOp(mask)).get());
-    RefPtr<Dib> edited = static_cast<EditSession*>(session)->current();
+    RefPtr<Dib> edited(static_cast<EditSession*>(session)->current());
     picture->commit();
     EXPECT_EQ(watcher.codes, (std::vector<int32_t>{Picture::kCommitting}));
     EXPECT_EQ(watcher.undoCount, 2);
