@@ -1,33 +1,17 @@
 #include "wizard/Crc32.h"
 
-#include <array>
+#include <zlib.h>
+
 #include <vector>
 
 #include "platform/FileSystem.h"
 
 namespace lh {
-namespace {
-
-const std::array<uint32_t, 256>& table() {
-    static const std::array<uint32_t, 256> t = [] {
-        std::array<uint32_t, 256> out{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            out[n] = c;
-        }
-        return out;
-    }();
-    return t;
-}
-
-}  // namespace
 
 uint32_t Crc32::checksum(const void* bytes, size_t count, uint32_t crc) {
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    uint32_t c = ~crc;
-    for (size_t i = 0; i < count; ++i) c = table()[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return ~c;
+    // zlib answers 0 for no bytes at a null pointer; no bytes change nothing.
+    if (count == 0) return crc;
+    return static_cast<uint32_t>(crc32_z(crc, static_cast<const Bytef*>(bytes), count));
 }
 
 bool Crc32::fileChecksum(const std::string& path, uint32_t& crc) {
