@@ -2,7 +2,8 @@
 
 #include <sys/time.h>
 
-#include "core/Calendar.h"
+#include <chrono>
+
 #include "core/DateFormat.h"
 
 namespace lh {
@@ -16,9 +17,15 @@ constexpr int64_t kTicksPerDay = 864000000000ll;
 // system's own conversion refused it; the year would be 30828.
 constexpr uint64_t kLastConvertible = 0x7FFFFFFFFFFFFFFFull;
 
-using calendar::civilFromDays;
-using calendar::daysFromCivil;
-using calendar::daysInMonth;
+namespace chrono = std::chrono;
+
+// Days since 1970-01-01; a day past the month's end counts on into the next.
+int64_t daysFromCivil(int year, int month, int day) {
+    const chrono::year_month_day date{chrono::year(year),
+                                      chrono::month(static_cast<unsigned>(month)),
+                                      chrono::day(static_cast<unsigned>(day))};
+    return chrono::sys_days(date).time_since_epoch().count();
+}
 
 DateTime fromLocalTm(const tm& t, int millisecond) {
     return DateTime(static_cast<int16_t>(t.tm_year + 1900), static_cast<int16_t>(t.tm_mon + 1),
@@ -64,10 +71,10 @@ DateTime DateTime::fromFileTime(FileTime time, bool toLocal) noexcept {
     const int64_t days = static_cast<int64_t>(ticks / kTicksPerDay);
     const int64_t secondOfDay = static_cast<int64_t>(ticks % kTicksPerDay) /
                                 static_cast<int64_t>(FileTime::kTicksPerSecond);
-    int64_t y;
-    int m, d;
-    civilFromDays(days - kDaysFrom1601To1970, y, m, d);
-    return DateTime(static_cast<int16_t>(y), static_cast<int16_t>(m), static_cast<int16_t>(d),
+    const chrono::year_month_day date{chrono::sys_days(chrono::days(days - kDaysFrom1601To1970))};
+    return DateTime(static_cast<int16_t>(static_cast<int>(date.year())),
+                    static_cast<int16_t>(static_cast<unsigned>(date.month())),
+                    static_cast<int16_t>(static_cast<unsigned>(date.day())),
                     static_cast<int16_t>(secondOfDay / 3600),
                     static_cast<int16_t>(secondOfDay / 60 % 60),
                     static_cast<int16_t>(secondOfDay % 60), static_cast<int16_t>(millisecond));
@@ -93,7 +100,9 @@ void DateTime::toSystemTime(SystemTime& out) const noexcept {
 
 bool DateTime::isValidDate() const noexcept {
     return year >= 1601 && year <= 30827 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= daysInMonth(year, month);
+           chrono::year_month_day(chrono::year(year), chrono::month(static_cast<unsigned>(month)),
+                                  chrono::day(static_cast<unsigned>(day)))
+               .ok();
 }
 
 bool DateTime::isValid() const noexcept {
@@ -102,9 +111,9 @@ bool DateTime::isValid() const noexcept {
 }
 
 int DateTime::dayOfWeek() const noexcept {
-    // 1970-01-01 was a Thursday.
-    const int64_t days = daysFromCivil(year, month, day);
-    return static_cast<int>(((days + 4) % 7 + 7) % 7);
+    return static_cast<int>(
+        chrono::weekday(chrono::sys_days(chrono::days(daysFromCivil(year, month, day))))
+            .c_encoding());
 }
 
 bool DateTime::toFileTime(FileTime& out) const noexcept {

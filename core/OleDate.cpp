@@ -4,18 +4,30 @@
 #include <cmath>
 #include <ctime>
 
-#include "core/Calendar.h"
-
 namespace lh {
 namespace {
 
-using calendar::daysFromCivil;
-using calendar::daysInMonth;
+namespace chrono = std::chrono;
 
-void civilFromDays(int64_t z, int& year, int& month, int& day) {
-    int64_t y = 0;
-    calendar::civilFromDays(z, y, month, day);
-    year = static_cast<int>(y);
+// Days since 1970-01-01 of a valid date.
+int64_t daysFromCivil(int year, int month, int day) {
+    const chrono::year_month_day date{chrono::year(year),
+                                      chrono::month(static_cast<unsigned>(month)),
+                                      chrono::day(static_cast<unsigned>(day))};
+    return chrono::sys_days(date).time_since_epoch().count();
+}
+
+// The date of a day counted from 1970-01-01; false, with nothing set, when its
+// year is outside 100 to 9999, the years an OLE date can hold.
+bool civilFromDays(int64_t days, int& year, int& month, int& day) {
+    static const int64_t kFirst = daysFromCivil(100, 1, 1);
+    static const int64_t kLast = daysFromCivil(9999, 12, 31);
+    if (days < kFirst || days > kLast) return false;
+    const chrono::year_month_day date{chrono::sys_days(chrono::days(days))};
+    year = static_cast<int>(date.year());
+    month = static_cast<int>(static_cast<unsigned>(date.month()));
+    day = static_cast<int>(static_cast<unsigned>(date.day()));
+    return true;
 }
 
 const int64_t kEpochDays = daysFromCivil(1899, 12, 30);
@@ -28,10 +40,13 @@ OleDateFields fieldsFromTm(const std::tm& tm) {
 }  // namespace
 
 bool oleDateFromFields(const OleDateFields& f, double& date) {
-    if (f.year < 100 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 ||
-        f.day > daysInMonth(f.year, f.month) || f.hour < 0 || f.hour > 23 || f.minute < 0 ||
-        f.minute > 59 || f.second < 0 || f.second > 59)
+    if (f.year < 100 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 ||
+        f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
         return false;
+    const chrono::year_month_day valid{chrono::year(f.year),
+                                       chrono::month(static_cast<unsigned>(f.month)),
+                                       chrono::day(static_cast<unsigned>(f.day))};
+    if (!valid.ok()) return false;
     const int64_t days = daysFromCivil(f.year, f.month, f.day) - kEpochDays;
     const double time = (f.hour * 3600 + f.minute * 60 + f.second) / 86400.0;
     date = days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
@@ -49,8 +64,7 @@ bool oleDateToFields(double date, OleDateFields& fields) {
         seconds -= 86400;
     }
     OleDateFields f;
-    civilFromDays(days + kEpochDays, f.year, f.month, f.day);
-    if (f.year < 100 || f.year > 9999) return false;
+    if (!civilFromDays(days + kEpochDays, f.year, f.month, f.day)) return false;
     f.hour = static_cast<int>(seconds / 3600);
     f.minute = static_cast<int>(seconds / 60 % 60);
     f.second = static_cast<int>(seconds % 60);
@@ -62,7 +76,7 @@ double oleDateFromUnixSeconds(int64_t seconds) {
     int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     int64_t rest = seconds - days * 86400;
     OleDateFields f;
-    civilFromDays(days, f.year, f.month, f.day);
+    if (!civilFromDays(days, f.year, f.month, f.day)) return 0;
     f.hour = static_cast<int>(rest / 3600);
     f.minute = static_cast<int>(rest / 60 % 60);
     f.second = static_cast<int>(rest % 60);
