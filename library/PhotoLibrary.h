@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,78 +8,64 @@
 #include "core/Listener.h"
 #include "core/ListenerSet.h"
 #include "core/StringList.h"
-#include "library/CollectionEntry.h"
-#include "library/FolderCollector.h"
+#include "library/CollectionItems.h"
+#include "library/CollectionTable.h"
+#include "library/FolderReports.h"
 #include "library/FolderWatcher.h"
 #include "library/LibraryEvent.h"
+#include "library/LibraryScanner.h"
 #include "library/LibraryServices.h"
+#include "library/PhotoImport.h"
 #include "library/Task.h"
-#include "library/UserCollectionList.h"
-#include "platform/TimerClient.h"
+#include "library/TrayTasks.h"
 
 namespace lh {
 
 class ApplicationConfig;
 class Clock;
 class FileSystem;
-class LibraryProgress;
 class LibraryUi;
 class PhotoItem;
 class SelectionModel;
-class SortedItemView;
 class SettingsAccess;
 class TaskList;
 class ThumbnailCache;
 class Trash;
 
 // The one object that knows every collection of photos: the library of all
-// photos (166), the trays (167, 103, 105, 102, 112, 797) whose photos belong to
-// the task bound to each, and the user's own collections (10000 + index). It
-// opens each collection's item store and order file in the data folder on
-// first use, binds tasks to trays, and changes what the collections hold.
-// Whatever reaches the user goes through `ui`. It learns of photos by
-// scanning folders, hears of changed folders from its watcher, and imports
-// photos into dated folders. User-interface thread only.
-class PhotoLibrary : public Counted, public FolderCollector, public TimerClient {
+// photos (kLibraryId), the trays (kPrintsTray to kLastImportTray) whose photos
+// belong to the task bound to each, and the user's own collections
+// (kFirstUserCollectionId + index). It is a facade over the parts that do the work, each with its
+// own contract: the collection table and its stores (CollectionTable), what the collections hold
+// (CollectionItems), the tasks behind the trays (TrayTasks), scanning folders for photos
+// (LibraryScanner), the watcher's reports (FolderReports) and import into dated folders
+// (PhotoImport). Whatever reaches the user goes through `ui`. Pointers it answers are owned by
+// those parts; see theirs for how long each stays valid (a store from collection() lives until the
+// tray's task changes: hold a RefPtr to keep it). User-interface thread only.
+class PhotoLibrary : public Counted {
 public:
-    static constexpr int32_t kLibraryId = 166;
-    static constexpr int32_t kPrintsTray = 167;
-    static constexpr int32_t kEmailTray = 103;
-    static constexpr int32_t kWebAlbumTray = 105;
-    static constexpr int32_t kProjectsTray = 102;
-    static constexpr int32_t kPrintAtHomeTray = 112;
-    static constexpr int32_t kLastImportTray = 797;
-    static constexpr int32_t kFirstUserCollectionId = 10000;
-    static constexpr int32_t kThumbnailSide = 100;
+    static constexpr int32_t kLibraryId = CollectionTable::kLibraryId;
+    static constexpr int32_t kPrintsTray = CollectionTable::kPrintsTray;
+    static constexpr int32_t kEmailTray = CollectionTable::kEmailTray;
+    static constexpr int32_t kWebAlbumTray = CollectionTable::kWebAlbumTray;
+    static constexpr int32_t kProjectsTray = CollectionTable::kProjectsTray;
+    static constexpr int32_t kPrintAtHomeTray = CollectionTable::kPrintAtHomeTray;
+    static constexpr int32_t kLastImportTray = CollectionTable::kLastImportTray;
+    static constexpr int32_t kFirstUserCollectionId = CollectionTable::kFirstUserCollectionId;
+    static constexpr int32_t kThumbnailSide = LibraryScanner::kThumbnailSide;
     static constexpr int32_t kSmallThumbnailSide = 80;
-    static constexpr int32_t kThumbnailBlockSize = 3072;
-    // Told once when photos could not be moved to the trash.
-    static constexpr uint32_t kTrashFailedString = 1301;
-    // Told once per start of the watcher when a folder cannot be watched.
-    static constexpr uint32_t kNotWatchedString = 1302;
-    static constexpr uint32_t kScanTitleString = 272;
-    static constexpr uint32_t kFillTitleString = 275;
-    static constexpr uint32_t kUndecodableString = 6008;
-    static constexpr uint32_t kThumbnailFailedString = 725;
-    static constexpr uint32_t kShrunkFoldersString = 6009;
-    static constexpr uint32_t kImportTitleString = 386;
-    static constexpr uint32_t kCopyFailedString = 391;
-    static constexpr uint32_t kCopyFailedCaption = 392;
-    static constexpr uint32_t kChooseSourceString = 355;
-    static constexpr uint32_t kFolderTaskNameString = 371;
-    static constexpr uint32_t kCollectionTaskNameString = 372;
-    static constexpr uint32_t kEmptyTrayString = 735;
-    static constexpr int32_t kTaskNameLimit = 50;
-    // Delay of the message after a failed scan, so it shows once the
-    // progress window is gone.
-    static constexpr uint32_t kFailureMessageDelayMs = 50;
+    static constexpr int32_t kThumbnailBlockSize = LibraryScanner::kThumbnailBlockSize;
+    static constexpr int32_t kTaskNameLimit = TrayTasks::kTaskNameLimit;
 
     struct Size {
         int32_t width;
         int32_t height;
     };
 
-    // The data folder of the running user: $XDG_DATA_HOME/<string 154>.
+    // The name of the data folder.
+    static constexpr uint32_t kDataFolderString = 154;
+
+    // The data folder of the running user: $XDG_DATA_HOME/<kDataFolderString>.
     static std::string defaultDataFolder();
 
     // Makes the data folder when missing and opens the user collections.
@@ -93,159 +77,162 @@ public:
 
     // Start-up: thumbnail cache file, collection table, watcher.
     void open();
+    // The table afresh, its trays' active tasks bound and the tasks checked.
     void buildCollectionTable();
-    void validateTasks();
+    void validateTasks() { trays_.validateTasks(); }
 
     // The collection's store, opened on first use; null for an unknown id
     // and for a tray without a task (unless `create`, which gives the tray a
     // new task). Throws Exception("Cannot open database").
-    ItemStore* collection(int32_t id, bool create = false);
+    ItemStore* collection(int32_t id, bool create = false) { return table_.collection(id, create); }
     // The collection's order file, opened (first created) on request; null
     // for an unknown id and for a tray without a task.
-    OrderIndex* orderIndex(int32_t id);
+    OrderIndex* orderIndex(int32_t id) { return table_.orderIndex(id); }
 
-    int32_t collectionCount() const { return static_cast<int32_t>(table_.size()); }
-    int32_t collectionIdAt(int32_t index) const;
-    std::string collectionName(int32_t id) const;
-    int32_t collectionPane(int32_t id) const;
-    int32_t collectionBadgeImage(int32_t id) const;
-    int32_t collectionSortOrder(int32_t id) const;
-    void setCollectionSortOrder(int32_t id, int32_t mode);
+    int32_t collectionCount() const { return table_.count(); }
+    int32_t collectionIdAt(int32_t index) const { return table_.idAt(index); }
+    std::string collectionName(int32_t id) const { return table_.name(id); }
+    int32_t collectionPane(int32_t id) const { return table_.pane(id); }
+    int32_t collectionBadgeImage(int32_t id) const { return table_.badgeImage(id); }
+    int32_t collectionSortOrder(int32_t id) const { return table_.sortOrder(id); }
+    void setCollectionSortOrder(int32_t id, int32_t mode) { table_.setSortOrder(id, mode); }
 
-    static bool isUserCollectionId(int32_t id) { return id > 9999; }
-    static int32_t userCollectionId(int32_t index) { return index + kFirstUserCollectionId; }
-    UserCollection* userCollection(int32_t id) const;
-    bool isRatingCollection(int32_t id) const;
-    int32_t defaultCollectionId() const;
-    int32_t findUserCollectionEntry(const Uuid& key) const;
-    UserCollectionList& userCollections() { return *userCollections_; }
+    static bool isUserCollectionId(int32_t id) { return CollectionTable::isUserCollectionId(id); }
+    static int32_t userCollectionId(int32_t index) {
+        return CollectionTable::userCollectionId(index);
+    }
+    UserCollection* userCollection(int32_t id) const { return table_.userCollection(id); }
+    bool isRatingCollection(int32_t id) const { return table_.isRatingCollection(id); }
+    int32_t defaultCollectionId() const { return table_.defaultCollectionId(); }
+    int32_t findUserCollectionEntry(const Uuid& key) const {
+        return table_.findUserCollectionEntry(key);
+    }
+    UserCollectionList& userCollections() { return table_.userCollections(); }
 
     const std::string& dataFolder() const { return dataFolder_; }
     // The library's cache of 100 by 100 thumbnails; null before open.
-    ThumbnailCache* thumbnailCache() const { return thumbnailCache_.get(); }
+    ThumbnailCache* thumbnailCache() const { return scanner_.thumbnailCache(); }
     static Size thumbnailSize() { return {kThumbnailSide, kThumbnailSide}; }
     static Size smallThumbnailSize() { return {kSmallThumbnailSide, kSmallThumbnailSide}; }
 
     // Tasks and trays.
-    Task* activeTask(int32_t trayId) const;
-    bool isActiveTask(const Task* task) const;
-    void bindTask(Task* task, bool dropStore);
-    void discardTask(Task* task);
+    Task* activeTask(int32_t trayId) const { return table_.activeTask(trayId); }
+    bool isActiveTask(const Task* task) const { return table_.isActiveTask(task); }
+    void bindTask(Task* task, bool dropStore) { table_.bindTask(task, dropStore); }
+    void discardTask(Task* task) { trays_.discardTask(task); }
     // Shut-down: deletes the item-store files of the discarded tasks.
-    void deleteDiscardedTaskFiles();
+    void deleteDiscardedTaskFiles() { trays_.deleteDiscardedTaskFiles(); }
     TaskList& tasks() { return tasks_; }
 
     // Item operations.
-    void addToCollection(PhotoItem* item, int32_t collectionId);
-    void removeItem(int32_t collectionId, PhotoItem* item);
-    void removeSelection(int32_t collectionId, SelectionModel& selection);
-    bool removesReferenceOnly(int32_t collectionId) const;
-    bool renameItemFile(const Uuid& key, const std::string& newName);
-    void setRating(const Uuid& key, int32_t rating);
+    void addToCollection(PhotoItem* item, int32_t collectionId) {
+        items_.addToCollection(item, collectionId);
+    }
+    void removeItem(int32_t collectionId, PhotoItem* item) {
+        items_.removeItem(collectionId, item);
+    }
+    void removeSelection(int32_t collectionId, SelectionModel& selection) {
+        items_.removeSelection(collectionId, selection);
+    }
+    bool removesReferenceOnly(int32_t collectionId) const {
+        return items_.removesReferenceOnly(collectionId);
+    }
+    bool renameItemFile(const Uuid& key, const std::string& newName) {
+        return items_.renameItemFile(key, newName);
+    }
+    void setRating(const Uuid& key, int32_t rating) { items_.setRating(key, rating); }
     // Throws Exception("Invalid UUID string") for a bad key text.
-    void setGlobalId(const std::string& keyText, const std::string& globalId);
+    void setGlobalId(const std::string& keyText, const std::string& globalId) {
+        items_.setGlobalId(keyText, globalId);
+    }
     // Drops the collection's items whose file is not there while its folder is
     // (a photo on absent media, or one that cannot be read now, stays).
-    void purgeMissingFiles(int32_t collectionId);
+    void purgeMissingFiles(int32_t collectionId) { items_.purgeMissingFiles(collectionId); }
     // 1 to 3 for the single-rating collections, 4 for any rating, else 0.
-    int32_t ratingLevel(int32_t id) const;
-    void rebuildRatingCollection(int32_t id);
+    int32_t ratingLevel(int32_t id) const { return items_.ratingLevel(id); }
+    void rebuildRatingCollection(int32_t id) { items_.rebuildRatingCollection(id); }
     // Asks about the first tray that holds photos; true when the user chose
     // to go to it.
-    bool queryPendingTasks(bool onlyChanged);
+    bool queryPendingTasks(bool onlyChanged) { return trays_.queryPendingTasks(onlyChanged); }
 
     // Scanning. `folder` null scans the watch list (at most once per run);
-    // `targetId` 166 adds to the library only, any other id also to that
-    // collection; `title` null means string 272. True when at least one new
-    // photo came into the library. Refused (false) while another scan or
-    // import of this library runs.
+    // `targetId` kLibraryId adds to the library only, any other id also to
+    // that collection; `title` null means LibraryScanner::kScanTitleString.
+    // True when at least one new photo came into the library. Refused (false)
+    // while another scan or import of this library runs.
     bool scanFolders(const std::string* folder, bool includeSubfolders, int32_t targetId,
-                     const std::string* title, bool withPictures);
-    // Collects a found file unless its folder is ignored; false when the
-    // user cancelled the progress window.
-    bool onFileFound(const FoundFile& file) override;
+                     const std::string* title, bool withPictures) {
+        return scanner_.scanFolders(folder, includeSubfolders, targetId, title, withPictures);
+    }
     void fillFromFolder(int32_t targetId, const std::string& folder, bool includeSubfolders,
-                        bool withTitle, bool withPictures);
+                        bool withTitle, bool withPictures) {
+        scanner_.fillFromFolder(targetId, folder, includeSubfolders, withTitle, withPictures);
+    }
     // The user collection of a disk folder ("#" appended to its name with
     // subfolders), made and filled on first use.
     ItemStore* findOrCreateFolderCollection(const std::string& folder, bool includeSubfolders,
-                                            bool rescan);
-    void setIgnoreFolders(const StringList& list);
-    static std::string myPicturesFolder();
+                                            bool rescan) {
+        return scanner_.findOrCreateFolderCollection(folder, includeSubfolders, rescan);
+    }
+    void setIgnoreFolders(const StringList& list) { scanner_.setIgnoreFolders(list); }
+    static std::string myPicturesFolder() { return LibraryScanner::myPicturesFolder(); }
     // The newest photo the latest scan added; null when it added none.
-    PhotoItem* lastFoundPhoto() const { return lastFoundPhoto_.get(); }
+    PhotoItem* lastFoundPhoto() const { return scanner_.lastFoundPhoto(); }
     // The extensions scans accept: the configuration's upload extensions,
     // or jpg and jpeg without a configuration.
-    std::set<std::string> supportedExtensions() const;
-    bool scanned() const { return scanned_; }
-    const StringList& watchList() const { return watchList_; }
-    void onTimer(uint32_t id) override;
+    std::set<std::string> supportedExtensions() const { return scanner_.supportedExtensions(); }
+    bool scanned() const { return scanner_.scanned(); }
+    const StringList& watchList() const { return scanner_.watchList(); }
 
     // Watching. Reports reach onFolderChanged on the user-interface thread.
-    void setWatching(bool on);
-    void onFolderChanged(const std::string& path);
-    bool hasShrunkFolders() const { return !shrunk_.empty(); }
-    const std::vector<FolderWatcher::Folder>& shrunkFolders() const { return shrunk_; }
-    const std::vector<FolderWatcher::Folder>& grownFolders() const { return grown_; }
-    void clearFolderReports();
-    // The main frame's check when it gets the focus: message 6009 and a
-    // purge of the library when watched folders lost files; then the
-    // reports are cleared. A check that starts while one runs does nothing.
-    void checkFolderReports();
+    void setWatching(bool on) { reports_.setWatching(on); }
+    void onFolderChanged(const std::string& path) { reports_.onFolderChanged(path); }
+    bool hasShrunkFolders() const { return reports_.hasShrunkFolders(); }
+    const std::vector<FolderWatcher::Folder>& shrunkFolders() const {
+        return reports_.shrunkFolders();
+    }
+    const std::vector<FolderWatcher::Folder>& grownFolders() const {
+        return reports_.grownFolders();
+    }
+    void clearFolderReports() { reports_.clear(); }
+    // The main frame's check when it gets the focus: the message
+    // FolderReports::kShrunkFoldersString and a purge of the library when watched folders lost
+    // files; then the reports are cleared. A check that starts while one runs does nothing.
+    void checkFolderReports() { reports_.check(); }
 
     // Import and trays.
     // A new dated folder for an import on `today` under "DefaultImportFolder"
     // (My Pictures when empty), named after "DefaultFolderName".
-    std::string newImportFolder(const DateTime& today);
+    std::string newImportFolder(const DateTime& today) { return import_.newImportFolder(today); }
     void importFiles(const std::string& destination, const std::string& source,
-                     bool includeSubfolders);
+                     bool includeSubfolders) {
+        import_.importFiles(destination, source, includeSubfolders);
+    }
     // Copies (or, with "DeleteAfterCopying", moves) the supported files under
     // `source` into `destination` itself, giving repeated names "-2", "-3".
     void copyFolder(const std::string& destination, const std::string& source,
-                    const std::string* title, bool includeSubfolders);
+                    const std::string* title, bool includeSubfolders) {
+        import_.copyFolder(destination, source, title, includeSubfolders);
+    }
     bool startTaskFromSource(int32_t trayId, const std::string* name, int32_t sourceId,
-                             const std::string* folder, bool includeSubfolders, bool withPictures);
-    std::string makeTaskName(int32_t trayId, int32_t sourceId, const std::string* folder) const;
-    void copyCollectionIntoTray(int32_t trayId, int32_t sourceId);
-    bool chooseSourceForTray(int32_t trayId);
+                             const std::string* folder, bool includeSubfolders, bool withPictures) {
+        return trays_.startTaskFromSource(trayId, name, sourceId, folder, includeSubfolders,
+                                          withPictures);
+    }
+    std::string makeTaskName(int32_t trayId, int32_t sourceId, const std::string* folder) const {
+        return trays_.makeTaskName(trayId, sourceId, folder);
+    }
+    void copyCollectionIntoTray(int32_t trayId, int32_t sourceId) {
+        trays_.copyCollectionIntoTray(trayId, sourceId);
+    }
+    bool chooseSourceForTray(int32_t trayId) { return trays_.chooseSourceForTray(trayId); }
 
     ListenerSet<Listener<LibraryEvent>>& listeners() { return listeners_; }
 
 private:
-    struct UserCollectionsListener : CodeListener {
-        explicit UserCollectionsListener(PhotoLibrary* library) : library(library) {}
-        void onEvent(Counted*, const int32_t*) override { library->onUserCollectionsChanged(); }
-        PhotoLibrary* library;
-    };
-
-    void onUserCollectionsChanged();
-    CollectionEntry* row(int32_t id);
-    const CollectionEntry* row(int32_t id) const;
-    // The base of the collection's file names; empty when it has none.
-    std::string baseName(const CollectionEntry& entry) const;
     void notify(int32_t kind, int32_t id) { listeners_.notify(this, LibraryEvent{kind, id}); }
-    bool isMissing(PhotoItem* item) const;
-    // Moves the item's file to the trash; true when it went (or there was none).
-    bool trashFile(PhotoItem* item);
-    void readScanSettings();
-    // Steps 9 to 11 of a scan: the found files into the library (and target).
-    bool addFoundFiles(int32_t targetId, const std::string& title, bool withPictures);
-    // One found file; false when the scan must end after it.
-    bool addFoundFile(const FoundFile& file, ItemStore* library, SortedItemView* libraryView,
-                      SortedItemView* targetView, int32_t targetId, LibraryProgress& progress,
-                      bool& added, std::vector<std::string>& undecodable);
-    void registerWatchList();
-    void onWatcherReport(FolderWatcher::Report report, const std::string& path);
-    // Copies one file into the import folder; 0 or the errno of the failure.
-    int importFile(const FoundFile& file, const std::string& destination,
-                   const std::string& sourceRoot, bool deleteAfter);
-    std::string text(uint32_t id) const;
 
     ListenerSet<Listener<LibraryEvent>> listeners_;
-    std::vector<CollectionEntry> table_;
-    std::unique_ptr<ThumbnailCache> thumbnailCache_;
-    std::map<int32_t, RefPtr<Task>> activeTasks_;
-    std::vector<RefPtr<Task>> discardedTasks_;
     std::string dataFolder_;
     TaskList& tasks_;
     LibraryUi& ui_;
@@ -254,26 +241,15 @@ private:
     Trash& trash_;
     Clock& clock_;
     FileSystem& fileSystem_;
-    UserCollectionsListener userCollectionsListener_{this};
-    RefPtr<UserCollectionList> userCollections_;
-
-    const ApplicationConfig* config_;
-    bool scanned_ = false;
+    // The one running job (a scan or an import) of this library.
     bool busy_ = false;
-    bool checkingReports_ = false;
-    LibraryProgress* progress_ = nullptr;
-    std::vector<FoundFile> foundFiles_;
-    // Files found under each watch-list root during the start-up scan,
-    // before the ignore list applies: the counts the watcher starts with.
-    int32_t rootCount_ = 0;
-    StringList watchList_{";"};
-    StringList ignoreList_{";"};
-    bool ignoreFlag_ = false;
-    std::string pendingMessage_;
-    uint32_t messageTimer_ = 0;
-    RefPtr<PhotoItem> lastFoundPhoto_;
-    std::vector<FolderWatcher::Folder> shrunk_;
-    std::vector<FolderWatcher::Folder> grown_;
+    // The parts, each built on those before it.
+    CollectionTable table_;
+    CollectionItems items_;
+    LibraryScanner scanner_;
+    FolderReports reports_;
+    PhotoImport import_;
+    TrayTasks trays_;
 };
 
 }  // namespace lh

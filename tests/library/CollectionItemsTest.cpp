@@ -1,75 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
 
-#include "LibraryTestKit.h"
+#include "PhotoLibraryFixtures.h"
 #include "core/Exception.h"
-#include "library/PhotoItem.h"
-#include "library/PhotoLibrary.h"
 #include "library/SelectionModel.h"
-#include "library/TaskList.h"
-#include "platform/ManualClock.h"
-#include "support/TempDir.h"
 
 namespace lh {
 namespace {
 
-namespace fs = std::filesystem;
+using CollectionItemsTest = ItemsFixture;
 
-struct ItemCodes : CodeListener {
-    void onEvent(Counted*, const int32_t* code) override { codes.push_back(*code); }
-    std::vector<int32_t> codes;
-};
-
-struct StoreCodes : Listener<StoreEvent> {
-    void onEvent(Counted*, const StoreEvent* event) override { codes.push_back(event->code); }
-    std::vector<int32_t> codes;
-};
-
-struct LibraryItemOperationsTest : ::testing::Test {
-    void SetUp() override {
-        loadResourcesForTests();
-        tasks = new TaskList(dir.file("data"), &clock);
-        library = new PhotoLibrary(dir.file("data"), *tasks, ui, watcher,
-                                   {&settings, &trash, &clock, &files});
-        library->open();
-    }
-    void TearDown() override {
-        library.reset();
-        tasks.reset();
-    }
-    RefPtr<PhotoItem> libraryPhoto(const std::string& name, const std::string& folder = "photos") {
-        fs::create_directories(dir.file(folder));
-        const std::string path = dir.file(folder + "/" + name);
-        std::ofstream(path) << name;
-        RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
-        library->collection(166)->put(item.get(), true);
-        return library->collection(166)->get(item->id());
-    }
-    int32_t userId(uint32_t nameString) {
-        UserCollectionList& list = library->userCollections();
-        return 10000 + list.indexOf(list.findByName(resourceString(nameString)));
-    }
-    ItemStore* store(int32_t id) { return library->collection(id); }
-
-    TempDir dir;
-    MemorySettings settings;
-    RecordingUi ui;
-    RecordingWatcher watcher;
-    FolderTrash trash{dir.path(), &watcher};
-    ManualClock clock{Clock::WallTime(std::chrono::seconds(1700000000))};
-    ErrnoFileSystem files;
-    RefPtr<TaskList> tasks;
-    RefPtr<PhotoLibrary> library;
-};
-
-TEST_F(LibraryItemOperationsTest, AddToCollectionPutsADatedCopyAndMarksTheTraysTask) {
+TEST_F(CollectionItemsTest, AddToCollectionPutsADatedCopyAndMarksTheTraysTask) {
     RefPtr<PhotoItem> item = libraryPhoto("a.jpg");
     ItemCodes itemCodes;
     item->listeners().add(&itemCodes);
@@ -103,8 +46,7 @@ TEST_F(LibraryItemOperationsTest, AddToCollectionPutsADatedCopyAndMarksTheTraysT
               DateTime::fromTime(1700000000));
 }
 
-TEST_F(LibraryItemOperationsTest,
-       RemovingFromATrayDropsTheReferenceAndFromTheLibraryTrashesTheFile) {
+TEST_F(CollectionItemsTest, RemovingFromATrayDropsTheReferenceAndFromTheLibraryTrashesTheFile) {
     RefPtr<PhotoItem> item = libraryPhoto("a.jpg");
     const std::string path = item->source()->path();
     library->addToCollection(item.get(), 167);
@@ -126,7 +68,7 @@ TEST_F(LibraryItemOperationsTest,
     EXPECT_EQ(ui.count("message 1301"), 0);
 }
 
-TEST_F(LibraryItemOperationsTest,
+TEST_F(CollectionItemsTest,
        TheAnyRatingCollectionTrashesWithRemoveItemButOnlyDropsWithRemoveSelection) {
     const int32_t anyRating = userId(773);
     EXPECT_TRUE(library->isRatingCollection(anyRating));
@@ -158,7 +100,7 @@ TEST_F(LibraryItemOperationsTest,
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"wait on", "wait off"}));
 }
 
-TEST_F(LibraryItemOperationsTest, APhotoWhoseFileCannotBeTrashedStaysAndTheUserIsToldOnce) {
+TEST_F(CollectionItemsTest, APhotoWhoseFileCannotBeTrashedStaysAndTheUserIsToldOnce) {
     RefPtr<PhotoItem> item = libraryPhoto("busy.jpg");
     trash.refused.insert(item->source()->path());
     library->removeItem(166, item.get());
@@ -167,7 +109,7 @@ TEST_F(LibraryItemOperationsTest, APhotoWhoseFileCannotBeTrashedStaysAndTheUserI
     EXPECT_EQ(ui.calls, std::vector<std::string>{"message 1301"});
 }
 
-TEST_F(LibraryItemOperationsTest, RemoveSelectionFromTheLibraryRemovesOnlyWhatWentToTheTrash) {
+TEST_F(CollectionItemsTest, RemoveSelectionFromTheLibraryRemovesOnlyWhatWentToTheTrash) {
     RefPtr<PhotoItem> a = libraryPhoto("a.jpg");
     RefPtr<PhotoItem> b = libraryPhoto("b.jpg");
     RefPtr<PhotoItem> c = libraryPhoto("c.jpg");
@@ -189,7 +131,7 @@ TEST_F(LibraryItemOperationsTest, RemoveSelectionFromTheLibraryRemovesOnlyWhatWe
     EXPECT_TRUE(trash.pausedEachTime);
 }
 
-TEST_F(LibraryItemOperationsTest, RenameRatingAndGlobalIdChangeTheLibraryItem) {
+TEST_F(CollectionItemsTest, RenameRatingAndGlobalIdChangeTheLibraryItem) {
     RefPtr<PhotoItem> item = libraryPhoto("a.jpg");
     library->addToCollection(item.get(), 105);
     StoreCodes trayCodes;
@@ -213,7 +155,7 @@ TEST_F(LibraryItemOperationsTest, RenameRatingAndGlobalIdChangeTheLibraryItem) {
     EXPECT_THROW(library->setGlobalId("{" + item->id().toString() + "}", "G"), Exception);
 }
 
-TEST_F(LibraryItemOperationsTest, PurgeDropsDeletedFilesButKeepsPhotosOnAbsentMedia) {
+TEST_F(CollectionItemsTest, PurgeDropsDeletedFilesButKeepsPhotosOnAbsentMedia) {
     RefPtr<PhotoItem> deleted = libraryPhoto("deleted.jpg");
     RefPtr<PhotoItem> present = libraryPhoto("present.jpg");
     RefPtr<PhotoItem> onCard = libraryPhoto("card.jpg", "card/DCIM");
@@ -230,7 +172,7 @@ TEST_F(LibraryItemOperationsTest, PurgeDropsDeletedFilesButKeepsPhotosOnAbsentMe
     library->purgeMissingFiles(167);  // no store: nothing happens
 }
 
-TEST_F(LibraryItemOperationsTest, PurgeDropsOnlyFilesThatAreNotThereNotOnesItCannotRead) {
+TEST_F(CollectionItemsTest, PurgeDropsOnlyFilesThatAreNotThereNotOnesItCannotRead) {
     struct Case {
         int error;
         bool dropped;
@@ -249,7 +191,7 @@ TEST_F(LibraryItemOperationsTest, PurgeDropsOnlyFilesThatAreNotThereNotOnesItCan
     }
 }
 
-TEST_F(LibraryItemOperationsTest, RatingCollectionsFollowTheRatingsAtTheirRebuild) {
+TEST_F(CollectionItemsTest, RatingCollectionsFollowTheRatingsAtTheirRebuild) {
     const int32_t two = userId(367), three = userId(368), any = userId(773);
     const struct {
         int32_t id;
@@ -278,86 +220,6 @@ TEST_F(LibraryItemOperationsTest, RatingCollectionsFollowTheRatingsAtTheirRebuil
     store(any)->listeners().remove(&anyCodes);
     EXPECT_TRUE(store(any)->contains(item->id()));
     EXPECT_TRUE(anyCodes.codes.empty());
-}
-
-// Fills tray 167 with one photo through a new task.
-struct PendingTaskTest : LibraryItemOperationsTest {
-    void SetUp() override {
-        LibraryItemOperationsTest::SetUp();
-        RefPtr<PhotoItem> item = libraryPhoto("a.jpg");
-        library->addToCollection(item.get(), 167);
-        task = library->activeTask(167);
-        ui.calls.clear();
-    }
-    RefPtr<Task> task;
-};
-
-TEST_F(PendingTaskTest, OkGoesToTheTraysPane) {
-    ui.queryAnswer = {true, false};
-    EXPECT_TRUE(library->queryPendingTasks(false));
-    const std::string query = "query 1 " + library->collectionName(167);
-    EXPECT_EQ(ui.calls,
-              (std::vector<std::string>{"dialog 332", query, "dialog 0", "pane 3 history"}));
-    EXPECT_FALSE(task->isNew());
-    EXPECT_FALSE(settings.exists("ShowTaskQueryDlg"));
-}
-
-TEST_F(PendingTaskTest, CancellingANewTaskAsksForItsName) {
-    ui.queryAnswer = {false, false};
-    ui.nameAnswer = {true, std::string(60, 'x'), false};
-    EXPECT_FALSE(library->queryPendingTasks(false));
-    const std::string query = "query 1 " + library->collectionName(167);
-    const std::string name = "name " + library->collectionName(167) + " 50";
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"dialog 332", query, "dialog 0", "dialog 333",
-                                                  name, "dialog 0"}));
-    EXPECT_EQ(library->activeTask(167), task.get());
-    EXPECT_EQ(task->name(), std::string(50, 'x'));
-    EXPECT_FALSE(task->isNew());
-    EXPECT_FALSE(settings.exists("ShowNewPendingTaskDlg"));
-}
-
-TEST_F(PendingTaskTest, CancellingTheNameDiscardsTheNewTask) {
-    ui.queryAnswer = {false, false};
-    ui.nameAnswer = {false, "", true};
-    EXPECT_FALSE(library->queryPendingTasks(false));
-    EXPECT_EQ(ui.count("dialog 333"), 1);
-    EXPECT_EQ(library->activeTask(167), nullptr);
-    EXPECT_EQ(tasks->count(), 0);
-    EXPECT_EQ(ui.count("refresh tasks"), 1);
-    EXPECT_TRUE(settings.exists("ShowNewPendingTaskDlg"));
-    EXPECT_FALSE(settings.readBool("ShowNewPendingTaskDlg"));
-}
-
-TEST_F(PendingTaskTest, WithTheNameDialogOffCancelOnlyAcknowledgesTheTask) {
-    settings.dwords["ShowNewPendingTaskDlg"] = 0;
-    ui.queryAnswer = {false, true};
-    EXPECT_FALSE(library->queryPendingTasks(false));
-    EXPECT_EQ(ui.calls.size(), 3u);
-    EXPECT_FALSE(task->isNew());
-    EXPECT_EQ(library->activeTask(167), task.get());
-    EXPECT_TRUE(settings.exists("ShowTaskQueryDlg"));
-    EXPECT_FALSE(settings.readBool("ShowTaskQueryDlg"));
-    // Now the question is off altogether.
-    ui.calls.clear();
-    EXPECT_FALSE(library->queryPendingTasks(false));
-    EXPECT_TRUE(ui.calls.empty());
-}
-
-TEST_F(PendingTaskTest, UnchangedTasksAreSkippedAndEmptyTraysLoseTheirTasks) {
-    library->collection(103, true);
-    RefPtr<Task> empty(library->activeTask(103));
-    task->setChanged(false);
-    task->setNew(false);
-    EXPECT_FALSE(library->queryPendingTasks(true));
-    EXPECT_EQ(library->activeTask(103), nullptr);
-    EXPECT_EQ(ui.count("refresh tasks"), 1);
-    EXPECT_EQ(ui.calls.size(), 1u);
-
-    // Cancelling a task that is not new changes nothing.
-    ui.queryAnswer = {false, false};
-    EXPECT_FALSE(library->queryPendingTasks(false));
-    EXPECT_EQ(library->activeTask(167), task.get());
-    EXPECT_EQ(ui.count("dialog 333"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+#include "library/CollectionItems.h"
+
+#include <cerrno>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "library/CollectionTable.h"
+#include "library/LibraryGuards.h"
+#include "library/LibraryUi.h"
+#include "library/LocalNow.h"
+#include "library/PhotoItem.h"
+#include "library/SelectionModel.h"
+#include "platform/FileInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "resources/ResourceLibrary.h"
+
+namespace lh {
+
+namespace {
+
+constexpr int32_t kLibraryId = CollectionTable::kLibraryId;
+
+bool selects(int32_t level, int32_t rating) {
+    if (level >= 1 && level <= 3) return rating == level;
+    if (level == 4) return rating > 0;
+    return rating == 0;
+}
+
+}  // namespace
+
+CollectionItems::CollectionItems(CollectionTable& table, LibraryUi& ui, FolderWatcher& watcher,
+                                 Trash& trash, Clock& clock, FileSystem& fileSystem)
+    : table_(table),
+      ui_(ui),
+      watcher_(watcher),
+      trash_(trash),
+      clock_(clock),
+      fileSystem_(fileSystem) {}
+
+void CollectionItems::addToCollection(PhotoItem* item, int32_t collectionId) {
+    if (!item) return;
+    RefPtr<PhotoItem> heldItem(item);
+    ItemStore* store = table_.collection(collectionId, true);
+    if (!store || store->contains(item->id())) return;
+    RefPtr<PhotoItem> copy(item->clone());
+    copy->properties()->set("whenAdded", PropertyValue::fromDateTime(localNow(clock_)), true);
+    store->put(copy.get(), true);
+    item->notify(PhotoItem::kMembership);
+    if (Task* task = table_.activeTask(collectionId)) task->setChanged(true);
+}
+
+bool CollectionItems::removesReferenceOnly(int32_t collectionId) const {
+    return collectionId != kLibraryId && !table_.isRatingCollection(collectionId);
+}
+
+bool CollectionItems::trashFile(PhotoItem* item) {
+    ImageSource* source = item->source();
+    if (!source) return true;
+    return trash_.moveToTrash(source->path()) == 0;
+}
+
+void CollectionItems::removeItem(int32_t collectionId, PhotoItem* item) {
+    if (!item) return;
+    RefPtr<PhotoItem> held(item);
+    WatcherPause pause(watcher_);
+    if (removesReferenceOnly(collectionId)) {
+        ItemStore* store = table_.collection(collectionId);
+        if (!store) return;
+        store->remove(item->id(), true);
+        item->notify(PhotoItem::kMembership);
+        return;
+    }
+    // A photo whose file could not go to the trash stays in the library, so
+    // the library never forgets a file that is still on disk.
+    if (!trashFile(item)) {
+        ui_.messageBox(kTrashFailedString);
+        return;
+    }
+    if (ItemStore* library = table_.collection(kLibraryId)) library->remove(item->id(), true);
+}
+
+void CollectionItems::removeSelection(int32_t collectionId, SelectionModel& selection) {
+    WaitCursor wait(ui_);
+    WatcherPause pause(watcher_);
+    if (collectionId != kLibraryId) {
+        if (ItemStore* store = table_.collection(collectionId))
+            store->removeSelection(selection, true);
+        return;
+    }
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!library) return;
+    RefPtr<SelectionModel> trashed(new SelectionModel(library));
+    bool failed = false;
+    const std::set<Uuid> keys = selection.keys();
+    for (const Uuid& key : keys) {
+        RefPtr<PhotoItem> item = library->get(key);
+        if (!item) continue;
+        if (trashFile(item.get()))
+            trashed->select(key, false);
+        else
+            failed = true;
+    }
+    library->removeSelection(*trashed, true);
+    if (failed) ui_.messageBox(kTrashFailedString);
+}
+
+bool CollectionItems::renameItemFile(const Uuid& key, const std::string& newName) {
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!library) return false;
+    RefPtr<PhotoItem> item = library->get(key);
+    if (!item || !item->source()) return false;
+    return item->source()->rename(newName);
+}
+
+void CollectionItems::setRating(const Uuid& key, int32_t rating) {
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!library) return;
+    if (RefPtr<PhotoItem> item = library->get(key))
+        item->properties()->set("rating", PropertyValue::fromInt(rating), true);
+}
+
+void CollectionItems::setGlobalId(const std::string& keyText, const std::string& globalId) {
+    const Uuid key = Uuid::parse(keyText);
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!library) return;
+    if (RefPtr<PhotoItem> item = library->get(key))
+        item->properties()->set("GlobalID", PropertyValue::fromString(globalId), true);
+}
+
+bool CollectionItems::isMissing(PhotoItem* item) const {
+    ImageSource* source = item->source();
+    if (!source) return true;
+    FileInfo info;
+    const int error = fileSystem_.stat(source->path(), &info);
+    if (error == 0 && !info.isFolder()) return false;
+    // A file that cannot be read now (no permission, a failing disk, a link
+    // loop) may still be there: only a name that is not there is missing.
+    if (error != 0 && error != ENOENT && error != ENOTDIR) return false;
+    // A folder that is gone means a card taken out or a disc not inserted:
+    // the photo is away, not deleted.
+    std::string folder = source->folder();
+    if (folder.empty()) folder = ".";
+    FileInfo folderInfo;
+    return fileSystem_.stat(folder, &folderInfo) == 0 && folderInfo.isFolder();
+}
+
+void CollectionItems::purgeMissingFiles(int32_t collectionId) {
+    ItemStore* store = table_.collection(collectionId);
+    if (!store) return;
+    RefPtr<ItemStore> held(store);
+    std::set<Uuid> missing;
+    for (int32_t i = 0, n = store->count(); i < n; ++i) {
+        RefPtr<PhotoItem> item = store->getAt(i);
+        if (item && isMissing(item.get())) missing.insert(item->id());
+    }
+    for (const Uuid& key : missing) store->remove(key, true);
+}
+
+int32_t CollectionItems::ratingLevel(int32_t id) const {
+    UserCollection* user = table_.userCollection(id);
+    if (!user || user->type() != UserCollection::kRating) return 0;
+    const ResourceLibrary& strings = ResourceLibrary::instance();
+    const std::pair<uint32_t, int32_t> levels[] = {{366, 1}, {367, 2}, {368, 3}, {773, 4}};
+    for (const auto& [stringId, level] : levels)
+        if (user->name() == strings.string(stringId)) return level;
+    return 0;
+}
+
+void CollectionItems::rebuildRatingCollection(int32_t id) {
+    if (!table_.isRatingCollection(id)) return;
+    const int32_t level = ratingLevel(id);
+    ItemStore* store = table_.collection(id);
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!store || !library) return;
+    RefPtr<ItemStore> heldStore(store);
+
+    std::set<Uuid> dropped;
+    for (int32_t i = 0, n = store->count(); i < n; ++i) {
+        RefPtr<PhotoItem> item = store->getAt(i);
+        if (!item) continue;
+        RefPtr<PhotoItem> own = library->get(item->id());
+        const int32_t rating = own ? own->properties()->get("rating").toInt() : 0;
+        if (!selects(level, rating)) dropped.insert(item->id());
+    }
+    for (const Uuid& key : dropped) store->remove(key, true);
+
+    std::vector<RefPtr<PhotoItem>> wanted;
+    for (int32_t i = 0, n = library->count(); i < n; ++i) {
+        RefPtr<PhotoItem> item = library->getAt(i);
+        if (item && selects(level, item->properties()->get("rating").toInt()) &&
+            !store->containsItem(item.get()))
+            wanted.push_back(item);
+    }
+    for (const RefPtr<PhotoItem>& item : wanted) {
+        RefPtr<PhotoItem> copy(item->clone());
+        store->put(copy.get(), true);
+    }
+}
+
+}  // namespace lh

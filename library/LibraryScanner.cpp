@@ -1,0 +1,297 @@
+#include "library/LibraryScanner.h"
+
+#include "core/Exception.h"
+#include "core/TextHelpers.h"
+#include "library/CollectionItems.h"
+#include "library/CollectionTable.h"
+#include "library/FolderScanner.h"
+#include "library/FolderWatcher.h"
+#include "library/LibraryGuards.h"
+#include "library/LibraryProgress.h"
+#include "library/LibraryUi.h"
+#include "library/SortedItemView.h"
+#include "library/SpecialFolder.h"
+#include "library/ThumbnailCache.h"
+#include "platform/PathHelpers.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/settings/SettingsAccess.h"
+
+namespace lh {
+
+namespace {
+
+constexpr int32_t kLibraryId = CollectionTable::kLibraryId;
+constexpr const char* kWatchSetting = "WatchIgnoreFolders";
+constexpr const char* kWatchFolders = "WatchFolders";
+constexpr const char* kIgnoreFolders = "IgnoreFolders";
+constexpr const char* kScanForNewImages = "ScanForNewImages";
+constexpr const char* kDefaultImportFolder = "DefaultImportFolder";
+
+std::string text(uint32_t id) {
+    return ResourceLibrary::instance().string(id);
+}
+
+}  // namespace
+
+LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
+                               FolderWatcher& watcher, SettingsAccess& settings,
+                               const ApplicationConfig* config, bool& busy)
+    : table_(table),
+      items_(items),
+      ui_(ui),
+      watcher_(watcher),
+      settings_(settings),
+      config_(config),
+      busy_(busy) {}
+
+LibraryScanner::~LibraryScanner() {
+    if (messageTimer_) ui_.stopTimer(this, messageTimer_);
+}
+
+void LibraryScanner::openThumbnailCache(const std::string& path) {
+    ThumbnailCache::create(path, kThumbnailBlockSize);
+    thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+}
+
+void LibraryScanner::closeThumbnailCache() {
+    thumbnailCache_.reset();
+}
+
+std::string LibraryScanner::myPicturesFolder() {
+    return specialFolderPath(kMyPictures);
+}
+
+std::set<std::string> LibraryScanner::supportedExtensions() const {
+    std::set<std::string> extensions;
+    if (config_)
+        config_->uploadFileExtensions(extensions);
+    else
+        extensions = {"jpg", "jpeg"};
+    return extensions;
+}
+
+void LibraryScanner::setIgnoreFolders(const StringList& list) {
+    ignoreList_.assign(list);
+}
+
+void LibraryScanner::readScanSettings() {
+    // Entries already listed are not added again, so repeated scans do not
+    // walk a folder twice.
+    const StringList ignored(settings_.readString(kIgnoreFolders), ";");
+    for (const std::string& entry : ignored.items())
+        if (!ignoreList_.contains(entry, true)) ignoreList_.add(entry);
+    ignoreFlag_ = settings_.readBool(kWatchSetting);
+    const StringList watched(settings_.readString(kWatchFolders), ";");
+    for (const std::string& entry : watched.items())
+        if (!watchList_.contains(entry, true)) watchList_.add(entry);
+    if (settings_.readBool(kScanForNewImages)) {
+        const std::string importFolder = settings_.readString(kDefaultImportFolder);
+        if (!importFolder.empty() && !watchList_.contains(importFolder, true))
+            watchList_.add(importFolder);
+    }
+}
+
+bool LibraryScanner::onFileFound(const FoundFile& file) {
+    ++rootCount_;
+    const bool cancelled = walkProgress_ && walkProgress_->isCancelled();
+    if (ignoreFlag_ && ignoreList_.contains(pathFolder(file.path), true)) return !cancelled;
+    foundFiles_.push_back(file);
+    return !cancelled;
+}
+
+std::vector<FoundFile> LibraryScanner::collectFiles(const std::string& root, bool includeSubfolders,
+                                                    const LibraryProgress* progress) {
+    struct Walk {
+        Walk(const LibraryProgress*& slot, const LibraryProgress* progress) : slot(slot) {
+            slot = progress;
+        }
+        ~Walk() { slot = nullptr; }
+        const LibraryProgress*& slot;
+    } walk(walkProgress_, progress);
+    foundFiles_.clear();
+    FolderScanner scanner(this, root, includeSubfolders ? 0 : FolderScanner::kNoSubfolders);
+    for (const std::string& extension : supportedExtensions()) scanner.addExtension(extension);
+    scanner.run();
+    std::vector<FoundFile> files = std::move(foundFiles_);
+    foundFiles_.clear();
+    return files;
+}
+
+bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolders,
+                                 int32_t targetId, const std::string* title, bool withPictures) {
+    if (busy_) return false;
+    if (scanned_ && !folder) return false;
+    BusyFlag busy(busy_);
+    lastFoundPhoto_.reset();
+    readScanSettings();
+    WaitCursor wait(ui_);
+
+    if (!folder && watchList_.count() == 0) watchList_.add(myPicturesFolder());
+    const std::set<std::string> extensions = supportedExtensions();
+    const bool wasWatching = watcher_.isRunning();
+    watcher_.stop();
+    foundFiles_.clear();
+
+    const int32_t flags = includeSubfolders ? 0 : FolderScanner::kNoSubfolders;
+    std::vector<FolderWatcher::Folder> counted;
+    auto walk = [&](const std::string& root) {
+        rootCount_ = 0;
+        try {
+            FolderScanner scanner(this, root, flags);
+            for (const std::string& extension : extensions) scanner.addExtension(extension);
+            scanner.run();
+        } catch (const Exception&) {
+            // A tree that cannot be walked adds nothing; the next one is walked.
+        }
+    };
+    if (folder) {
+        walk(*folder);
+    } else {
+        for (const std::string& root : watchList_.items()) {
+            walk(root);
+            counted.push_back({root, rootCount_});
+        }
+    }
+
+    bool added = false;
+    if (!foundFiles_.empty())
+        added = addFoundFiles(targetId, title ? *title : text(kScanTitleString), withPictures);
+    foundFiles_.clear();
+    scanned_ = true;
+
+    if (!folder) {
+        // The start-up scan tells the watcher what to watch and how many
+        // files each tree held, so a tree that loses files is noticed.
+        watcher_.setFolders(std::move(counted));
+        if (settings_.readBool(kWatchSetting) && !watcher_.isRunning()) watcher_.start();
+    } else if (wasWatching) {
+        watcher_.start();
+    }
+    return added;
+}
+
+bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, bool withPictures) {
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!library) return false;
+    RefPtr<ItemStore> heldLibrary(library);
+    const std::vector<SortKey> keys = {{"folder", true}, {"filename", true}};
+    RefPtr<SortedItemView> libraryView(new SortedItemView(library, keys, nullptr));
+    RefPtr<SortedItemView> targetView;
+    if (targetId != kLibraryId)
+        if (ItemStore* target = table_.collection(targetId, true))
+            targetView = new SortedItemView(target, keys, nullptr);
+
+    ProgressCloser progress(ui_.openProgress(title, withPictures));
+    progress->setRange(static_cast<int32_t>(foundFiles_.size()));
+    bool added = false;
+    bool failed = false;
+    std::vector<std::string> undecodable;
+    const std::vector<FoundFile> files = std::move(foundFiles_);
+    try {
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (progress->isCancelled()) break;
+            if (!addFoundFile(files[i], library, libraryView.get(), targetView.get(), targetId,
+                              *progress, added, undecodable)) {
+                failed = true;
+                break;
+            }
+            progress->setPosition(static_cast<int32_t>(i + 1));
+        }
+    } catch (const Exception&) {
+        progress.close();
+        ui_.messageText(text(kThumbnailFailedString));
+    }
+    progress.close();
+
+    if (!undecodable.empty()) {
+        std::string names;
+        for (const std::string& path : undecodable) names += "\n" + path;
+        ui_.messageText(formatText(text(kUndecodableString), {names}));
+    }
+    if (failed) {
+        if (messageTimer_) ui_.stopTimer(this, messageTimer_);
+        messageTimer_ = ui_.startTimer(this, kFailureMessageDelayMs);
+        items_.purgeMissingFiles(targetId);
+    }
+    return added;
+}
+
+bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
+                                  SortedItemView* libraryView, SortedItemView* targetView,
+                                  int32_t targetId, LibraryProgress& progress, bool& added,
+                                  std::vector<std::string>& undecodable) {
+    RefPtr<PropertyRecord> query(new PropertyRecord);
+    query->set("folder", PropertyValue::fromString(pathFolder(file.path)), false);
+    query->set("filename", PropertyValue::fromString(pathFileName(file.path)), false);
+
+    RefPtr<PhotoItem> item = libraryView->findByValues(*query);
+    bool isNew = false;
+    if (!item) {
+        item = new PhotoItem(Uuid::create(), file.path, &file.writeTime, &file.creationTime);
+        library->put(item.get(), true);
+        isNew = true;
+    }
+
+    RefPtr<Picture> thumbnail;
+    if (thumbnailCache_) thumbnail = thumbnailCache_->get(item.get(), false);
+    const bool built = !thumbnail;
+    if (built && item->source())
+        thumbnail = item->source()->thumbnail(kThumbnailSide, kThumbnailSide);
+    if (!thumbnail) {
+        // Only a photo this scan brought in is taken out again: a known photo
+        // keeps its rating and collections when its file cannot be read for now.
+        undecodable.push_back(file.path);
+        if (isNew) library->remove(item->id(), true);
+        return true;
+    }
+    progress.showPicture(thumbnail.get());
+
+    if (built && thumbnailCache_ &&
+        !thumbnailCache_->store(item->id(), item->source()->writeTime(), thumbnail.get())) {
+        pendingMessage_ = text(kThumbnailFailedString) + pathFileName(file.path);
+        return false;
+    }
+    if (targetView && !targetView->findByValues(*query))
+        items_.addToCollection(item.get(), targetId);
+    if (isNew) {
+        added = true;
+        lastFoundPhoto_ = item;
+    }
+    return true;
+}
+
+void LibraryScanner::onTimer(uint32_t id) {
+    ui_.stopTimer(this, id);
+    if (id == messageTimer_) messageTimer_ = 0;
+    if (!pendingMessage_.empty()) ui_.messageText(pendingMessage_);
+    pendingMessage_.clear();
+}
+
+void LibraryScanner::fillFromFolder(int32_t targetId, const std::string& folder,
+                                    bool includeSubfolders, bool withTitle, bool withPictures) {
+    if (withTitle) {
+        const std::string title = formatText(text(kFillTitleString), {table_.name(targetId)});
+        scanFolders(&folder, includeSubfolders, targetId, &title, withPictures);
+    } else {
+        scanFolders(&folder, includeSubfolders, targetId, nullptr, true);
+    }
+}
+
+ItemStore* LibraryScanner::findOrCreateFolderCollection(const std::string& folder,
+                                                        bool includeSubfolders, bool rescan) {
+    const std::string name = folder + (includeSubfolders ? "#" : "");
+    UserCollectionList& list = table_.userCollections();
+    UserCollection* user = list.findByName(name);
+    const bool made = !user;
+    if (made) user = list.add(name, UserCollection::kFolder);
+    if (!user) return nullptr;
+    const int32_t id = CollectionTable::userCollectionId(list.indexOf(user));
+    if (made || rescan) {
+        if (!made) items_.purgeMissingFiles(id);
+        fillFromFolder(id, folder, includeSubfolders, false, true);
+    }
+    return table_.collection(id);
+}
+
+}  // namespace lh

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Counted.h"
+#include "core/StringList.h"
+#include "library/FolderCollector.h"
+#include "library/PhotoItem.h"
+#include "platform/TimerClient.h"
+
+namespace lh {
+
+class ApplicationConfig;
+class CollectionItems;
+class CollectionTable;
+class FolderWatcher;
+class ItemStore;
+class LibraryProgress;
+class LibraryUi;
+class SettingsAccess;
+class SortedItemView;
+class ThumbnailCache;
+
+// Finds photos in folders and brings them into the library. A scan walks
+// folders for files of the supported extensions (skipping the ignored folders
+// when the watch setting is on), adds the files the library does not know with
+// a thumbnail in the cache, and puts every file found into a target collection
+// too. The start-up scan walks the watch list, once per run, and tells the
+// watcher how many files each tree held.
+//
+// Ownership: the scanner owns the thumbnail cache it opens; thumbnailCache()
+// and lastFoundPhoto() stay valid until the next openThumbnailCache() or scan.
+// Every object given to the constructor must outlive the scanner.
+// Failures: a tree that cannot be walked adds nothing. A file that is no
+// readable photo is told in one message after the scan (a photo that was in
+// the library stays). A thumbnail that cannot be stored (a full disk) ends the
+// scan and purges the target of missing files; its message waits for a short
+// timer, so that it shows once the progress window is gone. Any other failure
+// while adding ends the scan with a message at once.
+// Threads: user-interface thread only; the timer comes through the program's
+// timer service.
+class LibraryScanner : public FolderCollector, public TimerClient {
+public:
+    static constexpr uint32_t kScanTitleString = 272;
+    static constexpr uint32_t kFillTitleString = 275;
+    static constexpr uint32_t kUndecodableString = 6008;
+    static constexpr uint32_t kThumbnailFailedString = 725;
+    static constexpr int32_t kThumbnailSide = 100;
+    static constexpr int32_t kThumbnailBlockSize = 3072;
+    static constexpr uint32_t kFailureMessageDelayMs = 50;
+
+    // `busy` is the library's one flag for a running job, shared with import.
+    LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
+                   FolderWatcher& watcher, SettingsAccess& settings,
+                   const ApplicationConfig* config, bool& busy);
+    // Stops the message timer.
+    ~LibraryScanner() override;
+    LibraryScanner(const LibraryScanner&) = delete;
+    LibraryScanner& operator=(const LibraryScanner&) = delete;
+
+    // Opens the cache of 100 by 100 thumbnails at `path`, first creating it.
+    // Throws Exception("Cannot open database").
+    void openThumbnailCache(const std::string& path);
+    void closeThumbnailCache();
+    // Null before openThumbnailCache.
+    ThumbnailCache* thumbnailCache() const { return thumbnailCache_.get(); }
+
+    // `folder` null scans the watch list (at most once per run); `targetId`
+    // kLibraryId adds to the library only, any other id also to that
+    // collection; `title` null means string kScanTitleString. True when at
+    // least one new photo came into the library. Refused (false) while a job
+    // of the library runs.
+    bool scanFolders(const std::string* folder, bool includeSubfolders, int32_t targetId,
+                     const std::string* title, bool withPictures);
+    // Scans `folder` into the collection, titled with string kFillTitleString
+    // and the collection's name when `withTitle`.
+    void fillFromFolder(int32_t targetId, const std::string& folder, bool includeSubfolders,
+                        bool withTitle, bool withPictures);
+    // The user collection of a disk folder ("#" appended to its name with
+    // subfolders), made and filled on first use; purged and filled again when
+    // `rescan`. Null when it cannot be made.
+    ItemStore* findOrCreateFolderCollection(const std::string& folder, bool includeSubfolders,
+                                            bool rescan);
+
+    // The files under `root` a scan would take, without adding them; stops
+    // early when `progress` is cancelled. Throws what the folder walk throws.
+    std::vector<FoundFile> collectFiles(const std::string& root, bool includeSubfolders,
+                                        const LibraryProgress* progress);
+
+    void setIgnoreFolders(const StringList& list);
+    static std::string myPicturesFolder();
+    // The newest photo the latest scan added; null when it added none.
+    PhotoItem* lastFoundPhoto() const { return lastFoundPhoto_.get(); }
+    // The extensions scans accept: the configuration's upload extensions,
+    // or jpg and jpeg without a configuration.
+    std::set<std::string> supportedExtensions() const;
+    // Whether this run's scan of the watch list (or an import) happened.
+    bool scanned() const { return scanned_; }
+    void setScanned() { scanned_ = true; }
+    const StringList& watchList() const { return watchList_; }
+
+    // Collects a found file unless its folder is ignored; false when the
+    // user cancelled the progress window.
+    bool onFileFound(const FoundFile& file) override;
+    // The delayed message of a failed scan.
+    void onTimer(uint32_t id) override;
+
+private:
+    void readScanSettings();
+    // The found files into the library (and the target): a new photo gets
+    // its record and thumbnail, and every found photo goes into the target.
+    bool addFoundFiles(int32_t targetId, const std::string& title, bool withPictures);
+    // One found file; false when the scan must end after it.
+    bool addFoundFile(const FoundFile& file, ItemStore* library, SortedItemView* libraryView,
+                      SortedItemView* targetView, int32_t targetId, LibraryProgress& progress,
+                      bool& added, std::vector<std::string>& undecodable);
+
+    CollectionTable& table_;
+    CollectionItems& items_;
+    LibraryUi& ui_;
+    FolderWatcher& watcher_;
+    SettingsAccess& settings_;
+    const ApplicationConfig* config_;
+    bool& busy_;
+    std::unique_ptr<ThumbnailCache> thumbnailCache_;
+    bool scanned_ = false;
+    // The progress window whose Cancel stops a walk; null when none.
+    const LibraryProgress* walkProgress_ = nullptr;
+    std::vector<FoundFile> foundFiles_;
+    // Files found under each watch-list root during the start-up scan,
+    // before the ignore list applies: the counts the watcher starts with.
+    int32_t rootCount_ = 0;
+    StringList watchList_{";"};
+    StringList ignoreList_{";"};
+    bool ignoreFlag_ = false;
+    std::string pendingMessage_;
+    uint32_t messageTimer_ = 0;
+    RefPtr<PhotoItem> lastFoundPhoto_;
+};
+
+}  // namespace lh

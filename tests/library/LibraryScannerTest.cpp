@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "PhotoLibraryFixtures.h"
+#include "library/ThumbnailCache.h"
+
+namespace lh {
+namespace {
+
+// While it lives, no file of this process may grow past `bytes`; a write
+// that would fails with EFBIG instead of killing the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uintmax_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    struct rlimit old_ {};
+    void (*previous_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// Takes every free block of the cache, so the next thumbnail needs the file
+// to grow. Call with a FileSizeLimit in place; answers the records added.
+int fillThumbnailCache(ThumbnailCache& cache) {
+    RecordDatabase& database = cache.database();
+    int added = 0;
+    while (added < 10000 && database.put(Uuid::create(), database.capacity(1))) ++added;
+    return added;
+}
+
+using LibraryScannerTest = ScanFixture;
+
+TEST_F(LibraryScannerTest, TheStartUpScanAddsNewPhotosWithThumbnailsOnce) {
+    const std::string a = photo("photos/a.JPG", 200, 150);
+    const std::string b = photo("photos/trip/b.jpeg", 200, 150);
+    junk("photos/.hidden/c.jpg");
+    photo("photos/.d.jpg");
+    photo("photos/e.lnk");
+    junk("photos/notes.txt");
+
+    EXPECT_TRUE(scanWatchList());
+    EXPECT_EQ(libraryPaths(store(166)), (std::vector<std::string>{a, b}));
+    for (int32_t i = 0; i < 2; ++i) {
+        RefPtr<PhotoItem> item = store(166)->getAt(i);
+        EXPECT_TRUE(library->thumbnailCache()->hasThumbnail(item.get()));
+        EXPECT_EQ(library->thumbnailCache()->thumbnailSize(item.get(), false), (DibSize{100, 75}));
+    }
+    ASSERT_NE(library->lastFoundPhoto(), nullptr);
+    ASSERT_EQ(ui.progress.size(), 1u);
+    EXPECT_EQ(ui.progress[0].title, resourceString(272));
+    EXPECT_EQ(ui.progress[0].range, 2);
+    EXPECT_EQ(ui.progress[0].positions, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(ui.progress[0].pictures, 2);
+    EXPECT_TRUE(ui.progress[0].closed);
+    EXPECT_EQ(ui.count("wait on"), ui.count("wait off"));
+
+    // The watch list is scanned once per run; a named folder always is.
+    photo("photos/f.jpg");
+    EXPECT_FALSE(scanWatchList());
+    EXPECT_EQ(store(166)->count(), 2);
+    const std::string folder = dir.file("photos");
+    EXPECT_TRUE(library->scanFolders(&folder, false, 166, nullptr, true));
+    EXPECT_EQ(store(166)->count(), 3);
+    EXPECT_FALSE(library->scanFolders(&folder, false, 166, nullptr, true));  // nothing new
+    EXPECT_EQ(library->lastFoundPhoto(), nullptr);
+}
+
+TEST_F(LibraryScannerTest, IgnoredFoldersAreSkippedOnlyWhenTheSettingSaysSo) {
+    struct Case {
+        bool watchIgnore;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, {"photos/a.jpg", "photos/skip/b.jpg", "photos/skip/sub/c.jpg"}},
+        // A subfolder of an ignored folder is not ignored.
+        {true, {"photos/a.jpg", "photos/skip/sub/c.jpg"}},
+    };
+    photo("photos/a.jpg");
+    photo("photos/skip/b.jpg");
+    photo("photos/skip/sub/c.jpg");
+    for (const Case& c : cases) {
+        TearDown();
+        fs::remove_all(dir.file("data"));
+        settings.strings["IgnoreFolders"] = "/elsewhere;" + dir.file("photos/skip");
+        settings.dwords["WatchIgnoreFolders"] = c.watchIgnore;
+        SetUp();
+        scanWatchList();
+        std::vector<std::string> expected;
+        for (const std::string& name : c.expected) expected.push_back(dir.file(name));
+        EXPECT_EQ(libraryPaths(store(166)), expected) << c.watchIgnore;
+    }
+}
+
+TEST_F(LibraryScannerTest, UnreadableFilesAreToldOnceAndOnlyNewOnesLeave) {
+    const std::string kept = photo("photos/kept.jpg");
+    ASSERT_TRUE(scanWatchList());
+    RefPtr<PhotoItem> known = store(166)->getAt(0);
+    library->setRating(known->id(), 3);
+    library->addToCollection(known.get(), 167);
+    // The known photo's file is now damaged (as while a camera still writes
+    // it), and its thumbnail is to be made again.
+    std::ofstream(kept) << "damaged";
+    ASSERT_TRUE(library->thumbnailCache()->invalidate(known.get()));
+    const std::string bad1 = junk("photos/bad1.jpg");
+    const std::string bad2 = junk("photos/sub/bad2.jpg");
+    const std::string good = photo("photos/good.jpg");
+
+    const std::string folder = dir.file("photos");
+    EXPECT_TRUE(library->scanFolders(&folder, true, 166, nullptr, true));
+    EXPECT_EQ(libraryPaths(store(166)), (std::vector<std::string>{good, kept}));
+    RefPtr<PhotoItem> again = store(166)->get(known->id());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->properties()->get("rating").toInt(), 3);
+    EXPECT_EQ(store(167)->count(), 1);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    for (const std::string& path : {bad1, bad2, kept})
+        EXPECT_NE(ui.texts[0].find("\n" + path), std::string::npos) << path;
+    EXPECT_EQ(ui.texts[0].find(good), std::string::npos);
+}
+
+TEST_F(LibraryScannerTest, FillingACollectionTwiceAddsEachPhotoOnce) {
+    photo("photos/a.jpg");
+    photo("photos/b.jpg");
+    const int32_t id = library->defaultCollectionId();
+    for (int round = 0; round < 2; ++round)
+        library->fillFromFolder(id, dir.file("photos"), false, true, false);
+    EXPECT_EQ(store(id)->count(), 2);
+    EXPECT_EQ(store(166)->count(), 2);
+    ASSERT_EQ(ui.progress.size(), 2u);
+    EXPECT_EQ(ui.progress[0].title.find(library->collectionName(id)) != std::string::npos, true);
+    EXPECT_FALSE(ui.progress[0].withPicture);
+}
+
+TEST_F(LibraryScannerTest, CancellingTheProgressWindowStopsTheScan) {
+    for (const char* name : {"photos/a.jpg", "photos/b.jpg", "photos/c.jpg"}) photo(name);
+    ui.cancelAt = 1;
+    scanWatchList();
+    EXPECT_EQ(store(166)->count(), 1);
+}
+
+TEST_F(LibraryScannerTest, AThumbnailThatCannotBeStoredStopsTheScanAndIsToldLater) {
+    const std::string a = photo("photos/a.jpg");
+    const std::string gone = photo("photos/gone.jpg");
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 167, nullptr, true));
+    ASSERT_EQ(store(167)->count(), 2);
+    store(167)->remove(itemOf(167, a)->id(), true);  // a.jpg is to be added again
+    fs::remove(gone);
+    const std::string b = photo("photos/b.jpg");
+    const std::string c = photo("photos/c.jpg");
+    ui.calls.clear();
+
+    const std::string cachePath = dir.file("data/" + resourceString(152));
+    const uintmax_t cacheSize = fs::file_size(cachePath);
+    bool added = true;
+    {
+        FileSizeLimit limit(cacheSize);
+        ASSERT_TRUE(limit.ok());
+        ASSERT_GT(fillThumbnailCache(*library->thumbnailCache()), 0);
+        added = library->scanFolders(&folder, false, 167, nullptr, true);
+    }
+    EXPECT_EQ(fs::file_size(cachePath), cacheSize);
+    // a.jpg came from the cache and went into the tray; b.jpg stopped the
+    // scan before reaching it, and c.jpg was never looked at.
+    EXPECT_FALSE(added);
+    EXPECT_EQ(libraryPaths(store(166)), (std::vector<std::string>{a, b, gone}));
+    EXPECT_EQ(libraryPaths(store(167)), (std::vector<std::string>{a})) << "purged, b not added";
+    EXPECT_FALSE(library->thumbnailCache()->hasThumbnail(itemOf(166, b).get()));
+    ASSERT_EQ(ui.progress.size(), 2u);
+    EXPECT_EQ(ui.progress[1].positions, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(ui.progress[1].closed);
+    EXPECT_EQ(library->lastFoundPhoto(), nullptr);
+
+    // The message waits for the library's 50 ms timer.
+    EXPECT_EQ(ui.count("timer 50"), 1);
+    EXPECT_TRUE(ui.texts.empty());
+    timers.advance(49);
+    EXPECT_TRUE(ui.texts.empty());
+    timers.advance(1);
+    EXPECT_EQ(ui.texts, (std::vector<std::string>{resourceString(725) + "b.jpg"}));
+    timers.advance(1000);
+    EXPECT_EQ(ui.texts.size(), 1u) << "told once";
+    EXPECT_EQ(timers.untilNext(), -1) << "the timer was stopped";
+
+    // With room again the next scan stores the thumbnails it left behind.
+    EXPECT_TRUE(library->scanFolders(&folder, false, 167, nullptr, true));
+    EXPECT_EQ(libraryPaths(store(167)), (std::vector<std::string>{a, b, c}));
+}
+
+TEST_F(LibraryScannerTest, AFailureWhileHandlingFoundFilesIsToldAtOnceWithoutAPurge) {
+    const std::string a = photo("photos/a.jpg");
+    const std::string b = photo("photos/b.jpg");
+    const std::string gone = photo("photos/gone.jpg");
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 166, nullptr, true));
+    library->addToCollection(itemOf(166, a).get(), 167);
+    library->addToCollection(itemOf(166, gone).get(), 167);
+    fs::remove(gone);
+    // b.jpg's stored thumbnail is damaged: reading it throws.
+    RecordHead* head = library->thumbnailCache()->database().get(itemOf(166, b)->id());
+    ASSERT_NE(head, nullptr);
+    std::memset(head->data() + ThumbnailCache::kHeaderSize, 0x5a,
+                size_t(head->dataSize - ThumbnailCache::kHeaderSize));
+    const std::string c = photo("photos/c.jpg");
+    ui.calls.clear();
+
+    EXPECT_FALSE(library->scanFolders(&folder, false, 167, nullptr, true));
+    EXPECT_EQ(ui.texts, (std::vector<std::string>{resourceString(725)}));
+    EXPECT_EQ(ui.count("timer 50"), 0);
+    EXPECT_EQ(libraryPaths(store(167)), (std::vector<std::string>{a, gone})) << "no purge";
+    EXPECT_EQ(libraryPaths(store(166)), (std::vector<std::string>{a, b, gone})) << "c not handled";
+    ASSERT_EQ(ui.progress.size(), 2u);
+    EXPECT_TRUE(ui.progress[1].closed);
+    EXPECT_EQ(ui.count("wait on"), ui.count("wait off"));
+    timers.advance(1000);
+    EXPECT_EQ(ui.texts.size(), 1u);
+}
+
+TEST_F(LibraryScannerTest, AFolderCollectionIsMadeOnceAndRescannedOnRequest) {
+    photo("photos/a.jpg");
+    ItemStore* made = library->findOrCreateFolderCollection(dir.file("photos"), true, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->count(), 1);
+    EXPECT_NE(library->userCollections().findByName(dir.file("photos") + "#"), nullptr);
+    photo("photos/b.jpg");
+    EXPECT_EQ(library->findOrCreateFolderCollection(dir.file("photos"), true, false)->count(), 1);
+    fs::remove(dir.file("photos/a.jpg"));
+    EXPECT_EQ(library->findOrCreateFolderCollection(dir.file("photos"), true, true)->count(), 1);
+}
+
+}  // namespace
+}  // namespace lh
