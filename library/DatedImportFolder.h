@@ -28,8 +28,9 @@ std::string freeImportFolderPath(const std::string& root, const std::string& fol
                                  const FileSystem& fileSystem = FileSystem::standard());
 
 // The import folder for `today`: under "DefaultImportFolder" (the user's
-// pictures folder when empty), named from "DefaultFolderName" (string 723
-// when empty, which is then written back) and the date by picture 389.
+// pictures folder when empty), named from "DefaultFolderName" (string
+// kDefaultFolderNameString when empty, which is then written back) and the date
+// by picture kImportDatePictureString.
 std::string chooseImportFolder(SettingsAccess& settings, const DateTime& today,
                                const FileSystem& fileSystem = FileSystem::standard());
 

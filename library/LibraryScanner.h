@@ -62,7 +62,8 @@ public:
     LibraryScanner(const LibraryScanner&) = delete;
     LibraryScanner& operator=(const LibraryScanner&) = delete;
 
-    // Opens the cache of 100 by 100 thumbnails at `path`, first creating it.
+    // Opens the cache of thumbnails kThumbnailSide pixels square at `path`,
+    // first creating it.
     // Throws Exception("Cannot open database").
     void openThumbnailCache(const std::string& path);
     void closeThumbnailCache();

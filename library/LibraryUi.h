@@ -15,12 +15,15 @@ class TimerClient;
 // tests record the calls.
 class LibraryUi {
 public:
-    // The answer of the task-query dialog (332).
+    static constexpr int32_t kTaskQueryDialog = 332;
+    static constexpr int32_t kTaskNameDialog = 333;
+
+    // The answer of the task-query dialog (kTaskQueryDialog).
     struct TaskQueryAnswer {
         bool ok = false;            // OK (go to the tray) rather than Cancel
         bool dontAskAgain = false;  // check box 580 ticked at closing
     };
-    // The answer of the new-pending-task dialog (333).
+    // The answer of the new-pending-task dialog (kTaskNameDialog).
     struct TaskNameAnswer {
         bool ok = false;
         std::string name;           // edit control 644
@@ -58,9 +61,9 @@ public:
     // Registers dialog `dialogId` as the main frame's current dialog; 0
     // unregisters it.
     virtual void setCurrentDialog(int32_t dialogId) = 0;
-    // Dialog 332: "the tray `trayName` holds `photoCount` photos".
+    // Dialog kTaskQueryDialog: "the tray `trayName` holds `photoCount` photos".
     virtual TaskQueryAnswer askTaskQuery(int32_t photoCount, const std::string& trayName) = 0;
-    // Dialog 333: a name for the task, at most `maxLength` characters,
+    // Dialog kTaskNameDialog: a name for the task, at most `maxLength` characters,
     // starting with `initialName`.
     virtual TaskNameAnswer askPendingTaskName(const std::string& initialName,
                                               int32_t maxLength) = 0;

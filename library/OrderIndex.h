@@ -20,7 +20,7 @@ public:
     static constexpr int32_t kHeaderSize = 32;
     static constexpr int32_t kNewCapacity = 100;
 
-    // Makes a new index file with room for 100 keys. False when the file
+    // Makes a new index file with room for kNewCapacity keys. False when the file
     // exists or cannot be written; a half-made file is removed again.
     static bool create(const std::string& path);
 

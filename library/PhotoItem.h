@@ -21,7 +21,7 @@ namespace lh {
 // object (nothing is renamed on disk).
 //
 // Listeners hear 0 when the file was refreshed, 1 when it moved, 2 when the
-// properties changed (and 128 from the library for membership changes).
+// properties changed (and kMembership from the library for membership changes).
 // User-interface thread only.
 class PhotoItem : public Counted {
 public:

@@ -18,8 +18,6 @@ namespace lh {
 
 namespace {
 
-constexpr int32_t kTaskQueryDialog = 332;
-constexpr int32_t kTaskNameDialog = 333;
 constexpr const char* kShowTaskQuery = "ShowTaskQueryDlg";
 constexpr const char* kShowNewPendingTask = "ShowNewPendingTaskDlg";
 
@@ -95,7 +93,7 @@ bool TrayTasks::queryPendingTasks(bool onlyChanged) {
 
         LibraryUi::TaskQueryAnswer answer;
         {
-            DialogRegistration registration(ui_, kTaskQueryDialog);
+            DialogRegistration registration(ui_, LibraryUi::kTaskQueryDialog);
             answer = ui_.askTaskQuery(store->count(), table_.name(tray));
         }
         if (answer.dontAskAgain) settings_.writeBool(kShowTaskQuery, false);
@@ -110,7 +108,7 @@ bool TrayTasks::queryPendingTasks(bool onlyChanged) {
             } else {
                 LibraryUi::TaskNameAnswer named;
                 {
-                    DialogRegistration registration(ui_, kTaskNameDialog);
+                    DialogRegistration registration(ui_, LibraryUi::kTaskNameDialog);
                     named = ui_.askPendingTaskName(
                         cutToCharacters(table_.name(tray), kTaskNameLimit), kTaskNameLimit);
                 }

@@ -41,8 +41,8 @@ struct OrderContext {
     CipherSetup cipher = {};
 };
 
-// One order being assembled from the photos of an order tray (167 prints and
-// photo CD, 105 web album, 103 e-mail), or, made for a tray id alone, the
+// One order being assembled from the photos of an order tray (kPrintsTray for
+// prints and photo CDs, kAlbumTray, kEmailTray), or, made for a tray id alone, the
 // reader of a finished order's report. User-interface thread only.
 class OrderJob {
 public:

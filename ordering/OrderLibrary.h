@@ -16,7 +16,7 @@ class PhotoItem;
 class OrderLibrary {
 public:
     virtual ~OrderLibrary() = default;
-    // The tray's collection (167 order prints, 105 web album, 103 e-mail), or
+    // The tray's collection (OrderJob::kPrintsTray, kAlbumTray, kEmailTray), or
     // null when it does not exist; never created here.
     virtual RefPtr<ItemCollection> tray(int32_t trayId) = 0;
     virtual void removeFromTray(int32_t trayId, PhotoItem* photo) = 0;

@@ -9,8 +9,9 @@ namespace lh {
 
 class PhotoLibrary;
 
-// The order job's view of the photo library: the three order trays (167
-// prints and photo CD, 105 web album, 103 e-mail) and nothing else. Any other
+// The order job's view of the photo library: the three order trays
+// (PhotoLibrary::kPrintsTray for prints and photo CDs, kWebAlbumTray,
+// kEmailTray) and nothing else. Any other
 // id answers no tray and removes nothing, so an order report can never take a
 // photo out of the library itself, whose removal moves the file to the trash.
 // User-interface thread only.

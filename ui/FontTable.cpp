@@ -9,7 +9,7 @@ namespace {
 constexpr int32_t kDotsPerInch = 96;
 constexpr size_t kMaxFaceBytes = 31;
 
-// size * 96 / 72 rounded half away from zero.
+// size * kDotsPerInch / 72 rounded half away from zero.
 int32_t pointsToPixels(int32_t points) {
     int64_t scaled = static_cast<int64_t>(points) * kDotsPerInch;
     return static_cast<int32_t>((scaled + 36) / 72);

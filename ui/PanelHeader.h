@@ -9,8 +9,9 @@
 namespace lh {
 
 // The heading row of a panel on white: the title image on the left, and on
-// the right an optional button 639 and the help button 461. Their commands go
-// on to the owner pane's handler (461 is the help command).
+// the right an optional button kExtraButton and the help button kHelpButton.
+// Their commands go on to the owner pane's handler (kHelpButton is the help
+// command).
 class PanelHeader : public ContainerElement {
 public:
     static constexpr int32_t kExtraButton = 639;

@@ -6,8 +6,8 @@
 
 namespace lh {
 
-// The base of the right-hand panels of the task panes: bitmap 178 tiled behind
-// everything, and a command handler that takes nothing itself, so every command
+// The base of the right-hand panels of the task panes: kBackgroundBitmap tiled
+// behind everything, and a command handler that takes nothing itself, so every command
 // of the panel's buttons goes on to the owner pane's handler.
 class SidePanel : public ContainerElement {
 public:

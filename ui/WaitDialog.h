@@ -10,7 +10,8 @@ class Dialog;
 class Window;
 
 // The please-wait window shown while an order file is written or an order is
-// prepared: dialog 892 of the resource library with its text in control 1056.
+// prepared: dialog kDialogId of the resource library with its text in control
+// kTextControl.
 //
 // There is no thread of its own: the window lives on the user-interface
 // thread, and work behind it runs there in steps, calling pump() between

@@ -24,7 +24,7 @@ public:
     void setCode(int32_t code) { code_ = code; }
     uint32_t textId() const { return textId_; }
     const std::string& text() const { return text_; }
-    // Keeps at most 511 bytes, never splitting a UTF-8 character.
+    // Keeps at most kTextRoom bytes, never splitting a UTF-8 character.
     void setText(const std::string& text);
     const std::string& detail() const { return detail_; }
     const std::string& faultCode() const { return faultCode_; }

@@ -15,11 +15,11 @@
 namespace lh {
 
 // The measuring half of the correction engine. Between begin and end the
-// caller adds up to 1999 images, each reduced to a thumbnail grid of 50 x 40
-// cells (40 x 50 for portraits). The end measures every grid (brightness,
-// colourfulness and local contrast per cell, statistics per picture zone and
-// per brightness band, the colour of near-neutral cells) and derives each
-// image's 13-value cast vector; `correctionFor` turns one into tone curves.
+// caller adds up to kMaxImages images, each reduced to a thumbnail grid of
+// kGridLong x kGridShort cells (kGridShort x kGridLong for portraits). The end measures every grid
+// (brightness, colourfulness and local contrast per cell, statistics per picture zone and per
+// brightness band, the colour of near-neutral cells) and derives each image's 13-value cast vector;
+// `correctionFor` turns one into tone curves.
 //
 // Channel order is blue, green, red. Measuring allocates nothing: the cell
 // planes and tables live in the object. Allocation failures while adding are
@@ -40,9 +40,10 @@ public:
     void begin(const AnalysisBlock& block, const CorrectionSettings& settings);
 
     // 0 accepted; 1 accepted but below 250 x 200 (200 x 250 for portraits);
-    // -1 below 50 x 40 (40 x 50); -2 kind or -3 wide differs from the block;
-    // -4 out of memory (every image of the analysis is dropped); -6 already
-    // 1999 images. `index` is written once the size check has passed.
+    // -1 below kGridLong x kGridShort (kGridShort x kGridLong for portraits);
+    // -2 kind or -3 wide differs from the block; -4 out of memory (every image
+    // of the analysis is dropped); -6 already kMaxImages images. `index` is
+    // written once the size check has passed.
     int addImage(const EngineImage& image, int32_t* index);
 
     // 1 when no image was added; -2 when `block` does not belong to this

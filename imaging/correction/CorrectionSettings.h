@@ -11,7 +11,7 @@ struct ParameterBlock {
     float q[24] = {};
 };
 
-// Everything that steers the correction engine: the 13 user parameters
+// Everything that steers the correction engine: the kParameterCount user parameters
 // p0 .. p12 (the knobs a caller turns), seven blocks of tuning constants and
 // six enable flags. Channel-indexed values follow the engine's order: 0 blue,
 // 1 green, 2 red.
@@ -40,7 +40,7 @@ public:
     // flag(1) .. flag(6).
     bool flag(int number) const { return flags_[number - 1] != 0; }
 
-    // Stores the 13 values clamped to their ranges; the three balances lose
+    // Stores the kParameterCount values clamped to their ranges; the three balances lose
     // their common mean first.
     void setParameters(const float values[kParameterCount]);
     const float* parameters() const { return p_; }

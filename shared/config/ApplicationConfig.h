@@ -272,7 +272,7 @@ public:
 
     // The file's last-write time, zero when it is missing.
     static FileTime fileWriteTime(const std::string& path);
-    // The file name in the program's data folder (string 269).
+    // The file name in the program's data folder (string kFileNameString).
     static std::string fileName();
 
 private:

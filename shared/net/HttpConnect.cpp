@@ -74,9 +74,9 @@ struct Upload {
     std::function<bool()> stop;
 };
 
-// Hands the bytes over in chunks of 10, reporting progress after each, so that
-// progress is fine-grained and an abort is seen between any two chunks,
-// however large the packets libcurl sends.
+// Hands the bytes over in chunks of kUploadChunk, reporting progress after
+// each, so that progress is fine-grained and an abort is seen between any two
+// chunks, however large the packets libcurl sends.
 size_t readUpload(char* buffer, size_t size, size_t count, void* user) {
     auto* upload = static_cast<Upload*>(user);
     const size_t room = size * count;

@@ -11,7 +11,8 @@ class OrderDefinition;
 
 // The numbered order files in the program's data folder, through which the
 // main program hands orders to the order wizard: "<title>N.<ext>" after the
-// model name of resource string 248, N from 1, the first free number taken.
+// model name of resource string kModelNameString, N from 1, the first free
+// number taken.
 //
 // A file is never seen half-written: FileSystem::replaceFile writes the whole
 // text to a temporary file in the same folder whose name the wizard's scan
