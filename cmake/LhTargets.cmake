@@ -22,6 +22,8 @@ endfunction()
 
 # lh_tests(NAME DIR LINK target...)
 # One GoogleTest program per test folder; every *.cpp in the folder is part of it.
+# Every program links the test-support library (headers "testsupport/...");
+# a folder's own helpers are included by their bare file names.
 function(lh_tests name)
   cmake_parse_arguments(ARG "" "DIR" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
@@ -29,8 +31,9 @@ function(lh_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} lh_testsupport GTest::gtest GTest::gmock
+                        GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     LH_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -5,15 +5,16 @@
 #include <ctime>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include "AcquireTestSupport.h"
 #include "acquire/JpegPictureFile.h"
 #include "acquire/JpegSegmentIndex.h"
 #include "acquire/PictureFile.h"
 #include "core/Exception.h"
-#include "support/TempDir.h"
-#include "support/WriteFaults.h"
-#include "tests/acquire/AcquireTestSupport.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WriteFaults.h"
 
 namespace lh {
 namespace {
@@ -108,9 +109,8 @@ int xmpSegments(const std::string& jpeg, std::vector<int>* positions = nullptr) 
     return n;
 }
 
-std::string exiftoolTag(const TempDir& dir, const std::string& tag, const std::string& file) {
-    std::string out =
-        toolOutput({"exiftool", "-s", "-s", "-s", "-" + tag, file}, dir.file("out.txt"));
+std::string exiftoolTag(const std::string& tag, const std::string& file) {
+    std::string out = toolOutput({"exiftool", "-s", "-s", "-s", "-" + tag, file});
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
@@ -391,8 +391,8 @@ TEST(JpegXmp, SettingTwiceLeavesOnePacketAfterTheFirstSegmentAndKeepsTheRest) {
     ASSERT_TRUE(picture.readPictureMetadata(&date, &xmp));
     EXPECT_EQ(xmp, second);
     EXPECT_EQ(date, utcSeconds(2004, 5, 17, 12, 3, 59));
-    EXPECT_EQ(exiftoolTag(dir, "XMP-dc:Title", jpeg), "Second title");
-    EXPECT_EQ(exiftoolTag(dir, "IFD0:ModifyDate", jpeg), "2004:05:17 14:03:59");
+    EXPECT_EQ(exiftoolTag("XMP-dc:Title", jpeg), "Second title");
+    EXPECT_EQ(exiftoolTag("IFD0:ModifyDate", jpeg), "2004:05:17 14:03:59");
     {
         JpegSegmentIndex index;
         index.build(jpeg);
@@ -406,7 +406,7 @@ TEST(JpegXmp, SettingTwiceLeavesOnePacketAfterTheFirstSegmentAndKeepsTheRest) {
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"out.txt", "set.jpg", "set.jpg.ppm"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"set.jpg", "set.jpg.ppm"}));
 }
 
 TEST(JpegXmp, EmptyTextRemovesEveryPacket) {

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "AcquireTestSupport.h"
 #include "acquire/JpegPictureFile.h"
 #include "acquire/JpegSegmentIndex.h"
 #include "acquire/PictureFile.h"
 #include "acquire/TiffPictureFile.h"
 #include "core/Exception.h"
-#include "support/TempDir.h"
-#include "tests/acquire/AcquireTestSupport.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -48,8 +48,8 @@ std::string makeJpeg(const TempDir& dir, const std::string& name, int width, int
     return jpeg;
 }
 
-std::string exiftoolTag(const TempDir& dir, const std::string& tag, const std::string& file) {
-    std::string value = toolOutput({"exiftool", "-s3", "-" + tag, file}, dir.file("out.txt"));
+std::string exiftoolTag(const std::string& tag, const std::string& file) {
+    std::string value = toolOutput({"exiftool", "-s3", "-" + tag, file});
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
 }
@@ -251,9 +251,9 @@ TEST(JpegPicture, RotationTurnsTheFileKeepsItsExifAndReloads) {
     EXPECT_EQ(w, 24);
     EXPECT_EQ(h, 32);
     EXPECT_EQ(pictureFileSize(file), (DibSize{48, 64}));
-    EXPECT_EQ(exiftoolTag(dir, "IFD0:ModifyDate", file), "2004:05:17 14:03:59");
-    EXPECT_EQ(exiftoolTag(dir, "IFD0:Artist", file), "Field Team");
-    EXPECT_EQ(filesIn(dir.path()), 2u);  // the picture and exiftool's output: no temporary left
+    EXPECT_EQ(exiftoolTag("IFD0:ModifyDate", file), "2004:05:17 14:03:59");
+    EXPECT_EQ(exiftoolTag("IFD0:Artist", file), "Field Team");
+    EXPECT_EQ(filesIn(dir.path()), 1u);  // only the picture: no temporary left
 
     EXPECT_EQ(thrown([&] { picture.rotatePictureFile(45); }), "Angle not supported");
     EXPECT_EQ(pictureFileSize(file), (DibSize{48, 64}));
@@ -350,10 +350,10 @@ TEST(JpegPicture, SavingKeepsTheSourcesMetadataInPlaceOfTheEncodersOwn) {
     EXPECT_EQ(std::count(list.begin(), list.end(), 0xE1), 2);
     EXPECT_EQ(std::count(list.begin(), list.end(), 0xED), 1);
     EXPECT_EQ(std::count(list.begin(), list.end(), 0xFE), 1);
-    EXPECT_EQ(exiftoolTag(dir, "IFD0:ModifyDate", out), "2004:05:17 14:03:59");
-    EXPECT_EQ(exiftoolTag(dir, "Title", out), "Harbour");
-    EXPECT_EQ(exiftoolTag(dir, "Comment", out), "kept note");
-    EXPECT_EQ(exiftoolTag(dir, "Keywords", out), "pier");
+    EXPECT_EQ(exiftoolTag("IFD0:ModifyDate", out), "2004:05:17 14:03:59");
+    EXPECT_EQ(exiftoolTag("Title", out), "Harbour");
+    EXPECT_EQ(exiftoolTag("Comment", out), "kept note");
+    EXPECT_EQ(exiftoolTag("Keywords", out), "pier");
     EXPECT_EQ(pictureFileSize(out), (DibSize{32, 24}));
     int64_t date = 0;
     std::string xmp;
@@ -366,7 +366,7 @@ TEST(JpegPicture, SavingKeepsTheSourcesMetadataInPlaceOfTheEncodersOwn) {
     list = markers(out);
     EXPECT_EQ(list[0], 0xE0);
     EXPECT_EQ(list[1], 0xFE);
-    EXPECT_EQ(exiftoolTag(dir, "Comment", out), "only a note");
+    EXPECT_EQ(exiftoolTag("Comment", out), "only a note");
 
     // Without metadata to keep the encoder's stream is written as it is.
     std::vector<uint8_t> encoded = picture.encodeJpeg(85);
@@ -377,7 +377,7 @@ TEST(JpegPicture, SavingKeepsTheSourcesMetadataInPlaceOfTheEncodersOwn) {
 
     // The source itself may be the target.
     picture.save(camera, camera, 85);
-    EXPECT_EQ(exiftoolTag(dir, "IFD0:ModifyDate", camera), "2004:05:17 14:03:59");
+    EXPECT_EQ(exiftoolTag("IFD0:ModifyDate", camera), "2004:05:17 14:03:59");
     EXPECT_EQ(pictureFileSize(camera), (DibSize{32, 24}));
 
     std::string damaged = dir.file("damaged.jpg");

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include "AcquireTestSupport.h"
 #include "acquire/PictureFile.h"
 #include "acquire/TiffPictureFile.h"
 #include "core/Exception.h"
-#include "support/TempDir.h"
-#include "tests/acquire/AcquireTestSupport.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "core/DateFormat.h"
 #include "imaging/DibWalker.h"
-#include "imaging/JpegTestSupport.h"
 #include "library/ItemStore.h"
-#include "library/LibraryTestKit.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
@@ -20,14 +19,16 @@
 #include "platform/ManualClock.h"
 #include "platform/ManualTimerBackend.h"
 #include "resources/ResourceLibrary.h"
-#include "support/TempDir.h"
+#include "testsupport/ImagingTestSupport.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 #include "ui/CountButton.h"
 #include "ui/NavigatorHost.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
 #include "ui/ResourceCursors.h"
 #include "ui/TextLabel.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {
@@ -78,7 +79,7 @@ struct TasksPaneFixture : ::testing::Test {
     RefPtr<PhotoItem> newPhoto() {
         fs::create_directories(dir.file("photos"));
         const std::string path = dir.file("photos/p" + std::to_string(++photoCount) + ".jpg");
-        test::writeJpeg(path, 160, 120);
+        test::writePhoto(path, 160, 120);
         return RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), path));
     }
     // A task of `tray` a day newer than the last one, holding `photos` photos
@@ -291,8 +292,8 @@ TEST_F(TasksPaneFixture, ThePrintsRowGoesToOrderPrintsOnceTheTrayHoldsPhotos) {
 
 TEST_F(TasksPaneFixture, ThePrintsRowLetsTheUserFillTheTray) {
     fs::create_directories(dir.file("chosen"));
-    test::writeJpeg(dir.file("chosen/one.jpg"), 64, 48);
-    test::writeJpeg(dir.file("chosen/two.jpg"), 64, 48);
+    test::writePhoto(dir.file("chosen/one.jpg"), 64, 48);
+    test::writePhoto(dir.file("chosen/two.jpg"), 64, 48);
     ui.sourceChoice.kind = LibraryUi::SourceChoice::kFolder;
     ui.sourceChoice.folder = dir.file("chosen");
     pane->rebuild();

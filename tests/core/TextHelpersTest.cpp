@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/CommaLocale.h"
+#include "testsupport/CommaLocale.h"
 
 namespace lh {
 namespace {

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 
-#include "ImagingTestSupport.h"
 #include "core/Exception.h"
 #include "imaging/RotateOp.h"
+#include "testsupport/ImagingTestSupport.h"
 
 namespace lh {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ImagingTestSupport.h"
 #include "core/Exception.h"
 #include "imaging/DibMask.h"
+#include "testsupport/ImagingTestSupport.h"
 
 namespace lh {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ImagingTestSupport.h"
 #include "core/Exception.h"
 #include "imaging/CropOp.h"
 #include "imaging/DibMask.h"
@@ -10,6 +9,7 @@
 #include "imaging/ResizeOp.h"
 #include "imaging/RotateOp.h"
 #include "imaging/TintOp.h"
+#include "testsupport/ImagingTestSupport.h"
 
 namespace lh {
 namespace {

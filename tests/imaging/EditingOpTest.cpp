@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "ImagingTestSupport.h"
 #include "core/Exception.h"
 #include "imaging/CropOp.h"
 #include "imaging/DibMask.h"
@@ -12,6 +11,7 @@
 #include "imaging/RotateOp.h"
 #include "imaging/TintOp.h"
 #include "imaging/UndoOp.h"
+#include "testsupport/ImagingTestSupport.h"
 
 namespace lh {
 namespace {

@@ -6,23 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "JpegTestSupport.h"
 #include "core/Exception.h"
 #include "imaging/BufferDib.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCompressor.h"
 #include "imaging/MemoryDib.h"
-#include "platform/TempFolder.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
+#include "testsupport/ImagingTestSupport.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
 
-using test::readBytes;
-using test::writeBytes;
-using test::writeJpeg;
+using test::writePhoto;
 
 std::vector<uint8_t> encoded(int32_t width, int32_t height, int quality = 90) {
-    RefPtr<Dib> image = test::makeImage(width, height, 3, test::smooth);
+    RefPtr<Dib> image = test::makeImage(width, height, 3, test::smoothColour);
     JpegCodec codec;
     codec.setQuality(quality);
     std::vector<uint8_t> buffer(size_t(width) * height * 3 + 4096);
@@ -77,11 +78,11 @@ TEST(JpegCodecDecode, GivesTheReducedSizeAndTheFullSize) {
         {640, 480, 119, 159, 160, 120},
         {640, 480, 120, 160, 320, 240},  // 160.5 / 640 is just over 1/4
     };
-    TempFolder dir;
+    TempDir dir;
     JpegCodec codec;
     for (const Case& c : cases) {
         const std::string path = dir.file("p.jpg");
-        writeJpeg(path, c.w, c.h);
+        writePhoto(path, c.w, c.h);
         DibSize full{-1, -1};
         RefPtr<Dib> image = codec.decodeFile(path, &full, c.heightLimit, c.widthLimit);
         const std::string which = std::to_string(c.w) + "x" + std::to_string(c.h);
@@ -94,7 +95,7 @@ TEST(JpegCodecDecode, GivesTheReducedSizeAndTheFullSize) {
 }
 
 TEST(JpegCodecDecode, RoundTripStaysCloseToTheImage) {
-    RefPtr<Dib> image = test::makeImage(64, 48, 3, test::smooth);
+    RefPtr<Dib> image = test::makeImage(64, 48, 3, test::smoothColour);
     std::vector<uint8_t> buffer(64 * 1024);
     JpegCodec codec;
     const int32_t n = codec.encodeMemory(*image, buffer.data(), int32_t(buffer.size()));
@@ -112,7 +113,7 @@ TEST(JpegCodecDecode, RoundTripStaysCloseToTheImage) {
 }
 
 TEST(JpegCodecDecode, ADarkPhotoDecodesAtTheReducedSize) {
-    TempFolder dir;
+    TempDir dir;
     RefPtr<Dib> black = test::makeImage(1600, 1200, 3, [](int32_t, int32_t) { return 0u; });
     JpegCodec codec;
     codec.encodeFile(*black, dir.file("night.jpg"));
@@ -123,8 +124,8 @@ TEST(JpegCodecDecode, ADarkPhotoDecodesAtTheReducedSize) {
 }
 
 TEST(JpegCodecDecode, GreyFileGivesEqualColourChannels) {
-    TempFolder dir;
-    RefPtr<Dib> image = test::makeImage(40, 30, 3, test::smooth);
+    TempDir dir;
+    RefPtr<Dib> image = test::makeImage(40, 30, 3, test::smoothColour);
     JpegCompressor writer;
     std::vector<uint8_t> grey(40 * 30);
     for (int i = 0; i < 40 * 30; ++i) grey[size_t(i)] = uint8_t(i * 7);
@@ -146,9 +147,9 @@ TEST(JpegCodecDecode, GreyFileGivesEqualColourChannels) {
 }
 
 TEST(JpegCodecInfo, ColourKindFollowsTheChannelCount) {
-    TempFolder dir;
-    writeJpeg(dir.file("colour.jpg"), 33, 17);
-    RefPtr<Dib> bgra = test::makeImage(20, 10, 4, test::smooth);
+    TempDir dir;
+    writePhoto(dir.file("colour.jpg"), 33, 17);
+    RefPtr<Dib> bgra = test::makeImage(20, 10, 4, test::smoothColour);
     JpegCodec codec;
     codec.encodeFile(*bgra, dir.file("four.jpg"));
     codec.setQuality(75);
@@ -177,10 +178,10 @@ TEST(JpegCodecInfo, ColourKindFollowsTheChannelCount) {
 
 TEST(JpegCodecFourChannels, RoundTripKeepsColourAndFourthChannel) {
     // Opaque pixels come back as they were, within JPEG's loss.
-    RefPtr<Dib> image = test::makeImage(48, 32, 4, test::smooth);
+    RefPtr<Dib> image = test::makeImage(48, 32, 4, test::smoothColour);
     uint8_t* bits = image->bits();
     for (int32_t i = 0; i < 48 * 32; ++i) bits[i * 4 + 3] = 255;
-    TempFolder dir;
+    TempDir dir;
     JpegCodec codec;
     codec.encodeFile(*image, dir.file("four.jpg"));
     DibSize full;
@@ -209,7 +210,7 @@ TEST(JpegCodecFourChannels, ColoursComeOutMultipliedByTheFourthChannel) {
 }
 
 TEST(JpegCodecEncode, RefusesEightBitImagesAndWritesNothing) {
-    TempFolder dir;
+    TempDir dir;
     RefPtr<Dib> mask(new MemoryDib(8, 8));
     JpegCodec codec;
     EXPECT_EQ(exceptionText([&] { codec.encodeFile(*mask, dir.file("mask.jpg")); }),
@@ -230,7 +231,7 @@ TEST(JpegCodecEncode, TooSmallBufferGivesZeroAndNoThrow) {
     std::vector<uint8_t> big(64 * 1024);
     const int32_t n = codec.encodeMemory(*image, big.data(), int32_t(big.size()));
     ASSERT_GT(n, 100);
-    TempFolder dir;
+    TempDir dir;
     EXPECT_EQ(codec.encodeFile(*image, dir.file("same.jpg")), n);
     big.resize(size_t(n));
     EXPECT_EQ(readBytes(dir.file("same.jpg")), big);
@@ -243,10 +244,11 @@ TEST(JpegCodecEncode, QualityChangesTheBytes) {
 }
 
 TEST(JpegCodecEncode, UsesTwoByTwoColourSampling) {
-    TempFolder dir;
+    TempDir dir;
     writeBytes(dir.file("s.jpg"), encoded(32, 32));
     std::string out;
-    ASSERT_EQ(test::runTool({"exiftool", "-s3", "-YCbCrSubSampling", dir.file("s.jpg")}, &out), 0);
+    ASSERT_EQ(ChildProcess::run({"exiftool", "-s3", "-YCbCrSubSampling", dir.file("s.jpg")}, &out),
+              0);
     EXPECT_NE(out.find("4:2:0 (2 2)"), std::string::npos) << out;
 }
 
@@ -291,7 +293,7 @@ TEST(JpegCodecDecode, BadInputGivesItsErrorAndNoPicture) {
         {"unknown component count", damaged([](auto& b) { b[find(b, 0xFF, 0xC0) + 9] = 2; }),
          "Cannot read JPEG header"},
     };
-    TempFolder dir;
+    TempDir dir;
     JpegCodec codec;
     for (const Case& c : cases) {
         DibSize full{7, 7};

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
-#include "JpegTestSupport.h"
 #include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegCompressor.h"
@@ -19,15 +19,15 @@
 #include "imaging/JpegTransformer.h"
 #include "imaging/ResizeOp.h"
 #include "imaging/RotateOp.h"
-#include "platform/TempFolder.h"
-#include "support/WriteFaults.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
+#include "testsupport/ImagingTestSupport.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WriteFaults.h"
 
 namespace lh {
 namespace {
-
-using test::readBytes;
-using test::runTool;
-using test::writeBytes;
 
 std::set<std::string> namesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -45,7 +45,7 @@ std::vector<JpegMarker> markersOf(const std::vector<uint8_t>& bytes) {
 
 // A JPEG with a comment and an application marker of our own.
 void writeMarkedJpeg(const std::string& path, int32_t width, int32_t height) {
-    RefPtr<Dib> image = test::makeImage(width, height, 3, test::smooth);
+    RefPtr<Dib> image = test::makeImage(width, height, 3, test::smoothColour);
     JpegCompressor writer;
     const std::string comment = "taken at the lake";
     writer.setMarkers({{0xFE, {comment.begin(), comment.end()}}, {0xE9, {1, 2, 3, 4, 5}}});
@@ -56,7 +56,7 @@ void writeMarkedJpeg(const std::string& path, int32_t width, int32_t height) {
 
 std::string exifTag(const std::string& path, const std::string& tag) {
     std::string out;
-    runTool({"exiftool", "-s3", "-" + tag, path}, &out);
+    ChildProcess::run({"exiftool", "-s3", "-" + tag, path}, &out);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
@@ -125,11 +125,11 @@ Coefficients turned(const Coefficients& source, int angle) {
 }
 
 TEST(JpegRotate, TurnsTheCoefficientsExactly) {
-    TempFolder dir;
+    TempDir dir;
     JpegCodec codec;
     for (int angle : {90, 180, 270}) {
         const std::string path = dir.file("photo.jpg");
-        test::writeJpeg(path, 64, 48, 95);  // whole 16 x 16 blocks: nothing trimmed
+        test::writePhoto(path, 64, 48, 95);  // whole 16 x 16 blocks: nothing trimmed
         const Coefficients before = coefficientsOf(readBytes(path));
         RefPtr<RotateOp> rotate(new RotateOp(angle));
         ASSERT_TRUE(codec.transformLossless(path, rotate.get())) << angle;
@@ -138,11 +138,11 @@ TEST(JpegRotate, TurnsTheCoefficientsExactly) {
 }
 
 TEST(JpegRotate, MatchesTheDecodedPictureTurned) {
-    TempFolder dir;
+    TempDir dir;
     JpegCodec codec;
     for (int angle : {90, 180, 270}) {
         const std::string path = dir.file("photo.jpg");
-        test::writeJpeg(path, 64, 48, 95);
+        test::writePhoto(path, 64, 48, 95);
         DibSize full;
         RefPtr<Dib> before = codec.decodeFile(path, &full, 0, 0);
         RefPtr<RotateOp> rotate(new RotateOp(angle));
@@ -163,11 +163,11 @@ TEST(JpegRotate, TrimsPartialEdgeBlocks) {
     };
     // 70 x 50 with 16 x 16 blocks: the edges that would move inwards are cut.
     const Case cases[] = {{90, {48, 70}}, {180, {64, 48}}, {270, {50, 64}}};
-    TempFolder dir;
+    TempDir dir;
     JpegCodec codec;
     for (const Case& c : cases) {
         const std::string path = dir.file("odd.jpg");
-        test::writeJpeg(path, 70, 50);
+        test::writePhoto(path, 70, 50);
         RefPtr<RotateOp> rotate(new RotateOp(c.angle));
         ASSERT_TRUE(codec.transformLossless(path, rotate.get()));
         DibSize size;
@@ -177,11 +177,11 @@ TEST(JpegRotate, TrimsPartialEdgeBlocks) {
 }
 
 TEST(JpegRotate, KeepsEveryMarker) {
-    TempFolder dir;
+    TempDir dir;
     const std::string path = dir.file("marked.jpg");
     writeMarkedJpeg(path, 64, 48);
-    ASSERT_EQ(runTool({"exiftool", "-q", "-overwrite_original", "-Artist=Lumen Tester",
-                       "-Make=Lighthouse", path}),
+    ASSERT_EQ(ChildProcess::run({"exiftool", "-q", "-overwrite_original", "-Artist=Lumen Tester",
+                                 "-Make=Lighthouse", path}),
               0);
     const std::vector<JpegMarker> before = markersOf(readBytes(path));
     ASSERT_GE(before.size(), 4u);  // JFIF, Exif, comment, ours
@@ -200,11 +200,12 @@ TEST(JpegRotate, KeepsEveryMarker) {
 
 TEST(JpegRotate, CameraExifGetsTheTurnedSize) {
     // Camera files start with the Exif block: libjpeg then fixes its sizes.
-    TempFolder dir;
+    TempDir dir;
     const std::string path = dir.file("camera.jpg");
-    test::writeJpeg(path, 64, 48);
-    ASSERT_EQ(runTool({"exiftool", "-q", "-overwrite_original", "-JFIF:all=", "-Make=Lighthouse",
-                       "-ExifImageWidth=64", "-ExifImageHeight=48", path}),
+    test::writePhoto(path, 64, 48);
+    ASSERT_EQ(ChildProcess::run({"exiftool", "-q", "-overwrite_original",
+                                 "-JFIF:all=", "-Make=Lighthouse", "-ExifImageWidth=64",
+                                 "-ExifImageHeight=48", path}),
               0);
     ASSERT_EQ(markersOf(readBytes(path)).front().code, 0xE1);
     JpegCodec codec;
@@ -216,9 +217,9 @@ TEST(JpegRotate, CameraExifGetsTheTurnedSize) {
 }
 
 TEST(JpegRotate, KeepsModificationTimeAndPermissions) {
-    TempFolder dir;
+    TempDir dir;
     const std::string path = dir.file("old.jpg");
-    test::writeJpeg(path, 64, 48);
+    test::writePhoto(path, 64, 48);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const timespec times[2] = {{1100000000, 250}, {1000000000, 123456789}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -247,12 +248,12 @@ TEST(JpegRotate, DamagedDataLeavesThePhotoAndNoTemporaryFile) {
              b[b.size() / 2 + 201] = 0xD9;
          }},
     };
-    TempFolder dir;
+    TempDir dir;
     JpegCodec codec;
     RefPtr<RotateOp> rotate(new RotateOp(90));
     for (const Case& c : cases) {
         const std::string path = dir.file("bad.jpg");
-        test::writeJpeg(path, 160, 120);
+        test::writePhoto(path, 160, 120);
         std::vector<uint8_t> bytes = readBytes(path);
         c.damage(bytes);
         writeBytes(path, bytes);
@@ -263,9 +264,9 @@ TEST(JpegRotate, DamagedDataLeavesThePhotoAndNoTemporaryFile) {
 }
 
 TEST(JpegRotate, FilesLeftBesideThePhotoAreNeverTaken) {
-    TempFolder dir;
+    TempDir dir;
     const std::string path = dir.file("photo.jpg");
-    test::writeJpeg(path, 64, 48);
+    test::writePhoto(path, 64, 48);
     // What a crash of an earlier turn may have left under the old fixed name.
     const std::vector<uint8_t> leftover(100000, 0x55);
     writeBytes(path + ".tempForRotate", leftover);
@@ -280,9 +281,9 @@ TEST(JpegRotate, FilesLeftBesideThePhotoAreNeverTaken) {
 }
 
 TEST(JpegRotate, RefusesAndKeepsEverythingOnBadRequests) {
-    TempFolder dir;
+    TempDir dir;
     const std::string path = dir.file("photo.jpg");
-    test::writeJpeg(path, 64, 48);
+    test::writePhoto(path, 64, 48);
     const std::vector<uint8_t> original = readBytes(path);
     JpegCodec codec;
 
@@ -330,9 +331,9 @@ TEST(JpegRotate, RefusesAndKeepsEverythingOnBadRequests) {
 // a result the library called good but that would not show in full can never
 // replace a photo.
 TEST(JpegRotate, OnlyATurnThatDecodesWholeAtTheTurnedSizePasses) {
-    TempFolder dir;
+    TempDir dir;
     auto turned = [&](int32_t width, int32_t height) {
-        test::writeJpeg(dir.file("source.jpg"), width, height);
+        test::writePhoto(dir.file("source.jpg"), width, height);
         const std::vector<uint8_t> source = readBytes(dir.file("source.jpg"));
         std::vector<uint8_t> out;
         JpegTransformer transformer;

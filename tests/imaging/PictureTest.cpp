@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ImagingTestSupport.h"
 #include "imaging/CropOp.h"
 #include "imaging/DibMask.h"
 #include "imaging/EditSession.h"
 #include "imaging/FitFactor.h"
 #include "imaging/ImageCanvas.h"
 #include "imaging/RotateOp.h"
+#include "testsupport/ImagingTestSupport.h"
 
 namespace lh {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "library/FolderCollector.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

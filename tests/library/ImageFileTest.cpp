@@ -1,5 +1,6 @@
 #include "library/ImageFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,14 +11,15 @@
 #include "core/Exception.h"
 #include "core/Uuid.h"
 #include "imaging/JpegCodec.h"
-#include "imaging/JpegTestSupport.h"
 #include "imaging/RotateOp.h"
 #include "library/GlobalJpegCodec.h"
 #include "library/ItemFactory.h"
 #include "library/ItemKindQuery.h"
 #include "library/PhotoItem.h"
 #include "platform/FileSystem.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -51,7 +53,7 @@ struct RefusingQuery : ItemKindQuery {
 
 TEST(ImageFile, DefaultFactoryMakesImageFilesWithTheOneCodec) {
     TempDir dir;
-    test::writeJpeg(dir.file("a.jpg"), 64, 48);
+    test::writePhoto(dir.file("a.jpg"), 64, 48);
     RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), dir.file("a.jpg")));
     auto* file = dynamic_cast<ImageFile*>(item->source());
     ASSERT_NE(file, nullptr);
@@ -63,11 +65,11 @@ TEST(ImageFile, DefaultFactoryMakesImageFilesWithTheOneCodec) {
 TEST(ImageFile, RenamedAndDatedPhotoStaysAPictureOfItsItem) {
     TempDir dir;
     const std::string path = dir.file("IMG_0001.jpg");
-    test::writeJpeg(path, 64, 48);
+    test::writePhoto(path, 64, 48);
     const timespec times[2] = {{0, UTIME_OMIT},
                                {946728000, 0}};  // 2000-01-01 noon UTC, before its birth
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    test::writeJpeg(dir.file("holiday.jpg"), 8, 8);  // the name is taken
+    test::writePhoto(dir.file("holiday.jpg"), 8, 8);  // the name is taken
     RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
     ImageSource* source = item->source();
     EXPECT_EQ(source->date().year, 2000);
@@ -97,7 +99,7 @@ TEST(ImageFile, PictureDecodesAtTheLimitsAndLearnsTheFullSize) {
     };
     TempDir dir;
     const std::string path = dir.file("p.jpg");
-    test::writeJpeg(path, 640, 480);
+    test::writePhoto(path, 640, 480);
     JpegCodec codec;
     for (const Case& c : cases) {
         RefPtr<ImageFile> file = fileFor(path, &codec);
@@ -131,7 +133,7 @@ TEST(ImageFile, ThumbnailFitsTheBoxAsNamed) {
     JpegCodec codec;
     for (const Case& c : cases) {
         const std::string path = dir.file("t.jpg");
-        test::writeJpeg(path, c.fileWidth, c.fileHeight);
+        test::writePhoto(path, c.fileWidth, c.fileHeight);
         RefPtr<ImageFile> file = fileFor(path, &codec);
         RefPtr<Picture> thumb = file->thumbnail(c.boxWidth, c.boxHeight);
         ASSERT_TRUE(thumb) << c.fileWidth << "x" << c.fileHeight;
@@ -143,13 +145,13 @@ TEST(ImageFile, ThumbnailFitsTheBoxAsNamed) {
 
 TEST(ImageFile, UnreadableFilesGiveNoPicture) {
     TempDir dir;
-    test::writeBytes(dir.file("text.jpg"), {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    writeBytes(dir.file("text.jpg"), {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     std::vector<uint8_t> truncated;
     {
-        test::writeJpeg(dir.file("whole.jpg"), 200, 150);
-        truncated = test::readBytes(dir.file("whole.jpg"));
+        test::writePhoto(dir.file("whole.jpg"), 200, 150);
+        truncated = readBytes(dir.file("whole.jpg"));
         truncated.resize(truncated.size() / 2);
-        test::writeBytes(dir.file("half.jpg"), truncated);
+        writeBytes(dir.file("half.jpg"), truncated);
     }
     JpegCodec codec;
     for (const char* name : {"text.jpg", "half.jpg", "missing.jpg"}) {
@@ -166,7 +168,7 @@ TEST(ImageFile, UnreadableFilesGiveNoPicture) {
 
 TEST(ImageFile, PixelSizeLetsTheCodecFailureThrough) {
     TempDir dir;
-    test::writeBytes(dir.file("text.jpg"), {'x', 'y', 'z'});
+    writeBytes(dir.file("text.jpg"), {'x', 'y', 'z'});
     JpegCodec codec;
     RefPtr<ImageFile> file = fileFor(dir.file("text.jpg"), &codec);
     try {
@@ -180,13 +182,13 @@ TEST(ImageFile, PixelSizeLetsTheCodecFailureThrough) {
 TEST(ImageFile, RefreshForgetsThePixelSizeAndTellsListeners) {
     TempDir dir;
     const std::string path = dir.file("r.jpg");
-    test::writeJpeg(path, 64, 48);
+    test::writePhoto(path, 64, 48);
     JpegCodec codec;
     RefPtr<ImageFile> file = fileFor(path, &codec);
     CodeRecorder recorder;
     file->listeners().add(&recorder);
     EXPECT_EQ(file->pixelSize(), (DibSize{64, 48}));
-    test::writeJpeg(path, 32, 16);
+    test::writePhoto(path, 32, 16);
     EXPECT_EQ(file->pixelSize(), (DibSize{64, 48}));
     file->refresh();
     EXPECT_EQ(recorder.codes, std::vector<int32_t>{ImageSource::kRefreshed});
@@ -196,7 +198,7 @@ TEST(ImageFile, RefreshForgetsThePixelSizeAndTellsListeners) {
 
 TEST(ImageFile, KeptPictureIsEditableAndReplacedByTheNextKept) {
     TempDir dir;
-    test::writeJpeg(dir.file("k.jpg"), 64, 48);
+    test::writePhoto(dir.file("k.jpg"), 64, 48);
     JpegCodec codec;
     RefPtr<ImageFile> file = fileFor(dir.file("k.jpg"), &codec);
     RefPtr<Picture> first = file->picture(0, 0, true);
@@ -213,8 +215,8 @@ TEST(ImageFile, KeptPictureIsEditableAndReplacedByTheNextKept) {
 TEST(ImageFile, CommittedEditsAreWrittenOnlyWhenTheQueryAgrees) {
     TempDir dir;
     const std::string path = dir.file("e.jpg");
-    test::writeJpeg(path, 64, 48);
-    const std::vector<uint8_t> original = test::readBytes(path);
+    test::writePhoto(path, 64, 48);
+    const std::vector<uint8_t> original = readBytes(path);
     JpegCodec codec;
     RefPtr<ImageFile> file = fileFor(path, &codec);
 
@@ -224,14 +226,14 @@ TEST(ImageFile, CommittedEditsAreWrittenOnlyWhenTheQueryAgrees) {
     RefPtr<RotateOp> turn(new RotateOp(90));
     ASSERT_TRUE(kept->getDib()->apply(turn.get()));
     kept->commit();
-    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_EQ(readBytes(path), original);
 
     RefusingQuery refusing;
     refusing.install();
     ASSERT_TRUE(kept->getDib()->apply(turn.get()));
     kept->commit();
     EXPECT_EQ(refusing.asked, 1);
-    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_EQ(readBytes(path), original);
 
     MoveAsideQuery moving;
     moving.install();
@@ -241,7 +243,7 @@ TEST(ImageFile, CommittedEditsAreWrittenOnlyWhenTheQueryAgrees) {
     ASSERT_TRUE(kept->getDib()->apply(turn.get()));  // three quarter turns in all
     kept->commit();
     EXPECT_EQ(moving.asked, 1);
-    EXPECT_EQ(test::readBytes(path + ".copy1"), original);
+    EXPECT_EQ(readBytes(path + ".copy1"), original);
     DibSize written;
     RefPtr<Dib> back = codec.decodeFile(path, &written, 0, 0);
     EXPECT_EQ(written, (DibSize{48, 64}));
@@ -254,8 +256,8 @@ TEST(ImageFile, CommittedEditsAreWrittenOnlyWhenTheQueryAgrees) {
 TEST(ImageFile, ReleasedFileNoLongerHearsItsPicture) {
     TempDir dir;
     const std::string path = dir.file("g.jpg");
-    test::writeJpeg(path, 64, 48);
-    const std::vector<uint8_t> original = test::readBytes(path);
+    test::writePhoto(path, 64, 48);
+    const std::vector<uint8_t> original = readBytes(path);
     MoveAsideQuery moving;
     moving.install();
     JpegCodec codec;
@@ -270,7 +272,7 @@ TEST(ImageFile, ReleasedFileNoLongerHearsItsPicture) {
     ASSERT_TRUE(kept->getDib()->apply(turn.get()));
     kept->commit();
     EXPECT_EQ(moving.asked, 0);
-    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_EQ(readBytes(path), original);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/DirectDispatcher.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

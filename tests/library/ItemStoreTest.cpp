@@ -12,7 +12,7 @@
 #include "library/OrderIndex.h"
 #include "library/SelectionModel.h"
 #include "library/SortedItemView.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Exception.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/PathHelpers.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "LibraryTestKit.h"
-#include "imaging/JpegTestSupport.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
 #include "platform/ManualClock.h"
 #include "platform/ManualTimerBackend.h"
-#include "support/TempDir.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 
@@ -157,7 +157,7 @@ struct ScanFixture : ::testing::Test {
     std::string photo(const std::string& name, int32_t width = 64, int32_t height = 48) {
         const std::string path = dir.file(name);
         fs::create_directories(fs::path(path).parent_path());
-        test::writeJpeg(path, width, height);
+        test::writePhoto(path, width, height);
         return path;
     }
     std::string junk(const std::string& name) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "library/ItemStore.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/ScopedEnv.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -17,18 +18,14 @@ namespace fs = std::filesystem;
 class SpecialFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lh-special-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
+        home_ = temp_.path();
         set("HOME", home_.c_str());
         set("XDG_CONFIG_HOME", nullptr);
         set("XDG_DATA_HOME", nullptr);
     }
-    void TearDown() override {
-        env_.restore();
-        fs::remove_all(home_);
-    }
+    void TearDown() override { env_.restore(); }
     void set(const char* name, const char* value) { env_.set(name, value); }
+    TempDir temp_;
     std::string home_;
     ScopedEnv env_;
 };

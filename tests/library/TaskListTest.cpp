@@ -8,7 +8,7 @@
 
 #include "library/PropertyRecordDatabase.h"
 #include "platform/ManualClock.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

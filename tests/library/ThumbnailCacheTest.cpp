@@ -14,12 +14,13 @@
 #include "core/Exception.h"
 #include "core/Uuid.h"
 #include "imaging/JpegCodec.h"
-#include "imaging/JpegTestSupport.h"
 #include "imaging/MemoryDib.h"
 #include "library/ImageFile.h"
 #include "library/ItemFactory.h"
 #include "library/PhotoItem.h"
-#include "support/TempDir.h"
+#include "testsupport/ImagingTestSupport.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -74,7 +75,7 @@ protected:
         ASSERT_TRUE(ThumbnailCache::create(cachePath, 3072));
         cache = std::make_unique<ThumbnailCache>(cachePath, 100, 100);
         photoPath = dir.file("photo.jpg");
-        test::writeJpeg(photoPath, 640, 480);
+        test::writePhoto(photoPath, 640, 480);
         setModified(photoPath, 1600000000);
         item = new PhotoItem(Uuid::create(), photoPath);
     }
@@ -86,7 +87,7 @@ protected:
     }
     // The photo file written anew, later than before.
     void rewritePhoto(int32_t width, int32_t height, int64_t modified) {
-        test::writeJpeg(photoPath, width, height);
+        test::writePhoto(photoPath, width, height);
         setModified(photoPath, modified);
         item->source()->refresh();
     }
@@ -185,7 +186,7 @@ TEST_F(ThumbnailCacheTest, InvalidatedThumbnailIsRebuiltOnRequest) {
 }
 
 TEST_F(ThumbnailCacheTest, GivenPictureIsStoredUnderTheFilesTime) {
-    RefPtr<Picture> given(new Picture(test::makeImage(30, 20, 3, test::smooth).get(), false));
+    RefPtr<Picture> given(new Picture(test::makeImage(30, 20, 3, test::smoothColour).get(), false));
     ASSERT_TRUE(cache->build(item.get(), given.get()));
     EXPECT_EQ(factory.made, 0);
     EXPECT_EQ(storedTime(), item->source()->writeTime());
@@ -225,7 +226,8 @@ TEST_F(ThumbnailCacheTest, RoundsStopWhenTheEncoderNeverFits) {
     CrampedCodec cramped;
     ASSERT_TRUE(ThumbnailCache::create(dir.file("cramped.db"), 3072));
     ThumbnailCache crampedCache(dir.file("cramped.db"), 100, 100, &cramped);
-    RefPtr<Picture> picture(new Picture(test::makeImage(100, 75, 3, test::smooth).get(), false));
+    RefPtr<Picture> picture(
+        new Picture(test::makeImage(100, 75, 3, test::smoothColour).get(), false));
     EXPECT_FALSE(crampedCache.store(item->id(), FileTime(1), picture.get()));
     EXPECT_GT(cramped.rounds, 1);
     EXPECT_LT(cramped.rounds, 40);
@@ -244,7 +246,8 @@ bool storeWithoutGrowth(ThumbnailCache& cache, const std::string& path, const Uu
 }
 
 TEST_F(ThumbnailCacheTest, FileThatCannotGrowFailsTheStore) {
-    RefPtr<Picture> picture(new Picture(test::makeImage(100, 75, 3, test::smooth).get(), false));
+    RefPtr<Picture> picture(
+        new Picture(test::makeImage(100, 75, 3, test::smoothColour).get(), false));
     EXPECT_EXIT(::_exit(storeWithoutGrowth(*cache, cachePath, item->id(), picture.get()) ? 0 : 1),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "LibraryTestKit.h"
 #include "library/PropertyRecordDatabase.h"
-#include "support/TempDir.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

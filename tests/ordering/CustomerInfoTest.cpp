@@ -7,7 +7,7 @@
 #include "platform/Registry.h"
 #include "shared/crypto/UserConfig.h"
 #include "shared/settings/SettingsStore.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -10,7 +10,7 @@
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -17,7 +17,6 @@
 #include "library/ImageFile.h"
 #include "library/ItemFactory.h"
 #include "library/ItemStore.h"
-#include "library/LibraryTestKit.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/PropertyRecord.h"
@@ -29,8 +28,9 @@
 #include "platform/Launcher.h"
 #include "platform/ManualClock.h"
 #include "shared/order/OrderFolder.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

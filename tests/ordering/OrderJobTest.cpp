@@ -26,8 +26,8 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsStore.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

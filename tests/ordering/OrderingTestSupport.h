@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/DibSection.h"
-#include "imaging/DibWalker.h"
-#include "imaging/JpegCodec.h"
 #include "ordering/OrderConfig.h"
 #include "ordering/OrderUi.h"
+#include "testsupport/PhotoWriter.h"
 
 namespace lh::test {
 
@@ -53,18 +51,6 @@ public:
     std::string emailCaptionPropertyName() const override { return "EmailCaption"; }
     std::string printEffectPropertyName() const override { return "PrintEffect"; }
 };
-
-// A real JPEG photo of that size: a gradient, so it has something to scale.
-inline std::string writePhoto(const std::string& path, int32_t width, int32_t height) {
-    RefPtr<Dib> image(new DibSection(width, height, 3));
-    DibWalker walker(*image);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            walker.setPixel(uint32_t(x * 255 / width) | uint32_t(y * 255 / height) << 8, x, y);
-    JpegCodec codec;
-    EXPECT_GT(codec.encodeFile(*image, path), 0);
-    return path;
-}
 
 inline std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

@@ -11,7 +11,7 @@
 #include "platform/LocalTime.h"
 #include "platform/ManualClock.h"
 #include "shared/crypto/UserConfig.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ordering/OrderingTestSupport.h"
+#include "OrderingTestSupport.h"
 
 namespace lh {
 namespace {

@@ -10,18 +10,14 @@
 
 #include "platform/FileHelpers.h"
 #include "platform/ProgramLocation.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
 
 class FileHelpers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = getenv("TMPDIR");
-        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lh-helpers-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        folder_ = tmpl;
-    }
+    void SetUp() override { folder_ = temp_.path(); }
     void TearDown() override {
         for (const std::string& f : files_) unlink(f.c_str());
         rmdir(folder_.c_str());
@@ -32,6 +28,8 @@ protected:
         files_.push_back(path);
         return path;
     }
+
+    TempDir temp_;
 
     std::string folder_;
     std::vector<std::string> files_;

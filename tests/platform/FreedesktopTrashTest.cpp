@@ -14,9 +14,9 @@
 #include "platform/LocalTime.h"
 #include "platform/ManualClock.h"
 #include "platform/PosixFileSystem.h"
-#include "platform/TempFolder.h"
-#include "support/Files.h"
-#include "support/ScopedEnv.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -62,7 +62,7 @@ private:
 
 class FreedesktopTrashTest : public ::testing::Test {
 protected:
-    TempFolder root;
+    TempDir root;
     std::string data = root.file("data");
     ScopedEnv dataHome{"XDG_DATA_HOME", data};
     ZoneScope zone{"UTC0"};

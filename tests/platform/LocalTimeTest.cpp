@@ -8,7 +8,7 @@
 
 #include "platform/ManualClock.h"
 #include "platform/SystemClock.h"
-#include "support/ScopedEnv.h"
+#include "testsupport/ScopedEnv.h"
 
 namespace lh {
 namespace {

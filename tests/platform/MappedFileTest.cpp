@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
-#include "platform/TempFolder.h"
-#include "support/Files.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
 
 class MappedFileTest : public ::testing::Test {
 protected:
-    TempFolder dir;
+    TempDir dir;
     std::string path = dir.file("store.db");
     void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
 };

@@ -9,8 +9,8 @@
 #include "core/Exception.h"
 #include "platform/FakeMountSource.h"
 #include "platform/MountInfo.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -13,9 +13,8 @@
 
 #include "platform/FreedesktopTrash.h"
 #include "platform/PosixFileSystem.h"
-#include "platform/TempFolder.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -148,7 +147,7 @@ TEST(PathHelpers, ReplaceFileNameKeepsTheFolderAndTheOldExtension) {
 }
 
 TEST(PathHelpers, UniquifyTakesTheFirstFreeNumberedName) {
-    TempFolder dir;
+    TempDir dir;
     touch(dir.file("img.jpg"));
     touch(dir.file("img-2.jpg"));
     EXPECT_EQ(makeValidPath(dir.file("img.jpg"), true), dir.file("img-3.jpg"));
@@ -188,7 +187,7 @@ TEST(PathHelpers, FileExistsAnswersByTheErrorTable) {
 }
 
 TEST(PathHelpers, FileExistsOnRealFilesAndFolders) {
-    TempFolder dir;
+    TempDir dir;
     touch(dir.file("img.jpg"));
     ASSERT_EQ(::symlink("nowhere", dir.file("dangling").c_str()), 0);
     EXPECT_TRUE(fileExists(dir.file("img.jpg")));
@@ -202,7 +201,7 @@ TEST(PathHelpers, FileExistsOnRealFilesAndFolders) {
 }
 
 TEST(PathHelpers, CreateParentFoldersBuildsEveryLevel) {
-    TempFolder dir;
+    TempDir dir;
     EXPECT_TRUE(createParentFolders(dir.file("a/b/c/img.jpg")));
     struct stat st {};
     EXPECT_EQ(::stat(dir.file("a/b/c").c_str(), &st), 0);
@@ -223,7 +222,7 @@ TEST(PathHelpers, CreateParentFoldersBuildsEveryLevel) {
 }
 
 TEST(PathHelpers, TempFilePathReturnsACreatedFile) {
-    TempFolder dir;
+    TempDir dir;
     const char* old = std::getenv("TMPDIR");
     std::string saved = old ? old : "";
     setenv("TMPDIR", dir.path().c_str(), 1);
@@ -268,7 +267,7 @@ TEST(PathHelpers, DeleteToRecycleBinReportsTheTrashsAnswer) {
 }
 
 TEST(PathHelpers, DeleteToRecycleBinMovesARealFileOrLeavesIt) {
-    TempFolder dir;
+    TempDir dir;
     PosixFileSystem fs;
     FreedesktopTrash trash(fs);
     const char* old = std::getenv("XDG_DATA_HOME");

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/TempFolder.h"
-#include "support/Files.h"
-#include "support/WriteFaults.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WriteFaults.h"
 
 namespace lh {
 namespace {
@@ -56,7 +56,7 @@ protected:
 
 class PosixFileSystemTest : public ::testing::Test {
 protected:
-    TempFolder dir;
+    TempDir dir;
     PosixFileSystem fs;
     void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
 };
@@ -137,7 +137,7 @@ TEST_F(PosixFileSystemTest, MoveNeverReplaces) {
                           {"other device", EXDEV, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder scratch;
+        TempDir scratch;
         LimitedFileSystem limited;
         limited.renameError = c.renameError;
         limited.linkError = c.linkError;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ProgramLocation.h"
-#include "platform/TempFolder.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -53,7 +53,7 @@ int waitFor(pid_t pid) {
 
 class PosixLauncherTest : public ::testing::Test {
 protected:
-    TempFolder dir;
+    TempDir dir;
     std::string report = dir.file("report");
     std::string self = ProgramLocation::file();
 

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
-#include "support/Files.h"
-#include "support/WriteFaults.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WriteFaults.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,15 +29,14 @@ void writeFile(const std::string& path, const std::string& text) {
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lh-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.path();
         userPath_ = dir_ + "/cfg/lumenhaven/user.reg";
         machinePath_ = dir_ + "/etc/lumenhaven/machine.reg";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Registry make() const { return Registry({userPath_, 0600}, {machinePath_, 0644}); }
+
+    TempDir temp_;
 
     std::string dir_;
     std::string userPath_;

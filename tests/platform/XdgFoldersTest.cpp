@@ -1,5 +1,6 @@
 #include "platform/XdgFolders.h"
-#include "support/ScopedEnv.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,20 +19,19 @@ namespace fs = std::filesystem;
 class XdgFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lh-xdg-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
+        home_ = temp_.path();
         env_.set("HOME", home_.c_str());
         env_.set("XDG_CONFIG_HOME", nullptr);
         env_.set("XDG_DATA_HOME", nullptr);
         env_.set("XDG_RUNTIME_DIR", nullptr);
     }
-    void TearDown() override { fs::remove_all(home_); }
 
     void writeUserDirs(const std::string& text) {
         fs::create_directories(home_ + "/.config");
         std::ofstream(home_ + "/.config/user-dirs.dirs") << text;
     }
+
+    TempDir temp_;
 
     std::string home_;
     ScopedEnv env_;

@@ -1,15 +1,13 @@
 #include "resources/ResourceLibrary.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-extern char** environ;
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -122,9 +120,8 @@ TEST_F(ResourceLibraryTest, CursorsAndIconArePresent) {
 }
 
 TEST(ResourceLibraryMissing, EveryLookupIsEmptyWithoutTheLibrary) {
-    char pattern[] = "/tmp/lh-res-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string folder = pattern;
+    TempDir dir;
+    const std::string folder = dir.path();
     std::ofstream(folder + "/libLumenhavenRes.so") << "not a library";
     const std::string paths[] = {folder + "/nothing-here.so", folder + "/libLumenhavenRes.so"};
     for (const auto& path : paths) {
@@ -142,36 +139,23 @@ TEST(ResourceLibraryMissing, EveryLookupIsEmptyWithoutTheLibrary) {
     ASSERT_TRUE(library.load(kLibrary));
     EXPECT_FALSE(library.load(paths[0])) << "a failed load drops the earlier library";
     EXPECT_EQ(library.string(231), "");
-    fs::remove_all(folder);
 }
 
 // The packer stops the build on a faulty table instead of shipping it.
 class ResourcePackerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lh-pack-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = dir_.path();
         std::ofstream(folder_ + "/resources.list") << "# nothing\n";
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     int pack(const std::string& strings) {
         std::ofstream(folder_ + "/strings.txt") << strings;
         std::string tool = std::string(LH_BINARY_DIR) + "/bin/lh_respack";
         std::string out = folder_ + "/out.cpp";
-        char* argv[] = {tool.data(), folder_.data(), out.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ChildProcess::run({tool, folder_, out});
     }
+    TempDir dir_;
     std::string folder_;
 };
 

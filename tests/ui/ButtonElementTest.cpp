@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "ArtFixtures.h"
+#include "UiTestSupport.h"
 #include "platform/ManualTimerBackend.h"
 #include "shared/settings/SettingsAccess.h"
-#include "ui/ArtFixtures.h"
 #include "ui/ButtonElement.h"
 #include "ui/CountButton.h"
 #include "ui/FontTable.h"
@@ -13,7 +14,6 @@
 #include "ui/StringTable.h"
 #include "ui/TextButton.h"
 #include "ui/ToggleImageButton.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/ManualTimerBackend.h"
 #include "ui/CommandHandler.h"
 #include "ui/ResourceStrings.h"
 #include "ui/StringTable.h"
 #include "ui/TopWindowRegistry.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

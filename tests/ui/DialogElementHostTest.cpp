@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/UiApplication.h"
 #include "ui/InputElement.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

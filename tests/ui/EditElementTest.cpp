@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "platform/qt/Keys.h"
 #include "ui/EditBox.h"
 #include "ui/EditableLabel.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/qt/Window.h"
 #include "ui/InputElement.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -14,19 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "imaging/JpegTestSupport.h"
+#include "UiTestSupport.h"
+#include "imaging/JpegCodec.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyValue.h"
 #include "library/ThumbnailCache.h"
 #include "platform/qt/UiApplication.h"
 #include "resources/ResourceLibrary.h"
-#include "support/TempDir.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 #include "ui/CommandHandler.h"
 #include "ui/QuantityThumbnailGrid.h"
 #include "ui/ResourceBitmaps.h"
 #include "ui/ThumbnailGrid.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh::test {
 
@@ -94,7 +95,7 @@ struct PhotoShelf {
         const std::string path =
             dir.file("photo-" + std::to_string(width) + "x" + std::to_string(height) + ".jpg");
         struct stat info;
-        if (::stat(path.c_str(), &info) != 0) writeJpeg(path, width, height);
+        if (::stat(path.c_str(), &info) != 0) writePhoto(path, width, height);
         return path;
     }
     static void setQuantity(PhotoItem& item, const char* key, int32_t quantity) {

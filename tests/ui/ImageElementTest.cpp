@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ArtFixtures.h"
+#include "UiTestSupport.h"
 #include "core/Exception.h"
 #include "platform/qt/PixelImage.h"
-#include "ui/ArtFixtures.h"
 #include "ui/ImageElement.h"
 #include "ui/TextLabel.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/ManualTimerBackend.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "ui/GridLayout.h"
 #include "ui/StackPanel.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ArtFixtures.h"
+#include "UiTestSupport.h"
 #include "core/Uuid.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
@@ -16,14 +18,12 @@
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/WaitCursor.h"
-#include "support/TempDir.h"
-#include "ui/ArtFixtures.h"
+#include "testsupport/TempDir.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigatorHost.h"
 #include "ui/PaneBase.h"
 #include "ui/SinglePhotoPane.h"
 #include "ui/StringTable.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

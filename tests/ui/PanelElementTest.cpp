@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "ArtFixtures.h"
+#include "UiTestSupport.h"
 #include "resources/ResourceLibrary.h"
-#include "ui/ArtFixtures.h"
 #include "ui/GroupBox.h"
 #include "ui/PanelHeader.h"
 #include "ui/SidePanel.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "GridTestSupport.h"
 #include "core/DateFormat.h"
 #include "core/Exception.h"
 #include "library/ImageFile.h"
 #include "library/ItemFactory.h"
 #include "ordering/AppOrderConfig.h"
 #include "shared/config/ApplicationConfig.h"
-#include "ui/GridTestSupport.h"
 
 namespace lh {
 namespace {

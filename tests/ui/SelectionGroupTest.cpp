@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "ui/ButtonElement.h"
 #include "ui/SelectionGroup.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/Files.h"
-#include "support/ScopedEnv.h"
-#include "support/TempDir.h"
+#include "UiTestSupport.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
 #include "ui/StringTable.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

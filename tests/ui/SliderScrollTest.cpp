@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "ArtFixtures.h"
+#include "UiTestSupport.h"
 #include "platform/ManualTimerBackend.h"
 #include "platform/qt/UiApplication.h"
 #include "shared/settings/SettingsAccess.h"
-#include "ui/ArtFixtures.h"
 #include "ui/ImageButton.h"
 #include "ui/ScrollView.h"
 #include "ui/SelectionGroup.h"
 #include "ui/Slider.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "GridTestSupport.h"
 #include "ui/ContainerElement.h"
-#include "ui/GridTestSupport.h"
 
 namespace lh {
 namespace {

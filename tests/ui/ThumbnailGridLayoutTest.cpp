@@ -3,8 +3,8 @@
 #include <set>
 #include <utility>
 
-#include "ui/ArtFixtures.h"
-#include "ui/GridTestSupport.h"
+#include "ArtFixtures.h"
+#include "GridTestSupport.h"
 #include "ui/Slider.h"
 
 namespace lh {

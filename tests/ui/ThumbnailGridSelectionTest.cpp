@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "GridTestSupport.h"
 #include "platform/ManualTimerBackend.h"
-#include "ui/GridTestSupport.h"
 
 namespace lh {
 namespace {

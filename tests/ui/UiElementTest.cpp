@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/qt/Canvas.h"
 #include "resources/ResourceLibrary.h"
 #include "ui/ResourceStrings.h"
 #include "ui/StringTable.h"
-#include "ui/UiTestSupport.h"
 
 namespace lh {
 namespace {

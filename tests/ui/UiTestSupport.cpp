@@ -1,4 +1,4 @@
-#include "ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
 namespace lh {
 namespace {

@@ -3,9 +3,9 @@
 #include <regex>
 
 #include "platform/Registry.h"
-#include "platform/TempFolder.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/soap/SOAPParamCData.h"
+#include "testsupport/TempDir.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransactionHost.h"
@@ -14,7 +14,7 @@ namespace lh {
 namespace {
 
 TEST(ApplicationProperties, TheInstanceGuidIsCreatedOnceInRegistryForm) {
-    TempFolder folder;
+    TempDir folder;
     Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
     ApplicationProperties properties(registry);
     const std::string guid = properties.instanceGuid();
@@ -36,7 +36,7 @@ TEST(ApplicationProperties, TheInstanceGuidIsCreatedOnceInRegistryForm) {
 }
 
 TEST(ApplicationProperties, ReadsTheCodesAndFillsTheInstanceValues) {
-    TempFolder folder;
+    TempDir folder;
     Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
     ApplicationProperties properties(registry);
     properties.loadFromText(
@@ -70,7 +70,7 @@ TEST(ApplicationProperties, ReadsTheCodesAndFillsTheInstanceValues) {
 
 TEST(ApplicationProperties, ADamagedOrMissingDocumentLeavesTheCodesEmpty) {
     for (const char* text : {"", "<InitialApplicationProperties><ApplicationCode>"}) {
-        TempFolder folder;
+        TempDir folder;
         Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
         ApplicationProperties properties(registry);
         properties.loadFromText(text);
@@ -84,7 +84,7 @@ TEST(ApplicationProperties, ADamagedOrMissingDocumentLeavesTheCodesEmpty) {
 }
 
 TEST(ApplicationProperties, TheResourceLibraryCarriesTheIdentityAndTheRunsTexts) {
-    TempFolder folder;
+    TempDir folder;
     Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
     ASSERT_TRUE(
         ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so"));

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/TempFolder.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -25,7 +25,7 @@ TEST(Crc32, NoBytesLeaveTheChecksumAsItWas) {
 }
 
 TEST(Crc32, FileChecksumReadsTheWholeFileOrFails) {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.file("photo.jpg");
     std::string bytes(10000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);

@@ -5,12 +5,12 @@
 
 #include "core/OleDate.h"
 #include "platform/Registry.h"
-#include "platform/TempFolder.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/soap/SOAPParamDateTime.h"
 #include "shared/soap/SOAPParamInt.h"
 #include "shared/soap/SOAPParamString.h"
 #include "shared/soap/SOAPParamTimestamp.h"
+#include "testsupport/TempDir.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransaction.h"
@@ -118,7 +118,7 @@ TEST(OrderAssembly, AnUnknownProductLeavesTheItemAndTheAssetAlone) {
 }
 
 TEST(OrderAssembly, PrepareOrderFillsIdentityAndConfigurationOnce) {
-    TempFolder folder;
+    TempDir folder;
     Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
     ApplicationProperties properties(registry);
     properties.loadFromText(

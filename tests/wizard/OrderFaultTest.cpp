@@ -13,12 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/TempFolder.h"
+#include "WizardTestKit.h"
 #include "shared/config/ConfigArray.h"
 #include "shared/net/HttpConnect.h"
 #include "shared/soap/SOAPParamInt.h"
 #include "shared/soap/SOAPParamString.h"
-#include "support/StandInService.h"
+#include "testsupport/StandInService.h"
+#include "testsupport/TempDir.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/Crc32.h"
 #include "wizard/MessageArray.h"
@@ -26,7 +27,6 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/OrderTransactionHost.h"
 #include "wizard/SoapLog.h"
-#include "wizard/WizardTestKit.h"
 
 namespace lh {
 namespace {
@@ -53,8 +53,8 @@ Lines firstOf(size_t count) {
 
 class StandInRun : public ::testing::Test {
 protected:
-    TempFolder folder;
-    TempFolder ftpRoot;
+    TempDir folder;
+    TempDir ftpRoot;
     Registry registry{{folder.file("user.reg")}, {folder.file("machine.reg")}};
     Recorder host;
     Online probe;

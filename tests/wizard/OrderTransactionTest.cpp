@@ -7,11 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/TempFolder.h"
+#include "WizardTestKit.h"
 #include "shared/soap/SOAPParamInt.h"
 #include "shared/soap/SOAPParamString.h"
-#include "support/ChildProcess.h"
-#include "support/StandInService.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/StandInService.h"
+#include "testsupport/TempDir.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/Crc32.h"
 #include "wizard/MessageArray.h"
@@ -19,13 +20,12 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/OrderTransactionHost.h"
 #include "wizard/SoapLog.h"
-#include "wizard/WizardTestKit.h"
 
 namespace lh {
 namespace {
 
 struct FtpServer {
-    TempFolder root;
+    TempDir root;
     ChildProcess process;
     int port = 0;
     FtpServer()
@@ -57,7 +57,7 @@ std::string fault(const std::string& code, const std::string& message) {
 
 class OrderRun : public ::testing::Test {
 protected:
-    TempFolder folder;
+    TempDir folder;
     Registry registry{{folder.file("user.reg")}, {folder.file("machine.reg")}};
     Recorder host;
     Online probe;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/Registry.h"
-#include "platform/TempFolder.h"
+#include "testsupport/TempDir.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/SoapLog.h"
 
@@ -69,7 +69,7 @@ TEST(SoapLog, WritesOnlyAtLevelTwoToAPrivateFile) {
     };
     const Case cases[] = {{-1, false}, {0, false}, {1, false}, {2, true}, {3, false}};
     for (const Case& c : cases) {
-        TempFolder folder;
+        TempDir folder;
         Registry registry({folder.file("user.reg")}, {folder.file("machine.reg")});
         if (c.level >= 0)
             registry.setDword(RegRoot::CurrentUser, ApplicationProperties::kProductKey, "log",
@@ -95,7 +95,7 @@ TEST(SoapLog, WritesOnlyAtLevelTwoToAPrivateFile) {
 }
 
 TEST(SoapLog, TheDefaultFileIsPerUserUnderTheStateFolder) {
-    TempFolder folder;
+    TempDir folder;
     ::setenv("XDG_STATE_HOME", folder.path().c_str(), 1);
     EXPECT_EQ(SoapLog::defaultPath(), folder.path() + "/lumenhaven/soap.log");
     ::unsetenv("XDG_STATE_HOME");

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/TempFolder.h"
 #include "shared/net/ConnectionProbe.h"
+#include "shared/soap/SOAPParamInt.h"
+#include "shared/soap/SOAPParamString.h"
+#include "testsupport/TempDir.h"
 #include "wizard/Crc32.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransaction.h"
@@ -54,7 +56,7 @@ struct Offline : ConnectionProbe {
 // Writes `count` small photos IMG_0.JPG ... into `folder` (each a different
 // length, filled from `fill` on) and adds them to the order as assets 10, 11,
 // ... with their size and checksum; `named` also sets the upload file name.
-inline void addPhotoAssets(OrderTransaction& transaction, const TempFolder& folder, int count,
+inline void addPhotoAssets(OrderTransaction& transaction, const TempDir& folder, int count,
                            size_t size, size_t step, char fill, bool named,
                            std::vector<std::string>& photos) {
     MessageArray& assets = transaction.order().array("OrderAsset");

@@ -16,20 +16,23 @@
 #include "acquire/JpegPictureFile.h"
 #include "acquire/TiffPictureFile.h"
 #include "core/Exception.h"
+#include "imaging/JpegCodec.h"
 #include "imaging/JpegCompressor.h"
-#include "imaging/JpegTestSupport.h"
 #include "imaging/RotateOp.h"
 #include "library/ImageFile.h"
 #include "library/ItemKindQuery.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/Registry.h"
-#include "platform/TempFolder.h"
 #include "shared/config/AppConfigFile.h"
 #include "shared/crypto/SecretFile.h"
 #include "shared/crypto/UserConfig.h"
 #include "shared/order/OrderDefinition.h"
 #include "shared/order/OrderFolder.h"
-#include "support/WriteFaults.h"
+#include "testsupport/Files.h"
+#include "testsupport/ImagingTestSupport.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WriteFaults.h"
 
 namespace lh {
 namespace {
@@ -53,13 +56,13 @@ CipherSetup setupFor(FileSystem& fs) {
 
 // A photo with a comment, so the metadata-keeping save keeps something.
 void writeCommentedJpeg(const std::string& path) {
-    RefPtr<Dib> image = test::makeImage(64, 48, 3, test::smooth);
+    RefPtr<Dib> image = test::makeImage(64, 48, 3, test::smoothColour);
     JpegCompressor writer;
     const std::string comment = "taken at the lake";
     writer.setMarkers({{0xFE, {comment.begin(), comment.end()}}});
     ASSERT_TRUE(
         writer.compress(image->bits(), Dib::rowStride(64, 3), 64, 48, JpegCompressor::Input::kBgr));
-    test::writeBytes(path, writer.bytes());
+    writeBytes(path, writer.bytes());
 }
 
 void writeTiff(const std::string& path) {
@@ -86,13 +89,13 @@ struct Writer {
 std::vector<Writer> writers() {
     return {
         {"JpegCodec::encodeFile", "photo.jpg",
-         [](const std::string& path) { test::writeJpeg(path, 64, 48); },
+         [](const std::string& path) { test::writePhoto(path, 64, 48); },
          [](FileSystem& fs, const std::string& path) {
-             RefPtr<Dib> image = test::makeImage(200, 150, 3, test::smooth);
+             RefPtr<Dib> image = test::makeImage(200, 150, 3, test::smoothColour);
              return JpegCodec(fs).encodeFile(*image, path) > 0;
          }},
         {"ImageFile writing back an edit", "photo.jpg",
-         [](const std::string& path) { test::writeJpeg(path, 64, 48); },
+         [](const std::string& path) { test::writePhoto(path, 64, 48); },
          [](FileSystem& fs, const std::string& path) {
              JpegCodec codec(fs);
              WriteBackQuery query;
@@ -108,7 +111,7 @@ std::vector<Writer> writers() {
              return size == DibSize{48, 64};
          }},
         {"JpegCodec::transformLossless", "photo.jpg",
-         [](const std::string& path) { test::writeJpeg(path, 64, 48); },
+         [](const std::string& path) { test::writePhoto(path, 64, 48); },
          [](FileSystem& fs, const std::string& path) {
              RefPtr<RotateOp> turn(new RotateOp(90));
              return JpegCodec(fs).transformLossless(path, turn.get());
@@ -161,18 +164,18 @@ std::vector<Writer> writers() {
              return picture.loaded() && picture.rotatePictureFile(90);
          }},
         {"SecretFile::write", "secret.dat",
-         [](const std::string& path) { test::writeBytes(path, std::vector<uint8_t>(300, 's')); },
+         [](const std::string& path) { writeBytes(path, std::vector<uint8_t>(300, 's')); },
          [](FileSystem& fs, const std::string& path) {
              return SecretFile::write(path, std::vector<uint8_t>(5000, 'n'), fs);
          }},
         {"AppConfigFile::write", "lhappconfig.dat",
-         [](const std::string& path) { test::writeBytes(path, std::vector<uint8_t>(300, 'c')); },
+         [](const std::string& path) { writeBytes(path, std::vector<uint8_t>(300, 'c')); },
          [](FileSystem& fs, const std::string& path) {
              return AppConfigFile(path, setupFor(fs))
                  .write("<ApplicationConfig>" + std::string(2000, 'x') + "</ApplicationConfig>");
          }},
         {"UserConfig::save", "UserConfig.dat",
-         [](const std::string& path) { test::writeBytes(path, std::vector<uint8_t>(300, 'u')); },
+         [](const std::string& path) { writeBytes(path, std::vector<uint8_t>(300, 'u')); },
          [](FileSystem& fs, const std::string& path) {
              UserConfig store(path, setupFor(fs));
              store.logonName = "ada@example.org";
@@ -192,7 +195,7 @@ std::vector<Writer> writers() {
          }},
         {"OrderFolder::publish", "Order1.xml",
          [](const std::string& path) {
-             test::writeBytes(path, {'<', 'o', '/', '>'});
+             writeBytes(path, {'<', 'o', '/', '>'});
          },
          [](FileSystem& fs, const std::string& path) {
              OrderFolder folder(std::filesystem::path(path).parent_path(), "Order.xml",
@@ -203,8 +206,8 @@ std::vector<Writer> writers() {
          }},
         {"FileSystem::copyFile over a file", "copy.jpg",
          [](const std::string& path) {
-             test::writeBytes(path, std::vector<uint8_t>(300, 'o'));
-             test::writeBytes(path + ".source", std::vector<uint8_t>(9000, 'n'));
+             writeBytes(path, std::vector<uint8_t>(300, 'o'));
+             writeBytes(path + ".source", std::vector<uint8_t>(9000, 'n'));
          },
          [](FileSystem& fs, const std::string& path) {
              return fs.copyFile(path + ".source", path, true) == 0;
@@ -249,11 +252,11 @@ TEST(FailedWrite, KeepsTheOldFileByteForByteForEveryWriter) {
     for (const Writer& writer : writers()) {
         for (Fault fault : faults) {
             SCOPED_TRACE(std::string(writer.name) + ", " + nameOf(fault));
-            TempFolder dir;
+            TempDir dir;
             ASSERT_FALSE(dir.path().empty());
             const std::string path = dir.file(writer.file);
             writer.prepare(path);
-            const std::vector<uint8_t> before = test::readBytes(path);
+            const std::vector<uint8_t> before = readBytes(path);
             ASSERT_FALSE(before.empty());
             const std::set<std::string> namesBefore = namesIn(dir.path());
 
@@ -299,11 +302,11 @@ TEST(FailedWrite, KeepsTheOldFileByteForByteForEveryWriter) {
                 // The writer really writes through the file system it was given.
                 EXPECT_TRUE(outcome.reported) << outcome.thrown;
                 if (writer.name != std::string("OrderFolder::publish"))
-                    EXPECT_FALSE(test::readBytes(path) == before) << "nothing was written";
+                    EXPECT_FALSE(readBytes(path) == before) << "nothing was written";
                 continue;
             }
             EXPECT_FALSE(outcome.reported);
-            EXPECT_TRUE(test::readBytes(path) == before) << "the old file changed";
+            EXPECT_TRUE(readBytes(path) == before) << "the old file changed";
             EXPECT_EQ(namesIn(dir.path()), namesBefore);
         }
     }

@@ -9,9 +9,7 @@
 #include <string>
 
 #include "app/TasksPane.h"
-#include "imaging/JpegTestSupport.h"
 #include "library/ItemStore.h"
-#include "library/LibraryTestKit.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
@@ -20,8 +18,11 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
-#include "support/IsolatedHome.h"
-#include "support/TempDir.h"
+#include "testsupport/ImagingTestSupport.h"
+#include "testsupport/IsolatedHome.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
 #include "ui/ContainerElement.h"
 #include "ui/CountButton.h"
@@ -66,13 +67,12 @@ struct PaneWindow : WindowHandler {
 };
 
 // A photo of a landscape with its own sky colour, so the rows differ.
-void writePhoto(const std::string& path, uint32_t sky) {
+void writeLandscape(const std::string& path, uint32_t sky) {
     RefPtr<Dib> image = test::makeImage(240, 180, 3, [sky](int32_t x, int32_t y) -> uint32_t {
         if (y > 110 + (x % 60 < 30 ? x % 30 : 30 - x % 30)) return test::rgb(60, 140, 50);
         return sky;
     });
-    JpegCodec codec;
-    codec.encodeFile(*image, path);
+    test::writePhoto(path, *image);
 }
 
 TEST(TasksPaneScreenshot, AFewTasks) {
@@ -114,7 +114,7 @@ TEST(TasksPaneScreenshot, AFewTasks) {
             ItemStore store(path);
             for (int i = 0; i < m.photos; ++i) {
                 const std::string photo = dir.file("photos/" + std::to_string(++n) + ".jpg");
-                writePhoto(photo, m.sky);
+                writeLandscape(photo, m.sky);
                 store.put(RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), photo)).get(), false);
             }
         }

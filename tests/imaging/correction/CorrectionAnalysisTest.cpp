@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/correction/EngineTestImage.h"
+#include "EngineTestImage.h"
 
 namespace lh {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTestImage.h"
 #include "imaging/correction/CorrectionAnalysis.h"
 #include "imaging/correction/CorrectionEngine.h"
 #include "imaging/correction/EngineMemory.h"
-#include "imaging/correction/EngineTestImage.h"
 
 namespace lh {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTestImage.h"
 #include "imaging/correction/EngineMemory.h"
-#include "imaging/correction/EngineTestImage.h"
 
 namespace lh {
 namespace {

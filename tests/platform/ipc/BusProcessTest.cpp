@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "BusTestSupport.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/BusEndpoint.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstanceLock.h"
-#include "support/Files.h"
+#include "testsupport/BusTestSupport.h"
+#include "testsupport/Files.h"
 
 namespace lh {
 namespace {

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "BusTestSupport.h"
 #include "platform/ManualClock.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/BusEndpoint.h"
 #include "platform/ipc/BusFrame.h"
-#include "support/Files.h"
+#include "testsupport/BusTestSupport.h"
+#include "testsupport/Files.h"
 
 namespace lh {
 namespace {

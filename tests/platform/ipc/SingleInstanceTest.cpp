@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "BusTestSupport.h"
 #include "platform/ipc/MessageBus.h"
+#include "testsupport/BusTestSupport.h"
 
 namespace lh {
 namespace {

@@ -11,9 +11,9 @@
 #include "QtTestSupport.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/BusEndpoint.h"
-#include "platform/ipc/BusTestSupport.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/qt/Dialog.h"
+#include "testsupport/BusTestSupport.h"
 
 namespace lh {
 namespace {

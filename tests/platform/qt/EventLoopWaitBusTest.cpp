@@ -9,10 +9,10 @@
 #include "QtTestSupport.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/BusEndpoint.h"
-#include "platform/ipc/BusTestSupport.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/qt/BusDelivery.h"
 #include "platform/qt/EventLoopWait.h"
+#include "testsupport/BusTestSupport.h"
 
 namespace lh {
 namespace {

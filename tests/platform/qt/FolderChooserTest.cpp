@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -8,8 +8,8 @@
 #include "QtTestSupport.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

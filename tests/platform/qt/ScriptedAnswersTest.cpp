@@ -1,8 +1,6 @@
 #include "platform/qt/ScriptedAnswers.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -12,10 +10,10 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogLayouts.h"
 #include "platform/qt/PropertySheet.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
-
-extern char** environ;
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -150,26 +148,14 @@ TEST_F(ScriptedAnswersTest, AScriptWithABadLineAnswersNothingFromIt) {
     }
 }
 
-// Runs the probe program with the switch set and waits for it.
+// Runs the probe program with the switch set and waits for it. The probe
+// inherits the switch from the test's environment for as long as it runs.
 int runProbe(const std::string& script, const std::string& output) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind(std::string(ScriptedAnswers::kEnvironmentName) + "=", 0) != 0)
-            env.push_back(*e);
-    if (!script.empty())
-        env.push_back(std::string(ScriptedAnswers::kEnvironmentName) + "=" + script);
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = std::string(LH_BINARY_DIR) + "/bin/lh_script_probe";
-    std::vector<char*> argv = {program.data(), const_cast<char*>(output.c_str()), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ScopedEnv env;
+    env.set(ScriptedAnswers::kEnvironmentName, script.empty() ? nullptr : script.c_str());
+    env.set("QT_QPA_PLATFORM", "offscreen");
+    return ChildProcess::run({std::string(LH_BINARY_DIR) + "/bin/lh_script_probe", output}, nullptr,
+                             ChildProcess::Errors::kInherit);
 }
 
 TEST(ScriptedAnswersProcess, AProgramRunUnderTheSwitchTakesTheScriptedAnswers) {

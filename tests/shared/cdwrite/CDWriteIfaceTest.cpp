@@ -10,6 +10,7 @@
 #include "CdWriteTestSupport.h"
 #include "shared/cdwrite/BlockingCallerWait.h"
 #include "shared/cdwrite/CdWriteProgress.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -84,13 +85,13 @@ class CDWriteIfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir_.path().empty());
-        tmp_ = dir_.path() / "tmp";
+        tmp_ = root() / "tmp";
         fs::create_directories(tmp_);
         const char* old = std::getenv("TMPDIR");
         oldTmp_ = old ? old : "";
         hadTmp_ = old != nullptr;
         ::setenv("TMPDIR", tmp_.c_str(), 1);
-        disc_ = dir_.path() / "disc.iso";
+        disc_ = root() / "disc.iso";
         settings_.drives.push_back({"stdio:" + disc_.string(), "", 0});
     }
     void TearDown() override {
@@ -101,20 +102,21 @@ protected:
     }
 
     fs::path source(const std::string& name, size_t size, unsigned seed) {
-        const fs::path path = dir_.path() / "photos" / name;
+        const fs::path path = root() / "photos" / name;
         writeFile(path, patternBytes(size, seed));
         return path;
     }
 
     Tree readBack(bool rockRidge = true) {
-        const fs::path out = dir_.path() / (rockRidge ? "rr" : "joliet");
+        const fs::path out = root() / (rockRidge ? "rr" : "joliet");
         fs::remove_all(out);
-        EXPECT_TRUE(extractDisc(disc_, out, rockRidge, dir_.path() / "xorriso.log"))
-            << readFile(dir_.path() / "xorriso.log");
+        EXPECT_TRUE(extractDisc(disc_, out, rockRidge, root() / "xorriso.log"))
+            << readFile(root() / "xorriso.log");
         return treeOf(out);
     }
 
     bool tempFolderEmpty() const { return fs::is_empty(tmp_); }
+    fs::path root() const { return dir_.path(); }
 
     TempDir dir_;
     fs::path tmp_;
@@ -178,7 +180,7 @@ TEST_F(CDWriteIfaceTest, SecondSessionKeepsTheFilesOfTheFirst) {
 
 TEST_F(CDWriteIfaceTest, CapacityOfPseudoDrives) {
     const int64_t cd650 = 650LL * 1024 * 1024;
-    settings_.drives.push_back({"stdio:" + (dir_.path() / "small.iso").string(), "", cd650});
+    settings_.drives.push_back({"stdio:" + (root() / "small.iso").string(), "", cd650});
     CDWriteIface cd(settings_);
 
     const int64_t unlimited = cd.capacity(0);
@@ -283,7 +285,7 @@ TEST_F(CDWriteIfaceTest, MissingSourceFileFailsAndKeepsTheList) {
     RecordingProgress progress;
     cd.setProgress(&progress);
     const fs::path present = source("a.jpg", 1000, 13);
-    const std::string missing = (dir_.path() / "photos" / "gone.jpg").string();
+    const std::string missing = (root() / "photos" / "gone.jpg").string();
     cd.addFile(present.string(), "Images\\1.jpg");
     cd.addFile(missing, "Images\\2.jpg");
 
@@ -307,7 +309,7 @@ TEST_F(CDWriteIfaceTest, UnsafeDestinationFailsAndWritesNothing) {
 }
 
 TEST_F(CDWriteIfaceTest, CopyModeCopiesIntoTheMountedFolder) {
-    const fs::path mounted = dir_.path() / "mounted";
+    const fs::path mounted = root() / "mounted";
     fs::create_directories(mounted / "Images");
     writeFile(mounted / "Images" / "1.jpg", "old contents");
     settings_.drives[0].mountFolder = mounted.string();
@@ -335,12 +337,12 @@ TEST_F(CDWriteIfaceTest, CopyModeCopiesIntoTheMountedFolder) {
 }
 
 TEST_F(CDWriteIfaceTest, CopyModeReportsAFailedCopy) {
-    const fs::path mounted = dir_.path() / "mounted";
+    const fs::path mounted = root() / "mounted";
     fs::create_directories(mounted);
     settings_.drives[0].mountFolder = mounted.string();
     CDWriteIface cd(settings_);
     cd.setCopyMode(true);
-    cd.addFile((dir_.path() / "gone.jpg").string(), "Images\\1.jpg");
+    cd.addFile((root() / "gone.jpg").string(), "Images\\1.jpg");
     EXPECT_EQ(cd.burn(), CDWriteIface::BurnFailed);
     EXPECT_EQ(cd.writeStatus(), 1);
     EXPECT_EQ(cd.files().size(), 1u);
@@ -357,8 +359,8 @@ TEST_F(CDWriteIfaceTest, CopyModeWithoutAMountedDiscFails) {
 
 TEST_F(CDWriteIfaceTest, ConfiguredWritersComeFirstInSettingOrder) {
     settings_.drives = {
-        {"stdio:" + (dir_.path() / "z.iso").string(), "/media/z", 0},
-        {"stdio:" + (dir_.path() / "a.iso").string(), "", 1000000},
+        {"stdio:" + (root() / "z.iso").string(), "/media/z", 0},
+        {"stdio:" + (root() / "a.iso").string(), "", 1000000},
     };
     settings_.scan = true;
     CDWriteIface cd(settings_);
@@ -398,7 +400,7 @@ TEST_F(CDWriteIfaceTest, UnknownUnitIsNotReady) {
 }
 
 TEST_F(CDWriteIfaceTest, WriterThatCannotBeOpenedIsNotUsable) {
-    settings_.drives[0].address = "stdio:" + (dir_.path() / "no such folder" / "disc.iso").string();
+    settings_.drives[0].address = "stdio:" + (root() / "no such folder" / "disc.iso").string();
     CDWriteIface cd(settings_);
     EXPECT_TRUE(cd.ensureReady()) << "a configured writer keeps its unit number";
     EXPECT_FALSE(cd.mediaUsable());

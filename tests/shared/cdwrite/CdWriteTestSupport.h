@@ -1,14 +1,8 @@
 #pragma once
 
-// Helpers for the disc-writing tests: private folders, files, a settings
+// Helpers for the disc-writing tests: files, a settings
 // store that lists "stdio:" files as writers, and reading written discs back
 // with xorriso.
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,28 +11,11 @@
 #include <vector>
 
 #include "shared/cdwrite/CdDriveSettings.h"
+#include "testsupport/ChildProcess.h"
 
 namespace lh::cdtest {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = fs::temp_directory_path().string() + "/lhcdtest-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data())) path_ = name.data();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 inline void writeFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -62,23 +39,12 @@ inline std::string patternBytes(size_t size, unsigned seed) {
     return bytes;
 }
 
-// Runs a program without a shell; its output goes to `outputFile`.
+// Runs a program; its output and errors go to `outputFile`.
 inline int runProgram(const std::vector<std::string>& args, const fs::path& outputFile) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    std::string output;
+    const int status = ChildProcess::run(args, &output, ChildProcess::Errors::kToOutput);
+    writeFile(outputFile, output);
+    return status;
 }
 
 // Extracts the whole tree of a written disc file into `into`. With

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -5,7 +5,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

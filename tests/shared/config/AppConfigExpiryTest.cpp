@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shared/config/ApplicationConfig.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

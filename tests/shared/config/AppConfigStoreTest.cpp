@@ -13,7 +13,7 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
 #include "shared/crypto/FileEncrypt.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "CryptoTestSupport.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

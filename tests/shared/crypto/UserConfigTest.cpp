@@ -15,7 +15,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/crypto/SecretFile.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "shared/net/HttpConnect.h"
 #include "shared/net/InternetSession.h"
-#include "support/ChildProcess.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

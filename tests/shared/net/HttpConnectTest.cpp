@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "support/StandInService.h"
+#include "testsupport/StandInService.h"
 
 namespace lh {
 namespace {

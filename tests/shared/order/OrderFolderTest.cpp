@@ -12,8 +12,8 @@
 #include "platform/PosixFileSystem.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/order/OrderDefinition.h"
-#include "support/Files.h"
-#include "support/TempDir.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/Registry.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsStore.h"
-#include "support/Files.h"
-#include "support/IsolatedHome.h"
+#include "testsupport/Files.h"
+#include "testsupport/IsolatedHome.h"
 
 namespace lh {
 namespace {

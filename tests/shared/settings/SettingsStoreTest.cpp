@@ -9,7 +9,8 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "support/Files.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -21,13 +22,10 @@ const char kKey[] = "Software\\Lumenhaven\\Lumenhaven Image Companion";
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lh-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.path();
         registry_ = std::make_unique<Registry>(Registry::Hive{dir_ + "/user.reg", 0600},
                                                Registry::Hive{dir_ + "/machine.reg", 0600});
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void putRaw(const std::string& name, RegType type, const std::string& bytes) {
         ASSERT_EQ(
@@ -40,6 +38,8 @@ protected:
             << name;
         return v;
     }
+
+    TempDir temp_;
 
     std::string dir_;
     std::unique_ptr<Registry> registry_;

@@ -16,7 +16,7 @@
 #include "shared/soap/SOAPParamString.h"
 #include "shared/soap/SOAPParamTimestamp.h"
 #include "shared/soap/SOAPParamTrimmedString.h"
-#include "support/CommaLocale.h"
+#include "testsupport/CommaLocale.h"
 
 namespace lh {
 namespace {

@@ -10,7 +10,7 @@
 #include "shared/soap/SOAPParamInt.h"
 #include "shared/soap/SOAPParamString.h"
 #include "shared/soap/SOAPParamStruct.h"
-#include "support/StandInService.h"
+#include "testsupport/StandInService.h"
 
 namespace lh {
 namespace {

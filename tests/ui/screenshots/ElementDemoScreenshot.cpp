@@ -6,9 +6,7 @@
 // and no chroma key left unmasked.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <QImage>
 
@@ -16,7 +14,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "testsupport/ChildProcess.h"
 
 namespace {
 
@@ -27,15 +25,8 @@ std::string shotPath() {
 }
 
 int runDemo(const std::string& grab) {
-    std::vector<std::string> args = {LH_ELEMENT_DEMO, "--grab", grab};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ChildProcess::run({LH_ELEMENT_DEMO, "--grab", grab}, nullptr,
+                             ChildProcess::Errors::kInherit);
 }
 
 TEST(ElementDemoScreenshot, ShowsTheGridWithRingsBandAndBadges) {

@@ -4,9 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "resources/ResourceLibrary.h"
+#include "testsupport/TempDir.h"
 
 namespace lh::test {
 
@@ -16,9 +18,8 @@ namespace lh::test {
 class IsolatedHome : public ::testing::Environment {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/lh-home-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        folder_ = std::make_unique<TempDir>();
+        home = folder_->path();
         for (const char* sub : {"/config", "/data", "/run", "/tmp"})
             std::filesystem::create_directory(home + sub);
         setenv("HOME", home.c_str(), 1);
@@ -29,8 +30,11 @@ public:
         ASSERT_TRUE(ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) +
                                                      "/bin/libLumenhavenRes.so"));
     }
-    void TearDown() override { std::filesystem::remove_all(home); }
+    void TearDown() override { folder_.reset(); }
     std::string home;
+
+private:
+    std::unique_ptr<TempDir> folder_;
 };
 
 }  // namespace lh::test

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/ChildProcess.h"
+#include "testsupport/ChildProcess.h"
 
 // The stand-in ordering service (tools/stand_in_service.py) on a loopback port.
 class StandInService {

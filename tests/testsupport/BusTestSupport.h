@@ -1,12 +1,9 @@
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,10 +14,9 @@
 #include <vector>
 
 #include "platform/ipc/BusEndpoint.h"
-#include "support/ScopedEnv.h"
-#include "support/TempDir.h"
-
-extern char** environ;
+#include "testsupport/ChildProcess.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
 
 namespace lh::bustest {
 
@@ -39,73 +35,20 @@ private:
 
 // The test endpoint program, started with its input and output on pipes. It
 // is killed when the object goes, if it has not ended by then.
-class EndpointProcess {
+class EndpointProcess : public ChildProcess {
 public:
-    explicit EndpointProcess(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {LH_BUS_ENDPOINT};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        output_ = ::fdopen(out[0], "r");
-    }
-    ~EndpointProcess() {
-        closeInput();
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (output_) std::fclose(output_);
-    }
-    EndpointProcess(const EndpointProcess&) = delete;
-    EndpointProcess& operator=(const EndpointProcess&) = delete;
+    explicit EndpointProcess(const std::vector<std::string>& arguments)
+        : ChildProcess(withProgram(arguments), Errors::kInherit, SIGKILL) {}
 
-    pid_t pid() const { return pid_; }
-
-    // The next line it printed, without the line feed; empty once it ended.
-    std::string readLine() {
-        std::string line;
-        for (int c; output_ && (c = std::fgetc(output_)) != EOF && c != '\n';)
-            line += static_cast<char>(c);
-        return line;
-    }
-    // Ends its standard input: a serving or waiting program then ends.
-    void closeInput() {
-        if (input_ >= 0) ::close(input_);
-        input_ = -1;
-    }
     // Kills it with SIGKILL and reaps it.
-    void kill9() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    // Waits for it to end; its exit status, or -1 when killed by a signal (the signal in `signal`).
-    int wait(int* signal = nullptr) {
-        if (pid_ <= 0) return -1;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (WIFSIGNALED(status) && signal) *signal = WTERMSIG(status);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    void kill9() { kill(SIGKILL); }
 
 private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    FILE* output_ = nullptr;
+    static std::vector<std::string> withProgram(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {LH_BUS_ENDPOINT};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    }
 };
 
 // What a handler in the test process heard, in order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,6 +58,21 @@ inline std::vector<std::vector<uint32_t>> rowsOf(const DibWalker& walker) {
 
 inline std::vector<std::vector<uint32_t>> rowsOf(Dib& image) {
     return rowsOf(DibWalker(image));
+}
+
+// The largest difference of any colour channel between two images of one size.
+inline int maxChannelDifference(Dib& a, Dib& b) {
+    DibWalker wa(a), wb(b);
+    int worst = 0;
+    for (int32_t y = 0; y < wa.height(); ++y)
+        for (int32_t x = 0; x < wa.width(); ++x) {
+            const uint32_t pa = wa.getPixel(x, y), pb = wb.getPixel(x, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF);
+                worst = std::max(worst, d < 0 ? -d : d);
+            }
+        }
+    return worst;
 }
 
 }  // namespace lh::test

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <clocale>
-#include <filesystem>
 #include <string>
 
-extern char** environ;
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempDir.h"
 
 namespace lh::test {
 
@@ -36,28 +33,13 @@ public:
 private:
     static bool buildAndSet() {
         // Removed again when the test program ends.
-        struct Folder {
-            std::string path;
-            ~Folder() {
-                std::error_code ec;
-                if (!path.empty()) std::filesystem::remove_all(path, ec);
-            }
-        };
-        static Folder made;
+        static TempDir made;
         static std::string folder = [] {
-            const char* tmp = getenv("TMPDIR");
-            std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lh-locale-XXXXXX";
-            if (!mkdtemp(tmpl.data())) return std::string();
-            made.path = tmpl;
-            std::string out = tmpl + "/de_DE.UTF-8";
-            const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", out.c_str(), nullptr};
-            pid_t pid;
-            if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char**>(argv),
-                             environ) != 0)
-                return std::string();
-            int status = 0;
-            waitpid(pid, &status, 0);
-            return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? tmpl : std::string();
+            const int status = ChildProcess::run(
+                {"localedef", "-i", "de_DE", "-f", "UTF-8", made.file("de_DE.UTF-8")}, nullptr,
+                ChildProcess::Errors::kInherit);
+            // 1 means warnings only.
+            return status == 0 || status == 1 ? made.path() : std::string();
         }();
         if (folder.empty()) return false;
         setenv("LOCPATH", folder.c_str(), 1);
