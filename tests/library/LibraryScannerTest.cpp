@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "PhotoLibraryFixtures.h"
 #include "library/ThumbnailCache.h"
@@ -145,6 +147,31 @@ TEST_F(LibraryScannerTest, FillingACollectionTwiceAddsEachPhotoOnce) {
     ASSERT_EQ(ui.progress.size(), 2u);
     EXPECT_EQ(ui.progress[0].title.find(library->collectionName(id)) != std::string::npos, true);
     EXPECT_FALSE(ui.progress[0].withPicture);
+}
+
+// Names that mix symbols, digits, letters and characters outside ASCII, so
+// that the file names compare across every kind of character.
+TEST_F(LibraryScannerTest, ARescanOfNonAsciiNamesAddsNoDuplicate) {
+    const std::string first = photo("photos/_a.jpg");
+    std::set<std::string> names;
+    const char* const parts[] = {"",   "_",  "1",        "~",         "a",          "Z",
+                                 "-x", "_a", "\xC3\xA9", "1\xC3\xA9", "Zo\xC3\xAB", "\xE6\x97\xA5",
+                                 "(2)"};
+    for (const char* start : parts)
+        for (const char* rest : parts)
+            if (*start || *rest) names.insert(std::string(start) + rest + ".jpg");
+    for (const std::string& name : names)
+        if (!fs::exists(dir.file("photos/" + name)))
+            fs::create_hard_link(first, dir.file("photos/" + name));
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 166, nullptr, false));
+    const int32_t count = store(166)->count();
+    EXPECT_EQ(count, int32_t(names.size()));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(library->scanFolders(&folder, false, 166, nullptr, false)) << round;
+        EXPECT_EQ(store(166)->count(), count) << "round " << round;
+    }
+    EXPECT_EQ(libraryPaths(store(166)).size(), size_t(count));
 }
 
 TEST_F(LibraryScannerTest, CancellingTheProgressWindowStopsTheScan) {
