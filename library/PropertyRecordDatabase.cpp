@@ -75,7 +75,9 @@ RefPtr<PropertyRecord> PropertyRecordDatabase::decode(const RecordHead* head) {
         const int32_t length = readInt32Le(p + 6);
         p += 10;
         if (length < 0 || length > end - p) break;
-        record->set(name, PropertyValue::view(p, length, kind), false);
+        // The key is the record's identity: a stored "id" (never written by
+        // us, so damage) must not point a later write at another record.
+        if (name != kId) record->set(name, PropertyValue::view(p, length, kind), false);
         p += length;
     }
     return record;

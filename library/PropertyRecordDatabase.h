@@ -36,7 +36,8 @@ public:
 
     // Data bytes `record` takes in this database.
     int32_t dataSize(const PropertyRecord& record) const;
-    // The record at `head`, without its linked properties. A property that
+    // The record at `head`, without its linked properties. Its "id" is always
+    // the record's key; a stored "id" property is ignored. A property that
     // would reach past the record's end ends the decode; those before it stay.
     static RefPtr<PropertyRecord> decode(const RecordHead* head);
 

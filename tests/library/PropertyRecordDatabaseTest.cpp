@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "testsupport/TempDir.h"
 
@@ -72,6 +73,34 @@ TEST_F(PropertyRecordDatabaseTest, DecodeStopsAtADamagedProperty) {
     // A name without its NUL inside the record ends the decode too.
     head->dataSize = 21;
     EXPECT_EQ(db->get(kPhoto)->count(), 2);
+}
+
+TEST_F(PropertyRecordDatabaseTest, TheKeyAlwaysSuppliesTheId) {
+    auto db = open("store.vsq");
+    const Uuid other = Uuid::parse("00000000-0000-0000-0000-0000000000b0");
+    for (const auto& [key, rating] : {std::pair{kPhoto, 1}, std::pair{other, 5}}) {
+        PropertyRecord record;
+        record.set("id", PropertyValue::fromUuid(key), false);
+        record.set("rating", PropertyValue::fromInt(rating), false);
+        // Stored first, as "iX": its name is turned into "id" below.
+        if (key == kPhoto) record.set("iX", PropertyValue::fromUuid(other), false);
+        ASSERT_TRUE(db->put(record));
+    }
+    RecordHead* head = db->RecordDatabase::get(kPhoto);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(head->data()), 6),
+              std::string("i\0X\0\0\0", 6));
+    head->data()[2] = 'd';  // damage: a stored property named "id" naming the other record
+
+    RefPtr<PropertyRecord> photo = db->get(kPhoto);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->get("id").toUuid(), kPhoto);
+    EXPECT_EQ(photo->get("rating").toInt(), 1);
+    EXPECT_EQ(photo->count(), 2) << "the stored id is dropped";
+    photo->set("rating", PropertyValue::fromInt(2), false);
+    ASSERT_TRUE(db->put(*photo));
+    EXPECT_EQ(db->get(kPhoto)->get("rating").toInt(), 2);
+    EXPECT_EQ(db->get(other)->get("rating").toInt(), 5) << "the other record is untouched";
+    EXPECT_EQ(db->count(), 2);
 }
 
 struct Counter : CodeListener {
