@@ -1,6 +1,7 @@
 #include "library/OrderIndex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/ByteOrder.h"
@@ -28,17 +29,56 @@ bool OrderIndex::create(const std::string& path) {
 }
 
 OrderIndex::OrderIndex(const std::string& path) : file_(new MappedFile(path)), path_(path) {
+    if (!openFile(false)) {
+        const int error = errno;
+        const bool unwritable = error == EROFS || error == EACCES || error == EPERM;
+        if (!unwritable || !openFile(true)) throw Exception("Cannot open database index");
+    }
+    const int32_t n = count();
+    for (int32_t i = 0; i < n; ++i) counted(keyAt(i), 1);
+    if (!isReadOnly()) dropDuplicates();
+}
+
+bool OrderIndex::openFile(bool readOnly) {
+    file_->close();
     uint8_t header[kHeaderSize];
-    if (!file_->open(false) || !file_->read(header, kHeaderSize) ||
-        std::memcmp(header, kMagic, sizeof kMagic) != 0 || !file_->map()) {
+    if (!file_->open(readOnly)) return false;
+    if (!file_->read(header, kHeaderSize) || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
         file_->close();
         throw Exception("Cannot open database index");
     }
-    int32_t keys = readInt32Le(header + 16);
+    if (!file_->map()) {
+        const int error = errno;
+        file_->close();
+        errno = error;
+        return false;
+    }
+    const int32_t keys = readInt32Le(header + 16);
     if (keys < 0 || keys > capacity()) {
         file_->close();
         throw Exception("Cannot open database index");
     }
+    return true;
+}
+
+void OrderIndex::dropDuplicates() {
+    const int32_t n = count();
+    if (occurrences_.size() == size_t(n)) return;
+    // One pass that keeps each key's first place: a damaged file may repeat
+    // a key many thousand times.
+    uint8_t* slots = base() + kHeaderSize;
+    std::unordered_map<Uuid, bool> seen;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!seen.emplace(Uuid::fromBytes(slots + 16 * i), true).second) continue;
+        if (kept != i) std::memcpy(slots + 16 * kept, slots + 16 * i, 16);
+        ++kept;
+    }
+    setCount(kept);
+    duplicatesDropped_ = n - kept;
+    occurrences_.clear();
+    for (const auto& entry : seen) occurrences_.emplace(entry.first, 1);
+    file_->flush();
 }
 
 OrderIndex::~OrderIndex() {
@@ -88,7 +128,18 @@ bool OrderIndex::grow() {
     return grown;
 }
 
+void OrderIndex::checkWritable() const {
+    if (isReadOnly()) throw Exception("Cannot write to database index");
+}
+
+void OrderIndex::counted(const Uuid& key, int32_t delta) {
+    auto it = occurrences_.emplace(key, 0).first;
+    it->second += delta;
+    if (it->second <= 0) occurrences_.erase(it);
+}
+
 void OrderIndex::insertAt(int32_t position, const Uuid& key) {
+    checkWritable();
     const int32_t n = count();
     if (n >= capacity() && !grow()) throw Exception("Cannot add more records to database index");
     position = std::clamp(position, 0, n);
@@ -96,6 +147,7 @@ void OrderIndex::insertAt(int32_t position, const Uuid& key) {
     std::memmove(slots + 16 * (position + 1), slots + 16 * position, 16 * size_t(n - position));
     std::memcpy(slots + 16 * position, &key, 16);
     setCount(n + 1);
+    counted(key, 1);
 }
 
 void OrderIndex::append(const Uuid& key) {
@@ -103,23 +155,29 @@ void OrderIndex::append(const Uuid& key) {
 }
 
 void OrderIndex::removeAt(int32_t position) {
+    checkWritable();
     const int32_t n = count();
     if (position < 0 || position >= n) return;
+    counted(keyAt(position), -1);
     uint8_t* slots = base() + kHeaderSize;
     std::memmove(slots + 16 * position, slots + 16 * (position + 1), 16 * size_t(n - position - 1));
     setCount(n - 1);
 }
 
 void OrderIndex::remove(const Uuid& key) {
+    if (!contains(key)) return;
     int32_t position = indexOf(key);
     if (position >= 0) removeAt(position);
 }
 
 void OrderIndex::clear() {
+    checkWritable();
     setCount(0);
+    occurrences_.clear();
 }
 
 int32_t OrderIndex::move(const Uuid& key, int32_t position, bool notify) {
+    checkWritable();
     int32_t old = indexOf(key);
     if (old < 0) return -1;
     removeAt(old);

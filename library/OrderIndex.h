@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "core/Counted.h"
 #include "core/Listener.h"
@@ -15,6 +16,10 @@ namespace lh {
 // a 32-byte header ("##VantrelDBI###", key count) and 16-byte key slots. The
 // file stays mapped; every change goes straight into the mapping. Only `move`
 // notifies the listeners (code 0). Single-threaded.
+//
+// A key stands in the index at most once. A damaged file that holds a key
+// twice keeps its first place on open and loses the later ones, so no record
+// is hidden behind a repeated key; duplicatesDropped() tells how many went.
 class OrderIndex : public Counted {
 public:
     static constexpr int32_t kHeaderSize = 32;
@@ -25,16 +30,26 @@ public:
     static bool create(const std::string& path);
 
     // Opens an index. Throws Exception("Cannot open database index") when the
-    // file is missing, foreign or damaged in its header.
+    // file is missing, foreign or damaged in its header, or when the disk
+    // cannot hold its every block (a sparse copy on a full disk). Where it
+    // cannot be written (a read-only file system, no permission) it is opened
+    // for reading only: it is followed as it stands, duplicates included, and
+    // every change throws Exception("Cannot write to database index") without
+    // changing anything.
     explicit OrderIndex(const std::string& path);
     ~OrderIndex() override;
+
+    bool isReadOnly() const { return file_->isReadOnly(); }
+    // Later places of repeated keys removed on open.
+    int32_t duplicatesDropped() const { return duplicatesDropped_; }
 
     int32_t count() const;
     int32_t capacity() const;
     // The key at `position`; nil outside 0 .. count - 1.
     Uuid keyAt(int32_t position) const;
-    // The first position holding `key`, or -1.
+    // The first position holding `key`, or -1. Linear; contains is not.
     int32_t indexOf(const Uuid& key) const;
+    bool contains(const Uuid& key) const { return occurrences_.count(key) != 0; }
 
     // Throws Exception("Cannot add more records to database index") when a full
     // index cannot grow; the index is then unchanged. `position` is clamped to
@@ -53,13 +68,20 @@ public:
     void notifyChanged();
 
 private:
+    bool openFile(bool readOnly);
     uint8_t* base() const;
     void setCount(int32_t count);
     bool grow();
+    void checkWritable() const;
+    void counted(const Uuid& key, int32_t delta);
+    void dropDuplicates();
 
     ListenerSet<CodeListener> listeners_;
     RefPtr<MappedFile> file_;
     std::string path_;
+    // How often each key stands in the index.
+    std::unordered_map<Uuid, int32_t> occurrences_;
+    int32_t duplicatesDropped_ = 0;
 };
 
 }  // namespace lh

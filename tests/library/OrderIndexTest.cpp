@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "library/RecordDatabase.h"
 #include "testsupport/Files.h"
+#include "testsupport/PrivateMounts.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
@@ -113,6 +116,82 @@ TEST_F(OrderIndexTest, HeaderOnlyFileGainsASlot) {
     index->append(key(1));
     EXPECT_EQ(index->count(), 1);
     EXPECT_EQ(index->keyAt(0), key(1));
+}
+
+// An index file holding the given keys in its slots.
+std::string indexFile(const std::vector<uint8_t>& slots) {
+    std::string bytes("##VantrelDBI###\0", 16);
+    const int32_t count = int32_t(slots.size());
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    bytes.append(12, '\0');
+    for (uint8_t k : slots) bytes.append(reinterpret_cast<const char*>(key(k).data()), 16);
+    bytes.append(16 * 4, '\0');
+    return bytes;
+}
+
+TEST_F(OrderIndexTest, ARepeatedKeyKeepsItsFirstPlace) {
+    writeFile(path, indexFile({1, 2, 1, 3, 2, 2}));
+    {
+        RefPtr<OrderIndex> index(new OrderIndex(path));
+        EXPECT_EQ(keys(*index), (std::vector<Uuid>{key(1), key(2), key(3)}));
+        EXPECT_EQ(index->duplicatesDropped(), 3);
+        index->remove(key(2));
+        EXPECT_FALSE(index->contains(key(2))) << "no later copy of the key is left";
+        EXPECT_EQ(index->indexOf(key(2)), -1);
+    }
+    RefPtr<OrderIndex> again(new OrderIndex(path));
+    EXPECT_EQ(keys(*again), (std::vector<Uuid>{key(1), key(3)})) << "the repair is in the file";
+    EXPECT_EQ(again->duplicatesDropped(), 0);
+}
+
+TEST_F(OrderIndexTest, ARepeatedKeyHidesNoRecord) {
+    const std::string storePath = dir.file("photos.vsq");
+    ASSERT_TRUE(RecordDatabase::create(storePath, 1024, 2));
+    RefPtr<RecordDatabase> db(new RecordDatabase(storePath, 100));
+    for (uint8_t k : {1, 2, 3}) ASSERT_TRUE(db->putData(key(k), &k, 1));
+    writeFile(path, indexFile({3, 1, 3, 2}));
+    RefPtr<OrderIndex> index(new OrderIndex(path));
+    db->attachOrderIndex(index.get(), true);
+    std::vector<Uuid> reached;
+    for (int32_t i = 0; i < db->count(); ++i) reached.push_back(db->getAt(i)->key);
+    EXPECT_EQ(reached, (std::vector<Uuid>{key(3), key(1), key(2)}));
+}
+
+// In a death test's child: the folder read-only, the index opened there.
+void followIndexReadOnly(const std::string& folder, const std::string& path) {
+    test::ChildChecks c;
+    c.require(test::enterPrivateMounts());
+    c.require(test::remountReadOnly(folder));
+    try {
+        RefPtr<OrderIndex> index(new OrderIndex(path));
+        c.check(index->isReadOnly(), "read-only");
+        c.check(keys(*index) == std::vector<Uuid>{key(1), key(2), key(1)}, "followed as it stands");
+        using Change = void (*)(OrderIndex&);
+        const Change changes[] = {
+            [](OrderIndex& i) { i.append(key(4)); }, [](OrderIndex& i) { i.removeAt(0); },
+            [](OrderIndex& i) { i.clear(); }, [](OrderIndex& i) { i.move(key(2), 0, true); }};
+        for (Change change : changes) {
+            try {
+                change(*index);
+                c.check(false, "a change throws");
+            } catch (const Exception& e) {
+                c.check(std::string(e.message()) == "Cannot write to database index", e.message());
+            }
+        }
+        c.check(index->count() == 3, "nothing changed");
+    } catch (const Exception& e) {
+        c.check(false, e.message());
+    }
+    c.finish();
+}
+
+TEST_F(OrderIndexTest, OpensForReadingOnlyOnAReadOnlyFileSystem) {
+    const std::string why = test::privateMountsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << "no private mounts for a read-only file system: " << why;
+    writeFile(path, indexFile({1, 2, 1}));
+    const std::string before = readFile(path);
+    EXPECT_EXIT(followIndexReadOnly(dir.path(), path), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST_F(OrderIndexTest, RefusesDamagedFiles) {
