@@ -1,6 +1,7 @@
 #include "library/RecordDatabase.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/ByteOrder.h"
@@ -12,9 +13,22 @@ namespace {
 
 constexpr char kMagic[16] = "###VantrelDB###";
 
+// The head fields the scan needs, read byte by byte: the scan never takes a
+// pointer to a head it has not checked.
+struct HeadFields {
+    int32_t inUse;
+    Uuid key;
+    int32_t dataSize;
+};
+
+HeadFields readHead(const uint8_t* at) {
+    return {readInt32Le(at), Uuid::fromBytes(at + 12), readInt32Le(at + 28)};
+}
+
 }  // namespace
 
 bool RecordDatabase::create(const std::string& path, int32_t blockSize, int32_t format) {
+    if (!isKnownBlockSize(blockSize)) return false;
     RefPtr<MappedFile> file(new MappedFile(path));
     if (!file->create(false)) return false;
     uint8_t header[kHeaderSize] = {};
@@ -31,22 +45,45 @@ bool RecordDatabase::create(const std::string& path, int32_t blockSize, int32_t 
 
 RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth)
     : file_(new MappedFile(path)), minGrowth_(std::max(minGrowth, 1)) {
+    if (!openFile(false)) {
+        // Browsing a library on a read-only medium still works; changes are
+        // refused. A file whose blocks cannot be reserved (a sparse copy on a
+        // full disk) is not opened at all: even reading its holes through a
+        // mapping can need blocks the disk no longer has.
+        const int error = errno;
+        const bool unwritable = error == EROFS || error == EACCES || error == EPERM;
+        if (!unwritable || !openFile(true)) throw Exception("Cannot open database");
+    }
+    scan();
+}
+
+bool RecordDatabase::openFile(bool readOnly) {
+    file_->close();
+    readOnly_ = readOnly;
     uint8_t header[kHeaderSize];
-    bool ok = file_->open(false) && file_->read(header, kHeaderSize) &&
-              std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    if (!file_->open(readOnly)) return false;
+    bool ok = file_->read(header, kHeaderSize) && std::memcmp(header, kMagic, sizeof kMagic) == 0;
     if (ok) {
         // The header is all the file says of its own shape: refuse one that
-        // does not fit the file rather than read past its end.
+        // does not fit the file rather than read past its end, and a block
+        // size no file of the system has (a damaged one could make the first
+        // growth reserve hundreds of megabytes).
         blockSize_ = readInt32Le(header + 16);
         const int32_t count = readInt32Le(header + 20);
-        ok = blockSize_ > kHeadSize && count >= 0 &&
-             file_->size() >= kHeaderSize + int64_t(count) * blockSize_ && file_->map();
+        ok = isKnownBlockSize(blockSize_) && count >= 0 &&
+             file_->size() >= kHeaderSize + int64_t(count) * blockSize_;
+        if (ok && !file_->map()) {
+            const int error = errno;
+            file_->close();
+            errno = error;
+            return false;
+        }
     }
     if (!ok) {
         file_->close();
         throw Exception("Cannot open database");
     }
-    scan();
+    return true;
 }
 
 RecordDatabase::~RecordDatabase() {
@@ -88,19 +125,50 @@ void RecordDatabase::scan() {
     const int64_t end = int64_t(blockCount()) * blockSize_;
     int64_t offset = 0;
     while (offset < end) {
-        RecordHead* head = headAt(offset);
-        if (head->inUse == 0) {
+        const HeadFields head = readHead(blocks() + offset);
+        if (head.inUse == 0) {
             freeBlocks_.insert(offset);
             offset += blockSize_;
             continue;
         }
-        if (head->dataSize < 0) break;
-        const int64_t run = int64_t(blocksFor(head->dataSize)) * blockSize_;
-        if (offset + run > end) break;
-        keyMap_[head->key] = offset;
-        recordOrder_.push_back(offset);
+        const int64_t run = head.dataSize < 0 ? -1 : int64_t(blocksFor(head.dataSize)) * blockSize_;
+        if (run < 0 || offset + run > end) {
+            damagedFrom_ = offset;
+            break;
+        }
+        auto [it, added] = keyMap_.emplace(head.key, offset);
+        if (!added) {
+            // The later head of a key is its record; the earlier one leaves the
+            // order so every record stays reachable by position.
+            staleHeads_.push_back(it->second);
+            recordOrder_.erase(it->second);
+            it->second = offset;
+        }
+        recordOrder_.append(offset);
         offset += run;
     }
+}
+
+void RecordDatabase::checkWritable() const {
+    if (readOnly_) throw Exception("Cannot write to database");
+}
+
+void RecordDatabase::freeStaleHeads() {
+    for (int64_t offset : staleHeads_) freeRun(offset);
+    staleHeads_.clear();
+}
+
+void RecordDatabase::reclaimDamagedRegion() {
+    // Nothing past the bad head could be read at open. Clearing every block's
+    // first word there keeps stale heads from coming back once the file has
+    // grown and a new record sits among them.
+    const int64_t end = int64_t(blockCount()) * blockSize_;
+    for (int64_t offset = damagedFrom_; offset < end; offset += blockSize_) {
+        writeInt32Le(blocks() + offset, 0);
+        freeBlocks_.insert(offset);
+    }
+    damagedFrom_ = -1;
+    file_->flush();
 }
 
 int64_t RecordDatabase::findRun(int32_t blocks) const {
@@ -146,31 +214,34 @@ bool RecordDatabase::grow(int32_t size) {
 }
 
 RecordHead* RecordDatabase::put(const Uuid& key, int32_t size) {
-    if (size < 0) return nullptr;
+    if (size < 0 || readOnly_) return nullptr;
+    freeStaleHeads();
     const int32_t blocks = blocksFor(size);
     int64_t offset = findRun(blocks);
+    if (offset < 0 && isDamaged()) {
+        reclaimDamagedRegion();
+        offset = findRun(blocks);
+    }
     if (offset < 0) {
         if (!grow(size)) return nullptr;
         offset = findRun(blocks);
         if (offset < 0) return nullptr;
     }
-    const bool newToIndex = orderIndex_ && orderIndex_->indexOf(key) < 0;
+    const bool newToIndex = orderIndex_ && !orderIndex_->contains(key);
     if (newToIndex) orderIndex_->append(key);  // may throw before anything changed
 
     auto old = keyMap_.find(key);
     if (old != keyMap_.end()) {
         // The old record goes only now that the new one has its place.
-        const int64_t oldOffset = old->second;
-        auto pos = std::find(recordOrder_.begin(), recordOrder_.end(), oldOffset);
-        if (pos != recordOrder_.end()) recordOrder_.erase(pos);
-        freeRun(oldOffset);
+        recordOrder_.erase(old->second);
+        freeRun(old->second);
     }
     RecordHead* head = headAt(offset);
     head->key = key;
     head->dataSize = size;
     head->inUse = 1;
     keyMap_[key] = offset;
-    recordOrder_.push_back(offset);
+    recordOrder_.append(offset);
     for (int32_t i = 0; i < blocks; ++i) freeBlocks_.erase(offset + int64_t(i) * blockSize_);
     return head;
 }
@@ -190,7 +261,8 @@ RecordHead* RecordDatabase::get(const Uuid& key) const {
 RecordHead* RecordDatabase::getAt(int32_t index) const {
     if (index < 0 || index >= count()) return nullptr;
     if (orderIndex_) return get(orderIndex_->keyAt(index));
-    return headAt(recordOrder_[size_t(index)]);
+    const int64_t offset = recordOrder_.at(index);
+    return offset < 0 ? nullptr : headAt(offset);
 }
 
 void RecordDatabase::remove(const Uuid& key) {
@@ -208,18 +280,24 @@ void RecordDatabase::freeRun(int64_t offset) {
 
 void RecordDatabase::removeRecord(RecordHead* head) {
     if (!head) return;
+    checkWritable();
+    freeStaleHeads();
     const int64_t offset = reinterpret_cast<uint8_t*>(head) - blocks();
     if (orderIndex_) orderIndex_->remove(head->key);
-    if (keyMap_.erase(head->key) != 0) {
-        auto pos = std::find(recordOrder_.begin(), recordOrder_.end(), offset);
-        if (pos != recordOrder_.end()) recordOrder_.erase(pos);
+    auto it = keyMap_.find(head->key);
+    if (it != keyMap_.end() && it->second == offset) {
+        keyMap_.erase(it);
+        recordOrder_.erase(offset);
     }
     freeRun(offset);
 }
 
 void RecordDatabase::clear() {
+    checkWritable();
     keyMap_.clear();
     recordOrder_.clear();
+    staleHeads_.clear();
+    damagedFrom_ = -1;
     const int64_t end = int64_t(blockCount()) * blockSize_;
     std::memset(blocks(), 0, size_t(end));
     for (int64_t offset = 0; offset < end; offset += blockSize_) freeBlocks_.insert(offset);
@@ -227,7 +305,8 @@ void RecordDatabase::clear() {
 
 void RecordDatabase::attachOrderIndex(OrderIndex* index, bool reconcile) {
     orderIndex_ = index;
-    if (!index || !reconcile) return;
+    // An index that cannot be written is followed as it stands.
+    if (!index || !reconcile || index->isReadOnly()) return;
     for (int32_t position = 0; position < index->count();) {
         if (contains(index->keyAt(position)))
             ++position;
@@ -235,7 +314,7 @@ void RecordDatabase::attachOrderIndex(OrderIndex* index, bool reconcile) {
             index->removeAt(position);
     }
     for (const auto& entry : keyMap_)
-        if (index->indexOf(entry.first) < 0) index->append(entry.first);
+        if (!index->contains(entry.first)) index->append(entry.first);
 }
 
 RecordDatabase::Cursor RecordDatabase::begin() {

@@ -9,6 +9,7 @@
 
 #include "core/Counted.h"
 #include "core/Uuid.h"
+#include "library/InsertionOrder.h"
 #include "library/OrderIndex.h"
 #include "platform/MappedFile.h"
 
@@ -29,6 +30,9 @@ struct RecordHead {
 static_assert(sizeof(RecordHead) == 40 && offsetof(RecordHead, key) == 12 &&
                   offsetof(RecordHead, dataSize) == 28,
               "record heads are a file format");
+// Heads lie at 44 + k x block size in a page-aligned mapping; with the block
+// sizes the system writes they are always aligned for this struct.
+static_assert(alignof(RecordHead) <= 4, "record heads must fit every block start");
 
 // Variable-length records keyed by Uuid in a file of fixed-size blocks that
 // stays mapped whole: a 44-byte header ("###VantrelDB###", block size, block
@@ -40,25 +44,53 @@ static_assert(sizeof(RecordHead) == 40 && offsetof(RecordHead, key) == 12 &&
 // Pointers to record heads are valid until the next put, clear or growth.
 // Single-threaded. Several processes may open one file, but each keeps its own
 // maps, so only one of them may write.
+//
+// Damage: a head whose run would leave the file ends the scan on open, and the
+// records before it stay readable. Its region is left alone until the file
+// would have to grow; then it is taken as free (its heads cleared) first, so
+// that a grown file never makes the bad head fit again and swallow new
+// records. Of two heads with one key the later is the record; the earlier is
+// freed at the first change.
 class RecordDatabase : public Counted {
 public:
     static constexpr int32_t kHeaderSize = 44;
     static constexpr int32_t kHeadSize = 40;
+    // The block sizes of the files the system makes: item stores and lists,
+    // and thumbnail caches. A header with any other is refused.
+    static constexpr int32_t kRecordBlockSize = 1024;
+    static constexpr int32_t kThumbnailBlockSize = 3072;
+    static bool isKnownBlockSize(int32_t blockSize) {
+        return blockSize == kRecordBlockSize || blockSize == kThumbnailBlockSize;
+    }
 
-    // Makes a new, empty file. False when it exists or cannot be written; a
-    // half-made file is removed again.
+    // Makes a new, empty file. False when it exists or cannot be written, or
+    // for a block size the system does not use; a half-made file is removed
+    // again.
     static bool create(const std::string& path, int32_t blockSize, int32_t format);
 
-    // Opens a file. Throws Exception("Cannot open database") when it is
-    // missing, foreign, or damaged in its header.
+    // Opens a file for reading and writing. Throws Exception("Cannot open
+    // database") when it is missing, foreign, damaged in its header (a block
+    // size the system does not write, a file shorter than its blocks), or when
+    // the disk cannot hold the whole file (a sparse copy on a full disk: every
+    // block is reserved before the file is mapped). Where the file cannot be
+    // written (a read-only file system, no permission) it is opened for
+    // reading only: every record reads as usual, put gives null, and remove,
+    // removeRecord and clear throw Exception("Cannot write to database")
+    // without changing anything.
     RecordDatabase(const std::string& path, int32_t minGrowth);
     ~RecordDatabase() override;
+
+    bool isReadOnly() const { return readOnly_; }
+    // True while a damaged head ended the scan on open and its region has
+    // not been taken back yet.
+    bool isDamaged() const { return damagedFrom_ >= 0; }
 
     // Places a new record head for `size` data bytes; the caller copies the
     // data to head->data() before any other call. A record already under the
     // key is replaced only once the new one is placed, keeping its place in an
     // attached order index. Null, with any earlier record intact, when the
-    // file cannot grow.
+    // file cannot grow or is open for reading only. Logarithmic in the number
+    // of records, like remove.
     RecordHead* put(const Uuid& key, int32_t size);
     bool putData(const Uuid& key, const void* bytes, int32_t size);
 
@@ -114,15 +146,24 @@ private:
     int64_t findRun(int32_t blocks) const;
     bool grow(int32_t size);
     void freeRun(int64_t offset);
+    bool openFile(bool readOnly);
     void scan();
+    void checkWritable() const;
+    void freeStaleHeads();
+    void reclaimDamagedRegion();
 
     RefPtr<MappedFile> file_;
     int32_t blockSize_ = 0;
     int32_t minGrowth_;
     std::set<int64_t> freeBlocks_;
     std::map<Uuid, int64_t> keyMap_;
-    std::vector<int64_t> recordOrder_;
+    InsertionOrder recordOrder_;
     RefPtr<OrderIndex> orderIndex_;
+    bool readOnly_ = false;
+    // Where a damaged head ended the scan, -1 when none did.
+    int64_t damagedFrom_ = -1;
+    // Earlier heads of keys found twice by the scan, to be freed.
+    std::vector<int64_t> staleHeads_;
 };
 
 }  // namespace lh

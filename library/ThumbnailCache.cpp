@@ -118,7 +118,7 @@ bool ThumbnailCache::store(const Uuid& key, FileTime sourceTime, Picture* pictur
 bool ThumbnailCache::invalidate(PhotoItem* item) {
     if (!item) return false;
     RecordHead* head = database_->get(item->id());
-    if (!head) return false;
+    if (!head || database_->isReadOnly()) return false;
     if (head->dataSize >= 8) writeSourceTime(head, FileTime());
     return true;
 }

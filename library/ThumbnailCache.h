@@ -55,7 +55,8 @@ public:
     // file cannot grow, or the encoder fails with an Exception; an Error
     // reaches the caller.
     bool store(const Uuid& key, FileTime sourceTime, Picture* picture);
-    // Marks the item's thumbnail as to be rebuilt; false without a record.
+    // Marks the item's thumbnail as to be rebuilt; false without a record or
+    // on a cache open for reading only.
     bool invalidate(PhotoItem* item);
     // A record with a time (which may still be stale).
     bool hasThumbnail(PhotoItem* item) const;

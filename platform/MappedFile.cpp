@@ -44,6 +44,13 @@ bool MappedFile::map() {
     if (!isOpen() || isMapped()) return false;
     int64_t length = size();
     if (length <= 0) return false;
+    if (!readOnly_) {
+        const int error = ::posix_fallocate(fd_, 0, static_cast<off_t>(length));
+        if (error != 0) {
+            errno = error;
+            return false;
+        }
+    }
     int protection = readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE;
     void* view = ::mmap(nullptr, static_cast<size_t>(length), protection, MAP_SHARED, fd_, 0);
     if (view == MAP_FAILED) return false;

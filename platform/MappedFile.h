@@ -34,11 +34,16 @@ public:
     // Unmaps and closes; nothing when closed.
     void close();
 
-    // Maps the whole file. Fails for an empty file, leaving it open and unmapped.
+    // Maps the whole file. Fails for an empty file, leaving it open and
+    // unmapped. A file open for writing first has its whole length reserved
+    // on the disk, holes included (a sparse copy): when the disk refuses,
+    // the mapping fails with errno ENOSPC (or EDQUOT) rather than let a later
+    // touch of a hole kill the process with SIGBUS.
     bool map();
     void unmap();
 
     bool isOpen() const { return fd_ >= 0; }
+    bool isReadOnly() const { return readOnly_; }
     bool isMapped() const { return view_ != nullptr; }
     void* viewBase() const { return view_; }
     // Bytes covered by the view; 0 when unmapped.

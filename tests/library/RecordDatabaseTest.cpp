@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 
 #include "core/Exception.h"
 #include "testsupport/Files.h"
+#include "testsupport/PrivateMounts.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
@@ -55,6 +60,19 @@ TEST_F(RecordDatabaseTest, BlockCountsFollowTheRecordRule) {
     EXPECT_EQ(db->capacity(0), 0);
     EXPECT_EQ(db->capacity(1), 984);
     EXPECT_EQ(db->capacity(3), 3032);
+}
+
+TEST_F(RecordDatabaseTest, MakesFilesOnlyWithTheBlockSizesInUse) {
+    for (int32_t blockSize : {1024, 3072}) {
+        const std::string file = dir.file("made" + std::to_string(blockSize));
+        EXPECT_TRUE(RecordDatabase::create(file, blockSize, 1)) << blockSize;
+        EXPECT_EQ(RecordDatabase(file, 1).blockSize(), blockSize);
+    }
+    for (int32_t blockSize : {0, 40, 256, 1025, 4 << 20}) {
+        const std::string file = dir.file("refused" + std::to_string(blockSize));
+        EXPECT_FALSE(RecordDatabase::create(file, blockSize, 1)) << blockSize;
+        EXPECT_FALSE(std::filesystem::exists(file)) << blockSize;
+    }
 }
 
 TEST_F(RecordDatabaseTest, NewFileAndFirstPutHaveTheirByteForm) {
@@ -216,6 +234,11 @@ TEST_F(RecordDatabaseTest, RefusesDamagedHeaders) {
     }
     cases.push_back({"block size 40", header(40, 0)});
     cases.push_back({"negative block size", header(-1024, 0)});
+    // An empty file with a block size of 4 MiB: its first put would reserve 400 MiB.
+    cases.push_back({"block size 4 MiB", header(4 << 20, 0)});
+    // Heads would lie at odd addresses.
+    cases.push_back({"block size 1025", header(1025, 1) + std::string(1025, '\0')});
+    cases.push_back({"block size 256", header(256, 1) + std::string(256, '\0')});
     cases.push_back({"negative block count", header(1024, -1)});
     cases.push_back({"shorter than its blocks", header(1024, 2) + std::string(1024, '\0')});
     cases.push_back({"shorter than its header", good.substr(0, 30)});
@@ -249,8 +272,203 @@ TEST_F(RecordDatabaseTest, ARecordRunningPastTheEndEndsTheScan) {
     }
 }
 
+// Blocks 0 .. 3: "kept", a head whose size runs five blocks past the end,
+// "after", one free block.
+void writeDamagedFile(RecordDatabaseTest& test) {
+    {
+        auto db = test.make(1024, 4);
+        ASSERT_TRUE(db->putData(key(1), "kept", 4));
+        ASSERT_TRUE(db->putData(key(2), "damaged", 7));
+        ASSERT_TRUE(db->putData(key(3), "after", 5));
+    }
+    std::string bytes = readFile(test.path);
+    const int32_t badSize = 4096;
+    std::memcpy(bytes.data() + 44 + 1024 + 28, &badSize, 4);
+    writeFile(test.path, bytes);
+}
+
+TEST_F(RecordDatabaseTest, WritesAfterADamagedHeadSurviveTheGrowthAndAReopen) {
+    writeDamagedFile(*this);
+    const std::string before = readFile(path);
+    std::map<Uuid, std::string> written;
+    {
+        auto db = reopen(4);
+        EXPECT_TRUE(db->isDamaged());
+        EXPECT_EQ(dataOf(db->get(key(1))), "kept");
+        db = nullptr;
+        EXPECT_EQ(readFile(path), before) << "opening and reading change nothing";
+        db = reopen(4);
+        // Enough records that the file must grow past the bad head's run.
+        for (uint32_t n = 10; n < 20; ++n) {
+            const std::string value = "new " + std::to_string(n);
+            ASSERT_TRUE(db->putData(key(n), value.data(), int32_t(value.size())));
+            written[key(n)] = value;
+        }
+        EXPECT_FALSE(db->isDamaged());
+        EXPECT_GE(db->blockCount(), 6) << "the bad head's run fits the grown file";
+    }
+    auto db = reopen(4);
+    EXPECT_FALSE(db->isDamaged());
+    EXPECT_EQ(db->count(), 1 + int32_t(written.size()));
+    EXPECT_EQ(dataOf(db->get(key(1))), "kept");
+    EXPECT_FALSE(db->contains(key(2))) << "the bad head does not come back";
+    for (const auto& [k, value] : written) EXPECT_EQ(dataOf(db->get(k)), value);
+}
+
+TEST_F(RecordDatabaseTest, AKeyFoundTwiceKeepsEveryRecordReachable) {
+    {
+        auto db = make();
+        ASSERT_TRUE(db->putData(key(1), "older", 5));
+        ASSERT_TRUE(db->putData(key(2), "two", 3));
+        ASSERT_TRUE(db->putData(key(3), "newer", 5));
+    }
+    std::string bytes = readFile(path);
+    std::memcpy(bytes.data() + 44 + 2 * 1024 + 12, key(1).data(), 16);  // the third head
+    writeFile(path, bytes);
+    {
+        auto db = reopen();
+        ASSERT_EQ(db->count(), 2);
+        EXPECT_EQ(dataOf(db->get(key(1))), "newer") << "the later head is the record";
+        EXPECT_EQ(dataOf(db->getAt(0)), "two");
+        EXPECT_EQ(dataOf(db->getAt(1)), "newer");
+        db->remove(key(1));
+    }
+    auto db = reopen();
+    EXPECT_FALSE(db->contains(key(1))) << "the earlier head does not come back";
+    EXPECT_EQ(db->count(), 1);
+    EXPECT_EQ(dataOf(db->getAt(0)), "two");
+}
+
+TEST_F(RecordDatabaseTest, ReplacesAndRemovesKeepTheInsertionOrder) {
+    auto db = make();
+    std::vector<uint32_t> order;
+    for (uint32_t n = 0; n < 300; ++n) {
+        ASSERT_TRUE(db->putData(key(n), &n, 4));
+        order.push_back(n);
+    }
+    // Replacing moves a record to the end; removing closes the gap.
+    std::mt19937 random(7);
+    for (int step = 0; step < 400; ++step) {
+        const size_t at = random() % order.size();
+        const uint32_t n = order[at];
+        order.erase(order.begin() + long(at));
+        if (step % 3 == 0) {
+            db->remove(key(n));
+        } else {
+            ASSERT_TRUE(db->putData(key(n), &n, 4));
+            order.push_back(n);
+        }
+    }
+    ASSERT_EQ(db->count(), int32_t(order.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(db->getAt(int32_t(i))->key, key(order[i])) << "position " << i;
+    EXPECT_EQ(db->getAt(db->count()), nullptr);
+}
+
+// In a death test's child: the folder read-only, the file of two records
+// opened there.
+void readTwoRecordsReadOnly(const std::string& folder, const std::string& path) {
+    test::ChildChecks c;
+    c.require(test::enterPrivateMounts());
+    c.require(test::remountReadOnly(folder));
+    try {
+        RefPtr<RecordDatabase> db(new RecordDatabase(path, 100));
+        c.check(db->isReadOnly(), "read-only");
+        c.check(db->count() == 2 && dataOf(db->get(key(2))) == "two", "records read");
+        c.check(dataOf(db->getAt(0)) == "one", "positions");
+        c.check(db->put(key(3), 3) == nullptr, "put refused");
+        using Change = void (*)(RecordDatabase&);
+        const Change changes[] = {[](RecordDatabase& d) { d.remove(key(1)); },
+                                  [](RecordDatabase& d) { d.clear(); }};
+        for (Change change : changes) {
+            try {
+                change(*db);
+                c.check(false, "a change throws");
+            } catch (const Exception& e) {
+                c.check(std::string(e.message()) == "Cannot write to database", e.message());
+            }
+        }
+        c.check(db->count() == 2 && dataOf(db->get(key(1))) == "one", "nothing changed");
+    } catch (const Exception& e) {
+        c.check(false, e.message());
+    }
+    c.finish();
+}
+
+TEST_F(RecordDatabaseTest, OpensForReadingOnlyOnAReadOnlyFileSystem) {
+    const std::string why = test::privateMountsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << "no private mounts for a read-only file system: " << why;
+    {
+        auto db = make();
+        ASSERT_TRUE(db->putData(key(1), "one", 3));
+        ASSERT_TRUE(db->putData(key(2), "two", 3));
+    }
+    const std::string before = readFile(path);
+    EXPECT_EXIT(readTwoRecordsReadOnly(dir.path(), path), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(path), before);
+}
+
+// A copy of a record file with holes where its free blocks were.
+void writeSparseCopy(const std::string& from, const std::string& to) {
+    const std::string bytes = readFile(from);
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (size_t at = 0; fd >= 0 && at < bytes.size(); at += 4096) {
+        const size_t n = std::min<size_t>(4096, bytes.size() - at);
+        if (bytes.compare(at, n, std::string(n, '\0')) != 0)
+            (void)!::pwrite(fd, bytes.data() + at, n, off_t(at));
+    }
+    if (fd >= 0) (void)!::ftruncate(fd, off_t(bytes.size()));
+    ::close(fd);
+}
+
+// In a death test's child: a sparse copy of `path` on a small disk that is
+// then filled up, opened, and opened again with room made.
+void openSparseCopyOnAFullDisk(const std::string& disk, const std::string& path) {
+    test::ChildChecks c;
+    c.require(test::enterPrivateMounts());
+    c.require(test::mountSmallDisk(disk, 1 << 20));
+    const std::string copy = disk + "/store.vsq";
+    writeSparseCopy(path, copy);
+    c.check(readFile(copy) == readFile(path), "the copy holds the same bytes");
+    const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string chunk(4096, 'f');
+    while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    ::close(fd);
+    try {
+        RecordDatabase db(copy, 400);
+        c.check(false, "a file whose blocks cannot be reserved is refused");
+    } catch (const Exception& e) {
+        c.check(std::string(e.message()) == "Cannot open database", e.message());
+    }
+    // With room again it opens, and a put into its holes lands on the disk.
+    c.check(::unlink((disk + "/filler").c_str()) == 0, "room made");
+    try {
+        RefPtr<RecordDatabase> db(new RecordDatabase(copy, 400));
+        c.check(dataOf(db->get(key(1))) == "one", "the record reads");
+        const std::string big(20000, 'b');
+        c.check(db->putData(key(2), big.data(), int32_t(big.size())), "a put into the holes");
+        c.check(dataOf(db->get(key(2))) == big, "the put reads back");
+    } catch (const Exception& e) {
+        c.check(false, e.message());
+    }
+    c.finish();
+}
+
+TEST_F(RecordDatabaseTest, ASparseCopyOnAFullDiskIsRefusedWithoutACrash) {
+    const std::string why = test::privateMountsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << "no private mounts for a full disk: " << why;
+    {
+        auto db = make(1024, 400);
+        ASSERT_TRUE(db->putData(key(1), "one", 3));
+    }
+    const std::string disk = dir.file("disk");
+    std::filesystem::create_directory(disk);
+    EXPECT_EXIT(openSparseCopyOnAFullDisk(disk, path), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(RecordDatabaseTest, AgreesWithAModelAcrossReopens) {
-    auto db = make(256, 3);
+    auto db = make(1024, 3);
     std::map<Uuid, std::string> model;
     std::mt19937 random(12345);
     for (int round = 0; round < 8; ++round) {
@@ -258,7 +476,7 @@ TEST_F(RecordDatabaseTest, AgreesWithAModelAcrossReopens) {
             const Uuid k = key(random() % 60);
             const int action = random() % 10;
             if (action < 6) {
-                std::string value(random() % 900, char('a' + random() % 26));
+                std::string value(random() % 3600, char('a' + random() % 26));
                 ASSERT_TRUE(db->putData(k, value.data(), int32_t(value.size())));
                 model[k] = value;
             } else if (action < 9) {
