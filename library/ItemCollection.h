@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Counted.h"
@@ -74,7 +75,7 @@ protected:
 private:
     ListenerSet<Listener<StoreEvent>> listeners_;
     std::vector<Uuid> orderKeys_;
-    std::map<Uuid, int32_t> positions_;
+    std::unordered_map<Uuid, int32_t> positions_;
     uint64_t orderGeneration_ = 0;
 };
 

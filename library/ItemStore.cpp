@@ -111,13 +111,13 @@ void ItemStore::onLinkedWrite(const Uuid& key) {
 
 void ItemStore::remove(const Uuid& key, bool notify) {
     if (!database_->contains(key)) return;
+    database_->remove(key);  // throws first on a read-only file
     auto it = cache_.find(key);
     std::unique_ptr<CacheEntry> dropped;
     if (it != cache_.end()) {
         dropped = std::move(it->second);
         cache_.erase(it);
     }
-    database_->remove(key);
     invalidateOrder();
     if (notify) this->notify(StoreEvent(StoreEvent::kRemoved, key));
 }
@@ -127,9 +127,9 @@ void ItemStore::removeItem(PhotoItem* item, bool notify) {
 }
 
 void ItemStore::clear() {
+    database_->clear();  // throws first on a read-only file
     std::map<Uuid, std::unique_ptr<CacheEntry>> dropped;
     dropped.swap(cache_);
-    database_->clear();
     invalidateOrder();
     notify(StoreEvent(StoreEvent::kCleared, Uuid()));
 }
@@ -138,12 +138,16 @@ int32_t ItemStore::count() {
     return database_->count();
 }
 
+bool ItemStore::contains(const Uuid& key) {
+    return database_->contains(key);
+}
+
 void ItemStore::ensureOrder() {
     if (!orderEmpty()) return;
-    for (auto it = database_->begin(); it != database_->end(); ++it) {
-        RefPtr<PropertyRecord> record = *it;
-        if (record) appendOrderKey(record->get("id").toUuid());
-    }
+    // A record's "id" is always its key, so the heads alone give the order.
+    RecordDatabase& records = *database_;
+    for (RecordHead* head : records)
+        if (head) appendOrderKey(head->key);
 }
 
 void ItemStore::linkToLibrary(ItemStore* library) {

@@ -35,10 +35,14 @@ public:
     // False, with nothing notified, when the record cannot be placed; the
     // cache keeps the item.
     bool put(PhotoItem* item, bool notify) override;
+    // remove and clear throw Exception("Cannot write to database") on a store
+    // opened for reading only, having changed nothing.
     void remove(const Uuid& key, bool notify) override;
     void removeItem(PhotoItem* item, bool notify) override;
     void clear() override;
     int32_t count() override;
+    // Asks the record file: needs no positions.
+    bool contains(const Uuid& key) override;
     void ensureOrder() override;
 
     void linkToLibrary(ItemStore* library);

@@ -14,6 +14,7 @@ SortedItemView::SortedItemView(ItemCollection* source, const std::vector<SortKey
 
 SortedItemView::~SortedItemView() {
     filter_.reset();
+    byKey_.clear();
     entries_.clear();
     source_.setStore(nullptr);
 }
@@ -67,13 +68,16 @@ int32_t SortedItemView::count() {
     return static_cast<int32_t>(entries_.size());
 }
 
+bool SortedItemView::contains(const Uuid& key) {
+    return byKey_.count(key) != 0;
+}
+
 void SortedItemView::ensureOrder() {
     if (!orderEmpty()) return;
     for (const Entry& entry : entries_) appendOrderKey(entry.key);
 }
 
 RefPtr<PhotoItem> SortedItemView::findByValues(const PropertyRecord& record) {
-    ensureOrder();
     if (entries_.empty() || !source()) return nullptr;
     Entry probe = entryFor(record);
     auto it = entries_.lower_bound(probe);
@@ -82,33 +86,34 @@ RefPtr<PhotoItem> SortedItemView::findByValues(const PropertyRecord& record) {
 }
 
 bool SortedItemView::insert(PhotoItem* item) {
-    if (!item || (filter_ && !filter_->accept(item))) return false;
+    // A key shows once: an item put again stays where it was sorted.
+    if (!item || byKey_.count(item->id()) || (filter_ && !filter_->accept(item))) return false;
     Entry entry = entryFor(*item->properties());
     entry.key = item->id();
-    entries_.insert(std::move(entry));  // after any equal entries
+    auto it = entries_.insert(std::move(entry));  // after any equal entries
+    byKey_.emplace(it->key, it);
     invalidateOrder();
     return true;
 }
 
 bool SortedItemView::removeKey(const Uuid& key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->key == key) {
-            entries_.erase(it);
-            invalidateOrder();
-            return true;
-        }
-    }
-    return false;
+    auto found = byKey_.find(key);
+    if (found == byKey_.end()) return false;
+    entries_.erase(found->second);
+    byKey_.erase(found);
+    invalidateOrder();
+    return true;
 }
 
 void SortedItemView::rebuild() {
+    byKey_.clear();
     entries_.clear();
     invalidateOrder();
     if (!source()) return;
+    // One item at a time: holding them all would keep the source's item cache
+    // full, and every insertion into it walks the whole cache.
     RefPtr<CollectionEnumerator> walk = source()->enumerate();
-    std::vector<RefPtr<PhotoItem>> items;
-    while (PhotoItem* item = walk->next()) items.emplace_back(item);
-    for (const auto& item : items) insert(item.get());
+    while (PhotoItem* item = walk->next()) insert(item);
 }
 
 void SortedItemView::SourceListener::onEvent(Counted*, const StoreEvent* event) {
@@ -148,6 +153,7 @@ void SortedItemView::onSourceEvent(const StoreEvent& event) {
             break;
         }
         case StoreEvent::kCleared:
+            byKey_.clear();
             entries_.clear();
             invalidateOrder();
             break;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "library/ItemCollection.h"
@@ -16,6 +17,10 @@ namespace lh {
 // filtered. It follows the source's events and reports its own; writes go to
 // the source. An item whose sort values change keeps its place until it is
 // removed and added again or the view is rebuilt.
+//
+// Lookups by key and by sort values, insertions and removals are logarithmic
+// and leave the positions alone; positions (getAt, indexOf, enumerate) are
+// worked out again only when asked for after a change.
 class SortedItemView : public ItemCollection {
 public:
     SortedItemView(ItemCollection* source, const std::vector<SortKey>& keys, ItemFilter* filter);
@@ -28,10 +33,12 @@ public:
     void removeItem(PhotoItem* item, bool notify) override;
     void clear() override;
     int32_t count() override;
+    bool contains(const Uuid& key) override;
     void ensureOrder() override;
 
     // The source's item of the first entry whose sort values equal those of
-    // `record`, or null.
+    // `record`, or null. Needs no positions, so a scan that adds items between
+    // lookups pays only for the search.
     RefPtr<PhotoItem> findByValues(const PropertyRecord& record);
 
     // Orders two sort values of one key. Values of different kinds order by
@@ -63,7 +70,9 @@ private:
 
     std::vector<SortKey> keys_;
     RefPtr<ItemFilter> filter_;
-    std::multiset<Entry, EntryOrder> entries_;
+    using Entries = std::multiset<Entry, EntryOrder>;
+    Entries entries_;
+    std::unordered_map<Uuid, Entries::iterator> byKey_;
     SourceListener source_{this};
 };
 
