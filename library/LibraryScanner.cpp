@@ -229,7 +229,12 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
     bool isNew = false;
     if (!item) {
         item = new PhotoItem(Uuid::create(), file.path, &file.writeTime, &file.creationTime);
-        library->put(item.get(), true);
+        // A library that cannot take the photo (a full disk, a read-only
+        // medium) ends the scan with the same message as a failed thumbnail.
+        if (!library->put(item.get(), true)) {
+            pendingMessage_ = text(kThumbnailFailedString) + pathFileName(file.path);
+            return false;
+        }
         isNew = true;
     }
 
