@@ -1,6 +1,7 @@
 // Times Instant Fix on a 12-megapixel photo (read from PPM, corrected, written
 // back as PPM) against ImageMagick's `convert -auto-level -auto-gamma` doing
-// the same job on the same file, and prints our speed as a ratio to theirs.
+// the same job on the same file, both on one thread, and prints our speed as
+// a ratio to theirs.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,9 @@ void writePpm(lh::Dib& image, const std::string& path) {
 }  // namespace
 
 int main() {
+    // Instant Fix runs on one thread; so does ImageMagick here.
+    ::setenv("MAGICK_THREAD_LIMIT", "1", 1);
+    ::setenv("OMP_NUM_THREADS", "1", 1);
     char pattern[] = "/tmp/lh-bench-XXXXXX";
     const std::string dir = ::mkdtemp(pattern);
     const std::string photo = dir + "/photo.ppm";

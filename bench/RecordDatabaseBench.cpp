@@ -1,6 +1,7 @@
 // Puts, gets and reopens 100,000 records of about 200 bytes keyed by Uuid, in
-// our record database and in SQLite (a key-value table, one transaction,
-// synchronous=OFF), and prints our throughput as a ratio to SQLite's.
+// our record database and in SQLite (a key-value table, synchronous=OFF, the
+// puts in one transaction and the gets in another), and prints our throughput
+// as a ratio to SQLite's.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -88,6 +89,9 @@ int main() {
     start = Clock::now();
     sqlite3_stmt* select = nullptr;
     check(sqlite3_prepare_v2(sq, "SELECT length(v) FROM kv WHERE k = ?", -1, &select, nullptr), sq);
+    // All reads in one transaction, as our reads share one mapping: without it
+    // SQLite takes and drops its file lock for every row.
+    check(sqlite3_exec(sq, "BEGIN;", nullptr, nullptr, nullptr), sq);
     size_t theirBytes = 0;
     for (const auto& key : keys) {
         sqlite3_bind_blob(select, 1, key.data(), 16, SQLITE_STATIC);
@@ -96,6 +100,7 @@ int main() {
         sqlite3_reset(select);
     }
     sqlite3_finalize(select);
+    check(sqlite3_exec(sq, "COMMIT;", nullptr, nullptr, nullptr), sq);
     sqlite3_close(sq);
     const double theirGet = seconds(start);
 
