@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -133,6 +134,14 @@ bool MappedFile::grow(int64_t newSize) {
     // everything as it was.
     if (!reserve(oldSize, newSize)) return false;
     if (!isMapped()) return true;
+    // Moving the mapping keeps its page tables: remapping from scratch would
+    // make every page of a large file fault in again.
+    void* view = ::mremap(view_, viewSize_, static_cast<size_t>(newSize), MREMAP_MAYMOVE);
+    if (view != MAP_FAILED) {
+        view_ = view;
+        viewSize_ = static_cast<size_t>(newSize);
+        return true;
+    }
     unmap();
     return map();
 }
@@ -142,6 +151,14 @@ bool MappedFile::flush() {
     if (isMapped() && ::msync(view_, viewSize_, MS_SYNC) != 0) return false;
     if (readOnly_) return true;
     return ::fdatasync(fd_) == 0;
+}
+
+bool MappedFile::flush(int64_t offset, int64_t length) {
+    if (!isMapped() || offset < 0 || length <= 0 || size_t(offset) >= viewSize_) return false;
+    const int64_t page = ::sysconf(_SC_PAGESIZE);
+    const int64_t start = offset / page * page;
+    const int64_t end = std::min<int64_t>(offset + length, int64_t(viewSize_));
+    return ::msync(static_cast<char*>(view_) + start, size_t(end - start), MS_SYNC) == 0;
 }
 
 int64_t MappedFile::fileSize(const std::string& path) {

@@ -71,6 +71,10 @@ public:
 
     // Writes mapped changes and the file's size to the disk.
     bool flush();
+    // Writes the mapped changes of the pages holding [offset, offset +
+    // length) to the disk, leaving the rest of the file's changes to the
+    // kernel: every page written out must fault again on its next change.
+    bool flush(int64_t offset, int64_t length);
 
     // The size of any file, -1 when it is not a readable regular file.
     static int64_t fileSize(const std::string& path);

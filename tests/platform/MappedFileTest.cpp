@@ -134,6 +134,31 @@ TEST_F(MappedFileTest, GrowRemapsAndKeepsTheContent) {
     EXPECT_EQ(unmapped.size(), 2 << 20);
 }
 
+TEST_F(MappedFileTest, RangedFlushTakesOnlyRangesInsideTheView) {
+    writeFile(path, std::string(3 * 4096, 'a'));
+    MappedFile file(path);
+    ASSERT_TRUE(file.open(false));
+    EXPECT_FALSE(file.flush(0, 10)) << "nothing is mapped yet";
+    ASSERT_TRUE(file.map());
+    static_cast<char*>(file.viewBase())[5000] = 'b';
+    struct Case {
+        int64_t offset, length;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 44, true},          // a header inside the first page
+        {4999, 2, true},        // an unaligned start
+        {8000, 1 << 20, true},  // clipped at the end of the view
+        {-1, 10, false},        // before the file
+        {0, 0, false},          // empty
+        {3 * 4096, 10, false},  // at the end of the view
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(file.flush(c.offset, c.length), c.accepted) << c.offset << " + " << c.length;
+    file.close();
+    EXPECT_EQ(readFile(path)[5000], 'b');
+}
+
 TEST_F(MappedFileTest, ReadOnlyFilesMapButNeverChange) {
     writeFile(path, "read only");
     MappedFile file(path);
