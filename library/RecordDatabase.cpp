@@ -123,11 +123,12 @@ void RecordDatabase::scan() {
     // be read by stepping from head to head. A head whose run would leave the
     // file ends the walk: the records before it stay readable.
     const int64_t end = int64_t(blockCount()) * blockSize_;
+    freeBlocks_.resize(blockCount());
     int64_t offset = 0;
     while (offset < end) {
         const HeadFields head = readHead(blocks() + offset);
         if (head.inUse == 0) {
-            freeBlocks_.insert(offset);
+            freeBlocks_.setFree(offset / blockSize_);
             offset += blockSize_;
             continue;
         }
@@ -137,7 +138,9 @@ void RecordDatabase::scan() {
             break;
         }
         auto [it, added] = keyMap_.emplace(head.key, offset);
-        if (!added) {
+        if (added) {
+            byKey_.emplace(head.key, it);
+        } else {
             // The later head of a key is its record; the earlier one leaves the
             // order so every record stays reachable by position.
             staleHeads_.push_back(it->second);
@@ -165,25 +168,15 @@ void RecordDatabase::reclaimDamagedRegion() {
     const int64_t end = int64_t(blockCount()) * blockSize_;
     for (int64_t offset = damagedFrom_; offset < end; offset += blockSize_) {
         writeInt32Le(blocks() + offset, 0);
-        freeBlocks_.insert(offset);
+        freeBlocks_.setFree(offset / blockSize_);
     }
     damagedFrom_ = -1;
-    file_->flush();
+    file_->flush(0, kHeaderSize + end);
 }
 
 int64_t RecordDatabase::findRun(int32_t blocks) const {
-    int64_t previous = -1, start = -1;
-    int32_t length = 0;
-    for (int64_t offset : freeBlocks_) {
-        if (previous < 0 || offset - previous > blockSize_) {
-            start = offset;
-            length = 0;
-        }
-        ++length;
-        previous = offset;
-        if (length == blocks) return start;
-    }
-    return -1;
+    const int64_t first = freeBlocks_.findRun(blocks);
+    return first < 0 ? -1 : first * blockSize_;
 }
 
 bool RecordDatabase::grow(int32_t size) {
@@ -207,9 +200,12 @@ bool RecordDatabase::grow(int32_t size) {
     // its last block (left by an earlier failed growth) need clearing.
     const int64_t stale = std::min<int64_t>(oldSize - kHeaderSize - oldEnd, added * blockSize_);
     if (stale > 0) std::memset(blocks() + oldEnd, 0, size_t(stale));
-    for (int64_t i = 0; i < added; ++i) freeBlocks_.insert(oldEnd + i * blockSize_);
-    // A safe point: the header and the records so far reach the disk.
-    file_->flush();
+    freeBlocks_.resize(int64_t(oldCount) + added);
+    for (int64_t i = 0; i < added; ++i) freeBlocks_.setFree(oldCount + i);
+    // A safe point: the new block count reaches the disk before any record
+    // lies past the old end. Only the header is written out here; writing the
+    // whole file would make every page fault again on its next change.
+    file_->flush(0, kHeaderSize);
     return true;
 }
 
@@ -230,19 +226,21 @@ RecordHead* RecordDatabase::put(const Uuid& key, int32_t size) {
     const bool newToIndex = orderIndex_ && !orderIndex_->contains(key);
     if (newToIndex) orderIndex_->append(key);  // may throw before anything changed
 
-    auto old = keyMap_.find(key);
-    if (old != keyMap_.end()) {
+    auto old = byKey_.find(key);
+    if (old != byKey_.end()) {
         // The old record goes only now that the new one has its place.
-        recordOrder_.erase(old->second);
-        freeRun(old->second);
+        recordOrder_.erase(old->second->second);
+        freeRun(old->second->second);
+        old->second->second = offset;
+    } else {
+        byKey_.emplace(key, keyMap_.emplace(key, offset).first);
     }
     RecordHead* head = headAt(offset);
     head->key = key;
     head->dataSize = size;
     head->inUse = 1;
-    keyMap_[key] = offset;
     recordOrder_.append(offset);
-    for (int32_t i = 0; i < blocks; ++i) freeBlocks_.erase(offset + int64_t(i) * blockSize_);
+    for (int32_t i = 0; i < blocks; ++i) freeBlocks_.setUsed(offset / blockSize_ + i);
     return head;
 }
 
@@ -254,8 +252,8 @@ bool RecordDatabase::putData(const Uuid& key, const void* bytes, int32_t size) {
 }
 
 RecordHead* RecordDatabase::get(const Uuid& key) const {
-    auto it = keyMap_.find(key);
-    return it == keyMap_.end() ? nullptr : headAt(it->second);
+    auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : headAt(it->second->second);
 }
 
 RecordHead* RecordDatabase::getAt(int32_t index) const {
@@ -274,7 +272,7 @@ void RecordDatabase::freeRun(int64_t offset) {
     for (int32_t i = 0; i < blocks; ++i) {
         const int64_t block = offset + int64_t(i) * blockSize_;
         headAt(block)->inUse = 0;
-        freeBlocks_.insert(block);
+        freeBlocks_.setFree(block / blockSize_);
     }
 }
 
@@ -284,9 +282,10 @@ void RecordDatabase::removeRecord(RecordHead* head) {
     freeStaleHeads();
     const int64_t offset = reinterpret_cast<uint8_t*>(head) - blocks();
     if (orderIndex_) orderIndex_->remove(head->key);
-    auto it = keyMap_.find(head->key);
-    if (it != keyMap_.end() && it->second == offset) {
-        keyMap_.erase(it);
+    auto it = byKey_.find(head->key);
+    if (it != byKey_.end() && it->second->second == offset) {
+        keyMap_.erase(it->second);
+        byKey_.erase(it);
         recordOrder_.erase(offset);
     }
     freeRun(offset);
@@ -294,13 +293,14 @@ void RecordDatabase::removeRecord(RecordHead* head) {
 
 void RecordDatabase::clear() {
     checkWritable();
+    byKey_.clear();
     keyMap_.clear();
     recordOrder_.clear();
     staleHeads_.clear();
     damagedFrom_ = -1;
     const int64_t end = int64_t(blockCount()) * blockSize_;
     std::memset(blocks(), 0, size_t(end));
-    for (int64_t offset = 0; offset < end; offset += blockSize_) freeBlocks_.insert(offset);
+    for (int64_t block = 0; block < blockCount(); ++block) freeBlocks_.setFree(block);
 }
 
 void RecordDatabase::attachOrderIndex(OrderIndex* index, bool reconcile) {

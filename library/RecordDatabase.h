@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Counted.h"
 #include "core/Uuid.h"
+#include "library/FreeBlockMap.h"
 #include "library/InsertionOrder.h"
 #include "library/OrderIndex.h"
 #include "platform/MappedFile.h"
@@ -95,7 +96,7 @@ public:
     bool putData(const Uuid& key, const void* bytes, int32_t size);
 
     RecordHead* get(const Uuid& key) const;
-    bool contains(const Uuid& key) const { return keyMap_.count(key) != 0; }
+    bool contains(const Uuid& key) const { return byKey_.count(key) != 0; }
     int32_t count() const { return static_cast<int32_t>(keyMap_.size()); }
     bool isEmpty() const { return keyMap_.empty(); }
     // By the order index when one is attached, else in scan and insertion order.
@@ -155,8 +156,13 @@ private:
     RefPtr<MappedFile> file_;
     int32_t blockSize_ = 0;
     int32_t minGrowth_;
-    std::set<int64_t> freeBlocks_;
-    std::map<Uuid, int64_t> keyMap_;
+    FreeBlockMap freeBlocks_;  // by block number
+    using KeyMap = std::map<Uuid, int64_t>;
+    // Offsets of the records by key: in Uuid order for the walk, and hashed
+    // for lookups, so that a get, replace or remove costs the same in a large
+    // file as in a small one.
+    KeyMap keyMap_;
+    std::unordered_map<Uuid, KeyMap::iterator> byKey_;
     InsertionOrder recordOrder_;
     RefPtr<OrderIndex> orderIndex_;
     bool readOnly_ = false;
