@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/WordSort.h"
 #include "library/CollectionEnumerator.h"
 
 namespace lh {
@@ -28,8 +29,16 @@ bool SortedItemView::EntryOrder::operator()(const Entry& a, const Entry& b) cons
     const size_t n = std::min(a.values.size(), b.values.size());
     for (size_t i = 0; i < n; ++i) {
         const bool ascending = (*keys)[i].ascending;
-        if (before(a.values[i], b.values[i], ascending)) return true;
-        if (before(b.values[i], a.values[i], ascending)) return false;
+        const PropertyValue& x = a.values[i];
+        const PropertyValue& y = b.values[i];
+        if (x.isString() && y.isString()) {
+            // What before() gives for two strings, from the texts kept.
+            const int order = compareWords(a.texts[i], b.texts[i]);
+            if (order != 0) return ascending ? order < 0 : order > 0;
+            continue;
+        }
+        if (before(x, y, ascending)) return true;
+        if (before(y, x, ascending)) return false;
     }
     return a.values.size() < b.values.size();
 }
@@ -37,7 +46,12 @@ bool SortedItemView::EntryOrder::operator()(const Entry& a, const Entry& b) cons
 SortedItemView::Entry SortedItemView::entryFor(const PropertyRecord& record) const {
     Entry entry;
     entry.values.reserve(keys_.size());
-    for (const SortKey& key : keys_) entry.values.push_back(record.get(key.name));
+    entry.texts.reserve(keys_.size());
+    for (const SortKey& key : keys_) {
+        entry.values.push_back(record.get(key.name));
+        entry.texts.push_back(entry.values.back().isString() ? entry.values.back().toString()
+                                                             : std::string());
+    }
     entry.key = record.get("id").toUuid();
     return entry;
 }

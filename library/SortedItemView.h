@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
 private:
     struct Entry {
         std::vector<PropertyValue> values;
+        // The text of each string value, converted once: comparing texts is
+        // most of the work of every insertion and lookup.
+        std::vector<std::string> texts;
         Uuid key;
     };
     struct EntryOrder {
