@@ -12,12 +12,13 @@
 // bytes in a key-value table (synchronous off, one transaction).
 //
 // The photos are hard links of four small JPEG photos written by our encoder,
-// so the fixture stays small. Everything runs on one thread.
+// so the fixture stays small. Everything runs on one thread, and costs are
+// processor time. Give "scans" or "records" to run one part.
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +47,21 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+// Times are the process's processor time (user and system): the machines
+// these run on are shared, and other work there would otherwise show up as
+// our cost. Everything measured runs on this one thread.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+        return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+    }
+};
 
 double seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Clock::now() - start;
 }
 
 void check(int rc, sqlite3* db) {
@@ -307,7 +319,7 @@ struct ReplaceResult {
 constexpr int kChanges = 10000;
 
 ReplaceResult replace(const std::string& dir, int records) {
-    std::mt19937 random(uint32_t(records));
+    std::mt19937 random{uint32_t(records)};
     std::vector<lh::Uuid> keys;
     keys.reserve(size_t(records));
     for (int i = 0; i < records; ++i) keys.push_back(lh::Uuid::create());
@@ -390,7 +402,9 @@ ReplaceResult replace(const std::string& dir, int records) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "scans" or "records" runs one part only.
+    const std::string part = argc > 1 ? argv[1] : "";
     if (!lh::ResourceLibrary::instance().loadFromProgramFolder()) {
         std::fprintf(stderr, "the resource library is needed beside the benchmark\n");
         return 1;
@@ -399,23 +413,29 @@ int main() {
     const std::string dir = ::mkdtemp(pattern);
     const std::vector<std::string> sources = writeSources(dir);
 
-    std::printf("Scanning hard links of four 640 x 480 JPEG photos (one thread)\n");
-    std::printf("%7s %10s %10s %6s %9s %9s %9s %9s %9s\n", "photos", "scan/s", "codec/s", "ratio",
-                "scan us", "codec us", "sqlite us", "rescan us", "sq.re us");
-    std::vector<ScanResult> scans;
-    const int sizes[] = {250, 1000, 10000};
-    for (int count : sizes) {
-        const ScanResult r = scan(dir, sources, count);
-        scans.push_back(r);
-        std::printf("%7d %10.0f %10.0f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f\n", count,
-                    count / r.first, count / r.codec, r.codec / r.first, 1e6 * r.first / count,
-                    1e6 * r.codec / count, 1e6 * r.sqlite.first / count, 1e6 * r.rescan / count,
-                    1e6 * r.sqlite.rescan / count);
+    if (part != "records") {
+        std::printf("Scanning hard links of four 640 x 480 JPEG photos (one thread)\n");
+        std::printf("%7s %10s %10s %6s %9s %9s %9s %9s %9s\n", "photos", "scan/s", "codec/s",
+                    "ratio", "scan us", "codec us", "sqlite us", "rescan us", "sq.re us");
+        std::vector<ScanResult> scans;
+        const int sizes[] = {250, 1000, 10000};
+        for (int count : sizes) {
+            const ScanResult r = scan(dir, sources, count);
+            scans.push_back(r);
+            std::printf("%7d %10.0f %10.0f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f\n", count,
+                        count / r.first, count / r.codec, r.codec / r.first, 1e6 * r.first / count,
+                        1e6 * r.codec / count, 1e6 * r.sqlite.first / count, 1e6 * r.rescan / count,
+                        1e6 * r.sqlite.rescan / count);
+        }
+        std::printf("first scan at 10,000: %.2f x the codec-alone rate (target >= 0.90)\n",
+                    scans.back().codec / scans.back().first);
+        std::printf("rescan per photo at 10,000: %.2f x that at 250 (target <= 1.20)\n\n",
+                    (scans.back().rescan / 10000) / (scans.front().rescan / 250));
     }
-    std::printf("first scan at 10,000: %.2f x the codec-alone rate (target >= 0.90)\n",
-                scans.back().codec / scans.back().first);
-    std::printf("rescan per photo at 10,000: %.2f x that at 250 (target <= 1.20)\n\n",
-                (scans.back().rescan / 10000) / (scans.front().rescan / 250));
+    if (part == "scans") {
+        fs::remove_all(dir);
+        return 0;
+    }
 
     std::printf("Replacing and removing %d photo records (us per record)\n", kChanges);
     std::printf("%8s %9s %9s %9s %11s %10s\n", "records", "replace", "one-rec", "remove",
