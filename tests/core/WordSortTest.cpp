@@ -138,12 +138,16 @@ TEST(WordSort, IsAStrictWeakOrderOverMixedNames) {
     for (size_t i = 0; i < n; ++i) {
         EXPECT_EQ(cmp[i][i], 0) << names[i];
         for (size_t j = 0; j < n; ++j) {
-            ASSERT_EQ(cmp[i][j]<0, cmp[j][i]> 0) << names[i] << " / " << names[j];
-            if (i != j) ASSERT_NE(cmp[i][j], 0) << names[i] << " = " << names[j];
+            const bool below = cmp[i][j]<0, above = cmp[j][i]> 0;
+            ASSERT_EQ(below, above) << names[i] << " / " << names[j];
+            if (i != j) {
+                ASSERT_NE(cmp[i][j], 0) << names[i] << " = " << names[j];
+            }
             for (size_t k = 0; k < n; ++k) {
-                if (cmp[i][j] < 0 && cmp[j][k] < 0)
+                if (cmp[i][j] < 0 && cmp[j][k] < 0) {
                     ASSERT_LT(cmp[i][k], 0) << names[i] << " < " << names[j] << " < " << names[k]
                                             << " but not " << names[i] << " < " << names[k];
+                }
             }
         }
     }
