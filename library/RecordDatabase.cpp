@@ -87,8 +87,17 @@ bool RecordDatabase::openFile(bool readOnly) {
 }
 
 RecordDatabase::~RecordDatabase() {
-    file_->flush();
+    // Writing out an unchanged file still costs a journal commit on many file
+    // systems, paid by every reader that merely opened one.
+    flush();
     file_->close();
+}
+
+bool RecordDatabase::flush() {
+    if (!modified_) return true;
+    if (!file_->flush()) return false;
+    modified_ = false;
+    return true;
 }
 
 uint8_t* RecordDatabase::blocks() const {
@@ -157,6 +166,7 @@ void RecordDatabase::checkWritable() const {
 }
 
 void RecordDatabase::freeStaleHeads() {
+    if (!staleHeads_.empty()) modified_ = true;
     for (int64_t offset : staleHeads_) freeRun(offset);
     staleHeads_.clear();
 }
@@ -165,6 +175,7 @@ void RecordDatabase::reclaimDamagedRegion() {
     // Nothing past the bad head could be read at open. Clearing every block's
     // first word there keeps stale heads from coming back once the file has
     // grown and a new record sits among them.
+    modified_ = true;
     const int64_t end = int64_t(blockCount()) * blockSize_;
     for (int64_t offset = damagedFrom_; offset < end; offset += blockSize_) {
         writeInt32Le(blocks() + offset, 0);
@@ -195,6 +206,7 @@ bool RecordDatabase::grow(int32_t size) {
     // Without a mapping nothing of the database could be read any more.
     if (!file_->isMapped() && !file_->map()) throw Exception("Cannot open database");
     if (!grown) return false;
+    modified_ = true;
     setBlockCount(oldCount + static_cast<int32_t>(added));
     // A lengthened file reads as zeros; only bytes the file already had past
     // its last block (left by an earlier failed growth) need clearing.
@@ -235,6 +247,7 @@ RecordHead* RecordDatabase::put(const Uuid& key, int32_t size) {
     } else {
         byKey_.emplace(key, keyMap_.emplace(key, offset).first);
     }
+    modified_ = true;
     RecordHead* head = headAt(offset);
     head->key = key;
     head->dataSize = size;
@@ -281,6 +294,7 @@ void RecordDatabase::removeRecord(RecordHead* head) {
     checkWritable();
     freeStaleHeads();
     const int64_t offset = reinterpret_cast<uint8_t*>(head) - blocks();
+    modified_ = true;
     if (orderIndex_) orderIndex_->remove(head->key);
     auto it = byKey_.find(head->key);
     if (it != byKey_.end() && it->second->second == offset) {
@@ -298,6 +312,7 @@ void RecordDatabase::clear() {
     recordOrder_.clear();
     staleHeads_.clear();
     damagedFrom_ = -1;
+    modified_ = true;
     const int64_t end = int64_t(blockCount()) * blockSize_;
     std::memset(blocks(), 0, size_t(end));
     for (int64_t block = 0; block < blockCount(); ++block) freeBlocks_.setFree(block);

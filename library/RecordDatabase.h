@@ -86,6 +86,18 @@ public:
     // not been taken back yet.
     bool isDamaged() const { return damagedFrom_ >= 0; }
 
+    // True once anything was written since the file was opened or last
+    // flushed. A caller that changes a record's bytes in place through a head
+    // from get() calls markModified(); put, remove and clear mark it
+    // themselves.
+    bool isModified() const { return modified_; }
+    void markModified() {
+        if (!readOnly_) modified_ = true;
+    }
+    // Writes the changes to the disk; nothing when there are none. The
+    // destructor flushes too, so a file only read is closed without a write.
+    bool flush();
+
     // Places a new record head for `size` data bytes; the caller copies the
     // data to head->data() before any other call. A record already under the
     // key is replaced only once the new one is placed, keeping its place in an
@@ -166,6 +178,7 @@ private:
     InsertionOrder recordOrder_;
     RefPtr<OrderIndex> orderIndex_;
     bool readOnly_ = false;
+    bool modified_ = false;
     // Where a damaged head ended the scan, -1 when none did.
     int64_t damagedFrom_ = -1;
     // Earlier heads of keys found twice by the scan, to be freed.

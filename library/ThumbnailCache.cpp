@@ -119,7 +119,10 @@ bool ThumbnailCache::invalidate(PhotoItem* item) {
     if (!item) return false;
     RecordHead* head = database_->get(item->id());
     if (!head || database_->isReadOnly()) return false;
-    if (head->dataSize >= 8) writeSourceTime(head, FileTime());
+    if (head->dataSize >= 8) {
+        writeSourceTime(head, FileTime());
+        database_->markModified();
+    }
     return true;
 }
 

@@ -315,6 +315,46 @@ TEST_F(RecordDatabaseTest, WritesAfterADamagedHeadSurviveTheGrowthAndAReopen) {
     for (const auto& [k, value] : written) EXPECT_EQ(dataOf(db->get(k)), value);
 }
 
+TEST_F(RecordDatabaseTest, OnlyChangesMarkTheFileForWritingOut) {
+    {
+        auto db = make();
+        ASSERT_TRUE(db->putData(key(1), "one", 3));
+        ASSERT_TRUE(db->putData(key(2), "two", 3));
+    }
+    struct Case {
+        const char* what;
+        void (*act)(RecordDatabase&);
+        bool modified;
+    };
+    const Case cases[] = {
+        {"opening", [](RecordDatabase&) {}, false},
+        {"reading",
+         [](RecordDatabase& db) {
+             db.get(key(1));
+             db.getAt(1);
+             db.contains(key(3));
+             for (auto it = db.begin(); it != db.end(); ++it) *it;
+         },
+         false},
+        {"a refused put", [](RecordDatabase& db) { db.put(key(3), -1); }, false},
+        {"removing a missing key", [](RecordDatabase& db) { db.remove(key(9)); }, false},
+        {"a put", [](RecordDatabase& db) { db.putData(key(3), "three", 5); }, true},
+        {"a replacement", [](RecordDatabase& db) { db.putData(key(1), "uno", 3); }, true},
+        {"a removal", [](RecordDatabase& db) { db.remove(key(2)); }, true},
+        {"clearing", [](RecordDatabase& db) { db.clear(); }, true},
+        {"a change in place", [](RecordDatabase& db) { db.markModified(); }, true},
+    };
+    const std::string original = readFile(path);
+    for (const Case& c : cases) {
+        writeFile(path, original);
+        auto db = reopen();
+        c.act(*db);
+        EXPECT_EQ(db->isModified(), c.modified) << c.what;
+        EXPECT_TRUE(db->flush()) << c.what;
+        EXPECT_FALSE(db->isModified()) << c.what << ", once written out";
+    }
+}
+
 TEST_F(RecordDatabaseTest, AKeyFoundTwiceKeepsEveryRecordReachable) {
     {
         auto db = make();
@@ -389,6 +429,8 @@ void readTwoRecordsReadOnly(const std::string& folder, const std::string& path) 
             }
         }
         c.check(db->count() == 2 && dataOf(db->get(key(1))) == "one", "nothing changed");
+        db->markModified();
+        c.check(!db->isModified(), "nothing to write out");
     } catch (const Exception& e) {
         c.check(false, e.message());
     }

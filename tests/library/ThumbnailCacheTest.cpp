@@ -174,7 +174,9 @@ TEST_F(ThumbnailCacheTest, SourceTimeIsTheModificationTimeInTicksSince1601) {
 TEST_F(ThumbnailCacheTest, InvalidatedThumbnailIsRebuiltOnRequest) {
     EXPECT_FALSE(cache->invalidate(item.get()));
     ASSERT_TRUE(cache->get(item.get(), true));
+    ASSERT_TRUE(cache->database().flush());
     EXPECT_TRUE(cache->invalidate(item.get()));
+    EXPECT_TRUE(cache->database().isModified()) << "the change in place is written out at close";
     EXPECT_TRUE(storedTime().isZero());
     EXPECT_EQ(record()->dataSize, 3032);  // the thumbnail itself stays in place
     EXPECT_FALSE(cache->hasThumbnail(item.get()));
