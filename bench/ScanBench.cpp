@@ -15,13 +15,13 @@
 // so the fixture stays small. Everything runs on one thread, and costs are
 // processor time. Give "scans" or "records" to run one part.
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -50,13 +50,14 @@ namespace fs = std::filesystem;
 // Times are the process's processor time (user and system): the machines
 // these run on are shared, and other work there would otherwise show up as
 // our cost. Everything measured runs on this one thread.
+// The process clock counts to the nanosecond; the resource usage figures
+// may advance only at scheduler ticks, too coarse for the shorter runs.
 struct Clock {
     using time_point = double;
     static double now() {
-        struct rusage usage {};
-        ::getrusage(RUSAGE_SELF, &usage);
-        auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-        return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
     }
 };
 
@@ -314,9 +315,11 @@ lh::RefPtr<lh::PropertyRecord> photoRecord(const lh::Uuid& id, int i, int rating
 
 struct ReplaceResult {
     double replace = 0, remove = 0, single = 0, sqliteReplace = 0, sqliteRemove = 0;
+    int removals = 0;
 };
 
-constexpr int kChanges = 10000;
+// Enough changes that each run lasts long enough to measure.
+constexpr int kChanges = 50000;
 
 ReplaceResult replace(const std::string& dir, int records) {
     std::mt19937 random{uint32_t(records)};
@@ -325,7 +328,13 @@ ReplaceResult replace(const std::string& dir, int records) {
     for (int i = 0; i < records; ++i) keys.push_back(lh::Uuid::create());
     std::vector<int> chosen(kChanges);
     for (int& c : chosen) c = int(random() % uint32_t(records));
+    // Removals take distinct records: removing one twice would cost nothing.
+    std::vector<int> gone(static_cast<size_t>(records));
+    for (int i = 0; i < records; ++i) gone[size_t(i)] = i;
+    std::shuffle(gone.begin(), gone.end(), random);
+    gone.resize(size_t(std::min(records, kChanges)));
     ReplaceResult result;
+    result.removals = int(gone.size());
 
     const std::string path = dir + "/store" + std::to_string(records) + ".vsq";
     lh::ItemStore::create(path);
@@ -339,7 +348,7 @@ ReplaceResult replace(const std::string& dir, int records) {
             if (!db->put(*record)) std::exit(1);
         result.replace = seconds(start);
         start = Clock::now();
-        for (int c : chosen) db->remove(keys[size_t(c)]);
+        for (int c : gone) db->remove(keys[size_t(c)]);
         result.remove = seconds(start);
     }
     fs::remove(path);
@@ -386,7 +395,7 @@ ReplaceResult replace(const std::string& dir, int records) {
     check(sqlite3_exec(sq, "COMMIT; BEGIN;", nullptr, nullptr, nullptr), sq);
     result.sqliteReplace = seconds(start);
     start = Clock::now();
-    for (int c : chosen) {
+    for (int c : gone) {
         sqlite3_bind_blob(erase, 1, keys[size_t(c)].data(), 16, SQLITE_STATIC);
         check(sqlite3_step(erase), sq);
         sqlite3_reset(erase);
@@ -437,7 +446,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::printf("Replacing and removing %d photo records (us per record)\n", kChanges);
+    std::printf("Replacing %d photo records and removing up to as many (us per record)\n",
+                kChanges);
     std::printf("%8s %9s %9s %9s %11s %10s\n", "records", "replace", "one-rec", "remove",
                 "sq.replace", "sq.remove");
     std::vector<ReplaceResult> replaces;
@@ -445,13 +455,14 @@ int main(int argc, char** argv) {
         const ReplaceResult r = replace(dir, records);
         replaces.push_back(r);
         std::printf("%8d %9.2f %9.2f %9.2f %11.2f %10.2f\n", records, 1e6 * r.replace / kChanges,
-                    1e6 * r.single / kChanges, 1e6 * r.remove / kChanges,
-                    1e6 * r.sqliteReplace / kChanges, 1e6 * r.sqliteRemove / kChanges);
+                    1e6 * r.single / kChanges, 1e6 * r.remove / r.removals,
+                    1e6 * r.sqliteReplace / kChanges, 1e6 * r.sqliteRemove / r.removals);
     }
     std::printf("replace per record at 300,000: %.2f x that at 10,000 (target <= 1.20)\n",
                 replaces.back().replace / replaces.front().replace);
     std::printf("remove per record at 300,000: %.2f x that at 10,000\n",
-                replaces.back().remove / replaces.front().remove);
+                (replaces.back().remove / replaces.back().removals) /
+                    (replaces.front().remove / replaces.front().removals));
     fs::remove_all(dir);
     return 0;
 }
