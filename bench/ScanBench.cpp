@@ -318,8 +318,9 @@ struct ReplaceResult {
     int removals = 0;
 };
 
-// Enough changes that each run lasts long enough to measure.
-constexpr int kChanges = 50000;
+// As many changes at every size, so that at 10,000 records most of them
+// still meet a record not changed before, as at the larger sizes.
+constexpr int kChanges = 10000;
 
 ReplaceResult replace(const std::string& dir, int records) {
     std::mt19937 random{uint32_t(records)};
