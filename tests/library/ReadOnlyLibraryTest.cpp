@@ -4,17 +4,17 @@
 #include <filesystem>
 #include <string>
 
-#include "LibraryTestKit.h"
 #include "core/Exception.h"
-#include "imaging/JpegTestSupport.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
 #include "library/ThumbnailCache.h"
 #include "platform/ManualClock.h"
 #include "platform/ManualTimerBackend.h"
-#include "support/PrivateMounts.h"
-#include "support/TempDir.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/PrivateMounts.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
@@ -34,7 +34,7 @@ struct ReadOnlyLibraryTest : ::testing::Test {
     std::string photo(const std::string& name) {
         const std::string path = dir.file(name);
         fs::create_directories(fs::path(path).parent_path());
-        test::writeJpeg(path, 64, 48);
+        test::writePhoto(path, 64, 48);
         return path;
     }
 
