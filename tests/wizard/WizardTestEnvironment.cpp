@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "support/IsolatedHome.h"
+
+namespace {
+
+// The settings store, key containers and order folder live under the user's
+// folders: every test program of the wizard gets a home of its own.
+[[maybe_unused]] auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new lh::test::IsolatedHome);
+
+}  // namespace
