@@ -50,6 +50,19 @@ TEST_F(ResourceLibraryTest, TheWaitDialogLayoutNamesItsTextControl) {
     EXPECT_NE(layout.find("name=\"1056\""), std::string::npos);
 }
 
+// The order wizard keeps its own numbers for names the main program also
+// uses; each pair must name the same folder and files.
+TEST_F(ResourceLibraryTest, TheWizardsNamesAreTheMainProgramsNames) {
+    struct Case {
+        uint32_t wizard, main;
+    };
+    const Case cases[] = {{804, 154}, {857, 269}, {1132, 248}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(library_.string(c.main).empty()) << c.main;
+        EXPECT_EQ(library_.string(c.wizard), library_.string(c.main)) << c.wizard;
+    }
+}
+
 TEST_F(ResourceLibraryTest, CaptionAndTooltipSplitAtTheFirstLineBreak) {
     EXPECT_EQ(library_.caption(461), "Help");
     EXPECT_EQ(library_.tooltip(461), "Get help on this page");
