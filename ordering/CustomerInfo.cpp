@@ -95,6 +95,24 @@ bool CustomerInfo::isAddressComplete() const {
            !state_.empty() && !country_.empty() && !zip_.empty();
 }
 
+bool CustomerInfo::hasPostalAddress() const {
+    return !lastName_.empty() && !firstName_.empty() && !address1_.empty() && !city_.empty() &&
+           !zip_.empty();
+}
+
+bool CustomerInfo::saveLogon(const std::string& storePath, CipherSetup setup) const {
+    UserConfig store(storePath.empty() ? UserConfig::standardPath() : storePath, std::move(setup));
+    UserConfig::LoadStatus status = UserConfig::LoadStatus::Missing;
+    // A store that exists but cannot be read is not replaced by one without its card.
+    if (!store.load(&status) && status != UserConfig::LoadStatus::Missing &&
+        status != UserConfig::LoadStatus::MovedAside)
+        return false;
+    store.authenticationKey = authenticationKey_;
+    store.logonName = logonName_;
+    store.logonPassword = logonPassword_;
+    return store.save();
+}
+
 std::string customerFullName(const CustomerInfo& customer) {
     std::string name = customer.firstName();
     if (!name.empty()) name += ' ';

@@ -50,9 +50,17 @@ public:
     void setZip(std::string v) { zip_ = std::move(v); }
     void setEmail(std::string v) { email_ = std::move(v); }
     void setPhone(std::string v) { phone_ = std::move(v); }
+    void setAuthenticationKey(std::string v) { authenticationKey_ = std::move(v); }
 
     // Names, first address line, city, state, country and postal code given.
     bool isAddressComplete() const;
+    // Enough for a postal address: names, first address line, city and postal code.
+    bool hasPostalAddress() const;
+
+    // Writes the logon name, password and authentication key into the
+    // credential store at `storePath` (empty: the suite's), keeping its other
+    // entries. False when the store could not be written.
+    bool saveLogon(const std::string& storePath = {}, CipherSetup setup = {}) const;
 
     // The value names of one kind of address.
     struct ValueNames;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/Registry.h"
@@ -97,6 +98,54 @@ TEST_F(CustomerInfoTest, AddressIsCompleteWithoutLineTwoPhoneAndEmail) {
         (missing.*required[i])("");
         EXPECT_FALSE(missing.isAddressComplete()) << "field " << i;
     }
+}
+
+TEST_F(CustomerInfoTest, APostalAddressNeedsNamesLineOneCityAndPostalCode) {
+    CustomerInfo c = sample();
+    c.setAddress2("");
+    c.setState("");
+    c.setCountry("");
+    c.setPhone("");
+    c.setEmail("");
+    EXPECT_TRUE(c.hasPostalAddress());
+    using Setter = void (CustomerInfo::*)(std::string);
+    const Setter required[] = {&CustomerInfo::setLastName, &CustomerInfo::setFirstName,
+                               &CustomerInfo::setAddress1, &CustomerInfo::setCity,
+                               &CustomerInfo::setZip};
+    for (size_t i = 0; i < std::size(required); ++i) {
+        CustomerInfo missing = sample();
+        (missing.*required[i])("");
+        EXPECT_FALSE(missing.hasPostalAddress()) << "field " << i;
+    }
+}
+
+TEST_F(CustomerInfoTest, TheLogonGoesToTheCredentialStoreBesideTheCard) {
+    const std::string path = dir.file("UserConfig.dat");
+    {
+        UserConfig store(path, fixedKey());
+        store.logonName = "ada";
+        store.logonPassword = "pw";
+        store.authenticationKey = "K-old";
+        store.cardNumber = "4111111111111111";
+        store.cardType = "VISA";
+        ASSERT_TRUE(store.save());
+    }
+    CustomerInfo billing;
+    billing.loadBilling(&settings, path, fixedKey());
+    billing.setAuthenticationKey("K-new");
+    ASSERT_TRUE(billing.saveLogon(path, fixedKey()));
+    UserConfig stored(path, fixedKey());
+    ASSERT_TRUE(stored.load());
+    EXPECT_EQ(stored.authenticationKey, "K-new");
+    EXPECT_EQ(stored.logonName, "ada");
+    EXPECT_EQ(stored.logonPassword, "pw");
+    EXPECT_EQ(stored.cardNumber, "4111111111111111");
+    EXPECT_EQ(stored.cardType, "VISA");
+
+    // A store that cannot be read is not replaced.
+    const std::string folderInTheWay = dir.file("folder");
+    std::filesystem::create_directories(folderInTheWay + "/UserConfig.dat");
+    EXPECT_FALSE(billing.saveLogon(folderInTheWay + "/UserConfig.dat", fixedKey()));
 }
 
 TEST(CustomerFullName, JoinsFirstAndLastName) {
