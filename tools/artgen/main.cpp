@@ -1,7 +1,10 @@
 // Draws every picture of the resource library from code, so the artwork is our
 // own and can be redrawn at will.
 //
-//   lh_artgen <output folder>
+//   lh_artgen <output folder> [<order wizard's folder>]
+//
+// The second folder takes the pictures the order wizard keeps in its own
+// program (wizard/program/art) rather than in the resource library.
 //
 // Skins with a chroma key are drawn without antialiasing: a blended edge pixel
 // would be neither the key nor the shape's own colour and would show as a fringe.
@@ -98,6 +101,35 @@ QImage appIcon() {
     p.drawPolygon(hill);
     p.setBrush(QColor(250, 210, 60));
     p.drawEllipse(QPointF(6, -3), 2.5, 2.5);
+    return image;
+}
+
+// The order wizard's tray icon 802: a photo on its way, an arrow rising from
+// a deep blue tile, readable at 16 pixels.
+QImage wizardTrayIcon() {
+    QImage image = canvas(32, 32, Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient tile(0, 0, 0, 32);
+    tile.setColorAt(0, QColor(40, 90, 150));
+    tile.setColorAt(1, QColor(20, 50, 95));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4, 13, 17, 14));
+    p.setBrush(QColor(110, 170, 225));
+    p.drawRect(QRectF(6, 15, 13, 10));
+    p.setBrush(QColor(70, 150, 60));
+    QPolygonF hill;
+    hill << QPointF(6, 25) << QPointF(6, 21) << QPointF(11, 18) << QPointF(19, 22)
+         << QPointF(19, 25);
+    p.drawPolygon(hill);
+    p.setBrush(QColor(255, 154, 0));
+    QPolygonF arrow;
+    arrow << QPointF(23, 3) << QPointF(30, 11) << QPointF(26, 11) << QPointF(26, 19)
+          << QPointF(20, 19) << QPointF(20, 11) << QPointF(16, 11);
+    p.drawPolygon(arrow);
     return image;
 }
 
@@ -390,8 +422,8 @@ QImage highlightMarker() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lh_artgen <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: lh_artgen <output folder> [<order wizard's folder>]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -420,5 +452,7 @@ int main(int argc, char** argv) {
                 save(warningRecommended(), folder, "warning-recommended.png") &&
                 save(warningMinimum(), folder, "warning-minimum.png") &&
                 save(highlightMarker(), folder, "highlight-marker.png");
+    if (argc == 3)
+        good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;
 }
