@@ -109,9 +109,11 @@ private:
 };
 
 // A plain order file as the main program writes it.
-inline std::string plainOrderText(const std::string& status, const std::string& type = "UPLOAD") {
+inline std::string plainOrderText(const std::string& status, const std::string& type = "UPLOAD",
+                                  int fileId = 1) {
     return "<orderDefinition status=\"" + status + "\"><orderHeader ordertype=\"" + type +
-           "\"></orderHeader><orderAssets></orderAssets><FileId>1</FileId></orderDefinition>\n";
+           "\"></orderHeader><orderAssets></orderAssets><FileId>" + std::to_string(fileId) +
+           "</FileId></orderDefinition>\n";
 }
 
 }  // namespace lh::test

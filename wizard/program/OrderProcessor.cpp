@@ -1,0 +1,301 @@
+#include "wizard/program/OrderProcessor.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "ordering/CustomerInfo.h"
+#include "platform/Clock.h"
+#include "platform/qt/MessageBoxService.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/net/ConnectionProbe.h"
+#include "shared/net/HttpConnect.h"
+#include "shared/soap/SOAPParamBool.h"
+#include "shared/soap/SOAPParamString.h"
+#include "shared/soap/SOAPParamTimestamp.h"
+#include "wizard/ApplicationProperties.h"
+#include "wizard/MessageArray.h"
+#include "wizard/QueuedOrder.h"
+#include "wizard/WizardSettings.h"
+#include "wizard/program/AccountLogin.h"
+#include "wizard/program/WizardBroadcast.h"
+#include "wizard/program/WizardText.h"
+#include "wizard/program/WizardUi.h"
+
+namespace lh {
+namespace {
+
+constexpr uint32_t kTextCaption = 1121;
+constexpr uint32_t kTextCdWritten = 1076;
+constexpr uint32_t kTextUploadSent = 1078;
+constexpr uint32_t kTextPhotoMissing = 1093;
+constexpr uint32_t kTextCheckingAccount = 1123;
+constexpr uint32_t kTextEmailSent = 1276;
+constexpr uint32_t kTextAlbumSent = 1277;
+constexpr uint32_t kTextOffline = 11540;
+constexpr uint32_t kKeyPauseMs = 300;
+
+enum Kind { kNone = 0, kUpload = 2, kAlbum = 3, kEmail = 4 };
+
+bool sameIgnoringCase(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
+
+Kind kindOf(const std::string& type) {
+    if (sameIgnoringCase(type, "UPLOAD")) return kUpload;
+    if (sameIgnoringCase(type, "ALBUM")) return kAlbum;
+    if (sameIgnoringCase(type, "EMAIL")) return kEmail;
+    return kNone;
+}
+
+uint32_t sentText(Kind kind) {
+    switch (kind) {
+        case kEmail:
+            return kTextEmailSent;
+        case kAlbum:
+            return kTextAlbumSent;
+        default:
+            return kTextUploadSent;
+    }
+}
+
+// The key every request of the run carries.
+void useKey(OrderTransaction& transaction, const std::string& key) {
+    for (OrderMethod method : {OrderMethod::BeginTransaction, OrderMethod::CreateOrder,
+                               OrderMethod::GetApplicationConfig, OrderMethod::EndTransaction})
+        transaction.request(method).params().text("AuthenticationKey").setValue(key);
+}
+
+}  // namespace
+
+OrderProcessor::OrderProcessor(Context context) : context_(std::move(context)) {}
+
+OrderProcessor::~OrderProcessor() = default;
+
+int32_t OrderProcessor::message(uint32_t stringId, uint32_t flags) {
+    return context_.ui->messageBox(wizardString(stringId),
+                                   flags | kMbTopmost | kMbSetForeground | kMbTaskModal);
+}
+
+int32_t OrderProcessor::systemMessage(uint32_t stringId, uint32_t flags) {
+    return context_.ui->messageBox(wizardString(stringId),
+                                   flags | kMbSetForeground | kMbSystemModal);
+}
+
+void OrderProcessor::report(QueuedOrder& order, uint16_t result) {
+    if (context_.broadcast)
+        context_.broadcast->orderComplete(order.typeCode(), result,
+                                          order.document().fileId().value());
+}
+
+void OrderProcessor::setExitWhenIdle(bool flag) {
+    if (context_.setExitWhenIdle) context_.setExitWhenIdle(flag);
+}
+
+void OrderProcessor::releaseController() {
+    controller_.reset();
+}
+
+bool OrderProcessor::run(QueuedOrder* order) {
+    if (!order) return false;
+    OrderTransaction& transaction = order->transaction();
+    if (order->status() == QueuedOrder::kNew) {
+        // Without a checkout the order waits, untouched, for a wizard that has one.
+        if (!context_.checkout) return false;
+        transaction.setMessageCaption(wizardString(kTextCaption));
+        if (!checkout(*order)) {
+            report(*order, WizardBroadcast::kResultFailed);
+            releaseController();
+            return false;
+        }
+    }
+    transaction.prepareOrder(*context_.properties, context_.config);
+    const std::string type = order->orderType();
+    const Kind kind = kindOf(type);
+    bool result = false;
+    uint32_t outcome = 0;
+    if (order->status() == QueuedOrder::kScheduled) {
+        const Clock& clock = context_.clock ? *context_.clock : Clock::system();
+        if (order->scheduledTime() > nowAsOleDate(clock)) {
+            order->save();
+            setExitWhenIdle(false);
+            report(*order, WizardBroadcast::kResultScheduled);
+            releaseController();
+            return false;
+        }
+        if (!assetFilesPresent(*order)) {
+            message(kTextPhotoMissing);
+        } else if (sameIgnoringCase(type, "CDBURN")) {
+            if (!context_.burnOrderToCd) {
+                releaseController();
+                return false;  // the file stays for a wizard that writes discs
+            }
+            result = context_.burnOrderToCd(*order);
+            outcome = kTextCdWritten;
+        } else if (kind != kNone) {
+            OrderAuthentication& authentication = order->document().header().authentication();
+            bool keyed = false;
+            if (authentication.verified().value()) {
+                useKey(transaction, authentication.authenticationKey().value());
+                keyed = true;
+            } else {
+                keyed = obtainAuthenticationKey(*order);
+            }
+            if (keyed) {
+                result = runTransaction(*order);
+                if (result) {
+                    outcome = sentText(kind);
+                    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                             clock.now().time_since_epoch())
+                                             .count();
+                    setLastUploadDate(settings_, static_cast<uint32_t>(seconds));
+                }
+            }
+        }
+    }
+    return finish(*order, result, outcome);
+}
+
+bool OrderProcessor::finish(QueuedOrder& order, bool result, uint32_t outcomeText) {
+    const bool cancelled = order.transaction().isCancelRequested();
+    if (result) {
+        order.setStatus(QueuedOrder::kComplete);
+        order.save();
+        if (cancelled) {
+            order.setStatus(QueuedOrder::kCancelled);
+        } else {
+            // An order sent at its scheduled time has nobody waiting for the news.
+            if (!order.document().header().schedule().process().isSet()) message(outcomeText);
+            order.save();
+        }
+        report(order, WizardBroadcast::kResultDone);
+    } else {
+        if (cancelled) {
+            order.setStatus(QueuedOrder::kCancelled);
+        } else {
+            order.setStatus(QueuedOrder::kError);
+            order.save();
+        }
+        report(order, WizardBroadcast::kResultFailed);
+    }
+    if (betaApplicationCode(settings_) == 1) setBetaApplicationCode(settings_, result ? 2 : 0);
+    setExitWhenIdle(true);
+    releaseController();
+    return result;
+}
+
+bool OrderProcessor::checkout(QueuedOrder& order) {
+    fillOrderFormCodes(order);
+    const bool done = runCheckout(order);
+    if (!done) {
+        order.setStatus(QueuedOrder::kCancelled);
+        setExitWhenIdle(true);
+    }
+    return done;
+}
+
+void OrderProcessor::fillOrderFormCodes(QueuedOrder& order) {
+    if (!context_.config) return;
+    MessageElement& form = order.transaction().order().element("OrderForm");
+    form.text("OrderFormCode").setValue(context_.config->orderFormCode());
+    form.text("CatalogCode").setValue(context_.config->catalogCode());
+}
+
+bool OrderProcessor::runCheckout(QueuedOrder& order) {
+    controller_ = context_.checkout ? context_.checkout(order, *context_.properties) : nullptr;
+    if (!controller_) return false;
+    if (order.document().header().expressBuy().value()) return controller_->prepareExpressOrder();
+    return controller_->runWizard() != OrderCheckout::kDiscarded;
+}
+
+bool OrderProcessor::assetFilesPresent(QueuedOrder& order) {
+    const size_t count = order.document().assetCount();
+    for (size_t n = 1; n <= count; ++n) {
+        struct stat info {};
+        if (::stat(order.assetAt(n).imageFile().c_str(), &info) != 0) return false;
+    }
+    return true;
+}
+
+bool OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
+    CustomerInfo billing;
+    billing.loadBilling(nullptr, context_.credentialPath, context_.cipher);
+    OrderAuthentication& authentication = order.document().header().authentication();
+    LogonRecord logon;
+    if (!authentication.authenticationKey().value().empty()) {
+        logon.logonName = authentication.login().value();
+        logon.logonPassword = authentication.password().value();
+        logon.defaultAuthenticationKey = authentication.authenticationKey().value();
+        // An order sent later without an account has no login: its key is
+        // asked for as a new user, as the checkout's choice meant.
+        logon.useAccount = !logon.logonName.empty();
+    } else if (!billing.logonName().empty() && !billing.logonPassword().empty()) {
+        logon.logonName = billing.logonName();
+        logon.logonPassword = billing.logonPassword();
+        logon.defaultAuthenticationKey = context_.properties->defaultAuthenticationKey();
+        logon.useAccount = true;
+    } else {
+        logon.defaultAuthenticationKey = context_.properties->defaultAuthenticationKey();
+        logon.useAccount = false;
+    }
+
+    AccountLogin::Context loginContext;
+    loginContext.ui = context_.ui;
+    loginContext.config = context_.config;
+    loginContext.internet = context_.internet;
+    loginContext.probe = context_.probe;
+    loginContext.credentialPath = context_.credentialPath;
+    loginContext.cipher = context_.cipher;
+    AccountLogin login(billing, std::move(loginContext));
+    context_.ui->showWaitDialog(wizardString(kTextCheckingAccount));
+    const int32_t answer = login.run(order.transaction(), logon);
+    context_.ui->pause(kKeyPauseMs);
+    context_.ui->closeWaitDialog();
+    if (answer != AccountLogin::kLoggedIn) return false;
+
+    authentication.authenticationKey().setValue(logon.authenticationKey);
+    useKey(order.transaction(), logon.authenticationKey);
+    billing.setAuthenticationKey(logon.authenticationKey);
+    billing.saveBilling();
+    billing.saveLogon(context_.credentialPath, context_.cipher);
+    return true;
+}
+
+bool OrderProcessor::runTransaction(QueuedOrder& order) {
+    struct stat info {};
+    if (::stat(order.path().c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+
+    int answer = HttpConnect::NotOnline;
+    const std::string site = context_.internet.webSiteUrl;
+    ConnectionProbe& probe = context_.probe ? *context_.probe : ConnectionProbe::standard();
+    context_.ui->runBlocking([&] { answer = HttpConnect::checkConnection(true, site, probe); });
+    if (answer != HttpConnect::Online) {
+        systemMessage(kTextOffline);
+        return false;
+    }
+
+    context_.ui->runTransaction(order);
+
+    OrderTransaction& transaction = order.transaction();
+    const int32_t code = transaction.resultCode();
+    bool result = false;
+    // 6: the order is in; only the configuration refresh failed.
+    if (code == OrderTransaction::kSent || code == 6) {
+        order.markAssetsSent();
+        order.setStatus(QueuedOrder::kComplete);
+        result = true;
+    } else {
+        order.setStatus(transaction.isCancelRequested() ? QueuedOrder::kCancelled
+                                                        : QueuedOrder::kError);
+    }
+    if (transaction.configurationDelivered() && context_.config) {
+        std::string text;
+        transaction.deliveredConfiguration().toXml(text, NameModeMember);
+        if (context_.config->save(text) && context_.broadcast) context_.broadcast->newAppConfig();
+    }
+    setExitWhenIdle(true);
+    return result;
+}
+
+}  // namespace lh

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shared/crypto/CipherSetup.h"
+#include "shared/net/InternetSettings.h"
+#include "shared/settings/SettingsAccess.h"
+#include "wizard/program/OrderCheckout.h"
+
+namespace lh {
+
+class ApplicationConfig;
+class ApplicationProperties;
+class Clock;
+class ConnectionProbe;
+class QueuedOrder;
+class WizardBroadcast;
+class WizardUi;
+
+// Takes one queued order from its state in the file to its end: the checkout
+// of a new order, the wait for a scheduled time, the check that its photos are
+// still there, the account's key, the transaction behind the progress dialog,
+// the status written back to the file, the outcome shown to the user and the
+// completion report to the main program. One order at a time, on the
+// user-interface thread.
+class OrderProcessor {
+public:
+    struct Context {
+        WizardUi* ui = nullptr;
+        WizardBroadcast* broadcast = nullptr;
+        const ApplicationProperties* properties = nullptr;
+        ApplicationConfig* config = nullptr;
+        const Clock* clock = nullptr;      // null: the system's
+        InternetSettings internet;         // the web site of the connection checks
+        ConnectionProbe* probe = nullptr;  // null: the standard probe
+        std::string credentialPath;        // the credential store
+        CipherSetup cipher;                // of the credential store
+        // The tray window's exit-when-idle flag.
+        std::function<void(bool)> setExitWhenIdle;
+        // The checkout of new orders; none: new orders are left alone.
+        OrderCheckoutFactory checkout;
+        // The writing of photo-CD orders; none: they are left alone.
+        std::function<bool(QueuedOrder&)> burnOrderToCd;
+    };
+
+    explicit OrderProcessor(Context context);
+    ~OrderProcessor();
+    OrderProcessor(const OrderProcessor&) = delete;
+    OrderProcessor& operator=(const OrderProcessor&) = delete;
+
+    // True when the order completed. Reports the result to the main program
+    // in every case but a null order and an order left alone (a new order
+    // without a checkout, a photo CD without a writer), whose file is not
+    // touched.
+    bool run(QueuedOrder* order);
+
+    bool checkout(QueuedOrder& order);
+    // The CreateOrder order form's codes from the configuration.
+    void fillOrderFormCodes(QueuedOrder& order);
+    bool runCheckout(QueuedOrder& order);
+    // Every photo file the order names still exists.
+    bool assetFilesPresent(QueuedOrder& order);
+    // The account's key for an order not verified yet, written into the
+    // document and the requests.
+    bool obtainAuthenticationKey(QueuedOrder& order);
+    bool runTransaction(QueuedOrder& order);
+    void releaseController();
+
+    void setCheckoutFactory(OrderCheckoutFactory factory) {
+        context_.checkout = std::move(factory);
+    }
+    Context& context() { return context_; }
+
+private:
+    int32_t message(uint32_t stringId, uint32_t flags = 0);
+    int32_t systemMessage(uint32_t stringId, uint32_t flags = 0);
+    void report(QueuedOrder& order, uint16_t result);
+    void setExitWhenIdle(bool flag);
+    bool finish(QueuedOrder& order, bool result, uint32_t outcomeText);
+
+    Context context_;
+    SettingsAccess settings_;
+    std::unique_ptr<OrderCheckout> controller_;
+};
+
+}  // namespace lh

@@ -1,0 +1,122 @@
+#include "wizard/program/WizardProgram.h"
+
+#include <chrono>
+#include <memory>
+
+#include "platform/PathHelpers.h"
+#include "platform/ipc/MessageBus.h"
+#include "platform/ipc/SingleInstance.h"
+#include "platform/qt/BusDelivery.h"
+#include "platform/qt/MessageBoxService.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/UiApplication.h"
+#include "platform/qt/Window.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/config/StartupSettings.h"
+#include "shared/crypto/UserConfig.h"
+#include "shared/order/OrderFolder.h"
+#include "shared/settings/SettingsAccess.h"
+#include "ui/AppGlobals.h"
+#include "wizard/ApplicationProperties.h"
+#include "wizard/OrderService.h"
+#include "wizard/program/OrderTrayWindow.h"
+#include "wizard/program/WizardText.h"
+
+namespace lh {
+namespace {
+
+constexpr uint32_t kTextConfigUnreadable = 862;
+constexpr uint32_t kOrderFileString = 1132;
+// A hand-over lost to the limit costs nothing: the next queue run scans anyway.
+constexpr std::chrono::milliseconds kHandOverLimit{2000};
+
+std::string orDefault(const std::string& value, const std::string& fallback) {
+    return value.empty() ? fallback : value;
+}
+
+}  // namespace
+
+InternetSettings applyWizardStartupSettings(SettingsAccess& settings) {
+    StartupSettings::apply(settings);
+    OrderService::setWebHost(settings.readString(OrderService::kWebHostSetting));
+    OrderService::setEndpoint(settings.readString(OrderService::kEndpointSetting));
+    InternetSettings internet;
+    internet.webSiteUrl = orDefault(settings.readString(kWebSiteUrlSetting),
+                                    "https://" + OrderService::webHost() + "/");
+    internet.serviceHostUrl =
+        orDefault(settings.readString(kServiceHostUrlSetting), OrderService::endpoint());
+    internet.caFile = settings.readString(kCaFileSetting);
+    return internet;
+}
+
+WizardServices standardWizardServices(InternetSettings internet) {
+    WizardServices services;
+    services.internet = std::move(internet);
+    services.orderFolder = OrderFolder::standard().folder();
+    services.orderBaseName = pathTitle(wizardString(kOrderFileString));
+    services.credentialPath = UserConfig::standardPath();
+    if (!services.credentialPath.empty())
+        services.configPath =
+            joinPath(pathFolder(services.credentialPath), ApplicationConfig::fileName());
+    return services;
+}
+
+bool loadWizardConfiguration(ApplicationConfig& config, const std::string& path) {
+    config.setPath(path);
+    if (!config.isFileNewer()) return true;
+    if (!path.empty() && config.load(path)) return true;
+    showMessageBox(Window::activeWindow(), wizardString(kTextConfigUnreadable), "",
+                   kMbSetForeground | kMbTaskModal);
+    return false;
+}
+
+int runWizardProgram(const WizardServices& services) {
+    auto tray = std::make_unique<OrderTrayWindow>(services);
+    if (!loadWizardConfiguration(*services.config, services.configPath)) return 0;
+    startAppGlobals();
+    tray->properties().loadFromResource(ApplicationProperties::kResourceId);
+    const std::string server = services.config->serverUri();
+    // The transaction still sends logon and card data only to https or loopback.
+    if (!server.empty()) OrderService::setEndpoint(server);
+    int code = 0;
+    if (tray->create()) {
+        tray->showTrayIcon();
+        tray->postCommandLine();
+        code = runMainLoop();
+        tray->removeTrayIcon();
+    }
+    tray.reset();
+    stopAppGlobals();
+    return code;
+}
+
+int wizardMain(int argc, char** argv) {
+    ResourceLibrary::instance().loadFromProgramFolder();
+    openSettingsStore(kWizardSettingsKeyString);
+    SettingsAccess settings;
+    InternetSettings internet = applyWizardStartupSettings(settings);
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+
+    MessageBus bus;
+    SingleInstance guard(bus, OrderTrayWindow::kMutexName, OrderTrayWindow::kWindowClass,
+                         OrderTrayWindow::kSingleInstanceMessage);
+    if (!guard.isFirst()) {
+        guard.forwardCommandLine(commandLine, kHandOverLimit);
+        return 0;
+    }
+
+    ensureApplication();
+    QtDispatcher dispatcher;
+    BusDelivery delivery(bus);
+    ApplicationConfig config;
+    WizardServices services = standardWizardServices(std::move(internet));
+    services.bus = &bus;
+    services.dispatcher = &dispatcher;
+    services.config = &config;
+    return runWizardProgram(services);
+}
+
+}  // namespace lh

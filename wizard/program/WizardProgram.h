@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "shared/net/InternetSettings.h"
+#include "wizard/program/WizardServices.h"
+
+namespace lh {
+
+class ApplicationConfig;
+class SettingsAccess;
+
+// Names of the wizard's settings of ours (under the product's settings key).
+constexpr const char* kWebSiteUrlSetting = "WebSiteUrl";          // the online check's site
+constexpr const char* kServiceHostUrlSetting = "ServiceHostUrl";  // the service host check
+constexpr const char* kCaFileSetting = "CAFile";                  // trusted authorities (PEM)
+constexpr uint32_t kWizardSettingsKeyString = 855;
+
+// Hands the settings that code below the program keeps process-wide over:
+// the scrambler's key and the web host of the configuration namespaces, the
+// web host and endpoint of the ordering service (an empty or absent value
+// keeps each built-in one), and answers the network settings of the order
+// runs. Call before anything scrambles, reads a namespace or connects.
+InternetSettings applyWizardStartupSettings(SettingsAccess& settings);
+
+// The program's files and services as the main program has them: the order
+// folder, the configuration file and the credential store of the user's
+// data folder.
+WizardServices standardWizardServices(InternetSettings internet);
+
+// The configuration check at start: true when the file at `path` is not newer
+// than the store's copy (or does not exist) or loads; otherwise message 862 and false.
+bool loadWizardConfiguration(ApplicationConfig& config, const std::string& path);
+
+// Runs the tray window until it ends; answers the exit code (0 when the
+// configuration or the window kept it from running).
+int runWizardProgram(const WizardServices& services);
+
+// The program's entry: resource library, settings, single instance, run.
+int wizardMain(int argc, char** argv);
+
+}  // namespace lh
