@@ -68,6 +68,11 @@ int runMainLoop() {
 void quitMainLoop(int exitCode) {
     QApplication::exit(exitCode);
 }
+void setQuitWhenLastWindowCloses(bool quit) {
+    ensureApplication();
+    QApplication::setQuitOnLastWindowClosed(quit);
+}
+
 void processEvents() {
     QApplication::processEvents();
 }

@@ -11,6 +11,10 @@ void ensureApplication();
 // answers the exit code given to quitMainLoop (0 when the last window closed).
 int runMainLoop();
 void quitMainLoop(int exitCode = 0);
+// Whether closing the last shown top-level window ends the main loop (true at
+// start). A program that lives without a shown window, in the notification
+// area, turns it off, or its first dialog would end it.
+void setQuitWhenLastWindowCloses(bool quit);
 // Handles the events waiting now.
 void processEvents();
 

@@ -79,6 +79,8 @@ int runWizardProgram(const WizardServices& services) {
     const std::string server = services.config->serverUri();
     // The transaction still sends logon and card data only to https or loopback.
     if (!server.empty()) OrderService::setEndpoint(server);
+    // The tray window is never shown: a dialog closing must not end the program.
+    setQuitWhenLastWindowCloses(false);
     int code = 0;
     if (tray->create()) {
         tray->showTrayIcon();
@@ -88,6 +90,7 @@ int runWizardProgram(const WizardServices& services) {
     }
     tray.reset();
     stopAppGlobals();
+    setQuitWhenLastWindowCloses(true);
     return code;
 }
 

@@ -112,6 +112,30 @@ TEST(MainLoop, ReturnsTheExitCodeOfQuit) {
     EXPECT_EQ(runMainLoop(), 0);
 }
 
+// A program that lives without a shown window goes on when its last shown
+// window closes; by default that ends the loop.
+TEST(MainLoop, ClosingTheLastWindowEndsItOnlyWhenAsked) {
+    struct Case {
+        bool quitWhenLastCloses;
+        int exitCode;
+    };
+    for (const Case& c : {Case{false, 7}, Case{true, 0}}) {
+        setQuitWhenLastWindowCloses(c.quitWhenLastCloses);
+        Plain plain;
+        auto w = shownWindow(plain, Rect::fromSize(40, 40, 200, 100));
+        QWidget* widget = w->impl()->widget;
+        QTimer::singleShot(0, [widget] { widget->close(); });
+        // Only reached when closing the window did not end the loop.
+        QTimer later;
+        later.setSingleShot(true);
+        QObject::connect(&later, &QTimer::timeout, [] { quitMainLoop(7); });
+        later.start(50);
+        EXPECT_EQ(runMainLoop(), c.exitCode) << c.quitWhenLastCloses;
+        processEvents();
+    }
+    setQuitWhenLastWindowCloses(true);
+}
+
 const char* const kTwoEdits = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0">
  <class>Edits</class>
