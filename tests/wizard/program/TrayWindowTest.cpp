@@ -66,6 +66,7 @@ protected:
 TEST_F(TrayWindow, TheFirstScanIsQuietAndTheQueueRunsAtOnce) {
     fresh(1);
     scheduled(2, 1);
+    writeFile(rig.orderPath(4), plainOrderText("SCHEDULED", "PRINT", 4));  // due now
     const std::string newOrder = readFile(rig.orderPath(1));
     WaitWindowCounter waits;
     OrderTrayWindow& window = rig.make();
@@ -78,7 +79,11 @@ TEST_F(TrayWindow, TheFirstScanIsQuietAndTheQueueRunsAtOnce) {
     ASSERT_EQ(window.queue().count(), 1u);
     EXPECT_EQ(window.queue().orders()[0]->path(), rig.orderPath(2));
     EXPECT_EQ(readFile(rig.orderPath(1)), newOrder);
-    EXPECT_TRUE(tee->posted.empty());
+    // The due order beside it ran (a kind the wizard does not know fails).
+    ASSERT_EQ(tee->posted.size(), 1u);
+    EXPECT_EQ(tee->posted[0].wParam, 0xFFFFu);
+    EXPECT_EQ(tee->posted[0].lParam, 4u);
+    EXPECT_NE(readFile(rig.orderPath(4)).find("status=\"ERROR\""), std::string::npos);
     EXPECT_TRUE(rig.quits.empty()) << "an order waits for its time";
 
     // Another start hands its command line over: every file loaded now shows
@@ -87,9 +92,9 @@ TEST_F(TrayWindow, TheFirstScanIsQuietAndTheQueueRunsAtOnce) {
     EXPECT_EQ(
         window.onBusCopyData({OrderTrayWindow::kSingleInstanceMessage, std::string("x\0", 2)}), 1u);
     ASSERT_TRUE(runUntil([&] { return window.runCount() == 2; }));
-    EXPECT_EQ(waits.shown, 2);  // order1 and order3
+    EXPECT_EQ(waits.shown, 3);  // order1, order3 and order4 (which is not queued again)
     EXPECT_EQ(readFile(rig.orderPath(1)), newOrder);
-    EXPECT_TRUE(tee->posted.empty());
+    EXPECT_EQ(tee->posted.size(), 1u) << "nothing posted for the new orders";
 
     // Records of other kinds are not hand-overs.
     EXPECT_EQ(window.onBusCopyData({"SomethingElse", "x"}), 1u);
