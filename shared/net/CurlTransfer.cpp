@@ -80,7 +80,15 @@ CURLcode CurlTransfer::perform(CURLM* multi, CURL* easy, const std::function<boo
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+        // libcurl asks to be called again at once between some steps (the
+        // FTP data connection after the passive-mode reply): polling then
+        // would idle a full period for every file.
+        long due = -1;
+        curl_multi_timeout(multi, &due);
+        if (due == 0) continue;
+        const int wait =
+            due > 0 && due < kPollMilliseconds ? static_cast<int>(due) : kPollMilliseconds;
+        if (curl_multi_poll(multi, nullptr, 0, wait, nullptr) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
