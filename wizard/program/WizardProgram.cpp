@@ -101,7 +101,10 @@ int wizardMain(int argc, char** argv) {
     InternetSettings internet = applyWizardStartupSettings(settings);
 
     std::string commandLine;
-    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
 
     MessageBus bus;
     SingleInstance guard(bus, OrderTrayWindow::kMutexName, OrderTrayWindow::kWindowClass,
