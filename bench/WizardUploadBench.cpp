@@ -2,7 +2,8 @@
 // whole LumenhavenWiz process starts, finds the order, runs it against the
 // stand-in ordering service (tools/stand_in_service.py) whose FTP server
 // (pyftpdlib) takes the photos on loopback, and ends. The same photos then go
-// to the same FTP server with curl, in one session. Prints both times and the
+// to the same FTP server with curl, in one session (each file stored by its
+// full path, curl's fastest way with this server). Prints both times and the
 // wizard's time as a ratio to curl's (the aim: at most 1.5).
 //
 // The wizard runs in a home of its own, made here; LH_BENCH_PHOTOS names a
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 constexpr int kPhotos = 500;
-constexpr size_t kPhotoBytes = 120 * 1024;
+constexpr size_t kPhotoBytes = 1536 * 1024;  // a downsized copy of a camera photo
 constexpr int kLimitSeconds = 600;
 
 double seconds(SteadyClock::time_point start) {
@@ -121,12 +123,14 @@ struct StandIn {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string script = std::string(LH_SOURCE_DIR) + "/tools/stand_in_service.py";
         const std::string config = std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml";
-        std::vector<std::string> args = {"python3", script,       "--ordering",
-                                         config,    "--ftp-root", root};
+        // The system's interpreter has pyftpdlib; another one first in PATH may not.
+        const std::string python =
+            ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+        std::vector<std::string> args = {python, script, "--ordering", config, "--ftp-root", root};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             fail("cannot start the stand-in service");
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
@@ -219,33 +223,39 @@ int main() {
     order->setStatus(lh::QueuedOrder::kScheduled);
     if (!order->save()) fail("cannot write the order");
 
+    // curl: the same photos, one session, into a folder of their own; its
+    // faster run of two, one before the wizard's and one after it.
+    std::string list = "{";
+    for (size_t i = 0; i < photos.size(); ++i) list += (i ? "," : "") + photos[i];
+    list += "}";
+    auto runCurl = [&](const std::string& folder) {
+        fs::create_directories(home + "/ftp/" + folder);
+        const std::string url =
+            "ftp://order-upload:stand-in-secret@127.0.0.1:" + std::to_string(service.ftpPort) +
+            "/" + folder + "/";
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        const auto start = SteadyClock::now();
+        // Each file by its full path: curl's fastest way with this server.
+        const int curl = finish(::start(
+            {"curl", "-s", "-S", "--ftp-pasv", "--ftp-method", "nocwd", "-T", list, url}, devnull));
+        const double taken = seconds(start);
+        ::close(devnull);
+        if (curl != 0) fail("curl failed");
+        return taken;
+    };
+    const double curlBefore = runCurl("curl-before");
     const auto wizardStart = SteadyClock::now();
     const int wizard = finish(start({LH_WIZARD_PROGRAM}));
     const double wizardSeconds = seconds(wizardStart);
-    std::ifstream written(folder.filePath(1), std::ios::binary);
-    const std::string after((std::istreambuf_iterator<char>(written)), {});
     size_t arrived = 0;
     for (const auto& entry : fs::recursive_directory_iterator(home + "/ftp"))
-        arrived += entry.is_regular_file();
+        arrived +=
+            entry.is_regular_file() && entry.path().string().find("/orders/") != std::string::npos;
     if (wizard != 0 || arrived != photos.size())
         fail("the wizard did not send the order (exit " + std::to_string(wizard) + ", " +
              std::to_string(arrived) + " photos arrived)");
 
-    // curl: the same photos, one session, into a folder of their own.
-    std::string list = "{";
-    for (size_t i = 0; i < photos.size(); ++i) list += (i ? "," : "") + photos[i];
-    list += "}";
-    const std::string url =
-        "ftp://order-upload:stand-in-secret@127.0.0.1:" + std::to_string(service.ftpPort) +
-        "/curl/";
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    const auto curlStart = SteadyClock::now();
-    const int curl = finish(
-        start({"curl", "-s", "-S", "--ftp-pasv", "--ftp-create-dirs", "-T", list, url}, devnull));
-    const double curlSeconds = seconds(curlStart);
-    ::close(devnull);
-    if (curl != 0) fail("curl failed");
-
+    const double curlSeconds = std::min(curlBefore, runCurl("curl-after"));
     std::printf("%d photos of %zu bytes over loopback FTP\n", kPhotos, kPhotoBytes);
     std::printf("  LumenhavenWiz, whole process: %8.3f s\n", wizardSeconds);
     std::printf("  curl, one session:            %8.3f s\n", curlSeconds);
