@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/FileHelpers.h"
+#include "platform/FileSystem.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/crypto/SecretFile.h"
 #include "shared/soap/SOAPParamInt.h"
@@ -91,8 +91,12 @@ void QueuedOrder::setProcessTime(double oleDate) {
 }
 
 bool QueuedOrder::load(const std::string& path) {
-    std::string bytes;
-    if (path.empty() || readWholeFile(path, bytes) == 0) return false;
+    std::vector<uint8_t> raw;
+    if (path.empty() || SecretFile::read(path, raw, fileSystem()) != SecretFile::ReadResult::Read ||
+        raw.empty())
+        return false;
+    std::string bytes(raw.begin(), raw.end());
+    std::fill(raw.begin(), raw.end(), 0);
     std::string text;
     if (bytes.find("orderDefinition") != std::string::npos) {
         text = std::move(bytes);
@@ -186,7 +190,7 @@ bool QueuedOrder::save() {
     if (!ok) return false;
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
     wipe(bytes);
-    const bool written = SecretFile::write(path_, data);
+    const bool written = SecretFile::write(path_, data, fileSystem());
     std::fill(data.begin(), data.end(), 0);
     return written;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Counted.h"
+#include "platform/FileSystem.h"
 #include "shared/crypto/CipherSetup.h"
 #include "shared/order/OrderDefinition.h"
 #include "wizard/OrderTransaction.h"
@@ -104,6 +105,9 @@ public:
 private:
     std::string documentText() const;
     bool encipher(const std::string& text, std::string& bytes);
+    FileSystem& fileSystem() const {
+        return setup_.cipher.fileSystem ? *setup_.cipher.fileSystem : FileSystem::standard();
+    }
 
     Setup setup_;
     std::string path_;
