@@ -13,6 +13,7 @@
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "ui/AppGlobals.h"
+#include "ui/WaitDialog.h"
 #include "wizard/OrderTransaction.h"
 #include "wizard/program/MaintenanceDialog.h"
 #include "wizard/program/TransactionProgressDialog.h"
@@ -116,6 +117,23 @@ TEST_F(WizardScreens, MaintenanceNotice) {
     EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 60, 388, 84)), 80) << "the service's text";
     EXPECT_GT(darkPixels(shot, Rect::fromSize(316, 158, 88, 26)), 5) << "OK";
     EXPECT_EQ(darkPixels(shot, Rect::fromSize(16, 160, 280, 20)), 0) << "4002 stays empty";
+}
+
+// The wait window while the account is checked, with the wizard's longest
+// wait text.
+TEST_F(WizardScreens, WaitWhileTheAccountIsChecked) {
+    WaitDialog wait(wizardString(1123));
+    wait.show();
+    settle();
+    wait.pump();
+    const PixelImage shot = wait.dialog()->window()->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(shotPath("wizard-wait-1123")));
+    EXPECT_EQ(shot.width(), 320);
+    EXPECT_EQ(shot.height(), 96);
+    const Rect text = wait.dialog()->controlRect(WaitDialog::kTextControl);
+    EXPECT_GT(darkPixels(shot, text), 40) << "the text";
+    EXPECT_EQ(darkPixels(shot, Rect::fromSize(0, 0, shot.width(), 4)), 0) << "a light frame";
 }
 
 }  // namespace
