@@ -95,8 +95,11 @@ public:
         notifiers.clear();
         for (auto& n : sleeping)
             if (n) n->setEnabled(true);
+        // Ahead of what is queued now: input that came after the held events
+        // and was not taken yet (the release of a held press) must follow them.
         for (auto& e : held)
-            if (e.target) QCoreApplication::postEvent(e.target, e.event.release());
+            if (e.target)
+                QCoreApplication::postEvent(e.target, e.event.release(), Qt::HighEventPriority);
     }
 
     struct HeldEvent {

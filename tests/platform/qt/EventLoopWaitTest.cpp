@@ -112,6 +112,41 @@ TEST(EventLoopWait, InputPostedDuringAnExcludingWaitArrivesAfterIt) {
     EXPECT_FALSE(guard.fired);
 }
 
+// Input held back by a wait comes back ahead of input that arrived later and
+// is still queued when the wait ends: a press held by the wait and a release
+// posted at its very end reach the widget as a click, not the other way round.
+TEST(EventLoopWait, HeldInputKeepsItsPlaceBeforeLaterInput) {
+    struct Recorder : QWidget {
+        void mousePressEvent(QMouseEvent*) override { order += 'P'; }
+        void mouseReleaseEvent(QMouseEvent*) override { order += 'R'; }
+        std::string order;
+    } widget;
+    widget.resize(50, 50);
+    widget.show();
+    const QPointF at(10, 10);
+    auto mouse = [&](QEvent::Type type) {
+        return new QMouseEvent(type, at, widget.mapToGlobal(at), Qt::LeftButton,
+                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                               Qt::NoModifier);
+    };
+    EventLoopWait wait;
+    Guard guard(wait);
+    bool done = false;
+    QCoreApplication::postEvent(&widget, mouse(QEvent::MouseButtonPress));
+    // Runs in the same round of the loop as the press, after it: the release
+    // lands behind that round and the wait ends before another one.
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::postEvent(&widget, mouse(QEvent::MouseButtonRelease));
+        done = true;
+        wait.wake();
+    });
+    wait.waitUntil([&] { return done; }, true);
+    EXPECT_EQ(widget.order, "");
+    for (int i = 0; i < 3; ++i) processEvents();
+    EXPECT_EQ(widget.order, "PR");
+    EXPECT_FALSE(guard.fired);
+}
+
 TEST(EventLoopWait, SocketNotificationsWaitForTheEndOfAnExcludingWait) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
