@@ -9,7 +9,7 @@
 #include "shared/order/OrderAsset.h"
 #include "shared/soap/SOAPParamInt.h"
 #include "shared/soap/SOAPParamString.h"
-#include "support/Files.h"
+#include "testsupport/Files.h"
 #include "wizard/Crc32.h"
 #include "wizard/MessageArray.h"
 #include "wizard/OrderTransaction.h"

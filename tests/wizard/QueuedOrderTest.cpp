@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "OrderFileKit.h"
 #include "platform/ManualClock.h"
 #include "platform/TempFolder.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/order/OrderAsset.h"
 #include "shared/soap/SOAPParamTimestamp.h"
-#include "support/Files.h"
-#include "wizard/OrderFileKit.h"
+#include "testsupport/Files.h"
 #include "wizard/OrderFolderScan.h"
 #include "wizard/OrderQueue.h"
 #include "wizard/WizardSettings.h"

@@ -13,8 +13,8 @@
 #include "platform/TempFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
-#include "support/Files.h"
-#include "support/ScopedEnv.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
 
 namespace lh {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/IsolatedHome.h"
+#include "testsupport/IsolatedHome.h"
 
 namespace {
 

@@ -12,20 +12,20 @@
 #include <mutex>
 #include <string>
 
+#include "../OrderFileKit.h"
+#include "WizardProgramKit.h"
 #include "ordering/CustomerInfo.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/Window.h"
 #include "shared/crypto/UserConfig.h"
 #include "shared/net/ConnectionProbe.h"
-#include "support/StandInService.h"
+#include "testsupport/StandInService.h"
 #include "wizard/ApplicationProperties.h"
-#include "wizard/OrderFileKit.h"
 #include "wizard/OrderService.h"
 #include "wizard/OrderTransaction.h"
 #include "wizard/program/DesktopWizardUi.h"
 #include "wizard/program/MaintenanceDialog.h"
-#include "wizard/program/WizardProgramKit.h"
 #include "wizard/program/WizardTransactionHost.h"
 
 namespace lh {

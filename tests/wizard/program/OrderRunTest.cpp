@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../OrderFileKit.h"
+#include "WizardProgramKit.h"
 #include "platform/Clock.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/MessageBoxService.h"
@@ -18,15 +20,13 @@
 #include "shared/crypto/UserConfig.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
-#include "support/Files.h"
-#include "support/StandInService.h"
-#include "wizard/OrderFileKit.h"
+#include "testsupport/Files.h"
+#include "testsupport/StandInService.h"
 #include "wizard/OrderService.h"
 #include "wizard/WizardSettings.h"
 #include "wizard/program/OrderCheckout.h"
 #include "wizard/program/TransactionProgressDialog.h"
 #include "wizard/program/WizardProgram.h"
-#include "wizard/program/WizardProgramKit.h"
 #include "wizard/program/WizardText.h"
 
 namespace lh {

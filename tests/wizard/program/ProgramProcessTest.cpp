@@ -11,14 +11,14 @@
 #include <chrono>
 #include <string>
 
+#include "../OrderFileKit.h"
+#include "WizardProgramKit.h"
 #include "platform/Clock.h"
 #include "platform/ipc/BusClient.h"
 #include "shared/order/OrderFolder.h"
-#include "support/Files.h"
-#include "wizard/OrderFileKit.h"
+#include "testsupport/Files.h"
 #include "wizard/QueuedOrder.h"
 #include "wizard/WizardSettings.h"
-#include "wizard/program/WizardProgramKit.h"
 
 extern char** environ;
 

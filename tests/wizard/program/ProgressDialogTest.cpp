@@ -7,9 +7,9 @@
 
 #include <thread>
 
-#include "wizard/OrderFileKit.h"
+#include "../OrderFileKit.h"
+#include "WizardProgramKit.h"
 #include "wizard/OrderTransaction.h"
-#include "wizard/program/WizardProgramKit.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardTransactionHost.h"
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "../OrderFileKit.h"
+#include "WizardProgramKit.h"
 #include "core/OleDate.h"
 #include "platform/ManualClock.h"
 #include "platform/ManualTimerBackend.h"
@@ -22,16 +24,14 @@
 #include "shared/crypto/StreamScrambler.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
-#include "support/Files.h"
+#include "testsupport/Files.h"
 #include "ui/AppGlobals.h"
 #include "ui/FontTable.h"
-#include "wizard/OrderFileKit.h"
 #include "wizard/OrderService.h"
 #include "wizard/QueuedOrder.h"
 #include "wizard/WizardSettings.h"
 #include "wizard/program/OrderProcessor.h"
 #include "wizard/program/WizardProgram.h"
-#include "wizard/program/WizardProgramKit.h"
 #include "wizard/program/WizardText.h"
 
 namespace lh {
