@@ -8,6 +8,20 @@
 
 namespace lh {
 
+namespace {
+
+// Image pixels are counted from truncated edges, so a rectangle fitted to the
+// ratio can come out up to a pixel longer than the room it had and reach past
+// the picture, where no crop can take it. Each axis is shifted back inside,
+// its length kept (at most the whole picture).
+void keepInside(double& low, double& high) {
+    const double length = std::clamp(high - low, 0.0, 1.0);
+    low = std::clamp(low, 0.0, 1.0 - length);
+    high = low + length;
+}
+
+}  // namespace
+
 DibMask::DibMask(int32_t a, int32_t b, int32_t width, int32_t height)
     : imageWidth(width),
       imageHeight(height),
@@ -122,6 +136,8 @@ void DibMask::constrain() {
         top = centre - fh / 2;
         bottom = centre + fh / 2;
     }
+    keepInside(left, right);
+    keepInside(top, bottom);
 }
 
 void DibMask::constrainSingleEdge() {
@@ -130,18 +146,19 @@ void DibMask::constrainSingleEdge() {
     int64_t hp = portrait ? aspectLong : aspectShort;
     DibRect r = imagePixels();
     int64_t w = r.width(), h = r.height();
-    if (anchors == kLeft || anchors == kRight) {
+    if (anchors == kLeft || anchors == kRight)
         h = w * hp / wp;
-        if (h > imageHeight) {
-            h = imageHeight;
-            w = wp * imageHeight / hp;
-        }
-    } else {
+    else
         w = wp * h / hp;
-        if (w > imageWidth) {
-            w = imageWidth;
-            h = hp * imageWidth / wp;
-        }
+    // Never larger than the picture, on either axis (a rectangle set past the
+    // picture's edges may be longer than it on the dragged axis too).
+    if (h > imageHeight) {
+        h = imageHeight;
+        w = wp * imageHeight / hp;
+    }
+    if (w > imageWidth) {
+        w = imageWidth;
+        h = hp * imageWidth / wp;
     }
     double fw = static_cast<double>(w) / imageWidth;
     double fh = static_cast<double>(h) / imageHeight;
@@ -150,6 +167,7 @@ void DibMask::constrainSingleEdge() {
             bottom = top + fh;
         else
             top = bottom - fh;
+        keepInside(top, bottom);
         left = std::clamp((left + right) / 2 - fw / 2, 0.0, std::max(0.0, 1 - fw));
         right = left + fw;
     } else {
@@ -157,6 +175,7 @@ void DibMask::constrainSingleEdge() {
             right = left + fw;
         else
             left = right - fw;
+        keepInside(left, right);
         top = std::clamp((top + bottom) / 2 - fh / 2, 0.0, std::max(0.0, 1 - fh));
         bottom = top + fh;
     }

@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "core/Exception.h"
+#include "imaging/CropOp.h"
 #include "imaging/DibPoint.h"
+#include "imaging/DibSection.h"
 
 namespace lh {
 namespace {
@@ -158,6 +160,54 @@ TEST(DibMask, HitTestNamesTheGrabbedEdges) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(mask.hitTest(c.x, c.y, view, 15), c.zones) << c.x << "," << c.y;
+}
+
+TEST(DibMask, EdgeDragsStayInsideThePictureAndCrop) {
+    // Drags of the crop frame's bottom or right edge (and corners) to the far
+    // border of the shown picture. The new-mask edges at 0.1 truncate a pixel
+    // short, so the length fitted to the ratio came out a pixel too long and
+    // the far edge passed 1, where the crop refuses the rectangle.
+    struct Case {
+        int32_t a, b, width, height, anchors;
+        DibRect shown, dragged;
+    };
+    const Case cases[] = {
+        {5, 7, 4067, 650, DibMask::kTop, {7, 9, 180, 342}, {78, 42, 108, 354}},
+        {4, 6, 1143, 1905, DibMask::kTop, {7, 9, 288, 219}, {35, 38, 259, 222}},
+        {8, 10, 2310, 2059, DibMask::kLeft, {7, 9, 110, 149}, {17, 28, 117, 129}},
+        {4, 6, 2246, 2108, DibMask::kTop | DibMask::kLeft, {7, 9, 131, 279}, {19, 67, 97, 279}},
+        {8, 10, 3904, 1010, DibMask::kTop | DibMask::kLeft, {7, 9, 224, 190}, {87, 27, 189, 209}},
+    };
+    for (const auto& c : cases) {
+        DibMask mask(c.a, c.b, c.width, c.height);
+        mask.anchors = c.anchors;
+        mask.setFromPixelRect(c.dragged, c.shown);
+        EXPECT_GE(mask.left, 0.0) << c.width << " x " << c.height;
+        EXPECT_GE(mask.top, 0.0) << c.width << " x " << c.height;
+        EXPECT_LE(mask.right, 1.0) << c.width << " x " << c.height;
+        EXPECT_LE(mask.bottom, 1.0) << c.width << " x " << c.height;
+        // Still the ratio, to a pixel.
+        const double w = (mask.right - mask.left) * c.width;
+        const double h = (mask.bottom - mask.top) * c.height;
+        EXPECT_NEAR(std::max(w, h) * std::min(c.a, c.b), std::min(w, h) * std::max(c.a, c.b),
+                    2.0 * std::max(c.a, c.b))
+            << c.width << " x " << c.height;
+        RefPtr<Dib> image(new DibSection(c.width, c.height, 3));
+        RefPtr<CropOp> crop(new CropOp(mask));
+        EXPECT_NO_THROW(EXPECT_TRUE(crop->apply(image.get(), nullptr)))
+            << c.width << " x " << c.height;
+    }
+}
+
+TEST(DibMask, RectangleSetPastThePictureIsFittedInside) {
+    // A portrait ratio on a landscape picture with the bottom set far below it.
+    DibMask mask(4, 6, 3000, 2000);
+    mask.anchors = DibMask::kTop;
+    mask.setRect(0.4, 0.2, 0.6, 1.6);
+    EXPECT_GE(mask.top, 0.0);
+    EXPECT_NEAR(mask.bottom, 1.0, 1e-12) << "the whole height at most";
+    EXPECT_NEAR(mask.bottom - mask.top, 1.0, 1e-12);
+    EXPECT_NEAR((mask.right - mask.left) * 3000, 2000.0 * 4 / 6, 1.0);
 }
 
 }  // namespace
