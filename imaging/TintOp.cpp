@@ -9,6 +9,8 @@
 namespace lh {
 
 RefPtr<Dib> TintOp::apply(Dib* source, RefPtr<UndoOp>* undo) {
+    // The kernel reads three bytes a pixel.
+    if (DibWalker(*source).bytesPerPixel() < 3) throw Exception(kDibFormatNotSupported);
     RefPtr<Dib> result(new DibSection(source->bitmapInfo()));
     tintKernel(DibWalker(*source).plane(), DibWalker(*result).plane(), static_cast<float>(red_),
                static_cast<float>(green_), static_cast<float>(blue_), true);

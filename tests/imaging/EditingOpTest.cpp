@@ -201,6 +201,24 @@ TEST(TintOp, InPlaceAndUndoneThroughItsRecord) {
     EXPECT_THROW(tint->applyInPlace(mask.get(), nullptr), Exception);
 }
 
+TEST(TintOp, RefusesGreyImagesInBothForms) {
+    // The kernel reads three bytes a pixel: on a grey image it would read and
+    // write past the last row.
+    RefPtr<Dib> grey(new MemoryDib(3, 3));
+    auto tint = make<TintOp>(0.9, 0.9, 0.92);
+    for (bool inPlace : {false, true}) {
+        try {
+            if (inPlace)
+                tint->applyInPlace(grey.get(), nullptr);
+            else
+                tint->apply(grey.get(), nullptr);
+            FAIL() << "in place: " << inPlace;
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.message(), "Dib format not supported") << "in place: " << inPlace;
+        }
+    }
+}
+
 TEST(EditingOp, InPlaceIsRefusedWhereUnsupported) {
     RefPtr<Dib> image = test::patterned(2, 2);
     auto rotate = make<RotateOp>(90);
