@@ -65,6 +65,10 @@ QCursor toQCursor(const Cursor& cursor) {
             return QCursor(Qt::SizeVerCursor);
         case CursorShape::No:
             return QCursor(Qt::ForbiddenCursor);
+        case CursorShape::SizeNWSE:
+            return QCursor(Qt::SizeFDiagCursor);
+        case CursorShape::SizeNESW:
+            return QCursor(Qt::SizeBDiagCursor);
     }
     auto it = imageCursors().find(cursor.id());
     return it != imageCursors().end() ? it->second : QCursor(Qt::ArrowCursor);

@@ -16,6 +16,8 @@ enum class CursorShape : int32_t {
     SizeWE,
     SizeNS,
     No,
+    SizeNWSE,  // the diagonal from the top-left to the bottom-right corner
+    SizeNESW,  // the diagonal from the top-right to the bottom-left corner
 };
 
 // A mouse cursor handle; the null cursor means "none set". Handles stay valid for
