@@ -54,4 +54,10 @@ bool PixelImage::save(const std::string& path) const {
                options) == 0;
 }
 
+PixelImage PixelImage::load(const std::string& path) {
+    QImage image;
+    if (!image.load(toQString(path))) return PixelImage();
+    return fromQImage(image);
+}
+
 }  // namespace lh

@@ -43,6 +43,9 @@ public:
     // Writes the picture to `path` in the format its extension names (".png",
     // ".bmp", ...). False when it cannot be written.
     bool save(const std::string& path) const;
+    // Reads a picture file of any format the desktop reads; a null picture
+    // when it cannot be read.
+    static PixelImage load(const std::string& path);
 
 private:
     int32_t width_ = 0;

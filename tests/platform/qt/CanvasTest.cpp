@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "testsupport/TempDir.h"
+
 namespace lh {
 namespace {
 
@@ -135,6 +139,22 @@ TEST(Canvas, NeedsPaintFollowsTheClipAndTheOrigin) {
     canvas.intersectClip({0, 0, 5, 5});
     EXPECT_FALSE(canvas.needsPaint({5, 0, 8, 5}));
     EXPECT_FALSE(canvas.needsPaint({}));
+}
+
+TEST(PixelImage, SavedPictureReadsBackAndDamagedOneIsNull) {
+    TempDir dir;
+    PixelImage picture(5, 3, rgb(10, 20, 30));
+    picture.setPixel(4, 2, rgb(250, 128, 0));
+    ASSERT_TRUE(picture.save(dir.file("shot.png")));
+    const PixelImage read = PixelImage::load(dir.file("shot.png"));
+    ASSERT_EQ(read.width(), 5);
+    ASSERT_EQ(read.height(), 3);
+    EXPECT_EQ(read.pixel(0, 0), rgb(10, 20, 30));
+    EXPECT_EQ(read.pixel(4, 2), rgb(250, 128, 0));
+
+    std::ofstream(dir.file("damaged.png")) << "\x89PNG\r\n not really";
+    EXPECT_TRUE(PixelImage::load(dir.file("damaged.png")).isNull());
+    EXPECT_TRUE(PixelImage::load(dir.file("missing.png")).isNull());
 }
 
 }  // namespace
