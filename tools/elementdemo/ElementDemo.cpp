@@ -7,10 +7,21 @@
 // with its skinned scroll bar. Below, the photo area's thumbnail grid over
 // photos drawn here and saved as real JPEG files in a temporary folder, with
 // print quantities on some of them: click, Ctrl+click, drag a band over empty
-// space or drag photos to a new place. Hover the elements for their tooltips.
+// space or drag photos to a new place. Below the side panel a photo in a
+// framed image view with the crop tool: drag the frame or its edges; the
+// caption tells the crop in the photo's pixels. Hover the elements for their
+// tooltips.
+//
+//   ElementDemo [--quit-after MS] [--grab FILE.png] [--photo FILE.jpg]
+//
+// With --grab the window is written to FILE.png before the demo ends, and the
+// photo's picture and crop rectangles (window coordinates) are printed as
+// "picture L T R B" and "crop L T R B".
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,9 +31,11 @@
 #include <vector>
 
 #include "core/Counted.h"
+#include "core/Exception.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/Picture.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyValue.h"
@@ -40,11 +53,13 @@
 #include "ui/CommandHandler.h"
 #include "ui/ContainerElement.h"
 #include "ui/CountButton.h"
+#include "ui/CropTool.h"
 #include "ui/EditBox.h"
 #include "ui/EditableLabel.h"
 #include "ui/FontTable.h"
 #include "ui/GroupBox.h"
 #include "ui/ImageButton.h"
+#include "ui/ImageView.h"
 #include "ui/PanelHeader.h"
 #include "ui/QuantityThumbnailGrid.h"
 #include "ui/ResourceBitmaps.h"
@@ -75,7 +90,9 @@ enum Ids : int32_t {
     kMedium = 111,
     kLarge = 112,
     kPhotos = 113,
-    kApply = 114
+    kApply = 114,
+    kPhoto = 115,
+    kBadge = 10001
 };
 // The demo's own drawings; the panel background and the header buttons come
 // from the resource library.
@@ -90,7 +107,9 @@ enum DemoArt : int32_t {
     kUpArt = 957,
     kDownArt = 958,
     kBadgeArt = 959,
-    kPhotosArt = 960
+    kPhotosArt = 960,
+    kFrameArt = 961,
+    kStarArt = 962
 };
 enum Styles : int32_t { kTitleStyle = 1, kBodyStyle = 2 };
 constexpr int32_t kPhotoGrid = 445;
@@ -186,9 +205,16 @@ public:
 class CountingHandler : public CommandHandler {
 public:
     void setCaption(UiElement* caption) { caption_ = caption; }
+    void setCropTool(CropTool* tool) { crop_ = tool; }
     bool handleCommand(UiElement* sender, int32_t code) override {
         if (!sender || !caption_ || code != kCmdClicked) return false;
-        if (sender->getId() == kPush) {
+        if (sender->getId() == kPhoto && crop_) {
+            const DibMask& m = crop_->mask();
+            const DibRect r = m.toPixelRect({0, 0, m.imageWidth, m.imageHeight});
+            caption_->setText("Crop " + std::to_string(r.width()) + " x " +
+                              std::to_string(r.height()) + " at " + std::to_string(r.left) + ", " +
+                              std::to_string(r.top));
+        } else if (sender->getId() == kPush) {
             caption_->setText("Pushed " + std::to_string(++pushes_) + " times");
         } else {
             caption_->setText("Pressed element " + std::to_string(sender->getId()));
@@ -199,8 +225,58 @@ public:
 
 private:
     UiElement* caption_ = nullptr;
+    CropTool* crop_ = nullptr;
     int pushes_ = 0;
 };
+
+// A landscape drawn as a camera would take it: sky, sun, hills and a lake,
+// with a little grain so that it compresses like a photo.
+RefPtr<Dib> drawnLandscape(int32_t width, int32_t height) {
+    RefPtr<Dib> image(new DibSection(width, height, 3));
+    DibWalker walker(*image);
+    uint32_t grain = 12345;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double u = double(x) / width, v = double(y) / height;
+            const double hill = 0.55 + 0.08 * std::sin(u * 7.0) + 0.05 * std::sin(u * 17.0 + 1.0);
+            const double sunX = u - 0.72, sunY = v - 0.22;
+            int r, g, b;
+            if (sunX * sunX + sunY * sunY * 2.2 < 0.0036) {
+                r = 255, g = 236, b = 160;
+            } else if (v < hill) {
+                r = int(120 + 90 * v), g = int(170 + 60 * v), b = int(235 - 20 * v);
+            } else if (v < 0.8) {
+                const double shade = (v - hill) / (0.8 - hill + 1e-9);
+                r = int(70 - 30 * shade), g = int(135 - 40 * shade), b = int(55 - 20 * shade);
+            } else {
+                const double ripple = 0.5 + 0.5 * std::sin(u * 90.0 + v * 40.0);
+                r = int(40 + 25 * ripple), g = int(90 + 30 * ripple), b = int(150 + 40 * ripple);
+            }
+            grain = grain * 1103515245u + 12345u;
+            const int noise = int((grain >> 16) % 9) - 4;
+            auto clampByte = [](int c) { return uint32_t(c < 0 ? 0 : c > 255 ? 255 : c); };
+            walker.setPixel(
+                clampByte(r + noise) | clampByte(g + noise) << 8 | clampByte(b + noise) << 16, x,
+                y);
+        }
+    return image;
+}
+
+// The photo to show: the file named on the command line, else the drawn
+// landscape after a trip through our JPEG codec.
+RefPtr<Dib> demoPhoto(const std::string& path) {
+    JpegCodec codec;
+    DibSize full;
+    try {
+        if (!path.empty()) return codec.decodeFile(path, &full, 0, 0);
+        RefPtr<Dib> drawn = drawnLandscape(1200, 800);
+        const std::vector<uint8_t> bytes = codec.encodeBytes(*drawn);
+        return codec.decodeMemory(bytes.data(), bytes.size(), &full, 0, 0);
+    } catch (const Exception& e) {
+        std::cerr << "Cannot show the photo: " << e.message() << "\n";
+        return drawnLandscape(1200, 800);
+    }
+}
 
 ResourceBitmap toBitmap(const PixelImage& image) {
     ResourceBitmap bitmap(image.width(), image.height());
@@ -283,6 +359,28 @@ public:
         add(kBadgeArt, strip(18, 18, 1, kMaskKey, [](Canvas& c, int, Rect r) {
                 c.fillRect({r.left + 2, r.top + 1, r.right - 2, r.bottom - 1}, rgb(220, 50, 40));
                 c.fillRect({r.left + 1, r.top + 2, r.right - 1, r.bottom - 2}, rgb(220, 50, 40));
+            }));
+        // A picture frame in tiles of 10: a dark outer line, a wooden bevel and
+        // a pale inner edge; the corners mitred by the distance to the border.
+        {
+            ResourceBitmap frame(30, 30);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const int d = std::min(std::min(x, y), std::min(29 - x, 29 - y));
+                    const bool lit = x + y < 29;  // the top and left sides catch the light
+                    Color c = d == 0 ? rgb(50, 32, 20)
+                              : d < 8
+                                  ? rgb(uint8_t(120 + d * 9 + (lit ? 14 : 0)),
+                                        uint8_t(80 + d * 7 + (lit ? 10 : 0)), uint8_t(45 + d * 4))
+                              : d == 8 ? rgb(236, 220, 186)
+                                       : rgb(70, 50, 34);
+                    frame.setPixel(x, y, c);
+                }
+            add(kFrameArt, frame);
+        }
+        add(kStarArt, strip(18, 18, 1, kMaskKey, [](Canvas& c, int, Rect r) {
+                c.fillRect({r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, rgb(250, 200, 30));
+                c.frameRect({r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, rgb(120, 80, 0));
             }));
         add(kPhotosArt, strip(64, 40, 3, kMaskKey, [&](Canvas& c, int i, Rect r) {
                 c.fillRect({r.left + 6, r.top + 8, r.right - 2, r.bottom - 2},
@@ -554,7 +652,8 @@ private:
 
 class DemoFrame : public WindowHandler {
 public:
-    DemoFrame() : top_(Window::createTopLevel(this, "Lumenhaven element demo")) {
+    explicit DemoFrame(const std::string& photoPath)
+        : top_(Window::createTopLevel(this, "Lumenhaven element demo")) {
         root_ = makeRef<ContainerElement>(top_.get());
         root_->setBackgroundColor(rgb(236, 236, 236));
         root_->enableTooltips(true);
@@ -619,10 +718,38 @@ public:
 
         side_ = makeRef<OptionsPanel>(&panelHandler_);
         side_->setAlignment(kAlignRight, kAlignStretch);
-        side_->setMargin(12, kSideRight | kSideBottom);
+        side_->setMargin(12, kSideRight);
+        side_->setMargin(12 + kPhotoHeight + 10, kSideBottom);
         side_->setMargin(48, kSideTop);
         side_->setRect({0, 0, 262, 10});
         root_->addChild(side_.get());
+
+        // Below the side panel the photo in its frame, with a badge (hidden
+        // while cropping) and the crop tool. The view places its picture by its
+        // own alignment and margins, so a holder takes its place in the window
+        // and the view fills the holder.
+        photoHolder_ = makeRef<ContainerElement>(0, false);
+        photoHolder_->setBackgroundColor(rgb(236, 236, 236));
+        photoHolder_->setAlignment(kAlignRight, kAlignBottom);
+        photoHolder_->setMargin(12, kSideRight | kSideBottom);
+        photoHolder_->setRect({0, 0, 262, kPhotoHeight});
+        root_->addChild(photoHolder_.get());
+        photo_ = makeRef<ImageView>(false);
+        photo_->setId(kPhoto);
+        photo_->setBackgroundColor(rgb(236, 236, 236));
+        photo_->setAlignment(kAlignStretch, kAlignStretch);
+        photo_->setFrameBitmap(kFrameArt);
+        photo_->setOverlayMargin(3, kSidesAll);
+        photoHolder_->addChild(photo_.get());
+        picture_ = makeRef<Picture>(demoPhoto(photoPath).get(), true);
+        photo_->setPicture(picture_.get());
+        photo_->addImage(kBadge, kStarArt, static_cast<int32_t>(kMaskKey));
+        const DibSize size = picture_->getSize();
+        crop_ = makeRef<CropTool>(DibMask(4, 6, size.width, size.height), CropTool::kDefaultMinSize,
+                                  CropTool::kDefaultMargin);
+        photo_->setTool(crop_.get());
+        photo_->addCommandHandler(&panelHandler_);
+        appHandler_.setCropTool(crop_.get());
 
         // The photo area: a white box holding the grid, as the collection view does.
         photoBox_ = makeRef<ContainerElement>(0, false);
@@ -653,6 +780,7 @@ public:
         top_->show(true);
     }
     ~DemoFrame() override {
+        photo_->setTool(nullptr);
         grid_.reset();
         root_.reset();
     }
@@ -664,7 +792,18 @@ public:
     Window* window() const { return top_.get(); }
     QuantityThumbnailGrid* grid() const { return grid_.get(); }
 
+    // The photo's picture and crop rectangles in the window's client coordinates.
+    void printGeometry() const {
+        const Rect holder = photoHolder_->getRect(), at = photo_->getRect();
+        const Rect p = photo_->pictureRect().offset(holder.left + at.left, holder.top + at.top);
+        const DibRect c = crop_->mask().toPixelRect({p.left, p.top, p.right, p.bottom});
+        std::cout << "picture " << p.left << " " << p.top << " " << p.right << " " << p.bottom
+                  << "\ncrop " << c.left << " " << c.top << " " << c.right << " " << c.bottom
+                  << std::endl;
+    }
+
     static constexpr int32_t kGridHeight = 320;
+    static constexpr int32_t kPhotoHeight = 220;
 
 private:
     DemoPhotos photos_;
@@ -677,6 +816,10 @@ private:
     RefPtr<OptionsPanel> side_;
     RefPtr<ContainerElement> photoBox_;
     RefPtr<QuantityThumbnailGrid> grid_;
+    RefPtr<ContainerElement> photoHolder_;
+    RefPtr<ImageView> photo_;
+    RefPtr<Picture> picture_;
+    RefPtr<CropTool> crop_;
     CommandHandler panelHandler_;  // passes everything on
     CountingHandler appHandler_;
 };
@@ -714,17 +857,21 @@ private:
 // Ends the demo after a while, grabbing the window first when asked.
 class Finisher : public TimerClient {
 public:
-    Finisher(Window* window, std::string grabPath)
-        : window_(window), grabPath_(std::move(grabPath)) {}
+    Finisher(const DemoFrame& frame, std::string grabPath)
+        : frame_(frame), grabPath_(std::move(grabPath)) {}
     void onTimer(uint32_t id) override {
         TimerService::stop(this, id);
-        if (!grabPath_.empty() && !window_->grab().save(grabPath_))
-            std::cerr << "Cannot write " << grabPath_ << "\n";
+        if (!grabPath_.empty()) {
+            if (frame_.window()->grab().save(grabPath_))
+                frame_.printGeometry();
+            else
+                std::cerr << "Cannot write " << grabPath_ << "\n";
+        }
         quitMainLoop();
     }
 
 private:
-    Window* window_;
+    const DemoFrame& frame_;
     std::string grabPath_;
 };
 
@@ -734,12 +881,14 @@ private:
 int main(int argc, char** argv) {
     using namespace lh;
     uint32_t quitAfter = 0;
-    std::string grabPath;
+    std::string grabPath, photoPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--quit-after"))
             quitAfter = static_cast<uint32_t>(std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--grab"))
             grabPath = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--photo"))
+            photoPath = argv[i + 1];
     }
     if (!grabPath.empty() && !quitAfter) quitAfter = 800;
 
@@ -770,8 +919,8 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        DemoFrame frame;
-        Finisher finisher(frame.window(), grabPath);
+        DemoFrame frame(photoPath);
+        Finisher finisher(frame, grabPath);
         GridGestures gestures(frame.grid());
         if (!grabPath.empty()) TimerService::start(&gestures, 200);
         if (quitAfter) TimerService::start(&finisher, quitAfter);
