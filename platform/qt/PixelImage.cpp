@@ -1,6 +1,7 @@
 #include "platform/qt/PixelImage.h"
 
 #include <string_view>
+#include <vector>
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -55,8 +56,13 @@ bool PixelImage::save(const std::string& path) const {
 }
 
 PixelImage PixelImage::load(const std::string& path) {
+    // Read whole through the file seam, then decoded by the format the bytes show.
+    constexpr size_t kMaxBytes = size_t(256) << 20;
+    std::vector<uint8_t> bytes;
+    if (FileSystem::standard().readFile(path, &bytes, kMaxBytes) != 0 || bytes.empty())
+        return PixelImage();
     QImage image;
-    if (!image.load(toQString(path))) return PixelImage();
+    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return PixelImage();
     return fromQImage(image);
 }
 
