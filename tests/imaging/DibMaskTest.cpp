@@ -200,14 +200,27 @@ TEST(DibMask, EdgeDragsStayInsideThePictureAndCrop) {
 }
 
 TEST(DibMask, RectangleSetPastThePictureIsFittedInside) {
-    // A portrait ratio on a landscape picture with the bottom set far below it.
-    DibMask mask(4, 6, 3000, 2000);
-    mask.anchors = DibMask::kTop;
-    mask.setRect(0.4, 0.2, 0.6, 1.6);
-    EXPECT_GE(mask.top, 0.0);
-    EXPECT_NEAR(mask.bottom, 1.0, 1e-12) << "the whole height at most";
-    EXPECT_NEAR(mask.bottom - mask.top, 1.0, 1e-12);
-    EXPECT_NEAR((mask.right - mask.left) * 3000, 2000.0 * 4 / 6, 1.0);
+    // A portrait ratio on a landscape picture with the free edge set far past
+    // the picture: the bottom below it (top anchored), the top above it
+    // (bottom anchored).
+    struct Case {
+        const char* what;
+        int32_t anchors;
+        double top, bottom;
+    };
+    const Case cases[] = {
+        {"bottom dragged below", DibMask::kTop, 0.2, 1.6},
+        {"top dragged above", DibMask::kBottom, -0.6, 0.8},
+    };
+    for (const auto& c : cases) {
+        DibMask mask(4, 6, 3000, 2000);
+        mask.anchors = c.anchors;
+        mask.setRect(0.4, c.top, 0.6, c.bottom);
+        EXPECT_NEAR(mask.top, 0.0, 1e-12) << c.what;
+        EXPECT_NEAR(mask.bottom, 1.0, 1e-12) << c.what << ": the whole height at most";
+        EXPECT_NEAR((mask.right - mask.left) * 3000, 2000.0 * 4 / 6, 1.0) << c.what;
+        EXPECT_NEAR((mask.left + mask.right) / 2, 0.5, 1e-9) << c.what << ": still centred";
+    }
 }
 
 }  // namespace
