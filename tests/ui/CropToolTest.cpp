@@ -12,7 +12,7 @@
 namespace lh {
 namespace {
 
-using test::ViewFrame;
+using test::view::ViewFrame;
 
 constexpr Color kOrange = rgb(220, 120, 40);
 
@@ -39,7 +39,7 @@ Rect shown(const CropTool& tool, const ImageView& view) {
 // and a crop rectangle of free ratio at (90, 30)-(410, 270).
 struct CropFixture : ::testing::Test {
     CropFixture() : frame(500, 300) {
-        picture = test::pictureOf(test::flatPhoto(800, 600, kOrange), true);
+        picture = test::view::pictureOf(test::view::flatPhoto(800, 600, kOrange), true);
         frame.view->setPicture(picture.get());
         frame.view->addCommandHandler(&commands);
         tool->setMask(DibMask(0, 0, 800, 600));
@@ -47,7 +47,7 @@ struct CropFixture : ::testing::Test {
     }
     ViewFrame frame;
     RefPtr<Picture> picture;
-    test::CommandLog commands;
+    test::view::CommandLog commands;
     RefPtr<CropTool> tool = makeRef<CropTool>();
 };
 
@@ -146,7 +146,8 @@ TEST_F(CropFixture, SmallFrameAtTheBottomStaysInsideThePicture) {
     // crop refused it.
     const int32_t heights[] = {1905, 1517, 1333, 997};
     for (int32_t height : heights) {
-        RefPtr<Picture> photo = test::pictureOf(test::flatPhoto(1143, height, kOrange), true);
+        RefPtr<Picture> photo =
+            test::view::pictureOf(test::view::flatPhoto(1143, height, kOrange), true);
         frame.view->setPicture(photo.get());
         tool->setMask(DibMask(4, 6, 1143, height));
         const Rect p = frame.view->pictureRect();
@@ -203,7 +204,7 @@ TEST_F(CropFixture, PaintsTheDimmedBackdropTheOutlineAndTheHandles) {
                              0, 0);
     RefPtr<TintOp> tint(new TintOp(0.9, 0.9, 0.92));
     const Color dimmed = DibWalker(*tint->apply(one.get(), nullptr)).getPixel(0, 0);
-    ASSERT_FALSE(test::near(dimmed, kOrange, 30));
+    ASSERT_FALSE(test::view::near(dimmed, kOrange, 30));
 
     const Color black = rgb(0, 0, 0), white = rgb(255, 255, 255);
     struct Probe {
@@ -235,8 +236,8 @@ TEST_F(CropFixture, PaintsTheDimmedBackdropTheOutlineAndTheHandles) {
         {"beside the picture: the view's background", {20, 150}, rgb(128, 128, 128), 0},
     };
     for (const auto& p : probes)
-        EXPECT_TRUE(test::near(shot.pixel(p.at.x, p.at.y), p.colour, p.tolerance))
-            << p.what << ": " << test::colourText(shot.pixel(p.at.x, p.at.y));
+        EXPECT_TRUE(test::view::near(shot.pixel(p.at.x, p.at.y), p.colour, p.tolerance))
+            << p.what << ": " << test::view::colourText(shot.pixel(p.at.x, p.at.y));
 }
 
 TEST_F(CropFixture, BackdropFollowsTheViewAndGoesOnDetach) {
@@ -284,7 +285,7 @@ TEST(CropTool, DisplayCopyThatCannotBeTintedGivesNoBackdrop) {
     RefPtr<GreyView> view = makeRef<GreyView>();
     view->setBackgroundColor(rgb(128, 128, 128));
     frame.root->addChild(view.get());
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(800, 600, kOrange), true);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(800, 600, kOrange), true);
     view->setPicture(picture.get());
     RefPtr<CropTool> tool = makeRef<CropTool>(DibMask(0, 0, 800, 600), 50, 10);
     view->setTool(tool.get());

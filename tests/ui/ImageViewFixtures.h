@@ -16,7 +16,8 @@
 #include "ui/ImageView.h"
 #include "ui/UiTestSupport.h"
 
-namespace lh::test {
+// Own names: other test files keep helpers of the same names in lh::test.
+namespace lh::test::view {
 
 // A photo as the program gets one: drawn, written by our JPEG codec at
 // quality 95 and read back. `paint` gives the colour of each pixel.
@@ -96,4 +97,4 @@ struct CodeLog : CodeListener {
     std::vector<int32_t> codes;
 };
 
-}  // namespace lh::test
+}  // namespace lh::test::view

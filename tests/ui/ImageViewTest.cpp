@@ -16,7 +16,7 @@
 namespace lh {
 namespace {
 
-using test::ViewFrame;
+using test::view::ViewFrame;
 
 constexpr Color kOrange = rgb(220, 120, 40);
 constexpr Color kBlue = rgb(30, 60, 200);
@@ -98,8 +98,8 @@ TEST_F(ViewFixture, PictureRectangleFitsCentresAndLeavesRoomForTheFrame) {
         frame.view->setFrameBitmap(c.frame);
         RefPtr<Picture> picture;
         if (c.picture.width > 0)
-            picture =
-                test::pictureOf(test::flatPhoto(c.picture.width, c.picture.height, kOrange), false);
+            picture = test::view::pictureOf(
+                test::view::flatPhoto(c.picture.width, c.picture.height, kOrange), false);
         frame.view->setPicture(picture.get());
         EXPECT_EQ(frame.view->getRect(), (Rect{0, 0, c.view.width, c.view.height})) << c.name;
         const Rect r = frame.view->pictureRect();
@@ -117,7 +117,7 @@ TEST_F(ViewFixture, PictureRectangleFitsCentresAndLeavesRoomForTheFrame) {
 
 TEST_F(ViewFixture, PictureRectangleOfAViewWithoutSizeIsEmpty) {
     RefPtr<ImageView> view = makeRef<ImageView>(false);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(40, 30, kOrange), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(40, 30, kOrange), false);
     view->setPicture(picture.get());
     EXPECT_EQ(view->pictureRect(), (Rect{0, 0, 0, 0}));
     EXPECT_FALSE(view->displayPicture()) << "nothing to scale to";
@@ -134,7 +134,7 @@ TEST_F(ViewFixture, FrameTilesAreCopiedUnscaledAroundThePicture) {
     // last top and bottom edge tiles run under the right corners.
     ViewFrame frame(200, 100);
     frame.view->setFrameBitmap(kFrameArt);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 300, kBlue), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 300, kBlue), false);
     frame.view->setPicture(picture.get());
     ASSERT_EQ(frame.view->pictureRect(), (Rect{46, 10, 153, 90}));
     const PixelImage shot = frame.shot();
@@ -166,26 +166,27 @@ TEST_F(ViewFixture, FrameTilesAreCopiedUnscaledAroundThePicture) {
     };
     for (const auto& p : probes)
         EXPECT_EQ(shot.pixel(p.at.x, p.at.y), p.colour)
-            << p.what << ": " << test::colourText(shot.pixel(p.at.x, p.at.y));
-    EXPECT_TRUE(test::near(shot.pixel(100, 50), kBlue))
+            << p.what << ": " << test::view::colourText(shot.pixel(p.at.x, p.at.y));
+    EXPECT_TRUE(test::view::near(shot.pixel(100, 50), kBlue))
         << "the centre tile is never drawn over the picture";
-    EXPECT_TRUE(test::near(shot.pixel(47, 11), kBlue)) << "the picture starts inside the frame";
+    EXPECT_TRUE(test::view::near(shot.pixel(47, 11), kBlue))
+        << "the picture starts inside the frame";
 }
 
 TEST_F(ViewFixture, FrameBitmapOfTwoPixelsPaintsNoFrameAndReturns) {
     ViewFrame frame(200, 100);
     frame.view->setFrameBitmap(kSmallFrameArt);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
     frame.view->setPicture(picture.get());
     const PixelImage shot = frame.shot();
     EXPECT_EQ(frame.view->pictureRect(), (Rect{50, 0, 150, 100}));
-    EXPECT_TRUE(test::near(shot.pixel(50, 0), kBlue));
-    EXPECT_TRUE(test::near(shot.pixel(149, 99), kBlue));
+    EXPECT_TRUE(test::view::near(shot.pixel(50, 0), kBlue));
+    EXPECT_TRUE(test::view::near(shot.pixel(149, 99), kBlue));
 }
 
 TEST_F(ViewFixture, OverlayBadgesSitMaskedInTheCornerOfThePicture) {
     ViewFrame frame(200, 100);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
     frame.view->setPicture(picture.get());
     frame.view->setOverlayMargin(3, kSidesAll);
     ASSERT_TRUE(frame.view->addImage(10001, kBadgeArt, static_cast<int32_t>(kMaskKey)));
@@ -201,15 +202,15 @@ TEST_F(ViewFixture, OverlayBadgesSitMaskedInTheCornerOfThePicture) {
     const PixelImage shot = frame.shot();
     EXPECT_EQ(shot.pixel(140, 90), rgb(200, 0, 0)) << "the first badge";
     EXPECT_EQ(shot.pixel(120, 90), rgb(0, 160, 0)) << "the second one left of it";
-    EXPECT_TRUE(test::near(shot.pixel(131, 81), kBlue))
-        << "the key pixel shows the picture: " << test::colourText(shot.pixel(131, 81));
-    EXPECT_TRUE(test::near(shot.pixel(148, 98), kBlue)) << "the margin shows the picture";
+    EXPECT_TRUE(test::view::near(shot.pixel(131, 81), kBlue))
+        << "the key pixel shows the picture: " << test::view::colourText(shot.pixel(131, 81));
+    EXPECT_TRUE(test::view::near(shot.pixel(148, 98), kBlue)) << "the margin shows the picture";
 }
 
 TEST_F(ViewFixture, OverlayIsKeptForTheSamePictureAndClearedForANewOne) {
     ViewFrame frame(200, 100);
-    RefPtr<Picture> first = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
-    RefPtr<Picture> second = test::pictureOf(test::flatPhoto(300, 200, kOrange), false);
+    RefPtr<Picture> first = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
+    RefPtr<Picture> second = test::view::pictureOf(test::view::flatPhoto(300, 200, kOrange), false);
     frame.view->setPicture(first.get());
     frame.view->addImage(10001, kBadgeArt, static_cast<int32_t>(kMaskKey));
     frame.view->setImageTooltip(10001, "In the tray Prints");
@@ -234,7 +235,7 @@ TEST_F(ViewFixture, OverlayIsKeptForTheSamePictureAndClearedForANewOne) {
 
 TEST_F(ViewFixture, CropToolHidesTheOverlayAndOtherToolsShowIt) {
     ViewFrame frame(200, 100);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), true);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), true);
     frame.view->setPicture(picture.get());
     frame.view->addImage(10001, kBadgeArt, static_cast<int32_t>(kMaskKey));
     RefPtr<CropTool> crop = makeRef<CropTool>();
@@ -252,12 +253,12 @@ TEST_F(ViewFixture, CropToolHidesTheOverlayAndOtherToolsShowIt) {
 
 TEST_F(ViewFixture, OverlayImageClickReachesTheViewsListeners) {
     ViewFrame frame(200, 100);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
     frame.view->setPicture(picture.get());
     Cursor hand = Cursor::standard(CursorShape::Hand);
     frame.view->setImageCursor(hand);
     frame.view->addImage(10001, kBadgeArt, static_cast<int32_t>(kMaskKey));
-    test::CommandLog log;
+    test::view::CommandLog log;
     frame.view->addCommandHandler(&log);
     // The badge lies at (134, 84)-(150, 100).
     frame.send(kMsgMouseMove, {142, 92});
@@ -272,13 +273,14 @@ TEST_F(ViewFixture, OverlayImageClickReachesTheViewsListeners) {
 TEST_F(ViewFixture, EditsAndUndoRepaintAndTellTheListeners) {
     ViewFrame frame(200, 100);
     // Left half orange, right half blue: turned clockwise, the top is orange.
-    RefPtr<Picture> picture = test::pictureOf(
-        test::photo(400, 200, [](int32_t x, int32_t) { return x < 200 ? kOrange : kBlue; }), true);
+    RefPtr<Picture> picture = test::view::pictureOf(
+        test::view::photo(400, 200, [](int32_t x, int32_t) { return x < 200 ? kOrange : kBlue; }),
+        true);
     frame.view->setPicture(picture.get());
-    test::CodeLog heard;
+    test::view::CodeLog heard;
     frame.view->listeners().add(&heard);
     ASSERT_EQ(frame.view->pictureRect(), (Rect{0, 0, 200, 100}));
-    EXPECT_TRUE(test::near(frame.shot().pixel(20, 50), kOrange));
+    EXPECT_TRUE(test::view::near(frame.shot().pixel(20, 50), kOrange));
 
     RefPtr<EditingOp> turn(new RotateOp(90));
     ASSERT_TRUE(picture->getDib()->apply(turn.get()));
@@ -286,32 +288,33 @@ TEST_F(ViewFixture, EditsAndUndoRepaintAndTellTheListeners) {
     EXPECT_EQ(frame.view->pictureRect(), (Rect{75, 0, 125, 100})) << "fitted again, upright";
     EXPECT_EQ(frame.view->displayPicture()->getSize(), (DibSize{50, 100}));
     PixelImage shot = frame.shot();
-    EXPECT_TRUE(test::near(shot.pixel(100, 10), kOrange)) << test::colourText(shot.pixel(100, 10));
-    EXPECT_TRUE(test::near(shot.pixel(100, 90), kBlue));
+    EXPECT_TRUE(test::view::near(shot.pixel(100, 10), kOrange))
+        << test::view::colourText(shot.pixel(100, 10));
+    EXPECT_TRUE(test::view::near(shot.pixel(100, 90), kBlue));
 
     ASSERT_TRUE(picture->getDib()->undo());
     EXPECT_EQ(heard.codes, (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(frame.view->pictureRect(), (Rect{0, 0, 200, 100}));
     shot = frame.shot();
-    EXPECT_TRUE(test::near(shot.pixel(20, 50), kOrange)) << "repainted after the undo";
-    EXPECT_TRUE(test::near(shot.pixel(180, 50), kBlue));
+    EXPECT_TRUE(test::view::near(shot.pixel(20, 50), kOrange)) << "repainted after the undo";
+    EXPECT_TRUE(test::view::near(shot.pixel(180, 50), kBlue));
     frame.view->listeners().remove(&heard);
 }
 
 TEST_F(ViewFixture, OldPictureIsNoLongerFollowed) {
     ViewFrame frame(200, 100);
-    RefPtr<Picture> first = test::pictureOf(test::flatPhoto(400, 200, kOrange), true);
-    RefPtr<Picture> second = test::pictureOf(test::flatPhoto(400, 200, kBlue), true);
+    RefPtr<Picture> first = test::view::pictureOf(test::view::flatPhoto(400, 200, kOrange), true);
+    RefPtr<Picture> second = test::view::pictureOf(test::view::flatPhoto(400, 200, kBlue), true);
     frame.view->setPicture(first.get());
     frame.view->setPicture(second.get());
-    test::CodeLog heard;
+    test::view::CodeLog heard;
     frame.view->listeners().add(&heard);
     Picture* display = frame.view->displayPicture();
     RefPtr<EditingOp> turn(new RotateOp(90));
     ASSERT_TRUE(first->getDib()->apply(turn.get()));
     EXPECT_TRUE(heard.codes.empty());
     EXPECT_EQ(frame.view->displayPicture(), display) << "no new display copy";
-    EXPECT_TRUE(test::near(frame.shot().pixel(100, 50), kBlue));
+    EXPECT_TRUE(test::view::near(frame.shot().pixel(100, 50), kBlue));
     // The view's own listener set no longer holds anything in the old image.
     EXPECT_TRUE(first->getDib()->listeners().empty());
     frame.view->listeners().remove(&heard);
@@ -319,9 +322,9 @@ TEST_F(ViewFixture, OldPictureIsNoLongerFollowed) {
 
 TEST_F(ViewFixture, ClicksWithoutAToolBecomeCommands) {
     ViewFrame frame(200, 100);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
     frame.view->setPicture(picture.get());
-    test::CommandLog log;
+    test::view::CommandLog log;
     frame.view->addCommandHandler(&log);
     frame.press({100, 50});
     frame.release({100, 50});
@@ -374,7 +377,8 @@ TEST_F(ViewFixture, ToolsAreAttachedDetachedAndGivenTheMouseOverThePicture) {
     RefPtr<EditTool> second(new ToolLog(log));
     {
         ViewFrame frame(200, 100);
-        RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
+        RefPtr<Picture> picture =
+            test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
         frame.view->setPicture(picture.get());
         frame.view->setTool(first.get());
         EXPECT_EQ(first->view(), frame.view.get());
@@ -396,7 +400,7 @@ TEST_F(ViewFixture, ToolsAreAttachedDetachedAndGivenTheMouseOverThePicture) {
         EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
                   (std::vector<std::string>{"state 2", "state 2", "click 1", "click 2"}));
         for (size_t i = 4; i < log.size(); ++i) EXPECT_EQ(log[i].rfind("state ", 0), 0u) << log[i];
-        EXPECT_TRUE(test::near(frame.shot().pixel(100, 50), rgb(0, 255, 255)))
+        EXPECT_TRUE(test::view::near(frame.shot().pixel(100, 50), rgb(0, 255, 255)))
             << "the tool painted the picture";
         log.clear();
         // The frame lays the stretched view out again at its old size, and the
@@ -416,9 +420,9 @@ TEST_F(ViewFixture, ClickTakenByTheToolRaisesNoCommand) {
     RefPtr<EditTool> taking(new ToolLog(log, true));
     RefPtr<EditTool> passing(new ToolLog(log, false));
     ViewFrame frame(200, 100);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
     frame.view->setPicture(picture.get());
-    test::CommandLog commands;
+    test::view::CommandLog commands;
     frame.view->addCommandHandler(&commands);
     frame.view->setTool(taking.get());
     frame.press({100, 50});
@@ -457,7 +461,7 @@ TEST_F(ViewFixture, ToolSwitchedOffDuringItsOwnClickLivesToTheEnd) {
     };
     std::vector<std::string> log;
     ViewFrame frame(200, 100);
-    RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), false);
+    RefPtr<Picture> picture = test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), false);
     frame.view->setPicture(picture.get());
     SwitchOff off;
     off.view = frame.view.get();
@@ -475,7 +479,8 @@ TEST_F(ViewFixture, RedEyeToolCursorOverThePictureOnly) {
         << ResourceLibrary::instance().loadError();
     {
         ViewFrame frame(200, 100);
-        RefPtr<Picture> picture = test::pictureOf(test::flatPhoto(400, 400, kBlue), true);
+        RefPtr<Picture> picture =
+            test::view::pictureOf(test::view::flatPhoto(400, 400, kBlue), true);
         frame.view->setPicture(picture.get());
         RefPtr<RedEyeTool> redEye = makeRef<RedEyeTool>();
         frame.view->setTool(redEye.get());

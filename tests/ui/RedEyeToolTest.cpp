@@ -11,14 +11,14 @@
 namespace lh {
 namespace {
 
-using test::ViewFrame;
+using test::view::ViewFrame;
 
 constexpr Color kSkin = rgb(190, 150, 125);
 constexpr Color kPupil = rgb(210, 35, 30);
 
 // A face of 200 x 150 with a red pupil of radius 6 about (60, 50).
 RefPtr<Dib> faceWithRedEye() {
-    return test::photo(200, 150, [](int32_t x, int32_t y) {
+    return test::view::photo(200, 150, [](int32_t x, int32_t y) {
         const int32_t dx = x - 60, dy = y - 50;
         return dx * dx + dy * dy <= 36 ? kPupil : kSkin;
     });
@@ -51,23 +51,23 @@ struct RedEyeFixture : ::testing::Test {
         frame.view->setTool(tool.get());
     }
     ViewFrame frame;
-    test::CommandLog commands;
+    test::view::CommandLog commands;
     RefPtr<RedEyeTool> tool = makeRef<RedEyeTool>();
 };
 
 TEST_F(RedEyeFixture, ClickOnAPupilTakesTheRedOutInOneUndoStep) {
-    RefPtr<Picture> picture = test::pictureOf(faceWithRedEye(), true);
+    RefPtr<Picture> picture = test::view::pictureOf(faceWithRedEye(), true);
     frame.view->setPicture(picture.get());
     ASSERT_EQ(frame.view->pictureRect(), (Rect{0, 0, 200, 150}));
     Dib* image = picture->getDib();
     const Color before = pixelOf(*image, 60, 50);
-    ASSERT_TRUE(test::near(before, kPupil, 20)) << test::colourText(before);
+    ASSERT_TRUE(test::view::near(before, kPupil, 20)) << test::view::colourText(before);
 
     frame.press({60, 50});
     frame.release({60, 50});
     const Color after = pixelOf(*image, 60, 50);
-    EXPECT_LT(redOf(after), 100) << "the pupil is dark now: " << test::colourText(after);
-    EXPECT_TRUE(test::near(pixelOf(*image, 150, 120), kSkin)) << "the rest is left alone";
+    EXPECT_LT(redOf(after), 100) << "the pupil is dark now: " << test::view::colourText(after);
+    EXPECT_TRUE(test::view::near(pixelOf(*image, 150, 120), kSkin)) << "the rest is left alone";
     EXPECT_EQ(image->undoCount(), 1);
     EXPECT_TRUE(commands.entries.empty()) << "the tool took the click";
     EXPECT_LT(redOf(frame.shot().pixel(60, 50)), 100) << "and the view shows it";
@@ -81,7 +81,7 @@ TEST_F(RedEyeFixture, ClickOnAPupilTakesTheRedOutInOneUndoStep) {
 
 TEST_F(RedEyeFixture, PictureWithoutAnEditSessionIsLeftAlone) {
     RefPtr<Dib> face = faceWithRedEye();
-    RefPtr<Picture> picture = test::pictureOf(face, false);
+    RefPtr<Picture> picture = test::view::pictureOf(face, false);
     frame.view->setPicture(picture.get());
     const Color before = pixelOf(*face, 60, 50);
     frame.press({60, 50});
@@ -103,7 +103,7 @@ TEST_F(RedEyeFixture, FailingEditLeavesThePictureAndDropsTheClick) {
 }
 
 TEST_F(RedEyeFixture, OnlyLeftPressesAndOnlyWithAView) {
-    RefPtr<Picture> picture = test::pictureOf(faceWithRedEye(), true);
+    RefPtr<Picture> picture = test::view::pictureOf(faceWithRedEye(), true);
     frame.view->setPicture(picture.get());
     frame.send(kMsgMouseMove, {60, 50});
     for (int32_t code : {kClickLeftUp, kClickRightDown, kClickRightUp, kClickLeftDouble})
@@ -123,7 +123,7 @@ TEST_F(RedEyeFixture, EmptyPictureRectangleIgnoresTheMouse) {
     frame.view->setFrameBitmap(800);
     frame.view->setAlignment(kAlignLeft, kAlignTop);
     frame.view->setSize(20, 20);
-    RefPtr<Picture> picture = test::pictureOf(faceWithRedEye(), true);
+    RefPtr<Picture> picture = test::view::pictureOf(faceWithRedEye(), true);
     frame.view->setPicture(picture.get());
     ASSERT_TRUE(frame.view->pictureRect().isEmpty());
     frame.send(kMsgMouseMove, {10, 10});
