@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ArtFixtures.h"
+#include "ImageViewFixtures.h"
 #include "imaging/CropOp.h"
 #include "imaging/DibSection.h"
 #include "imaging/MemoryDib.h"
 #include "imaging/TintOp.h"
-#include "ui/ArtFixtures.h"
-#include "ui/ImageViewFixtures.h"
 
 namespace lh {
 namespace {

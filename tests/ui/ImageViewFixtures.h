@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
@@ -14,7 +15,6 @@
 #include "platform/qt/PixelImage.h"
 #include "ui/CommandHandler.h"
 #include "ui/ImageView.h"
-#include "ui/UiTestSupport.h"
 
 // Own names: other test files keep helpers of the same names in lh::test.
 namespace lh::test::view {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "ArtFixtures.h"
+#include "ImageViewFixtures.h"
 #include "imaging/MemoryDib.h"
 #include "imaging/RotateOp.h"
 #include "resources/ResourceLibrary.h"
-#include "ui/ArtFixtures.h"
 #include "ui/CropTool.h"
-#include "ui/ImageViewFixtures.h"
 #include "ui/RedEyeTool.h"
 #include "ui/ResourceCursors.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ArtFixtures.h"
+#include "ImageViewFixtures.h"
 #include "core/Exception.h"
 #include "imaging/DibWalker.h"
 #include "imaging/EditSession.h"
-#include "ui/ArtFixtures.h"
-#include "ui/ImageViewFixtures.h"
 
 namespace lh {
 namespace {
