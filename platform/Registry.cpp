@@ -480,24 +480,41 @@ std::string Registry::defaultUserHivePath() {
     return XdgFolders::configHome() + "/lumenhaven/user.reg";
 }
 
-std::string Registry::defaultMachineHivePath() {
-    std::string programFolder = ProgramLocation::folder();
-    if (!programFolder.empty()) {
-        // The program lies in <prefix>/bin/.
-        std::string prefix = folderOf(programFolder.substr(0, programFolder.size() - 1));
-        std::string systemWide =
-            (prefix == "/" ? std::string() : prefix) + "/etc/lumenhaven/machine.reg";
-        FileInfo info;
-        if (FileSystem::standard().stat(systemWide, &info) == 0) return systemWide;
+Registry::Hive Registry::machineHiveFor(const std::string& programFolder) {
+    std::string folder = programFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::string prefix;
+    bool known = false;
+    auto endsWith = [&](const std::string& tail) {
+        return folder.size() >= tail.size() &&
+               folder.compare(folder.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (!folder.empty() && folder[0] == '/') {
+        if (endsWith("/bin")) {
+            prefix = folder.substr(0, folder.size() - 4);
+            known = true;
+        } else if (endsWith("/lib/lumenhaven")) {
+            prefix = folder.substr(0, folder.size() - 15);
+            known = true;
+        }
     }
-    return XdgFolders::configHome() + "/lumenhaven/machine.reg";
+    if (known) {
+        // The prefix "/" gives "/etc/...", never "//etc/...".
+        std::string systemWide = prefix + "/etc/lumenhaven/machine.reg";
+        FileInfo info;
+        if (FileSystem::standard().stat(systemWide, &info) == 0 && info.isFile())
+            return {systemWide, 0644};
+    }
+    return {XdgFolders::configHome() + "/lumenhaven/machine.reg", 0600};
+}
+
+std::string Registry::defaultMachineHivePath() {
+    return machineHiveFor(ProgramLocation::folder()).path;
 }
 
 Registry& Registry::shared() {
     static Registry registry = [] {
-        std::string machine = defaultMachineHivePath();
-        bool perUser = machine == XdgFolders::configHome() + "/lumenhaven/machine.reg";
-        return Registry({defaultUserHivePath(), 0600}, {machine, mode_t(perUser ? 0600 : 0644)});
+        return Registry({defaultUserHivePath(), 0600}, machineHiveFor(ProgramLocation::folder()));
     }();
     return registry;
 }

@@ -64,9 +64,16 @@ public:
     // defaultMachineHivePath(). Locations are fixed at the first call.
     static Registry& shared();
 
-    // <prefix>/etc/lumenhaven/machine.reg when that file exists for the running
-    // program (prefix = the folder above the program's folder), else
-    // "machine.reg" beside the user hive (a per-user install).
+    // The machine hive of the installation that `programFolder` belongs to:
+    // its prefix is the folder's parent when the folder ends in /bin (the
+    // build tree), its grandparent when it ends in /lib/lumenhaven (an
+    // install). <prefix>/etc/lumenhaven/machine.reg, readable by all (0644),
+    // when that file exists (a system install); otherwise, and for a folder
+    // of any other form, "machine.reg" beside the user hive (0600, a per-user
+    // install). A library loaded by another program passes its own folder, so
+    // it reads and writes the hive of the installation it belongs to.
+    static Hive machineHiveFor(const std::string& programFolder);
+    // machineHiveFor the running program's folder.
     static std::string defaultMachineHivePath();
     static std::string defaultUserHivePath();
 

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 #include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/WriteFaults.h"
 
@@ -319,6 +320,46 @@ TEST_F(RegistryTest, FolderThatCannotBeMadeFailsClearly) {
     EXPECT_EQ(r.setDword(RegRoot::CurrentUser, kKey, "v", 1), RegStatus::CannotWrite);
     EXPECT_NE(Registry::lastError().find("cfg"), std::string::npos) << Registry::lastError();
     EXPECT_EQ(readFile(dir_ + "/cfg"), "a file where the folder should be");
+}
+
+TEST_F(RegistryTest, MachineHiveBelongsToTheInstallationOfAProgramFolder) {
+    // A system hive exists for the prefix "<dir>/sys" only.
+    const std::string sys = dir_ + "/sys";
+    fs::create_directories(sys + "/etc/lumenhaven");
+    writeFile(sys + "/etc/lumenhaven/machine.reg", "REGEDIT4\n");
+    const std::string user = dir_ + "/usr";
+    fs::create_directories(user + "/etc");
+    ScopedEnv config("XDG_CONFIG_HOME", dir_ + "/cfg");
+    const std::string perUser = dir_ + "/cfg/lumenhaven/machine.reg";
+    const bool rootHasHive = fs::exists("/etc/lumenhaven/machine.reg");
+    struct Case {
+        std::string folder;
+        std::string path;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {sys + "/bin/", sys + "/etc/lumenhaven/machine.reg", 0644},
+        {sys + "/bin", sys + "/etc/lumenhaven/machine.reg", 0644},
+        {sys + "/lib/lumenhaven/", sys + "/etc/lumenhaven/machine.reg", 0644},
+        {user + "/bin/", perUser, 0600},
+        {user + "/lib/lumenhaven/", perUser, 0600},
+        // A folder of another form has no system hive, even beside one.
+        {sys + "/lib/", perUser, 0600},
+        {sys + "/lib/lumenhaven/plugins/", perUser, 0600},
+        {sys + "/", perUser, 0600},
+        {"", perUser, 0600},
+        {"relative/bin/", perUser, 0600},
+        {"/bin/", rootHasHive ? "/etc/lumenhaven/machine.reg" : perUser,
+         mode_t(rootHasHive ? 0644 : 0600)},
+    };
+    for (const Case& c : cases) {
+        const Registry::Hive hive = Registry::machineHiveFor(c.folder);
+        EXPECT_EQ(hive.path, c.path) << c.folder;
+        EXPECT_EQ(hive.mode, c.mode) << c.folder;
+    }
+    // A folder named like the hive's file is no hive.
+    fs::create_directories(user + "/etc/lumenhaven/machine.reg");
+    EXPECT_EQ(Registry::machineHiveFor(user + "/bin/").path, perUser);
 }
 
 }  // namespace
