@@ -73,6 +73,38 @@ QImage dragPhotos() {
 }
 
 // Icon 1: a photo under a warm light on a deep blue tile.
+QImage importPromptPicture() {
+    // A memory card handing its photos over to a folder, on the prompt's ground.
+    QImage image = canvas(195, 67, QColor(212, 208, 200));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // The card, with its cut corner and contacts.
+    QPainterPath card;
+    card.moveTo(20, 8);
+    card.lineTo(52, 8);
+    card.lineTo(52, 60);
+    card.lineTo(10, 60);
+    card.lineTo(10, 18);
+    card.closeSubpath();
+    p.setPen(QPen(QColor(40, 48, 64), 2));
+    p.setBrush(QColor(70, 90, 130));
+    p.drawPath(card);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 200, 90));
+    for (int i = 0; i < 4; ++i) p.drawRect(16 + i * 8, 12, 5, 10);
+    // The arrow.
+    p.setBrush(QColor(255, 145, 22));
+    QPolygon arrow;
+    arrow << QPoint(66, 28) << QPoint(96, 28) << QPoint(96, 20) << QPoint(114, 34) << QPoint(96, 48)
+          << QPoint(96, 40) << QPoint(66, 40);
+    p.drawPolygon(arrow);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    drawPhotoCard(p, 124, 10, 36, 30);
+    drawPhotoCard(p, 132, 18, 36, 30);
+    drawPhotoCard(p, 140, 26, 36, 30);
+    return image;
+}
+
 QImage appIcon() {
     QImage image = canvas(48, 48, Qt::transparent);
     QPainter p(&image);
@@ -431,6 +463,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     bool good = save(appIcon(), folder, "icon-app.png") &&
                 save(dragPhotos(), folder, "drag-photos.png") &&
+                save(importPromptPicture(), folder, "import-prompt.png") &&
                 save(handCursor(), folder, "cursor-hand.png") &&
                 save(redEyeCursor(), folder, "cursor-redeye.png") &&
                 save(panelBackground(), folder, "panel-background.png") &&
