@@ -52,8 +52,18 @@ bool ResourceLibrary::loadFromProgramFolder() {
     return load(folder + kFileName);
 }
 
+void ResourceLibrary::useTable(LhResourceTableFunction table) {
+    unload();
+    uint32_t count = 0;
+    const LhResourceEntry* entries = table ? table(&count) : nullptr;
+    for (uint32_t i = 0; entries != nullptr && i < count; ++i)
+        index_.emplace(std::make_pair(std::string(entries[i].type), entries[i].id), &entries[i]);
+    ownTable_ = table != nullptr;
+}
+
 void ResourceLibrary::unload() {
     index_.clear();
+    ownTable_ = false;
     if (handle_ != nullptr) ::dlclose(handle_);
     handle_ = nullptr;
 }

@@ -8,8 +8,7 @@
 #include <utility>
 
 #include "resources/ResourceBitmap.h"
-
-struct LhResourceEntry;
+#include "resources/ResourceEntry.h"
 
 namespace lh {
 
@@ -46,8 +45,14 @@ public:
     bool load(const std::string& path);
     // Loads <folder of the running program>/libLumenhavenRes.so.
     bool loadFromProgramFolder();
+    // Makes a table built into the caller the resource module, dropping any
+    // library loaded before: a program that carries its own copies of the
+    // resources it needs uses them when the library cannot be loaded.
+    void useTable(LhResourceTableFunction table);
     void unload();
-    bool isLoaded() const { return handle_ != nullptr; }
+    // A library or a built-in table serves lookups.
+    bool isLoaded() const { return handle_ != nullptr || ownTable_; }
+    bool usesOwnTable() const { return ownTable_; }
     const std::string& loadError() const { return loadError_; }
 
     // Strings. A text that is both a caption and a tooltip is written
@@ -81,6 +86,7 @@ private:
     std::string text(const std::string& type, uint32_t id) const;
 
     void* handle_ = nullptr;
+    bool ownTable_ = false;
     std::string loadError_;
     std::map<std::pair<std::string, uint32_t>, const LhResourceEntry*> index_;
 };

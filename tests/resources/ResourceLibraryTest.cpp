@@ -190,3 +190,37 @@ TEST_F(ResourcePackerTest, RejectsFaultyTables) {
 
 }  // namespace
 }  // namespace lh
+
+namespace lh {
+namespace {
+
+const unsigned char kOwnText[] = {'m', 'i', 'n', 'e'};
+const LhResourceEntry kOwnEntries[] = {
+    {"STRING", 1151, kOwnText, sizeof kOwnText, 0, 0},
+    {"DIALOG", 1249, kOwnText, sizeof kOwnText, 0, 0},
+};
+const LhResourceEntry* ownTable(uint32_t* count) {
+    *count = sizeof kOwnEntries / sizeof kOwnEntries[0];
+    return kOwnEntries;
+}
+
+TEST(ResourceLibraryOwnTable, ABuiltInTableServesInPlaceOfTheLibrary) {
+    ResourceLibrary library;
+    EXPECT_FALSE(library.load("/nonexistent/libLumenhavenRes.so"));
+    EXPECT_FALSE(library.isLoaded());
+    library.useTable(&ownTable);
+    EXPECT_TRUE(library.isLoaded());
+    EXPECT_TRUE(library.usesOwnTable());
+    EXPECT_EQ(library.string(1151), "mine");
+    EXPECT_EQ(library.dialog(1249), "mine");
+    EXPECT_EQ(library.string(1154), "");
+    // Loading the library replaces the table.
+    ASSERT_TRUE(library.load(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so"));
+    EXPECT_FALSE(library.usesOwnTable());
+    EXPECT_EQ(library.string(1151), "Lumenhaven Acquire");
+    library.unload();
+    EXPECT_FALSE(library.isLoaded());
+}
+
+}  // namespace
+}  // namespace lh
