@@ -1,5 +1,6 @@
 #include "platform/FakeMountSource.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <utility>
 
@@ -53,6 +54,16 @@ std::vector<MountEntry> FakeMountSource::mounts() const {
         mounts.push_back(std::move(m));
     }
     return mounts;
+}
+
+void FakeMountSource::installFromEnvironment() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* path = std::getenv(kEnvironmentName);
+    if (path == nullptr || *path == '\0') return;
+    static const FakeMountSource source{std::string(path)};  // for the life of the process
+    MountTable::install(&source);
 }
 
 }  // namespace lh

@@ -16,8 +16,17 @@ namespace lh {
 // other line throws Exception("Bad line in the mount list").
 class FakeMountSource : public MountSource {
 public:
+    // The switch for runs of real programs in tests: the environment variable
+    // that names a mount list to use in place of the system's.
+    static constexpr const char* kEnvironmentName = "LH_TEST_MOUNT_LIST";
+
     explicit FakeMountSource(std::string listPath) : listPath_(std::move(listPath)) {}
     std::vector<MountEntry> mounts() const override;
+    const std::string& listPath() const { return listPath_; }
+
+    // Installs a fake list from the file the environment names, once per
+    // process; nothing when the variable is unset or empty.
+    static void installFromEnvironment();
 
 private:
     std::string listPath_;
