@@ -70,7 +70,7 @@ void quitMainLoop(int exitCode) {
 }
 void setQuitWhenLastWindowCloses(bool quit) {
     ensureApplication();
-    QApplication::setQuitOnLastWindowClosed(quit);
+    QApplication::setQuitWhenLastWindowCloses(quit);
 }
 
 void processEvents() {
