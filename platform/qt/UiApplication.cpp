@@ -70,7 +70,7 @@ void quitMainLoop(int exitCode) {
 }
 void setQuitWhenLastWindowCloses(bool quit) {
     ensureApplication();
-    QApplication::setQuitWhenLastWindowCloses(quit);
+    QApplication::setQuitOnLastWindowClosed(quit);
 }
 
 void processEvents() {

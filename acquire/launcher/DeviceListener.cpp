@@ -1,0 +1,48 @@
+#include "acquire/launcher/DeviceListener.h"
+
+#include "acquire/launcher/ImportMainFrame.h"
+#include "acquire/launcher/ImportPromptDialog.h"
+#include "platform/qt/Window.h"
+#include "shared/settings/SettingsStore.h"
+
+namespace lh {
+
+void DeviceListener::onDeviceEvent(DeviceWatcher* source, int32_t code) {
+    if (code == DeviceWatcher::kArrived) {
+        // An arrival while a prompt is open is ignored: the watcher's tick
+        // does not run during the prompt, and offers the next medium after it.
+        if (!busyPath_.empty()) return;
+        busyPath_ = source->path();
+        const std::string root = busyPath_;
+        onDeviceArrived(root);
+        busyPath_.clear();
+    } else if (code == DeviceWatcher::kRemoved) {
+        if (!busyPath_.empty() && source->path() == busyPath_) {
+            busyPath_.clear();
+            cancelPrompt();
+        }
+    }
+}
+
+void DeviceListener::onDeviceArrived(const std::string& root) {
+    if (prompt_) return;
+    // Absent counts as on. A relayed arrival passes the same test: the
+    // listener cannot tell it apart.
+    const bool relayed = false;
+    if (settings_.exists("AutoStartWithCamera") && !settings_.readBool("AutoStartWithCamera") &&
+        !relayed)
+        return;
+    {
+        ImportPromptDialog prompt(settings_);
+        prompt_ = &prompt;
+        prompt.run(Window::activeWindow());
+        prompt_ = nullptr;
+    }
+    if (settings_.readString("MassStorage") == "View") ImportMainFrame::launchMainProgram(root);
+}
+
+void DeviceListener::cancelPrompt() {
+    if (prompt_) prompt_->cancel();
+}
+
+}  // namespace lh

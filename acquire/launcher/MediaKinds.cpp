@@ -1,0 +1,54 @@
+#include "acquire/launcher/MediaKinds.h"
+
+#include <cctype>
+
+namespace lh {
+
+namespace {
+
+bool sameWordIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+std::string mediaRoot(const std::string& mountPoint) {
+    if (mountPoint.empty() || mountPoint.back() == '/') return mountPoint;
+    return mountPoint + "/";
+}
+
+std::optional<MountEntry> removableMount(const std::string& root) {
+    if (root.empty() || root.back() != '/') return std::nullopt;
+    std::optional<MountEntry> found;
+    // A later mount on the same point hides an earlier one.
+    for (const MountEntry& mount : MountTable::list())
+        if (mediaRoot(mount.root) == root) found = mount;
+    if (found && (found->type == DriveType::Removable || found->type == DriveType::CdRom))
+        return found;
+    return std::nullopt;
+}
+
+int32_t mediaKindOfPath(const std::string& path) {
+    if (path.compare(0, 4, "WIA:") == 0) return kMediaAcquisition;
+    auto mount = removableMount(path);
+    if (!mount) return kMediaNone;
+    return sameWordIgnoringCase(mount->fileSystem, "iso9660") ? kMediaFolder : kMediaRemovable;
+}
+
+bool driveAbsent(const std::string& root) {
+    if (root.empty() || root.back() != '/') return true;
+    for (const MountEntry& mount : MountTable::list())
+        if (mediaRoot(mount.root) == root) return false;
+    return true;
+}
+
+bool imageAcquisitionPresent() {
+    return false;
+}
+
+}  // namespace lh

@@ -1,0 +1,19 @@
+#include "acquire/launcher/RemovableDevice.h"
+
+#include <unistd.h>
+
+#include "acquire/launcher/MediaKinds.h"
+#include "platform/FileInfo.h"
+#include "platform/FileSystem.h"
+
+namespace lh {
+
+bool RemovableDevice::isPresent() {
+    auto mount = removableMount(root());
+    if (!mount || !mount->hasMedium) return false;
+    FileInfo info;
+    return FileSystem::standard().stat(root(), &info) == 0 && info.isFolder() &&
+           ::access(root().c_str(), R_OK | X_OK) == 0;
+}
+
+}  // namespace lh

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "acquire/launcher/FolderDevice.h"
+
+namespace lh {
+
+// A card, a stick or a camera seen as a disk: present while the mount table
+// lists it with a medium and its root can be read.
+class RemovableDevice : public FolderDevice {
+public:
+    using FolderDevice::FolderDevice;
+
+    bool isPresent() override;
+};
+
+}  // namespace lh
