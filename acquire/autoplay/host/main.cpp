@@ -1,0 +1,31 @@
+// LumenhavenAPHost: the desktop starts it with a new medium's path (or its
+// file: address); it hands the medium to the media-arrival handler the
+// installation registered.
+
+#include <string>
+
+#include "acquire/autoplay/host/AutoPlayHost.h"
+#include "platform/FakeMountSource.h"
+#include "platform/ProgramLocation.h"
+#include "platform/qt/MessageBoxService.h"
+#include "platform/qt/UiApplication.h"
+
+namespace {
+
+void showBox(const char* text, const char* caption) {
+    lh::ensureApplication();
+    lh::showMessageBox(nullptr, text, caption, lh::kMbOk);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    lh::FakeMountSource::installFromEnvironment();
+    lh::AutoPlayHost host(lh::ProgramLocation::folder());
+    LhAutoPlayHost hooks{};
+    hooks.messageBox = &showBox;
+    host.setHooks(hooks);
+    host.run(argv[1]);
+    return 0;
+}

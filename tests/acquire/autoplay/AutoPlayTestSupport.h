@@ -1,0 +1,93 @@
+#pragma once
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "acquire/autoplay/Component.h"
+#include "acquire/launcher/ProcessSupport.h"
+#include "platform/Registry.h"
+
+namespace lh::test {
+
+inline void writeFileText(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline std::string readFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An installation in <prefix>/lib/lumenhaven with its own system hive
+// <prefix>/etc/lumenhaven/machine.reg, so what it writes is told apart from
+// the hive of the test program.
+struct Installation {
+    explicit Installation(const std::string& prefixPath) : prefix(prefixPath) {
+        folder = prefix + "/lib/lumenhaven";
+        hive = prefix + "/etc/lumenhaven/machine.reg";
+        std::filesystem::create_directories(folder);
+        writeFileText(hive, "REGEDIT4\n");
+    }
+    // A copy of a built file in the program folder under `name`.
+    std::string place(const std::string& built, const std::string& name) const {
+        const std::string to = folder + "/" + name;
+        std::filesystem::copy_file(built, to, std::filesystem::copy_options::overwrite_existing);
+        return to;
+    }
+    Registry registry() const {
+        return Registry(Registry::Hive{prefix + "/user.reg", 0600}, Registry::Hive{hive, 0644});
+    }
+    void recordUninstall() const {
+        registry().setString(RegRoot::LocalMachine,
+                             "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumenhaven",
+                             "UninstallString", folder + "/LumenhavenSetup /Uninstall");
+    }
+
+    std::string prefix;
+    std::string folder;
+    std::string hive;
+};
+
+// The handler library opened as setup and the preferences open it.
+class LoadedHandler {
+public:
+    explicit LoadedHandler(const std::string& path)
+        : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!handle_) return;
+        canUnloadNow = reinterpret_cast<com::CanUnloadNowFunction>(symbol("DllCanUnloadNow"));
+        getClassObject = reinterpret_cast<com::GetClassObjectFunction>(symbol("DllGetClassObject"));
+        registerServer = reinterpret_cast<com::RegisterFunction>(symbol("DllRegisterServer"));
+        unregisterServer = reinterpret_cast<com::RegisterFunction>(symbol("DllUnregisterServer"));
+    }
+    ~LoadedHandler() {
+        if (handle_) ::dlclose(handle_);
+    }
+    LoadedHandler(const LoadedHandler&) = delete;
+    LoadedHandler& operator=(const LoadedHandler&) = delete;
+
+    bool loaded() const {
+        return handle_ && canUnloadNow && getClassObject && registerServer && unregisterServer;
+    }
+    void* symbol(const char* name) const { return ::dlsym(handle_, name); }
+
+    com::CanUnloadNowFunction canUnloadNow = nullptr;
+    com::GetClassObjectFunction getClassObject = nullptr;
+    com::RegisterFunction registerServer = nullptr;
+    com::RegisterFunction unregisterServer = nullptr;
+
+private:
+    void* handle_;
+};
+
+}  // namespace lh::test
