@@ -70,14 +70,18 @@ void DeviceList::onTimer(uint32_t id) {
     timerId_ = 0;
     if (devices_.empty()) return;
     inTick_ = true;
-    owner_->pollMountTable();
+    // The mount table is read once a tick, and again after listeners ran
+    // (a prompt may have been open for long).
+    std::vector<MountEntry> mounts = MountTable::list();
+    owner_->pollMountTable(mounts);
     const std::vector<RefPtr<MediaDevice>> snapshot = devices_;
     for (const auto& device : snapshot) {
         if (!isListed(device.get())) continue;
-        const bool present = device->isPresent();
-        if (!present && driveAbsent(device->root())) device->setState(MediaDevice::kGone);
+        const bool present = device->isPresent(mounts);
+        if (!present && driveAbsent(device->root(), mounts)) device->setState(MediaDevice::kGone);
         if (device->state() == MediaDevice::kNew && present) {
             reportIfPictures(device.get());
+            mounts = MountTable::list();
             if (!isListed(device.get())) continue;
             if (device->state() == MediaDevice::kNew) device->setState(MediaDevice::kHandled);
         } else if (device->state() == MediaDevice::kHandled && !present) {

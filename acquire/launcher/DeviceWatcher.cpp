@@ -14,10 +14,11 @@ bool DeviceWatcher::imageAcquisitionPresentValue() {
 
 DeviceWatcher::DeviceWatcher(bool acquisitionPresent, bool watchMountTable)
     : acquisitionPresent_(acquisitionPresent) {
-    const std::vector<std::string> media = currentMedia();
+    const std::vector<MountEntry> mounts = MountTable::list();
+    const std::vector<std::string> media = currentMedia(mounts);
     known_ = std::set<std::string>(media.begin(), media.end());
     if (!acquisitionPresent_) {
-        for (const MountEntry& mount : MountTable::list())
+        for (const MountEntry& mount : mounts)
             if (mount.type == DriveType::Removable) list_.add(mediaRoot(mount.root), true);
     }
     if (watchMountTable) mountWatch_ = std::make_unique<MountWatch>([this] { pollMountTable(); });
@@ -25,9 +26,9 @@ DeviceWatcher::DeviceWatcher(bool acquisitionPresent, bool watchMountTable)
 
 DeviceWatcher::~DeviceWatcher() = default;
 
-std::vector<std::string> DeviceWatcher::currentMedia() const {
+std::vector<std::string> DeviceWatcher::currentMedia(const std::vector<MountEntry>& mounts) {
     std::vector<std::string> media;
-    for (const MountEntry& mount : MountTable::list()) {
+    for (const MountEntry& mount : mounts) {
         if (mount.type != DriveType::Removable && mount.type != DriveType::CdRom) continue;
         const std::string root = mediaRoot(mount.root);
         if (std::find(media.begin(), media.end(), root) == media.end()) media.push_back(root);
@@ -36,8 +37,12 @@ std::vector<std::string> DeviceWatcher::currentMedia() const {
 }
 
 void DeviceWatcher::pollMountTable() {
+    pollMountTable(MountTable::list());
+}
+
+void DeviceWatcher::pollMountTable(const std::vector<MountEntry>& mounts) {
     // Arrivals in mount order, so media mounted together are offered in it.
-    const std::vector<std::string> now = currentMedia();
+    const std::vector<std::string> now = currentMedia(mounts);
     const std::set<std::string> before = std::move(known_);
     known_ = std::set<std::string>(now.begin(), now.end());
     for (const std::string& root : before)

@@ -55,6 +55,7 @@ public:
     // are taken off the list at once, arrivals listed (not when the system's
     // acquisition service reports them itself).
     void pollMountTable();
+    void pollMountTable(const std::vector<MountEntry>& mounts);
     // A relayed arrival: `wParam` must be the arrival code; `root` must be a
     // removable or CD-ROM mount point. Counts even with the acquisition service.
     void onNewDeviceMessage(uint32_t wParam, const std::string& root);
@@ -64,7 +65,7 @@ public:
 
 private:
     static bool imageAcquisitionPresentValue();
-    std::vector<std::string> currentMedia() const;
+    static std::vector<std::string> currentMedia(const std::vector<MountEntry>& mounts);
 
     ListenerSet<DeviceEventListener> listeners_;
     std::string path_;

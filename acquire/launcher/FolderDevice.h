@@ -12,7 +12,7 @@ class FolderDevice : public MediaDevice, private FolderCollector {
 public:
     using MediaDevice::MediaDevice;
 
-    bool isPresent() override { return true; }
+    bool isPresent(const std::vector<MountEntry>&) override { return true; }
     int32_t countPictures(bool stopAtFirst) override;
     int32_t pictureCount() const override { return pictures_.count(); }
     const PictureList& pictures() const { return pictures_; }

@@ -51,6 +51,9 @@ bool ImportMainFrame::create() {
     const std::string title = launcherString(kStrAcquireTitle);
     window_ = Window::createTopLevel(this, title);
     if (!window_) return false;
+    // Without its endpoint the launcher could be neither found nor stopped.
+    endpoint_ = std::make_unique<BusEndpoint>(bus_, kAcquireFrameClass, this);
+    if (!endpoint_->isBound()) return false;
     window_->setMinimumTrackSize({800, 575});
     const PixelImage icon = programIcon();
     if (!icon.isNull()) window_->setIcon(icon);
@@ -66,9 +69,7 @@ bool ImportMainFrame::create() {
     trayIcon_->addCommandHandler(this);
     trayIcon_->show(true);
     root_->show(true);
-
-    endpoint_ = std::make_unique<BusEndpoint>(bus_, kAcquireFrameClass, this);
-    return endpoint_->isBound();
+    return true;
 }
 
 void ImportMainFrame::close() {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Counted.h"
+#include "platform/MountTable.h"
 
 namespace lh {
 
@@ -22,7 +24,11 @@ public:
     int32_t state() const { return state_; }
     void setState(int32_t state) { state_ = state; }
 
-    virtual bool isPresent() { return false; }
+    // `mounts`: the mount table as read for this look.
+    virtual bool isPresent(const std::vector<MountEntry>& mounts) {
+        (void)mounts;
+        return false;
+    }
     // With `stopAtFirst`, 1 when the medium holds a picture file, else 0
     // (no file is opened); otherwise the number of pictures.
     virtual int32_t countPictures(bool stopAtFirst) {

@@ -23,10 +23,15 @@ std::string mediaRoot(const std::string& mountPoint) {
 }
 
 std::optional<MountEntry> removableMount(const std::string& root) {
+    return removableMount(root, MountTable::list());
+}
+
+std::optional<MountEntry> removableMount(const std::string& root,
+                                         const std::vector<MountEntry>& mounts) {
     if (root.empty() || root.back() != '/') return std::nullopt;
     std::optional<MountEntry> found;
     // A later mount on the same point hides an earlier one.
-    for (const MountEntry& mount : MountTable::list())
+    for (const MountEntry& mount : mounts)
         if (mediaRoot(mount.root) == root) found = mount;
     if (found && (found->type == DriveType::Removable || found->type == DriveType::CdRom))
         return found;
@@ -41,8 +46,12 @@ int32_t mediaKindOfPath(const std::string& path) {
 }
 
 bool driveAbsent(const std::string& root) {
+    return driveAbsent(root, MountTable::list());
+}
+
+bool driveAbsent(const std::string& root, const std::vector<MountEntry>& mounts) {
     if (root.empty() || root.back() != '/') return true;
-    for (const MountEntry& mount : MountTable::list())
+    for (const MountEntry& mount : mounts)
         if (mediaRoot(mount.root) == root) return false;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/MountTable.h"
 
@@ -21,9 +22,12 @@ std::string mediaRoot(const std::string& mountPoint);
 // The removable or CD-ROM mount whose mount point is `root`, compared exactly
 // (both as mediaRoot gives them); nothing for any other.
 std::optional<MountEntry> removableMount(const std::string& root);
+std::optional<MountEntry> removableMount(const std::string& root,
+                                         const std::vector<MountEntry>& mounts);
 int32_t mediaKindOfPath(const std::string& path);
 // The medium's mount and its device are gone from the mount table.
 bool driveAbsent(const std::string& root);
+bool driveAbsent(const std::string& root, const std::vector<MountEntry>& mounts);
 // Whether the system has its own image-acquisition service: never here, so
 // mount changes are arrivals.
 bool imageAcquisitionPresent();

@@ -8,8 +8,8 @@
 
 namespace lh {
 
-bool RemovableDevice::isPresent() {
-    auto mount = removableMount(root());
+bool RemovableDevice::isPresent(const std::vector<MountEntry>& mounts) {
+    auto mount = removableMount(root(), mounts);
     if (!mount || !mount->hasMedium) return false;
     FileInfo info;
     return FileSystem::standard().stat(root(), &info) == 0 && info.isFolder() &&

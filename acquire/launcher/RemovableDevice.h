@@ -10,7 +10,7 @@ class RemovableDevice : public FolderDevice {
 public:
     using FolderDevice::FolderDevice;
 
-    bool isPresent() override;
+    bool isPresent(const std::vector<MountEntry>& mounts) override;
 };
 
 }  // namespace lh

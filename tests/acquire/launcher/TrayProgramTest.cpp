@@ -156,3 +156,21 @@ TEST_F(TrayProgramTest, HandOverAndForeignRecordsShowNothingAndBusCloseEndsThePr
 
 }  // namespace
 }  // namespace lh
+
+namespace lh {
+namespace {
+
+TEST_F(TrayProgramTest, AFrameThatCannotBeMadeEndsTheProgramWithZero) {
+    // Another window already owns the launcher's endpoint.
+    struct Silent : BusHandler {
+    } silent;
+    BusEndpoint taken(bus_, "AcquireMainFrameWnd", &silent);
+    ASSERT_TRUE(taken.isBound());
+    ImportTrayApp app(bus_, settings_.store());
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.frame(), nullptr);
+    EXPECT_TRUE(tray_.icons().empty());
+}
+
+}  // namespace
+}  // namespace lh
