@@ -32,12 +32,16 @@ void DeviceListener::onDeviceArrived(const std::string& root) {
     if (settings_.exists("AutoStartWithCamera") && !settings_.readBool("AutoStartWithCamera") &&
         !relayed)
         return;
+    int32_t answer = 0;
     {
         ImportPromptDialog prompt(settings_);
         prompt_ = &prompt;
-        prompt.run(Window::activeWindow());
+        answer = prompt.run(Window::activeWindow());
         prompt_ = nullptr;
     }
+    // A prompt cut short (the launcher is ending) answered nothing: the
+    // stored answer is an earlier prompt's.
+    if (answer != ImportPromptDialog::kOk && answer != ImportPromptDialog::kCancel) return;
     if (settings_.readString("MassStorage") == "View") ImportMainFrame::launchMainProgram(root);
 }
 

@@ -297,3 +297,17 @@ TEST_F(ImportPromptTest, WriteProbeLeavesAUsersFileOfTheOldNameAlone) {
 
 }  // namespace
 }  // namespace lh
+
+namespace lh {
+namespace {
+
+TEST_F(ImportPromptTest, APromptCutShortStartsNothingWhateverWasStoredBefore) {
+    settings().writeString("MassStorage", "View");  // an earlier prompt's answer
+    modal_.onDialog([&](Dialog& dialog) { dialog.end(0); });
+    arrive("/media/card/");
+    EXPECT_EQ(modal_.seen().size(), 1u);
+    EXPECT_TRUE(starts().empty());
+}
+
+}  // namespace
+}  // namespace lh
