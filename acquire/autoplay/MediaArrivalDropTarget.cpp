@@ -1,8 +1,11 @@
 #include "acquire/autoplay/MediaArrivalDropTarget.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,7 +16,6 @@
 #include "acquire/autoplay/AutoPlayItems.h"
 #include "acquire/launcher/LauncherStrings.h"
 #include "platform/FakeMountSource.h"
-#include "platform/Launcher.h"
 #include "platform/MountTable.h"
 #include "platform/PathHelpers.h"
 #include "platform/Registry.h"
@@ -23,6 +25,8 @@
 #include "resources/ResourceEntry.h"
 
 const LhResourceEntry* autoPlayResourceTable(uint32_t* count);
+
+extern char** environ;
 
 namespace lh {
 
@@ -41,6 +45,26 @@ void showError(const std::string& text, const std::string& caption) {
         host.messageBox(text.c_str(), caption.c_str());
     else
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+// Starts `program` (no shell, no arguments) so that nothing of the library
+// waits for it: a middle process starts it and ends at once, so it is no
+// child of the loading program, and no thread of the library is left behind
+// to reap it after the library is unloaded. 0 or an errno value.
+int startDetached(const std::string& program) {
+    const pid_t middle = ::fork();
+    if (middle < 0) return errno;
+    if (middle == 0) {
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        pid_t started = 0;
+        const int result =
+            ::posix_spawn(&started, program.c_str(), nullptr, nullptr, argv, environ);
+        ::_exit(result == 0 ? 0 : 127);
+    }
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ENOENT;
 }
 
 // Waits until the launcher's endpoint is on the bus, or `limitMs` passed:
@@ -216,7 +240,7 @@ com::Result MediaArrivalDropTarget::drop(com::DataObject* data, uint32_t, com::D
     }
     // A launcher already running only hands over to it; a failed start is
     // not ours to report, and the relay still reaches a running launcher.
-    Launcher::standard().start(joinPath(folder, moduleString(212)), {});
+    startDetached(joinPath(folder, moduleString(212)));
     MessageBus bus;
     waitForLauncher(bus, host.launcherWaitMs ? host.launcherWaitMs : kDefaultLauncherWaitMs);
     broadcastNewDevice(root);
