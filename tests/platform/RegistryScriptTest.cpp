@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

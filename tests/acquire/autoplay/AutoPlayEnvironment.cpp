@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "support/IsolatedHome.h"
+#include "testsupport/IsolatedHome.h"
 
 namespace lh::test {
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "AutoPlayTestSupport.h"
+#include "ProcessSupport.h"
 #include "acquire/autoplay/host/AutoPlayHost.h"
-#include "acquire/launcher/ProcessSupport.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/MessageBus.h"
-#include "support/ChildProcess.h"
-#include "support/TempDir.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

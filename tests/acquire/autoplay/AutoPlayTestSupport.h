@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ProcessSupport.h"
 #include "acquire/autoplay/Component.h"
-#include "acquire/launcher/ProcessSupport.h"
 #include "platform/Registry.h"
 
 namespace lh::test {

@@ -3,7 +3,7 @@
 #include "AutoPlayTestSupport.h"
 #include "acquire/autoplay/Component.h"
 #include "platform/XdgFolders.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

@@ -59,7 +59,7 @@ TEST_F(AcquireProcessTest, SecondStartExitsWithZeroAndABusCloseEndsTheFirstWithO
 TEST_F(AcquireProcessTest, WithoutTheResourceLibraryTheLaunchersOwnResourcesServe) {
     const std::string program = install(false);
     const std::string card = dir_.file("card") + "/";
-    writeJpeg(card + "DCIM/a.jpg", dir_.path());
+    writeJpeg(card + "DCIM/a.jpg");
     writeText(dir_.file("script"), "dialog 1249\nset 1250 My:Photos\nclick 1178\nbox 1\n");
     Program launcher({program}, environment());
     ASSERT_TRUE(waitForEndpoint("AcquireMainFrameWnd", kStartLimit));

@@ -8,6 +8,7 @@
 #include "acquire/launcher/DeviceWatcher.h"
 #include "acquire/launcher/FolderDevice.h"
 #include "acquire/launcher/MediaKinds.h"
+#include "testsupport/ChildProcess.h"
 
 namespace lh {
 namespace {
@@ -44,15 +45,13 @@ public:
 
 class DeviceWatcherTest : public ::testing::Test {
 protected:
-    DeviceWatcherTest() : mounts_(dir_.file("mounts")) {
-        std::filesystem::create_directories(dir_.file("scratch"));
-    }
+    DeviceWatcherTest() : mounts_(dir_.file("mounts")) {}
 
     std::string card(const std::string& name) {
         std::filesystem::create_directories(dir_.file(name));
         return dir_.file(name) + "/";
     }
-    void jpeg(const std::string& path) { writeJpeg(path, dir_.file("scratch")); }
+    void jpeg(const std::string& path) { writeJpeg(path); }
 
     std::unique_ptr<DeviceWatcher> watch(bool acquisitionPresent = false) {
         auto watcher = std::make_unique<DeviceWatcher>(acquisitionPresent, false);
@@ -263,8 +262,10 @@ TEST_F(DeviceWatcherTest, MediumArrivingWhileAListenerRunsIsOfferedAfterIt) {
 TEST_F(DeviceWatcherTest, FullCountDatesPicturesAndCountsDamagedOnes) {
     const std::string root = card("dated");
     jpeg(root + "exif.jpg");
-    runToolOrThrow({"exiftool", "-q", "-overwrite_original", "-AllDates=2019:05:06 07:08:09",
-                    root + "exif.jpg"});
+    ASSERT_EQ(ChildProcess::run({"exiftool", "-q", "-overwrite_original",
+                                 "-AllDates=2019:05:06 07:08:09", root + "exif.jpg"},
+                                nullptr, ChildProcess::Errors::kInherit),
+              0);
     jpeg(root + "plain.jpg");
     jpeg(root + "truncated.jpg");
     std::filesystem::resize_file(root + "truncated.jpg", 40);

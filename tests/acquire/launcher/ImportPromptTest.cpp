@@ -10,7 +10,7 @@
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/Window.h"
-#include "support/WriteFaults.h"
+#include "testsupport/WriteFaults.h"
 
 namespace lh {
 namespace {
@@ -24,13 +24,12 @@ protected:
     ImportPromptTest()
         : mounts_(dir_.file("mounts")), settings_(dir_.path()), starts_(dir_.file("prefix/bin")) {
         writeText(ImportMainFrame::mainProgramPath(), "#!stub\n");
-        std::filesystem::create_directories(dir_.file("scratch"));
     }
 
     SettingsStore& settings() { return settings_.store(); }
     std::string card(const std::string& name) {
         std::filesystem::create_directories(dir_.file(name));
-        writeJpeg(dir_.file(name) + "/DCIM/a.jpg", dir_.file("scratch"));
+        writeJpeg(dir_.file(name) + "/DCIM/a.jpg");
         return dir_.file(name) + "/";
     }
     // Runs the listener for an arrival at `root`, the dialog's actions queued before.

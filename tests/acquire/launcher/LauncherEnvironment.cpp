@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/ResourceLibrary.h"
-#include "support/IsolatedHome.h"
+#include "testsupport/IsolatedHome.h"
 #include "ui/AppGlobals.h"
 
 namespace lh::test {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "acquire/AcquireTestSupport.h"
 #include "acquire/launcher/ImportMainFrame.h"
 #include "platform/FakeMountSource.h"
 #include "platform/Launcher.h"
@@ -18,7 +17,8 @@
 #include "platform/Registry.h"
 #include "platform/TimerService.h"
 #include "shared/settings/SettingsStore.h"
-#include "support/TempDir.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/TempDir.h"
 
 namespace lh::test {
 
@@ -73,10 +73,9 @@ private:
 };
 
 // A small real JPEG at `path` (folders made on the way).
-inline void writeJpeg(const std::string& path, const std::string& scratch) {
+inline void writeJpeg(const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    writeBytes(scratch + "/ramp.ppm", rampPpm(8, 4));
-    runToolOrThrow({"cjpeg", "-outfile", path, scratch + "/ramp.ppm"});
+    writePhoto(path, 8, 4);
 }
 
 inline void writeText(const std::string& path, const std::string& text) {
