@@ -51,7 +51,7 @@ int ImportTrayApp::run() {
     if (!start()) return 0;
     // The frame is never shown: closing a message box or the prompt must not
     // end the program.
-    setQuitOnLastWindowClosed(false);
+    setQuitWhenLastWindowCloses(false);
     const int code = runMainLoop();
     stop();
     return code;
