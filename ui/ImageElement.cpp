@@ -63,13 +63,7 @@ void ImageElement::setBitmap(int32_t bitmapId, int32_t frameCount, int32_t maskC
     Size size;
     if (frameCount == 1 && maskColour < 0) {
         ResourceBitmap bitmap;
-        bool found = false;
-        try {
-            found = ResourceBitmaps::load(bitmapId, bitmap);
-        } catch (const Exception&) {
-            found = false;  // an unreadable plain bitmap leaves the element empty
-        }
-        if (found && !bitmap.empty()) bitmap_ = toPixelImage(bitmap);
+        if (ResourceBitmaps::load(bitmapId, bitmap)) bitmap_ = toPixelImage(bitmap);
         size = {bitmap_.width(), bitmap_.height()};
     } else {
         imageList_ = std::make_unique<ResourceImageList>(bitmapId, frameCount, maskColour);

@@ -61,13 +61,7 @@ void ImageView::setFrameBitmap(int32_t bitmapId) {
     frameLoaded_ = false;
     if (bitmapId > 0) {
         ResourceBitmap bitmap;
-        bool found = false;
-        try {
-            found = ResourceBitmaps::load(bitmapId, bitmap);
-        } catch (const Exception&) {
-            found = false;  // damaged artwork: no frame, as for a missing one
-        }
-        if (found && !bitmap.empty()) {
+        if (ResourceBitmaps::load(bitmapId, bitmap)) {
             frame_ = toPixelImage(bitmap);
             frameLoaded_ = true;
         }

@@ -1,5 +1,6 @@
 #include "ui/ResourceBitmaps.h"
 
+#include "core/Exception.h"
 #include "resources/ResourceLibrary.h"
 
 namespace lh {
@@ -16,12 +17,22 @@ ResourceBitmaps* ResourceBitmaps::installed() {
 }
 
 bool ResourceBitmaps::load(int32_t id, ResourceBitmap& out) {
-    if (current) return current->loadBitmap(id, out);
-    if (id < 0) return false;
-    std::optional<ResourceBitmap> bitmap =
-        ResourceLibrary::instance().bitmap(static_cast<uint32_t>(id));
-    if (!bitmap) return false;
-    out = std::move(*bitmap);
+    ResourceBitmap bitmap;
+    try {
+        if (current) {
+            if (!current->loadBitmap(id, bitmap)) return false;
+        } else {
+            if (id < 0) return false;
+            std::optional<ResourceBitmap> found =
+                ResourceLibrary::instance().bitmap(static_cast<uint32_t>(id));
+            if (!found) return false;
+            bitmap = std::move(*found);
+        }
+    } catch (const Exception&) {
+        return false;  // damaged artwork is drawn as missing artwork
+    }
+    if (bitmap.empty()) return false;
+    out = std::move(bitmap);
     return true;
 }
 

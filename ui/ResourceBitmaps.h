@@ -17,6 +17,8 @@ public:
 
     static void install(ResourceBitmaps* bitmaps);
     static ResourceBitmaps* installed();
+    // The bitmap `id` from the installed table or the resource library; false
+    // when it is missing, damaged or empty, and `out` is then left as it was.
     static bool load(int32_t id, ResourceBitmap& out);
 };
 

@@ -18,13 +18,7 @@ PixelImage toPixelImage(const ResourceBitmap& bitmap) {
 
 ResourceImageList::ResourceImageList(int32_t bitmapId, int32_t frameCount, int32_t maskColour) {
     ResourceBitmap bitmap;
-    bool found = false;
-    try {
-        found = ResourceBitmaps::load(bitmapId, bitmap);
-    } catch (const Exception&) {
-        found = false;
-    }
-    if (!found || bitmap.empty()) throw Exception("Could not load bitmap");
+    if (!ResourceBitmaps::load(bitmapId, bitmap)) throw Exception("Could not load bitmap");
     build(bitmap, frameCount, maskColour);
 }
 

@@ -267,13 +267,7 @@ void ThumbnailGrid::setFrameBitmap(int32_t bitmapId) {
     tileWidth_ = tileHeight_ = 0;
     if (bitmapId > 0) {
         ResourceBitmap bitmap;
-        bool found = false;
-        try {
-            found = ResourceBitmaps::load(bitmapId, bitmap);
-        } catch (const Exception&) {
-            found = false;
-        }
-        if (found && !bitmap.empty()) {
+        if (ResourceBitmaps::load(bitmapId, bitmap)) {
             frameBitmap_ = toPixelImage(bitmap);
             tileWidth_ = bitmap.width() / 3;
             tileHeight_ = bitmap.height() / 3;
