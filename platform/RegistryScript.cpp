@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/TextHelpers.h"
+
 namespace lh {
 
 namespace {
@@ -13,15 +15,6 @@ struct Token {
     int line = 0;
     bool is(const char* word) const { return !quoted && text == word; }
 };
-
-bool sameWord(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && b[i] == '\0';
-}
 
 class Parser {
 public:
@@ -57,11 +50,13 @@ private:
     }
 
     static bool rootNamed(const std::string& word, RegistryScript::Root& root) {
-        if (sameWord(word, "HKLM") || sameWord(word, "HKEY_LOCAL_MACHINE")) {
+        if (equalsIgnoringCase(word, "HKLM") || equalsIgnoringCase(word, "HKEY_LOCAL_MACHINE")) {
             root.root = RegRoot::LocalMachine;
-        } else if (sameWord(word, "HKCU") || sameWord(word, "HKEY_CURRENT_USER")) {
+        } else if (equalsIgnoringCase(word, "HKCU") ||
+                   equalsIgnoringCase(word, "HKEY_CURRENT_USER")) {
             root.root = RegRoot::CurrentUser;
-        } else if (sameWord(word, "HKCR") || sameWord(word, "HKEY_CLASSES_ROOT")) {
+        } else if (equalsIgnoringCase(word, "HKCR") ||
+                   equalsIgnoringCase(word, "HKEY_CLASSES_ROOT")) {
             root.root = RegRoot::LocalMachine;
             root.path = "Software\\Classes";
         } else {

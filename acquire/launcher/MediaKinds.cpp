@@ -1,21 +1,8 @@
 #include "acquire/launcher/MediaKinds.h"
 
-#include <cctype>
+#include "core/TextHelpers.h"
 
 namespace lh {
-
-namespace {
-
-bool sameWordIgnoringCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && b[i] == '\0';
-}
-
-}  // namespace
 
 std::string mediaRoot(const std::string& mountPoint) {
     if (mountPoint.empty() || mountPoint.back() == '/') return mountPoint;
@@ -42,7 +29,7 @@ int32_t mediaKindOfPath(const std::string& path) {
     if (path.compare(0, 4, "WIA:") == 0) return kMediaAcquisition;
     auto mount = removableMount(path);
     if (!mount) return kMediaNone;
-    return sameWordIgnoringCase(mount->fileSystem, "iso9660") ? kMediaFolder : kMediaRemovable;
+    return equalsIgnoringCase(mount->fileSystem, "iso9660") ? kMediaFolder : kMediaRemovable;
 }
 
 bool driveAbsent(const std::string& root) {
