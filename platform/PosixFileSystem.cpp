@@ -42,16 +42,25 @@ timespec toTimespec(const statx_timestamp& t) {
     return s;
 }
 
+// Opens the regular file `path` for reading, with its status; an errno value,
+// and nothing left open, when it cannot or is a folder or something else.
+int openRegularFile(const std::string& path, int& fd, struct stat& st) {
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    if (::fstat(in, &st) != 0) return closeKeepingError(in, errno);
+    if (S_ISDIR(st.st_mode)) return closeKeepingError(in, EISDIR);
+    if (!S_ISREG(st.st_mode)) return closeKeepingError(in, EINVAL);
+    fd = in;
+    return 0;
+}
+
 // Copies `from` into the new file `to` (created with O_EXCL), with the
 // source's mode and times. `sync` flushes the copy to the disk, for callers
 // that delete the original next. A failed copy removes what it created.
 int copyToNewFile(const std::string& from, const std::string& to, bool sync) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
+    int in = -1;
     struct stat st {};
-    if (::fstat(in, &st) != 0) return closeKeepingError(in, errno);
-    if (S_ISDIR(st.st_mode)) return closeKeepingError(in, EISDIR);
-    if (!S_ISREG(st.st_mode)) return closeKeepingError(in, EINVAL);
+    if (int error = openRegularFile(from, in, st)) return error;
 
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) return closeKeepingError(in, errno);
@@ -137,12 +146,9 @@ int PosixFileSystem::stat(const std::string& path, FileInfo* info, bool followLi
 
 int PosixFileSystem::copyFile(const std::string& from, const std::string& to, bool replace) {
     if (!replace) return copyToNewFile(from, to, false);
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
+    int in = -1;
     struct stat st {};
-    if (::fstat(in, &st) != 0) return closeKeepingError(in, errno);
-    if (S_ISDIR(st.st_mode)) return closeKeepingError(in, EISDIR);
-    if (!S_ISREG(st.st_mode)) return closeKeepingError(in, EINVAL);
+    if (int error = openRegularFile(from, in, st)) return error;
     ReplaceOptions options;
     options.mode = st.st_mode & 07777;
     options.forceMode = true;
