@@ -30,6 +30,7 @@
 #include "platform/qt/Keys.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/SyntheticClick.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
 #include "platform/qt/WindowImpl.h"
@@ -53,22 +54,6 @@ bool numberOf(const QString& name, int32_t& id) {
 
 QString htmlEscaped(const std::string& text) {
     return toQString(text).toHtmlEscaped();
-}
-
-// Sends a press and a release of the left button at `at` of `widget`; with
-// `twice` a double click follows, as the desktop reports one.
-void clickWidget(QWidget* widget, QPoint at, Qt::KeyboardModifiers mods, bool twice) {
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, local, global, Qt::LeftButton, buttons, mods);
-        QApplication::sendEvent(widget, &event);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    if (!twice) return;
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
 }  // namespace

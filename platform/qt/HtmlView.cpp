@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -16,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Launcher.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/SyntheticClick.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
 #include "platform/qt/WindowImpl.h"
@@ -220,13 +220,7 @@ bool HtmlView::clickLink(const std::string& href) {
     QWidget* viewport = d_->browser->viewport();
     QPoint origin = viewport->mapTo(d_->browser, QPoint(0, 0));
     QPointF at(r.left + r.width() / 2.0 - origin.x(), r.top + r.height() / 2.0 - origin.y());
-    QPointF global = viewport->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
+    clickWidget(viewport, at);
     return true;
 }
 

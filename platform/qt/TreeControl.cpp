@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -11,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/SyntheticClick.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
 #include "platform/qt/WindowImpl.h"
@@ -339,13 +339,7 @@ void TreeControl::click(Item item) {
     if (r.isEmpty()) return;
     // The middle of the text, clear of the expand button.
     const QPointF at(r.left() + std::min(r.width() / 2, 40), r.center().y());
-    const QPointF global = viewport->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
+    clickWidget(viewport, at);
 }
 
 }  // namespace lh
