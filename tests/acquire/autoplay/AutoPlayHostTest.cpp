@@ -3,6 +3,7 @@
 #include "AutoPlayTestSupport.h"
 #include "ProcessSupport.h"
 #include "acquire/autoplay/host/AutoPlayHost.h"
+#include "core/HexEncode.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/MessageBus.h"
 #include "testsupport/ChildProcess.h"
@@ -21,13 +22,7 @@ void recordBox(const char* text, const char* caption) {
 }
 
 std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
+    return hexEncode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // An installation with the handler registered, its uninstall record, a
@@ -81,7 +76,7 @@ TEST_F(AutoPlayHostTest, DropStartsTheLauncherAndRelaysTheMediumsRoot) {
     EXPECT_TRUE(drop(card_ + "DCIM"));
     EXPECT_EQ(launcher.readLine(), relayLine("AcquireMainFrameWnd", card_));
     ASSERT_TRUE(waitForText(dir_.path() + "/started", "start\n", milliseconds(10000)));
-    EXPECT_EQ(readFileText(dir_.path() + "/started"), "start\n");  // no arguments
+    EXPECT_EQ(readFile(dir_.path() + "/started"), "start\n");  // no arguments
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -219,9 +214,9 @@ TEST_F(AutoPlayHostTest, EndToEndTheHostStartsTheLauncherWhichImportsTheCard) {
                                       milliseconds(30000));
     MessageBus bus;
     BusClient(bus).close("AcquireMainFrameWnd", milliseconds(2000));
-    EXPECT_TRUE(imported) << readFileText(dir_.path() + "/started") << "\n"
-                          << readFileText(dir_.path() + "/script.record");
-    EXPECT_NE(readFileText(dir_.path() + "/script.record").find("dialog 1249 -> 1178"),
+    EXPECT_TRUE(imported) << readFile(dir_.path() + "/started") << "\n"
+                          << readFile(dir_.path() + "/script.record");
+    EXPECT_NE(readFile(dir_.path() + "/script.record").find("dialog 1249 -> 1178"),
               std::string::npos);
 }
 

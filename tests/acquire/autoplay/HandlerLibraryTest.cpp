@@ -82,9 +82,8 @@ TEST_F(HandlerLibraryTest, RegistrationWritesBothScriptsIntoItsOwnInstallation) 
         EXPECT_EQ(stringValue(registry, c.key, c.name), c.value) << c.key << " " << c.name;
     EXPECT_TRUE(keyExists(registry, clsidKey + "\\Programmable"));
     // The test program's own machine hive got nothing.
-    EXPECT_EQ(
-        readFileText(XdgFolders::configHome() + "/lumenhaven/machine.reg").find("MediaArrival"),
-        std::string::npos);
+    EXPECT_EQ(readFile(XdgFolders::configHome() + "/lumenhaven/machine.reg").find("MediaArrival"),
+              std::string::npos);
 
     // The class the drop target entry names is the class the library serves.
     com::Guid named;
@@ -102,9 +101,9 @@ TEST_F(HandlerLibraryTest, RegistrationWritesBothScriptsIntoItsOwnInstallation) 
     classFactory->release();
 
     // Registering again changes nothing.
-    const std::string before = readFileText(install_.hive);
+    const std::string before = readFile(install_.hive);
     ASSERT_EQ(handler_.registerServer(), com::kOk);
-    EXPECT_EQ(readFileText(install_.hive), before);
+    EXPECT_EQ(readFile(install_.hive), before);
 }
 
 TEST_F(HandlerLibraryTest, ClassObjectsAndDropTargetAnswerByTheRules) {
@@ -201,7 +200,7 @@ TEST_F(HandlerLibraryTest, RegistrationFailsOnADamagedHiveAndLeavesIt) {
     writeFileText(install_.hive, "this is no registry file\n");
     EXPECT_NE(handler_.registerServer(), com::kOk);
     EXPECT_NE(handler_.unregisterServer(), com::kOk);
-    EXPECT_EQ(readFileText(install_.hive), "this is no registry file\n");
+    EXPECT_EQ(readFile(install_.hive), "this is no registry file\n");
 }
 
 TEST(ComponentIdentifiers, GuidTextRoundTrip) {

@@ -53,7 +53,7 @@ TEST_F(AcquireProcessTest, SecondStartExitsWithZeroAndABusCloseEndsTheFirstWithO
     EXPECT_EQ(close().status, BusReply::kPosted);
     EXPECT_EQ(first.waitForExit(kStartLimit), 1);
     // Nothing asked the user anything.
-    EXPECT_EQ(readWholeFile(dir_.file("script.record")), "");
+    EXPECT_EQ(readFile(dir_.file("script.record")), "");
 }
 
 TEST_F(AcquireProcessTest, WithoutTheResourceLibraryTheLaunchersOwnResourcesServe) {
@@ -76,7 +76,7 @@ TEST_F(AcquireProcessTest, WithoutTheResourceLibraryTheLaunchersOwnResourcesServ
     ASSERT_TRUE(waitForText(dir_.file("script.record"), "dialog 1249", kStartLimit));
     EXPECT_EQ(close().status, BusReply::kPosted);
     EXPECT_EQ(launcher.waitForExit(kStartLimit), 1);
-    const std::string record = readWholeFile(dir_.file("script.record"));
+    const std::string record = readFile(dir_.file("script.record"));
     EXPECT_NE(record.find("\"Lumenhaven Image Companion\""), std::string::npos) << record;
     EXPECT_NE(record.find("The folder name you entered contained 1 or more invalid characters. "
                           "They have been replaced with underscores."),

@@ -11,13 +11,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/MessageBus.h"
+#include "testsupport/Files.h"
 
 extern char** environ;
 
@@ -74,70 +75,52 @@ private:
     pid_t pid_ = -1;
 };
 
-// Waits, without sleeping, until an endpoint `name` answers on the bus or
-// `limit` passed: each new socket in the bus folder is a reason to look again.
+// Waits, without sleeping, until `done` holds or `limit` passed: each event
+// of `events` in `folder` is a reason to ask again.
+inline bool waitInFolder(const std::string& folder, uint32_t events,
+                         const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ::inotify_add_watch(watch, folder.c_str(), events);
+    bool found = false;
+    for (;;) {
+        if (done()) {
+            found = true;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) break;
+        pollfd fd{watch, POLLIN, 0};
+        if (::poll(&fd, 1, static_cast<int>(left)) > 0) {
+            char buffer[4096];
+            while (::read(watch, buffer, sizeof buffer) > 0) {
+            }
+        }
+    }
+    ::close(watch);
+    return found;
+}
+
+// Waits until an endpoint `name` answers on the bus or `limit` passed.
 inline bool waitForEndpoint(const std::string& name, std::chrono::milliseconds limit) {
     MessageBus bus;
     std::string error;
     bus.prepareFolder(&error);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ::inotify_add_watch(watch, bus.folder().c_str(), IN_CREATE | IN_MOVED_TO);
     BusClient client(bus);
-    bool found = false;
-    for (;;) {
-        if (client.find(name, std::chrono::milliseconds(500))) {
-            found = true;
-            break;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) break;
-        pollfd fd{watch, POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(left)) > 0) {
-            char events[4096];
-            while (::read(watch, events, sizeof events) > 0) {
-            }
-        }
-    }
-    ::close(watch);
-    return found;
+    return waitInFolder(
+        bus.folder(), IN_CREATE | IN_MOVED_TO,
+        [&] { return client.find(name, std::chrono::milliseconds(500)); }, limit);
 }
 
-inline std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Waits, without sleeping, until the file at `path` holds `text` or
-// `limit` passed: every change in its folder is a reason to look again.
+// Waits until the file at `path` holds `text` or `limit` passed.
 inline bool waitForText(const std::string& path, const std::string& text,
                         std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const std::string folder = std::filesystem::path(path).parent_path();
-    int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ::inotify_add_watch(watch, folder.c_str(),
-                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
-    bool found = false;
-    for (;;) {
-        if (readWholeFile(path).find(text) != std::string::npos) {
-            found = true;
-            break;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) break;
-        pollfd fd{watch, POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(left)) > 0) {
-            char events[4096];
-            while (::read(watch, events, sizeof events) > 0) {
-            }
-        }
-    }
-    ::close(watch);
-    return found;
+    return waitInFolder(
+        std::filesystem::path(path).parent_path(),
+        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO,
+        [&] { return readFile(path).find(text) != std::string::npos; }, limit);
 }
 
 }  // namespace lh::test

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/HexEncode.h"
 #include "platform/ipc/MessageBus.h"
 #include "testsupport/BusTestSupport.h"
 
@@ -19,13 +20,8 @@ const char* const kClass = "TidewaterMainFrameWnd";
 const char* const kMessage = "TdwSingleInstanceMsg";
 
 std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out.empty() ? "-" : out;
+    if (bytes.empty()) return "-";
+    return hexEncode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 TEST(SingleInstance, ASecondStartHandsItsCommandLineOverWhole) {

@@ -4,7 +4,6 @@
 // are checked.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -27,6 +26,7 @@
 #include "platform/qt/WindowHandler.h"
 #include "platform/qt/WizardSheet.h"
 #include "resources/ResourceLibrary.h"
+#include "testsupport/Screenshots.h"
 #include "ui/AppGlobals.h"
 #include "ui/WaitDialog.h"
 
@@ -35,31 +35,9 @@ namespace {
 
 using namespace test;
 
-std::string shotPath(const std::string& name) {
-    const std::string folder = std::string(LH_BINARY_DIR) + "/screenshots";
-    ::mkdir(folder.c_str(), 0755);
-    return folder + "/" + name + ".png";
-}
-
 void save(const PixelImage& shot, const std::string& name) {
     ASSERT_FALSE(shot.isNull()) << name;
-    EXPECT_TRUE(shot.save(shotPath(name))) << name;
-}
-
-bool isDark(Color c) {
-    return c != kColorNone && redOf(c) < 110 && greenOf(c) < 110 && blueOf(c) < 110;
-}
-
-int darkPixels(const PixelImage& image, const Rect& area) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) n += isDark(image.pixel(x, y));
-    return n;
-}
-
-// Lets the X server show and paint what was just shown.
-void settle() {
-    for (int i = 0; i < 5; ++i) processEvents();
+    EXPECT_TRUE(shot.save(screenshotPath(name))) << name;
 }
 
 class Screens : public ::testing::Test {
@@ -78,7 +56,7 @@ protected:
 TEST_F(Screens, WaitDialogWithItsText) {
     WaitDialog wait("Preparing your order. Please wait...");
     wait.show();
-    settle();
+    settleOnScreen();
     wait.pump();
     PixelImage shot = wait.dialog()->window()->grab();
     save(shot, "wait-dialog-892");
@@ -125,7 +103,7 @@ TEST_F(Screens, EveryControlOfTheTestLayout) {
     Swatch swatch;
     Window hosted(&swatch, nullptr);
     d.hostWindow(kPlaceholder, &hosted);
-    settle();
+    settleOnScreen();
     PixelImage shot = d.window()->grab();
     save(shot, "dialog-every-control");
     EXPECT_EQ(shot.width(), 440);
@@ -143,7 +121,7 @@ TEST_F(Screens, FolderChooser) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->resize(640, 420);
-        settle();
+        settleOnScreen();
         shot = fromQImage(dialog->grab().toImage());
         dialog->reject();
     });
@@ -166,7 +144,7 @@ TEST_F(Screens, PropertySheetOverItsTestPages) {
     PixelImage shot;
     hook.onSheet([&](Sheet& s) {
         s.pageDialog(0)->setControlText(1101, "My Pictures");
-        settle();
+        settleOnScreen();
         shot = s.window()->grab();
         s.clickButton(SheetButton::Cancel);
     });
@@ -188,7 +166,7 @@ TEST_F(Screens, WizardSheetOverItsTestPages) {
     hook.onSheet([&](Sheet& s) {
         s.clickButton(SheetButton::Next);
         s.pageDialog(1)->setControlText(1101, "2 prints, 4x6");
-        settle();
+        settleOnScreen();
         shot = s.window()->grab();
         s.clickButton(SheetButton::Cancel);
     });

@@ -25,27 +25,11 @@
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "testsupport/EventLoop.h"
 #include "wizard/program/OrderTrayWindow.h"
 #include "wizard/program/WizardBroadcast.h"
 
 namespace lh::test {
-
-// Runs the event loop until `done` holds; false when a generous watchdog ran
-// out first (the test then fails instead of hanging).
-inline bool runUntil(const std::function<bool()>& done, int watchdogMs = 60000) {
-    bool expired = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&expired] { expired = true; });
-    watchdog.start(watchdogMs);
-    while (!done() && !expired) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
-// Handles the events waiting now, a few rounds, without waiting for more.
-inline void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 inline std::string text(uint32_t id) {
     return ResourceLibrary::instance().string(id);

@@ -4,9 +4,7 @@
 // picture and texts are checked.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <string>
 
 #include "acquire/launcher/ImportPromptDialog.h"
@@ -18,29 +16,21 @@
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsStore.h"
+#include "testsupport/Screenshots.h"
+#include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
 
 namespace lh {
 namespace {
 
-bool isDark(Color c) {
-    return c != kColorNone && redOf(c) < 110 && greenOf(c) < 110 && blueOf(c) < 110;
-}
-
-int darkPixels(const PixelImage& image, const Rect& area) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) n += isDark(image.pixel(x, y));
-    return n;
-}
+using namespace test;
 
 TEST(ImportPromptScreenshot, PromptWithItsSettings) {
     startAppGlobals();
     ASSERT_TRUE(ResourceLibrary::instance().load(LH_BINARY_DIR "/bin/libLumenhavenRes.so"));
-    char folder[] = "/tmp/lh-shot-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    Registry registry(Registry::Hive{std::string(folder) + "/user.reg", 0600},
-                      Registry::Hive{std::string(folder) + "/machine.reg", 0600});
+    TempDir folder;
+    Registry registry(Registry::Hive{folder.file("user.reg"), 0600},
+                      Registry::Hive{folder.file("machine.reg"), 0600});
     SettingsStore settings(registry, "Software\\Lumenhaven\\Lumenhaven Image Companion");
     settings.writeString("DefaultFolderName", "Holiday in Lisbon");
     settings.writeString("DefaultImportFolder", "/home/ada/Pictures");
@@ -50,7 +40,7 @@ TEST(ImportPromptScreenshot, PromptWithItsSettings) {
     Rect nameRect, messageRect, folderRect, pictureRect;
     ModalRecorder modal;
     modal.onDialog([&](Dialog& dialog) {
-        for (int i = 0; i < 5; ++i) processEvents();
+        settleOnScreen();
         shot = dialog.window()->grab();
         nameRect = dialog.controlRect(ImportPromptDialog::kFolderName);
         messageRect = dialog.controlRect(ImportPromptDialog::kMessage);
@@ -63,9 +53,7 @@ TEST(ImportPromptScreenshot, PromptWithItsSettings) {
         EXPECT_EQ(prompt.run(nullptr), ImportPromptDialog::kCancel);
     }
     ASSERT_FALSE(shot.isNull());
-    const std::string shots = LH_BINARY_DIR "/screenshots";
-    ::mkdir(shots.c_str(), 0755);
-    EXPECT_TRUE(shot.save(shots + "/import-prompt-1249.png"));
+    EXPECT_TRUE(shot.save(screenshotPath("import-prompt-1249")));
 
     EXPECT_EQ(shot.width(), 311);
     EXPECT_EQ(shot.height(), 348);
@@ -86,7 +74,6 @@ TEST(ImportPromptScreenshot, PromptWithItsSettings) {
 
     ResourceLibrary::instance().unload();
     stopAppGlobals();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // shown, grabbed and written to the build tree's screenshots/ folder for a
 // person to look at, and its size and a few pixels are checked.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/qt/Dialog.h"
@@ -12,6 +12,7 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
+#include "testsupport/Screenshots.h"
 #include "ui/AppGlobals.h"
 #include "ui/WaitDialog.h"
 #include "wizard/OrderTransaction.h"
@@ -22,22 +23,7 @@
 namespace lh {
 namespace {
 
-std::string shotPath(const std::string& name) {
-    const std::string folder = std::string(LH_BINARY_DIR) + "/screenshots";
-    ::mkdir(folder.c_str(), 0755);
-    return folder + "/" + name + ".png";
-}
-
-bool isDark(Color c) {
-    return c != kColorNone && redOf(c) < 110 && greenOf(c) < 110 && blueOf(c) < 110;
-}
-
-int darkPixels(const PixelImage& image, const Rect& area) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) n += isDark(image.pixel(x, y));
-    return n;
-}
+using namespace test;
 
 // Pixels that are neither grey nor white: the progress bar's fill.
 int colouredPixels(const PixelImage& image, const Rect& area) {
@@ -50,10 +36,6 @@ int colouredPixels(const PixelImage& image, const Rect& area) {
             n += spread > 40;
         }
     return n;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) processEvents();
 }
 
 class WizardScreens : public ::testing::Test {
@@ -82,10 +64,10 @@ TEST_F(WizardScreens, ProgressDialogSendingAPhoto) {
     dialog.onProgress(OrderTransaction::kMsgStatus, OrderTransaction::makeLong(4, 1), &sending);
     dialog.onProgress(OrderTransaction::kMsgStatus, OrderTransaction::makeLong(5, 3), &file);
     dialog.onProgress(OrderTransaction::kMsgStatus, OrderTransaction::makeLong(6, 3), &file);
-    settle();
+    settleOnScreen();
     const PixelImage shot = dialog.dialog().window()->grab();
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(shotPath("wizard-progress-852")));
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-progress-852")));
     EXPECT_EQ(shot.width(), 420);
     EXPECT_EQ(shot.height(), 236);
     EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 14, 388, 20)), 30) << "status text";
@@ -101,7 +83,7 @@ TEST_F(WizardScreens, MaintenanceNotice) {
     PixelImage shot;
     ModalRecorder modals;
     modals.onDialog([&](Dialog& d) {
-        settle();
+        settleOnScreen();
         shot = d.window()->grab();
         d.end(Dialog::kOk);
     });
@@ -110,7 +92,7 @@ TEST_F(WizardScreens, MaintenanceNotice) {
                              "Eastern time. Your order stays in the tray until then.");
     EXPECT_EQ(dialog.run(nullptr), Dialog::kOk);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(shotPath("wizard-maintenance-4003")));
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-maintenance-4003")));
     EXPECT_EQ(shot.width(), 420);
     EXPECT_EQ(shot.height(), 200);
     EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 14, 388, 40)), 80) << "the heading";
@@ -124,11 +106,11 @@ TEST_F(WizardScreens, MaintenanceNotice) {
 TEST_F(WizardScreens, WaitWhileTheAccountIsChecked) {
     WaitDialog wait(wizardString(1123));
     wait.show();
-    settle();
+    settleOnScreen();
     wait.pump();
     const PixelImage shot = wait.dialog()->window()->grab();
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(shotPath("wizard-wait-1123")));
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-wait-1123")));
     EXPECT_EQ(shot.width(), 320);
     EXPECT_EQ(shot.height(), 96);
     const Rect text = wait.dialog()->controlRect(WaitDialog::kTextControl);
