@@ -44,7 +44,9 @@ int nestingDepth(std::string_view text, int limit) {
         } else if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!") {
             skipPast(">");
         } else if (rest.substr(0, 2) == "</") {
-            --depth;
+            // The parser skips an end tag outside every element as unknown
+            // markup, so a stray one must not buy room for deeper nesting.
+            if (depth > 0) --depth;
             skipPast(">");
         } else {
             // A start tag: find its end outside quoted attribute values.
@@ -76,7 +78,13 @@ bool parseXmlText(TiXmlDocument& document, std::string_view text) {
         document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UTF8);
         return false;
     }
-    const std::string copy(text);  // TinyXML reads up to a NUL
+    // TinyXML reads up to a NUL, but it steps over a whole UTF-8 sequence at
+    // a time as its lead byte announces, so a text that ends inside one would
+    // carry it past a single terminator: the padding stops it in zeros.
+    std::string copy;
+    copy.reserve(text.size() + kXmlPadding);
+    copy.append(text);
+    copy.append(kXmlPadding, '\0');
     document.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UTF8);
     return !document.Error();
 }

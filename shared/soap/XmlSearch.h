@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ class SOAPParamBase;
 
 // Deeper element nesting than this is refused unread by parseXmlText.
 constexpr int kMaxXmlDepth = 1000;
+// The zero bytes parseXmlText puts after the text it hands to TinyXML: more
+// than the longest step (a 4-byte UTF-8 sequence) the parser takes from the
+// last byte of the text.
+constexpr size_t kXmlPadding = 8;
 
 // Parses UTF-8 XML text into `document`. Answers false on a syntax error; the
 // document then keeps the part read before the error, which callers may use.
