@@ -51,7 +51,9 @@ std::string SOAPParamDateTime::formatOleDate(double oleDate) {
     OleDateFields f;
     if (!oleDateToFields(oleDate, f)) f = OleDateFields();
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2d-%.2d-%.2dT%.2d:%.2d:%.2d.000", f.year, f.month, f.day,
+    // The reader takes the year from the first four characters, so years
+    // below 1000 keep their leading zeros.
+    std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.000", f.year, f.month, f.day,
                   f.hour, f.minute, f.second);
     return buf;
 }

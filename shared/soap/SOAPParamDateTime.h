@@ -7,8 +7,9 @@
 namespace lh {
 
 // A date and time held as an OLE date, written "YYYY-MM-DDTHH:MM:SS.000" (the
-// time rounded to the second; a value outside years 100..9999 is written as
-// the zero date, 1899-12-30T00:00:00.000).
+// year always four digits, "0100" for 100; the time rounded to the second; a
+// value outside years 100..9999 is written as the zero date,
+// 1899-12-30T00:00:00.000).
 class SOAPParamDateTime : public SOAPParamField {
 public:
     SOAPParamDateTime(std::string elementName, std::string memberName,

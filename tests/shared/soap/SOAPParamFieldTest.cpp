@@ -213,6 +213,29 @@ TEST(DateTimeField, RoundTripsItsOwnTextToTheSecond) {
     EXPECT_NEAR(back.value(), field.value(), 0.5 / 86400);
 }
 
+TEST(DateTimeField, WritesEveryYearWithFourDigitsAndReadsItBack) {
+    struct Case {
+        OleDateFields fields;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{100, 1, 1, 0, 0, 0}, "0100-01-01T00:00:00.000"},
+        {{999, 12, 31, 23, 59, 59}, "0999-12-31T23:59:59.000"},
+        {{512, 6, 15, 12, 30, 5}, "0512-06-15T12:30:05.000"},
+        {{1000, 1, 1, 0, 0, 1}, "1000-01-01T00:00:01.000"},
+        {{1899, 12, 29, 6, 0, 0}, "1899-12-29T06:00:00.000"},
+        {{9999, 12, 31, 23, 59, 59}, "9999-12-31T23:59:59.000"},
+    };
+    for (const auto& c : cases) {
+        double date = 0;
+        ASSERT_TRUE(oleDateFromFields(c.fields, date)) << c.text;
+        EXPECT_EQ(SOAPParamDateTime::formatOleDate(date), c.text);
+        SOAPParamDateTime back("D", "D");
+        back.setText(c.text);
+        EXPECT_DOUBLE_EQ(back.value(), date) << c.text;
+    }
+}
+
 TEST(TimestampField, StartsAtTheLocalTimeOfConstructionUnset) {
     double before = currentLocalOleDate();
     SOAPParamTimestamp stamp("When", "When");
