@@ -4,10 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/ProgramLocation.h"
 #include "platform/XdgFolders.h"
@@ -42,26 +44,64 @@ const char* rootName(RegRoot root) {
     return root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
+std::string folded(const std::string& name) {
+    std::string out(name);
+    for (char& c : out) c = foldAscii(c);
+    return out;
+}
+
+// One key. Subkeys and values keep their file order in the vectors; the
+// indexes find them by folded name, so a key with many thousands of subkeys
+// or values is still read in linear time.
 struct Node {
     std::string name;
     std::vector<std::pair<std::string, RegValue>> values;
     std::vector<std::unique_ptr<Node>> children;
+    std::unordered_map<std::string, Node*> childIndex;
+    std::unordered_map<std::string, size_t> valueIndex;
 
     Node* child(const std::string& childName) const {
-        for (const auto& c : children)
-            if (sameName(c->name, childName)) return c.get();
-        return nullptr;
+        auto it = childIndex.find(folded(childName));
+        return it == childIndex.end() ? nullptr : it->second;
     }
     Node* addChild(const std::string& childName) {
-        if (Node* existing = child(childName)) return existing;
+        auto [it, added] = childIndex.emplace(folded(childName), nullptr);
+        if (!added) return it->second;
         children.push_back(std::make_unique<Node>());
         children.back()->name = childName;
-        return children.back().get();
+        it->second = children.back().get();
+        return it->second;
+    }
+    bool removeChild(const std::string& childName) {
+        auto it = childIndex.find(folded(childName));
+        if (it == childIndex.end()) return false;
+        Node* gone = it->second;
+        childIndex.erase(it);
+        children.erase(std::find_if(children.begin(), children.end(),
+                                    [gone](const auto& c) { return c.get() == gone; }));
+        return true;
     }
     RegValue* value(const std::string& valueName) {
-        for (auto& v : values)
-            if (sameName(v.first, valueName)) return &v.second;
-        return nullptr;
+        auto it = valueIndex.find(folded(valueName));
+        return it == valueIndex.end() ? nullptr : &values[it->second].second;
+    }
+    // A value already there keeps the spelling of its name.
+    void setValue(const std::string& valueName, RegValue value) {
+        auto [it, added] = valueIndex.emplace(folded(valueName), values.size());
+        if (added)
+            values.emplace_back(valueName, std::move(value));
+        else
+            values[it->second].second = std::move(value);
+    }
+    bool removeValue(const std::string& valueName) {
+        auto it = valueIndex.find(folded(valueName));
+        if (it == valueIndex.end()) return false;
+        const size_t position = it->second;
+        valueIndex.erase(it);
+        values.erase(values.begin() + static_cast<ptrdiff_t>(position));
+        for (auto& entry : valueIndex)
+            if (entry.second > position) --entry.second;
+        return true;
     }
 };
 
@@ -70,8 +110,10 @@ bool hasLineBreak(const std::string& text) {
 }
 
 // Splits "A\B\C" into its names; a trailing backslash is allowed, an empty name
-// elsewhere is not. The empty path is the root itself.
-bool splitPath(const std::string& path, std::vector<std::string>& parts) {
+// elsewhere is not, nor more than `maxParts` names. The empty path is the root
+// itself.
+bool splitPath(const std::string& path, std::vector<std::string>& parts,
+               size_t maxParts = Registry::kMaxKeyDepth) {
     parts.clear();
     if (hasLineBreak(path)) return false;
     std::string current;
@@ -85,7 +127,15 @@ bool splitPath(const std::string& path, std::vector<std::string>& parts) {
         current.clear();
     }
     if (!current.empty()) parts.push_back(current);
-    return true;
+    return parts.size() <= maxParts;
+}
+
+// The names of a backslash-separated path, empty ones not counted.
+size_t nameCount(const std::string& path) {
+    size_t count = 0;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] != '\\' && (i == 0 || path[i - 1] == '\\')) ++count;
+    return count;
 }
 
 Node* findNode(Node& root, const std::vector<std::string>& parts) {
@@ -129,13 +179,17 @@ public:
             }
             if (line[0] == '[') {
                 if (line.back() != ']' || line.size() < 3 || line[1] == '-') return "bad key line";
-                section = sectionNode(line.substr(1, line.size() - 2));
-                if (section == nullptr) return "bad key path";
+                const std::string path = line.substr(1, line.size() - 2);
+                section = sectionNode(path);
+                if (section == nullptr)
+                    return nameCount(path) > Registry::kMaxKeyDepth + 1 ? "key path too deep"
+                                                                        : "bad key path";
                 continue;
             }
             if (section == nullptr) return "value outside a key";
             // Hex data may run over several lines, each but the last ending in a backslash.
-            while (line.back() == '\\' && isHexValue(line) && i + 1 < lines.size()) {
+            const bool hex = isHexValue(line);
+            while (hex && line.back() == '\\' && i + 1 < lines.size()) {
                 line.pop_back();
                 line += trim(lines[++i]);
             }
@@ -180,9 +234,12 @@ private:
         return i;
     }
 
+    // Null for a path that is malformed, under another root, or deeper than
+    // kMaxKeyDepth below the root.
     Node* sectionNode(const std::string& fullPath) {
         std::vector<std::string> parts;
-        if (!splitPath(fullPath, parts) || parts.empty() || !sameName(parts[0], rootName(root_)))
+        if (!splitPath(fullPath, parts, Registry::kMaxKeyDepth + 1) || parts.empty() ||
+            !sameName(parts[0], rootName(root_)))
             return nullptr;
         Node* node = &tree_;
         for (size_t i = 1; i < parts.size(); ++i) node = node->addChild(parts[i]);
@@ -282,10 +339,7 @@ private:
         } else {
             return "unknown value data";
         }
-        if (RegValue* existing = section.value(name))
-            *existing = std::move(value);
-        else
-            section.values.emplace_back(name, std::move(value));
+        section.setValue(name, std::move(value));
         return {};
     }
 
@@ -553,15 +607,9 @@ RegStatus Registry::deleteKey(RegRoot root, const std::string& path) {
         std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
         Node* parent = findNode(tree, parentParts);
         if (parent == nullptr) return fail(RegStatus::NotFound, "No such key");
-        auto& kids = parent->children;
-        for (auto it = kids.begin(); it != kids.end(); ++it) {
-            if (sameName((*it)->name, parts.back())) {
-                kids.erase(it);
-                changed = true;
-                return ok();
-            }
-        }
-        return fail(RegStatus::NotFound, "No such key");
+        if (!parent->removeChild(parts.back())) return fail(RegStatus::NotFound, "No such key");
+        changed = true;
+        return ok();
     });
 }
 
@@ -580,10 +628,7 @@ RegStatus Registry::setValue(RegRoot root, const std::string& path, const std::s
     return modifyHive(*fileSystem_, hive(root), root, [&](Node& tree, bool& changed) {
         Node* node = &tree;
         for (const auto& part : parts) node = node->addChild(part);
-        if (RegValue* existing = node->value(name))
-            *existing = value;  // the name keeps its first spelling
-        else
-            node->values.emplace_back(name, value);
+        node->setValue(name, value);
         changed = true;
         return ok();
     });
@@ -622,14 +667,9 @@ RegStatus Registry::deleteValue(RegRoot root, const std::string& path, const std
     return modifyHive(*fileSystem_, hive(root), root, [&](Node& tree, bool& changed) {
         Node* node = findNode(tree, parts);
         if (node == nullptr) return fail(RegStatus::NotFound, "No such key");
-        for (auto it = node->values.begin(); it != node->values.end(); ++it) {
-            if (sameName(it->first, name)) {
-                node->values.erase(it);
-                changed = true;
-                return ok();
-            }
-        }
-        return fail(RegStatus::NotFound, "No such value");
+        if (!node->removeValue(name)) return fail(RegStatus::NotFound, "No such value");
+        changed = true;
+        return ok();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ struct RegValue {
 // names the file and line. No operation throws. Safe to use from several threads.
 class Registry {
 public:
+    // The deepest key below a root. A longer path is InvalidParameter; a hive
+    // holding a deeper key is DamagedFile.
+    static constexpr size_t kMaxKeyDepth = 512;
+
     struct Hive {
         std::string path;
         mode_t mode = 0600;  // given to the file each time it is written

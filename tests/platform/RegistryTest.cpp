@@ -216,6 +216,83 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndLeftUntouched) {
     }
 }
 
+std::string keyPath(size_t depth) {
+    std::string path = "k";
+    for (size_t i = 1; i < depth; ++i) path += "\\k";
+    return path;
+}
+
+TEST_F(RegistryTest, KeysNestDownToTheDepthLimitAndNoDeeper) {
+    Registry r = make();
+    const std::string deepest = keyPath(Registry::kMaxKeyDepth);
+    ASSERT_EQ(r.setDword(RegRoot::CurrentUser, deepest, "v", 7), RegStatus::Ok);
+    RegValue v;
+    ASSERT_EQ(r.queryValue(RegRoot::CurrentUser, deepest, "v", v), RegStatus::Ok);
+    EXPECT_EQ(v.data, (std::vector<uint8_t>{7, 0, 0, 0}));
+    const std::string tooDeep = keyPath(Registry::kMaxKeyDepth + 1);
+    EXPECT_EQ(r.createKey(RegRoot::CurrentUser, tooDeep), RegStatus::InvalidParameter);
+    EXPECT_EQ(r.setDword(RegRoot::CurrentUser, tooDeep, "v", 1), RegStatus::InvalidParameter);
+    EXPECT_EQ(r.openKey(RegRoot::CurrentUser, tooDeep), RegStatus::InvalidParameter);
+}
+
+TEST_F(RegistryTest, HiveWithAKeyTooDeepIsDamagedAndKept) {
+    // Deep enough to overflow the stack of a parser that recursed per level.
+    const std::string cases[] = {
+        "REGEDIT4\n[HKEY_CURRENT_USER\\" + keyPath(400000) + "]\n\"v\"=dword:1\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\X]\n\"Keep\"=\"me\"\n[HKEY_CURRENT_USER\\" +
+            keyPath(Registry::kMaxKeyDepth + 1) + "]\n",
+    };
+    fs::create_directories(fs::path(userPath_).parent_path());
+    for (const auto& text : cases) {
+        writeFile(userPath_, text);
+        Registry r = make();
+        RegValue v;
+        EXPECT_EQ(r.queryValue(RegRoot::CurrentUser, "X", "Keep", v), RegStatus::DamagedFile);
+        EXPECT_NE(Registry::lastError().find("key path too deep"), std::string::npos)
+            << Registry::lastError();
+        EXPECT_EQ(r.setDword(RegRoot::CurrentUser, "X", "New", 1), RegStatus::DamagedFile);
+        EXPECT_TRUE(readFile(userPath_) == text);
+    }
+}
+
+TEST_F(RegistryTest, ManySubkeysAndValuesAreAllFoundInFileOrder) {
+    // Enough that looking names up by scanning their siblings would show.
+    const int count = 20000;
+    std::string text = "REGEDIT4\n[HKEY_CURRENT_USER\\Wide]\n";
+    for (int i = 0; i < count; ++i) text += "\"Value" + std::to_string(i) + "\"=dword:1\n";
+    for (int i = 0; i < count; ++i)
+        text += "[HKEY_CURRENT_USER\\Wide\\Key" + std::to_string(i) + "]\n";
+    // A repeated key adds to the one already read, whatever its case.
+    text += "[HKEY_CURRENT_USER\\wide\\KEY17]\n\"late\"=\"x\"\n";
+    text += "[HKEY_CURRENT_USER\\Wide]\n\"value5\"=dword:2\n";
+    fs::create_directories(fs::path(userPath_).parent_path());
+    writeFile(userPath_, text);
+    Registry r = make();
+    std::vector<std::string> names;
+    ASSERT_EQ(r.subkeys(RegRoot::CurrentUser, "Wide", names), RegStatus::Ok);
+    ASSERT_EQ(names.size(), size_t(count));
+    EXPECT_EQ(names.front(), "Key0");
+    EXPECT_EQ(names.back(), "Key" + std::to_string(count - 1));
+    ASSERT_EQ(r.valueNames(RegRoot::CurrentUser, "Wide", names), RegStatus::Ok);
+    ASSERT_EQ(names.size(), size_t(count));
+    EXPECT_EQ(names[5], "Value5");  // the first spelling stays
+    RegValue v;
+    ASSERT_EQ(r.queryValue(RegRoot::CurrentUser, "Wide", "VALUE5", v), RegStatus::Ok);
+    EXPECT_EQ(v.data[0], 2);
+    ASSERT_EQ(r.queryValue(RegRoot::CurrentUser, "Wide\\Key17", "late", v), RegStatus::Ok);
+    // Removing from the middle keeps every other name reachable.
+    ASSERT_EQ(r.deleteValue(RegRoot::CurrentUser, "Wide", "value100"), RegStatus::Ok);
+    ASSERT_EQ(r.deleteKey(RegRoot::CurrentUser, "Wide\\key100"), RegStatus::Ok);
+    EXPECT_EQ(r.queryValue(RegRoot::CurrentUser, "Wide", "Value100", v), RegStatus::NotFound);
+    ASSERT_EQ(r.queryValue(RegRoot::CurrentUser, "Wide", "Value101", v), RegStatus::Ok);
+    ASSERT_EQ(r.queryValue(RegRoot::CurrentUser, "Wide", "Value19999", v), RegStatus::Ok);
+    EXPECT_EQ(r.openKey(RegRoot::CurrentUser, "Wide\\Key100"), RegStatus::NotFound);
+    EXPECT_EQ(r.openKey(RegRoot::CurrentUser, "Wide\\Key101"), RegStatus::Ok);
+    ASSERT_EQ(r.setDword(RegRoot::CurrentUser, "Wide", "Value100", 3), RegStatus::Ok);
+    ASSERT_EQ(r.valueNames(RegRoot::CurrentUser, "Wide", names), RegStatus::Ok);
+    EXPECT_EQ(names.back(), "Value100");
+}
+
 TEST_F(RegistryTest, BlankFileIsAnEmptyStore) {
     fs::create_directories(fs::path(userPath_).parent_path());
     writeFile(userPath_, "\n  \n");
