@@ -78,20 +78,41 @@ std::string UserConfig::record() const {
     return text;
 }
 
+namespace {
+
+// Where `key` next stands as a whole key at or after `from`: followed by its
+// "=", or by nothing at the very end of the text. npos when it does not.
+size_t findKey(std::string_view text, std::string_view key, size_t from) {
+    for (size_t at = text.find(key, from); at != std::string_view::npos;
+         at = text.find(key, at + 1)) {
+        const size_t after = at + key.size();
+        if (after == text.size() || text[after] == '=') return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 bool UserConfig::parse(std::string_view text) {
     // The record is a zero-terminated text; anything after the zero is not part of it.
     text = text.substr(0, text.find('\0'));
 
+    // The keys are looked for in their order, each from where the value before
+    // it starts, so a key's name inside an earlier value never moves a later
+    // field. Only the key that follows a value can cut it short: the format
+    // has no way to tell that one apart.
     std::string values[kEntryCount];
     bool found[kEntryCount] = {};
+    size_t from = 0;
     for (std::size_t i = 0; i < kEntryCount; ++i) {
-        const auto at = text.find(kEntries[i].key);
+        const std::string_view key = kEntries[i].key;
+        const auto at = findKey(text, key, from);
         if (at == std::string_view::npos) continue;
         // The value starts one character past the key, the "=".
-        const auto start = std::min(text.size(), at + std::strlen(kEntries[i].key) + 1);
+        const auto start = std::min(text.size(), at + key.size() + 1);
         std::size_t end = text.size();
         if (i + 1 < kEntryCount) {
-            end = text.find(kEntries[i + 1].key, start);
+            end = findKey(text, kEntries[i + 1].key, start);
             if (end == std::string_view::npos) {
                 for (auto& v : values) wipe(v);
                 return false;
@@ -99,6 +120,7 @@ bool UserConfig::parse(std::string_view text) {
         }
         values[i].assign(text.substr(start, end - start));
         found[i] = true;
+        from = start;
     }
     // Garbage from a wrong passphrase holds none of the keys; taking it for a
     // record with every entry skipped would report an empty store as read.

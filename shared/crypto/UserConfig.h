@@ -22,8 +22,9 @@ class ResourceLibrary;
 // The file is the FileEncrypt form of the six entries written as KEY=value
 // with no separator, in the order AUTHENTICATIONKEY, LOGONNAME,
 // LOGONPASSWORD, CREDITCARDTYPE, CREDITCARDNO, CREDITCARDEXP, and a zero
-// byte. A value runs to the next key, so a value holding the text of the key
-// that follows it comes back cut short at that text.
+// byte. A value runs to the next key with its "=", so a value holding that
+// text comes back cut short at it; the names of other keys in a value do no
+// harm.
 class UserConfig {
 public:
     static constexpr const char* kFileName = "UserConfig.dat";
@@ -86,10 +87,12 @@ public:
     // The plaintext record of the fields, with its terminating zero byte.
     std::string record() const;
 
-    // Reads a record into the fields. Answers false, changing nothing, when
-    // a key is followed by no value end (the next key of the order missing)
-    // or when none of the keys occurs. A key that does not occur leaves its
-    // field as it is.
+    // Reads a record into the fields. Keys count only whole (followed by "=",
+    // or bare at the very end) and in their order, each looked for from the
+    // start of the value before it. Answers false, changing nothing, when a
+    // key is followed by no value end (the next key of the order missing) or
+    // when none of the keys occurs. A key that does not occur leaves its field
+    // as it is.
     bool parse(std::string_view text);
 
 private:

@@ -136,12 +136,45 @@ TEST_F(UserConfigTest, EmptyValuesAreSixBareKeys) {
 TEST_F(UserConfigTest, ValueHoldingTheNextKeyComesBackCutShort) {
     UserConfig config(path, machine(kHere));
     fill(config);
-    config.cardNumber = "4111CREDITCARDEXP1111";
+    config.cardNumber = "4111CREDITCARDEXP=1111";
     ASSERT_TRUE(config.save());
     UserConfig loaded(path, machine(kHere));
     ASSERT_TRUE(loaded.load());
     EXPECT_EQ(loaded.cardNumber, "4111");
     EXPECT_EQ(loaded.logonPassword, "s3cret=pw!");
+}
+
+TEST_F(UserConfigTest, KeyNamesInsideValuesLeaveTheOtherFieldsAlone) {
+    struct Case {
+        const char* what;
+        std::string UserConfig::*field;
+        std::string value;
+    };
+    const Case cases[] = {
+        // The password once came back as the card's expiry.
+        {"password naming a later key", &UserConfig::logonPassword, "pwCREDITCARDEXP=01/99"},
+        {"password naming every later key but the next", &UserConfig::logonPassword,
+         "CREDITCARDNO=1CREDITCARDEXP=2LOGONPASSWORD=3"},
+        {"name naming the first key", &UserConfig::logonName, "AUTHENTICATIONKEY=x"},
+        {"key naming later keys", &UserConfig::authenticationKey,
+         "LOGONPASSWORD=aCREDITCARDTYPE=bCREDITCARDNO=c"},
+        {"expiry naming earlier keys", &UserConfig::cardExpiry,
+         "AUTHENTICATIONKEY=LOGONNAME=CREDITCARDNO="},
+        {"next key without its equals sign", &UserConfig::cardNumber, "4111CREDITCARDEXP1111"},
+        {"next key at the value's end", &UserConfig::cardType, "VISACREDITCARDNO"},
+    };
+    for (const auto& c : cases) {
+        UserConfig config(path, machine(kHere));
+        fill(config);
+        config.*c.field = c.value;
+        ASSERT_TRUE(config.save()) << c.what;
+        UserConfig loaded(path, machine(kHere));
+        ASSERT_TRUE(loaded.load()) << c.what;
+        for (auto field :
+             {&UserConfig::authenticationKey, &UserConfig::logonName, &UserConfig::logonPassword,
+              &UserConfig::cardType, &UserConfig::cardNumber, &UserConfig::cardExpiry})
+            EXPECT_EQ(loaded.*field, config.*field) << c.what;
+    }
 }
 
 TEST_F(UserConfigTest, MissingOrEmptyFileLeavesFieldsEmpty) {
