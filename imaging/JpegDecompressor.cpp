@@ -1,5 +1,7 @@
 #include "imaging/JpegDecompressor.h"
 
+#include <algorithm>
+#include <climits>
 #include <new>
 
 #include <jerror.h>
@@ -33,6 +35,8 @@ JpegDecompressor::JpegDecompressor() {
     error_.base.error_exit = &onError;
     error_.base.emit_message = &onMessage;
     error_.owner = this;
+    progress_.base.progress_monitor = &onProgress;
+    progress_.owner = this;
     // jpeg_create_decompress only fails for lack of memory, which it reports
     // through the error manager: catch that here as well.
     if (setjmp(error_.jump)) {
@@ -40,6 +44,7 @@ JpegDecompressor::JpegDecompressor() {
         throw std::bad_alloc();
     }
     jpeg_create_decompress(&info_);
+    info_.progress = &progress_.base;
 }
 
 JpegDecompressor::~JpegDecompressor() {
@@ -59,17 +64,31 @@ void JpegDecompressor::onMessage(j_common_ptr info, int level) {
     auto* error = reinterpret_cast<ErrorManager*>(info->err);
     JpegDecompressor* self = error->owner;
     ++info->err->num_warnings;
-    if (losesData(info->err->msg_code)) self->lostData_ = true;
     if (self->message_.empty()) {
         char text[JMSG_LENGTH_MAX];
         (*info->err->format_message)(info, text);
         self->message_ = text;
     }
+    if (losesData(info->err->msg_code)) {
+        self->lostData_ = true;
+        // The decode fails either way: decoding the rest of a picture whose
+        // data ran out would only spend time on grey filler.
+        if (self->decoding_) longjmp(error->jump, 1);
+    }
+}
+
+void JpegDecompressor::onProgress(j_common_ptr info) {
+    auto* progress = reinterpret_cast<ProgressMonitor*>(info->progress);
+    JpegDecompressor* self = progress->owner;
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans) return;
+    self->message_ = "Too many scans in JPEG file";
+    longjmp(self->error_.jump, 1);
 }
 
 void JpegDecompressor::fail() {
     jpeg_abort_decompress(&info_);
     headerRead_ = false;
+    decoding_ = false;
 }
 
 bool JpegDecompressor::readHeader(const uint8_t* data, size_t length) {
@@ -87,6 +106,12 @@ bool JpegDecompressor::readHeader(const uint8_t* data, size_t length) {
         return false;
     }
     jpeg_mem_src(&info_, data, static_cast<unsigned long>(length));
+    // Beyond the limit libjpeg asks for backing store, which this build of it
+    // refuses with an error: the decode fails instead of taking the memory.
+    const long perByte = length > static_cast<size_t>(LONG_MAX / kWorkMemoryPerInputByte)
+                             ? LONG_MAX
+                             : static_cast<long>(length) * kWorkMemoryPerInputByte;
+    info_.mem->max_memory_to_use = std::max(kMinWorkMemory, perByte);
     if (keepMarkers_) {
         jpeg_save_markers(&info_, JPEG_COM, kMarkerLimit);
         for (int m = 0; m < 16; ++m) jpeg_save_markers(&info_, JPEG_APP0 + m, kMarkerLimit);
@@ -137,6 +162,7 @@ bool JpegDecompressor::decode(int scale, Output output, uint8_t* rows, ptrdiff_t
             info_.out_color_space = JCS_UNKNOWN;
             break;
     }
+    decoding_ = true;
     jpeg_start_decompress(&info_);
     if (info_.output_width != static_cast<JDIMENSION>(scaledSide(width(), scale)) ||
         info_.output_height != static_cast<JDIMENSION>(scaledSide(height(), scale))) {
@@ -156,6 +182,7 @@ bool JpegDecompressor::decode(int scale, Output output, uint8_t* rows, ptrdiff_t
     }
     jpeg_finish_decompress(&info_);
     headerRead_ = false;
+    decoding_ = false;
     return !lostData_;
 }
 

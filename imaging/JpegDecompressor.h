@@ -31,6 +31,19 @@ struct JpegMarker {
 // Not thread-safe: use one object per thread.
 class JpegDecompressor {
 public:
+    // A file of more scans than this is refused: every scan of a progressive
+    // file is a pass over the whole picture, and encoders write a dozen or so.
+    static constexpr int kMaxScans = 100;
+    // libjpeg's own working memory for one image (the coefficients that
+    // progressive and other multi-scan files keep whole, whatever the output
+    // size) may reach the larger of these: a fixed amount, or so much per
+    // byte of input. Huffman-coded data spends at least a bit per 8 x 8 block
+    // of 128 coefficient bytes, so no whole file needs more than 1024 bytes a
+    // byte; a few hundred bytes declaring a huge picture get no more than the
+    // fixed amount.
+    static constexpr long kMinWorkMemory = 64L << 20;
+    static constexpr long kWorkMemoryPerInputByte = 2048;
+
     // What the rows receive.
     enum class Output {
         kBgr,         // 3 bytes blue, green, red: grey and three-component files
@@ -48,7 +61,7 @@ public:
     void keepMarkers(bool keep) { keepMarkers_ = keep; }
 
     // Reads the frame header. False when the bytes are not a JPEG image or the
-    // header is damaged.
+    // header is damaged. Sets the working-memory limit for these bytes.
     bool readHeader(const uint8_t* data, size_t length);
 
     // Valid after a successful readHeader.
@@ -68,7 +81,9 @@ public:
     // False when libjpeg fails, and also when picture data was missing or
     // damaged (a truncated file, a broken scan): libjpeg fills those parts
     // with grey and goes on, which would pass a damaged picture for a whole
-    // one. lostData() tells these cases apart.
+    // one, so the decode stops at the first such loss. lostData() tells
+    // these cases apart. False as well for more than kMaxScans scans, or
+    // when the picture needs more working memory than its bytes allow.
     bool decode(int scale, Output output, uint8_t* rows, ptrdiff_t stride);
 
     // Whether `data` decodes whole: a header, and a decode at 1/8 (which
@@ -87,15 +102,22 @@ private:
         jmp_buf jump;
         JpegDecompressor* owner;
     };
+    struct ProgressMonitor {
+        jpeg_progress_mgr base;
+        JpegDecompressor* owner;
+    };
     static void onError(j_common_ptr info);
     static void onMessage(j_common_ptr info, int level);
+    static void onProgress(j_common_ptr info);
     void fail();
     void collectMarkers();
 
     jpeg_decompress_struct info_{};
     ErrorManager error_{};
+    ProgressMonitor progress_{};
     bool keepMarkers_ = false;
     bool headerRead_ = false;
+    bool decoding_ = false;
     bool lostData_ = false;
     std::string message_;
     std::vector<JpegMarker> markers_;

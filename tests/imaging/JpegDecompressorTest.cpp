@@ -1,10 +1,14 @@
 #include "imaging/JpegDecompressor.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
+#include "JpegTestSupport.h"
 #include "imaging/JpegCompressor.h"
 
 namespace lh {
@@ -79,6 +83,89 @@ TEST(JpegDecompressor, ReportsLostDataApartFromOtherFailures) {
     EXPECT_FALSE(reader.readHeader(garbage.data(), garbage.size()));
     EXPECT_FALSE(reader.lostData());
     EXPECT_NE(reader.message().find("Not a JPEG file"), std::string::npos) << reader.message();
+}
+
+const std::string kFuzzData = std::string(LH_TEST_DATA) + "/fuzz/jpeg_decode/regressions/";
+
+// A progressive grey JPEG of a flat picture written by libjpeg itself: the
+// fewest bytes a whole progressive file of that size can have.
+std::vector<uint8_t> flatProgressiveJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width), 128);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+TEST(JpegDecompressor, RefusesFilesThatWouldCostFarMoreThanTheirBytes) {
+    struct Case {
+        const char* file;
+        int scale;
+        bool lostData;
+        const char* message;
+    };
+    const Case cases[] = {
+        // 614 bytes declaring 16384 x 16384, progressive: its coefficients
+        // alone would take 1.5 GiB whatever the output size.
+        {"huge-progressive.jpg", 8, false, "Backing store not supported"},
+        {"huge-progressive.jpg", 1, false, "Backing store not supported"},
+        // The same as a single scan needs no such memory, and the decode
+        // stops where the data runs out instead of decoding grey filler.
+        {"huge-baseline.jpg", 8, true, "premature end of data segment"},
+        // 1,000 scans of nothing, each a pass over the whole picture.
+        {"thousand-scans.jpg", 8, false, "Too many scans in JPEG file"},
+        {"thousand-scans.jpg", 1, false, "Too many scans in JPEG file"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = test::readBytes(kFuzzData + c.file);
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        JpegDecompressor reader;
+        ASSERT_TRUE(reader.readHeader(bytes.data(), bytes.size())) << c.file;
+        const int width = JpegDecompressor::scaledSide(reader.width(), c.scale);
+        const int height = JpegDecompressor::scaledSide(reader.height(), c.scale);
+        std::vector<uint8_t> rows(size_t(width) * 3 * size_t(c.scale == 1 ? 1 : height));
+        // A full-size decode gets one row of room: it must fail before the first.
+        EXPECT_FALSE(reader.decode(c.scale, JpegDecompressor::Output::kBgr, rows.data(),
+                                   c.scale == 1 ? 0 : ptrdiff_t(width) * 3))
+            << c.file << " 1/" << c.scale;
+        EXPECT_EQ(reader.lostData(), c.lostData) << c.file;
+        EXPECT_NE(reader.message().find(c.message), std::string::npos)
+            << c.file << ": " << reader.message();
+    }
+}
+
+TEST(JpegDecompressor, DecodesLargeProgressiveFilesTheirBytesAccountFor) {
+    // Its coefficients (72 MB) are more than the fixed allowance, and the file
+    // is as small as a whole file of that size gets.
+    const int side = 6000;
+    const std::vector<uint8_t> bytes = flatProgressiveJpeg(side, side);
+    ASSERT_GT(int64_t(side) * side * 2, JpegDecompressor::kMinWorkMemory);
+    JpegDecompressor reader;
+    ASSERT_TRUE(reader.readHeader(bytes.data(), bytes.size()));
+    EXPECT_TRUE(reader.progressive());
+    const int reduced = JpegDecompressor::scaledSide(side, 8);
+    std::vector<uint8_t> rows(size_t(reduced) * reduced * 3);
+    ASSERT_TRUE(
+        reader.decode(8, JpegDecompressor::Output::kBgr, rows.data(), ptrdiff_t(reduced) * 3))
+        << reader.message();
+    EXPECT_EQ(rows[rows.size() / 2], 128);
 }
 
 }  // namespace
