@@ -21,6 +21,14 @@ const TiXmlElement* searchBelow(const SOAPParamBase& param, const TiXmlNode* nod
     return nullptr;
 }
 
+// Whether TinyXML reads `markup`, which starts with '<', as an element: a
+// letter, '_' or any byte from 127 up must follow.
+bool startsElement(std::string_view markup) {
+    if (markup.size() < 2) return false;
+    const auto c = static_cast<unsigned char>(markup[1]);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 127;
+}
+
 // The deepest element nesting of `text`, stopping early once it passes `limit`.
 // Comments, CDATA sections, declarations and quoted attribute values are
 // skipped, so markup inside them does not count.
@@ -41,7 +49,8 @@ int nestingDepth(std::string_view text, int limit) {
             skipPast("-->");
         } else if (rest.substr(0, 9) == "<![CDATA[") {
             skipPast("]]>");
-        } else if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!") {
+        } else if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!" || !startsElement(rest)) {
+            // Markup the parser skips to its first '>', quotes or not.
             skipPast(">");
         } else if (rest.substr(0, 2) == "</") {
             // The parser skips an end tag outside every element as unknown

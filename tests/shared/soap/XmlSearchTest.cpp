@@ -39,6 +39,9 @@ TEST(XmlSearch, StrayEndTagsBuyNoRoomForDeeperNesting) {
         strays + nested(200000),
         "<r>" + nested(10, "</b></b></b>") + "</r>" + strays + nested(kMaxXmlDepth + 1),
         std::string(50000, ' ') + "</a  >" + strays + nested(kMaxXmlDepth + 1),
+        // Markup that is no element ends at its first '>', quote or not.
+        "<=\"" + strays + nested(kMaxXmlDepth + 1),
+        "<a>< x='</a>" + nested(kMaxXmlDepth) + "'></a>",
     };
     for (const auto& text : cases) {
         TiXmlDocument document;
