@@ -125,6 +125,36 @@ bool JpegDecompressor::readHeader(const uint8_t* data, size_t length) {
     return true;
 }
 
+bool JpegDecompressor::withinLimits(const uint8_t* data, size_t length) {
+    if (!headerRead_) {
+        message_ = "No JPEG header has been read";
+        return false;
+    }
+    // The coefficient arrays as libjpeg lays them out: whole blocks, rounded
+    // up to the component's sampling factors, 64 two-byte coefficients each.
+    int64_t coefficients = 0;
+    for (int i = 0; i < info_.num_components; ++i) {
+        const jpeg_component_info& c = info_.comp_info[i];
+        const int64_t h = std::max(c.h_samp_factor, 1), v = std::max(c.v_samp_factor, 1);
+        const int64_t across = (int64_t{c.width_in_blocks} + h - 1) / h * h;
+        const int64_t down = (int64_t{c.height_in_blocks} + v - 1) / v * v;
+        coefficients += across * down * DCTSIZE2 * int64_t{sizeof(JCOEF)};
+    }
+    if (coefficients > info_.mem->max_memory_to_use) {
+        message_ = "Too little data for the JPEG image size";
+        return false;
+    }
+    // Entropy-coded data stuffs every FF byte, so FF DA is a scan's start
+    // (or, rarely, bytes of a table or an embedded thumbnail: a few more).
+    int scans = 0;
+    for (size_t i = 0; i + 1 < length; ++i)
+        if (data[i] == 0xFF && data[i + 1] == 0xDA && ++scans > kMaxScans) {
+            message_ = "Too many scans in JPEG file";
+            return false;
+        }
+    return true;
+}
+
 void JpegDecompressor::collectMarkers() {
     for (jpeg_saved_marker_ptr m = info_.marker_list; m; m = m->next)
         markers_.push_back({m->marker, std::vector<uint8_t>(m->data, m->data + m->data_length)});

@@ -64,6 +64,14 @@ public:
     // header is damaged. Sets the working-memory limit for these bytes.
     bool readHeader(const uint8_t* data, size_t length);
 
+    // Whether the image read by readHeader stays inside what a decode of
+    // `data` (the same bytes) allows: its coefficients, which libjpeg keeps
+    // whole for progressive files and for every lossless turn, fit the
+    // working-memory limit, and the bytes hold no more than kMaxScans scans.
+    // For code that hands the bytes to a part of libjpeg without such limits;
+    // message() says what is wrong.
+    bool withinLimits(const uint8_t* data, size_t length);
+
     // Valid after a successful readHeader.
     int width() const { return static_cast<int>(info_.image_width); }
     int height() const { return static_cast<int>(info_.image_height); }

@@ -36,6 +36,13 @@ JpegTransformer::Result JpegTransformer::rotate(const uint8_t* data, size_t leng
             message_ = "Angle not supported";
             return Result::kBadAngle;
     }
+    // TurboJPEG reads every coefficient of the picture with no limit of its
+    // own: a file a decode would refuse as too costly is refused here too.
+    JpegDecompressor header;
+    if (!header.readHeader(data, length) || !header.withinLimits(data, length)) {
+        message_ = header.message();
+        return Result::kFailed;
+    }
     // Markers are copied unless TJXOPT_COPYNONE is given.
     transform.options = TJXOPT_TRIM;
     unsigned char* result = nullptr;
@@ -56,11 +63,9 @@ JpegTransformer::Result JpegTransformer::rotate(const uint8_t* data, size_t leng
     }
     tjFree(result);
 
-    JpegDecompressor source;
-    const bool known = source.readHeader(data, length);
     const bool across = angle != 180;
-    if (!known || !isWholeTurn(out->data(), out->size(), across ? source.height() : source.width(),
-                               across ? source.width() : source.height())) {
+    if (!isWholeTurn(out->data(), out->size(), across ? header.height() : header.width(),
+                     across ? header.width() : header.height())) {
         out->clear();
         message_ = "The turned picture does not decode";
         return Result::kFailed;

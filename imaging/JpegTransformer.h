@@ -31,9 +31,10 @@ public:
 
     // Turns `data` clockwise by `angle` degrees into `out`. Any warning of the
     // library (a truncated file, a broken scan) counts as a failure: a turned
-    // copy of a damaged picture must not pass for a good one. The turned bytes
-    // are decoded at 1/8 size before they are answered: a result that does
-    // not decode whole at the turned size is a failure too.
+    // copy of a damaged picture must not pass for a good one. So does a file
+    // whose decode would be refused as too costly (JpegDecompressor::withinLimits).
+    // The turned bytes are decoded at 1/8 size before they are answered: a
+    // result that does not decode whole at the turned size is a failure too.
     Result rotate(const uint8_t* data, size_t length, int angle, std::vector<uint8_t>* out);
 
     // Whether `turned` decodes whole as the turn of a picture that comes out

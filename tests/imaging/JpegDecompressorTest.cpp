@@ -10,6 +10,7 @@
 
 #include "JpegTestSupport.h"
 #include "imaging/JpegCompressor.h"
+#include "imaging/JpegTransformer.h"
 
 namespace lh {
 namespace {
@@ -166,6 +167,39 @@ TEST(JpegDecompressor, DecodesLargeProgressiveFilesTheirBytesAccountFor) {
         reader.decode(8, JpegDecompressor::Output::kBgr, rows.data(), ptrdiff_t(reduced) * 3))
         << reader.message();
     EXPECT_EQ(rows[rows.size() / 2], 128);
+}
+
+TEST(JpegDecompressor, LosslessTurnsRefuseWhatADecodeWould) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"huge-progressive.jpg", "Too little data for the JPEG image size"},
+        {"huge-baseline.jpg", "Too little data for the JPEG image size"},
+        {"thousand-scans.jpg", "Too many scans in JPEG file"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = test::readBytes(kFuzzData + c.file);
+        JpegTransformer transformer;
+        std::vector<uint8_t> turned;
+        EXPECT_EQ(transformer.rotate(bytes.data(), bytes.size(), 90, &turned),
+                  JpegTransformer::Result::kFailed)
+            << c.file;
+        EXPECT_EQ(transformer.message(), c.message) << c.file;
+        EXPECT_TRUE(turned.empty()) << c.file;
+    }
+    // A progressive file whose scans and size are in reason turns as before.
+    const std::vector<uint8_t> progressive = flatProgressiveJpeg(1024, 768);
+    JpegTransformer transformer;
+    std::vector<uint8_t> turned;
+    ASSERT_EQ(transformer.rotate(progressive.data(), progressive.size(), 90, &turned),
+              JpegTransformer::Result::kDone)
+        << transformer.message();
+    JpegDecompressor reader;
+    ASSERT_TRUE(reader.readHeader(turned.data(), turned.size()));
+    EXPECT_EQ(reader.width(), 768);
+    EXPECT_EQ(reader.height(), 1024);
 }
 
 }  // namespace
