@@ -19,6 +19,12 @@ constexpr const char* kWriteError = "Cannot write TIFF data to file\n";
 constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 31;
 // Refuses files larger than this: compressed, they hold pictures past the pixel bound anyway.
 constexpr size_t kMaxFileBytes = size_t(1) << 31;
+// Pixels may take this much memory whatever the file's size, and beyond it
+// no more than so many bytes per byte of file: more than any compression
+// of a photo reaches, while a few hundred bytes declaring a huge picture are
+// refused instead of read into a raster of nothing.
+constexpr uint64_t kMinPixelBytes = uint64_t(64) << 20;
+constexpr uint64_t kPixelBytesPerFileByte = 4096;
 
 void dropWarning(const char*, const char* format, va_list args) {
     char text[512];
@@ -176,7 +182,8 @@ void TiffPictureFile::load(const std::string& path, int32_t targetWidth, int32_t
     uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0 ||
-        width > INT32_MAX || height > INT32_MAX || uint64_t(width) * height * 4 > kMaxPixelBytes) {
+        width > INT32_MAX || height > INT32_MAX || uint64_t(width) * height * 4 > kMaxPixelBytes ||
+        uint64_t(width) * height * 4 > std::max(kMinPixelBytes, bytes.size() * kPixelBytesPerFileByte)) {
         TIFFClose(tif);
         return;
     }

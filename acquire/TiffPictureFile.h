@@ -27,7 +27,9 @@ public:
     bool xmpNeedsSave() const override { return true; }
 
     // Reads the whole picture from `path`. A file that cannot be opened or
-    // read leaves the picture as it was. The target size is only remembered.
+    // read leaves the picture as it was; so does one whose pixels would take
+    // more than 2 GiB, or more than 64 MiB and 4,096 bytes per byte of the
+    // file. The target size is only remembered.
     void load(const std::string& path, int32_t targetWidth, int32_t targetHeight) override;
     // saveTiff without turning; the other arguments are not used.
     void save(const std::string& path, const std::string& metadataSource, int quality) override;

@@ -196,5 +196,17 @@ TEST(TiffPicture, RotatingReplacesTheFileAndReloads) {
     EXPECT_EQ(names, (std::vector<std::string>{"turn.tif", "turn.tif.ppm"}));
 }
 
+TEST(TiffPicture, FewBytesDeclaringAHugePictureAreNotRead) {
+    // 508 bytes declaring 23821 x 1536 pixels: reading them meant a raster of
+    // 146 MB, a second copy, and seconds of work on nothing.
+    const std::string path = std::string(LH_TEST_DATA) +
+                             "/fuzz/tiff_load/regressions/few-bytes-declaring-36-megapixels.tif";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(TiffPictureFile::readFileSize(path), (DibSize{23821, 1536}));
+    TiffPictureFile picture;
+    picture.load(path, 0, 0);
+    EXPECT_FALSE(picture.loaded());
+}
+
 }  // namespace
 }  // namespace lh
