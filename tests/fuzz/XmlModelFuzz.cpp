@@ -14,7 +14,7 @@
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzSupport.h"
 #include "shared/soap/XmlSearch.h"
-#include "support/GuardedBytes.h"
+#include "testsupport/GuardedBytes.h"
 
 using namespace lh;
 

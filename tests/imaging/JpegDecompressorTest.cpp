@@ -2,15 +2,16 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
-#include "JpegTestSupport.h"
 #include "imaging/JpegCompressor.h"
 #include "imaging/JpegTransformer.h"
+#include "testsupport/Files.h"
 
 namespace lh {
 namespace {
@@ -135,7 +136,7 @@ TEST(JpegDecompressor, RefusesFilesThatWouldCostFarMoreThanTheirBytes) {
         {"thousand-scans.jpg", 1, false, "Too many scans in JPEG file"},
     };
     for (const auto& c : cases) {
-        const std::vector<uint8_t> bytes = test::readBytes(kFuzzData + c.file);
+        const std::vector<uint8_t> bytes = readBytes(kFuzzData + c.file);
         ASSERT_FALSE(bytes.empty()) << c.file;
         JpegDecompressor reader;
         ASSERT_TRUE(reader.readHeader(bytes.data(), bytes.size())) << c.file;
@@ -180,7 +181,7 @@ TEST(JpegDecompressor, LosslessTurnsRefuseWhatADecodeWould) {
         {"thousand-scans.jpg", "Too many scans in JPEG file"},
     };
     for (const auto& c : cases) {
-        const std::vector<uint8_t> bytes = test::readBytes(kFuzzData + c.file);
+        const std::vector<uint8_t> bytes = readBytes(kFuzzData + c.file);
         JpegTransformer transformer;
         std::vector<uint8_t> turned;
         EXPECT_EQ(transformer.rotate(bytes.data(), bytes.size(), 90, &turned),
