@@ -4,23 +4,20 @@
 #include <cstring>
 #include <string_view>
 
-#include "acquire/JpegSegmentIndex.h"
 #include "acquire/PixelDib.h"
 #include "core/Exception.h"
 #include "imaging/BufferDib.h"
 #include "imaging/DibSection.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegDecompressor.h"
+#include "imaging/JpegSegmentIndex.h"
 #include "imaging/JpegTransformer.h"
+#include "imaging/MarkerSplice.h"
 
 namespace lh {
 namespace {
 
-constexpr int kApp0 = 0xE0;
 constexpr int kApp1 = 0xE1;
-constexpr int kApp13 = 0xED;
-constexpr int kApp15 = 0xEF;
-constexpr int kComment = 0xFE;
 // The namespace URI is compared without its zero byte.
 constexpr size_t kXmpUriSize = 28;
 
@@ -51,17 +48,6 @@ bool replaceWith(FileSystem& fileSystem, const std::string& path, const std::vec
         options);
     if (error != 0 && !opened) throw Exception(openError);
     return error == 0;
-}
-
-void appendSegment(std::vector<uint8_t>* out, const JpegSegmentIndex& index, int marker, int n) {
-    const uint8_t* bytes;
-    size_t size;
-    if (index.markerSegment(marker, n, &bytes, &size, true))
-        out->insert(out->end(), bytes, bytes + size);
-}
-
-bool isApplicationOrComment(int marker) {
-    return (marker >= kApp0 && marker <= kApp15) || marker == kComment;
 }
 
 }  // namespace
@@ -217,43 +203,11 @@ void JpegPictureFile::save(const std::string& path, const std::string& metadataS
 void JpegPictureFile::saveJpegKeepingMetadata(const std::string& path,
                                               const std::string& metadataSource,
                                               int quality) const {
-    if (metadataSource.empty()) return encodeJpeg(path, quality);
-    std::vector<uint8_t> out;
-    {
-        JpegSegmentIndex source;
-        source.build(metadataSource, fileSystem());
-        int app1 = source.markerCount(kApp1);
-        int app13 = source.markerCount(kApp13);
-        int comments = source.markerCount(kComment);
-        if (app1 + app13 + comments == 0) return encodeJpeg(path, quality);
-
-        std::vector<uint8_t> fresh = encodeJpeg(quality);
-        JpegSegmentIndex encoded;
-        encoded.build(fresh.data(), fresh.size());
-        // The encoder's stream goes on from its first segment that is
-        // neither an application segment nor a comment: its tables.
-        int tables = 0;
-        while (tables < encoded.segmentCount() &&
-               isApplicationOrComment(encoded.segmentAt(tables).marker))
-            ++tables;
-        if (tables >= encoded.segmentCount() ||
-            encoded.segmentAt(tables).marker == JpegSegmentIndex::kScanData)
-            throw Exception(kJpegCannotWrite);
-
-        out = {0xFF, 0xD8};
-        int firstApp1 = 0;
-        if (source.hasExif()) {
-            appendSegment(&out, source, kApp1, 0);
-            firstApp1 = 1;
-        } else {
-            appendSegment(&out, encoded, kApp0, 0);
-        }
-        for (int i = firstApp1; i < app1; ++i) appendSegment(&out, source, kApp1, i);
-        for (int i = 0; i < app13; ++i) appendSegment(&out, source, kApp13, i);
-        for (int i = 0; i < comments; ++i) appendSegment(&out, source, kComment, i);
-        size_t from = encoded.segmentAt(tables).offset - 4;
-        out.insert(out.end(), fresh.begin() + static_cast<ptrdiff_t>(from), fresh.end());
-    }
+    if (!image_) throw Exception(kJpegUnsupportedBitcount);
+    // The bytes are whole before the file is touched, so `path` may be the
+    // source itself.
+    const std::vector<uint8_t> out =
+        encodeKeepingMarkers(*image_, quality, metadataSource, fileSystem());
     if (!replaceWith(fileSystem(), path, out, kJpegCannotWrite)) throw Exception(kJpegCannotWrite);
 }
 

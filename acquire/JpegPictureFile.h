@@ -65,9 +65,10 @@ public:
     void encodeJpeg(const std::string& path, int quality) const;
     std::vector<uint8_t> encodeJpeg(int quality) const;
     // Encodes into `path` keeping the metadata of `metadataSource` (empty:
-    // none): its APP1 (EXIF, XMP), APP13 and comment segments replace the
-    // encoder's own application segments. Without such segments the pixels
-    // are encoded plainly. The file is written only once everything is ready,
+    // none), as encodeKeepingMarkers splices it: its APP1 (EXIF, XMP), APP2
+    // colour profile, APP13 and comment segments replace the encoder's own
+    // application segments. Without such segments the pixels are encoded
+    // plainly. The file is written only once everything is ready,
     // so `path` may be the source itself. Throws the errors of encodeJpeg, and
     // Exception "Cannot load JPEG file" for a damaged source.
     void saveJpegKeepingMetadata(const std::string& path, const std::string& metadataSource,

@@ -10,9 +10,9 @@
 
 #include "AcquireTestSupport.h"
 #include "acquire/JpegPictureFile.h"
-#include "acquire/JpegSegmentIndex.h"
 #include "acquire/PictureFile.h"
 #include "core/Exception.h"
+#include "imaging/JpegSegmentIndex.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/WriteFaults.h"
 

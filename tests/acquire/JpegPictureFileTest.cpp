@@ -10,10 +10,11 @@
 
 #include "AcquireTestSupport.h"
 #include "acquire/JpegPictureFile.h"
-#include "acquire/JpegSegmentIndex.h"
 #include "acquire/PictureFile.h"
 #include "acquire/TiffPictureFile.h"
 #include "core/Exception.h"
+#include "imaging/JpegSegmentIndex.h"
+#include "imaging/PhotoFixtures.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
@@ -384,6 +385,30 @@ TEST(JpegPicture, SavingKeepsTheSourcesMetadataInPlaceOfTheEncodersOwn) {
     std::vector<uint8_t> bytes = readBytes(plain);
     writeBytes(damaged, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 60));
     EXPECT_EQ(thrown([&] { picture.save(out, damaged, 85); }), "Cannot load JPEG file");
+}
+
+TEST(JpegPicture, SavingKeepsTheSourcesColourProfileByteForByte) {
+    TempDir dir;
+    const std::vector<uint8_t> profile = lh::test::iccSegment(lh::test::iccProfile());
+    std::string camera =
+        makeJpeg(dir, "camera.jpg", 64, 48, {"-IFD0:ModifyDate=2004:05:17 14:03:59"});
+    lh::test::insertSegment(camera, profile);
+    std::string profiled = makeJpeg(dir, "profiled.jpg", 64, 48);
+    lh::test::insertSegment(profiled, profile);
+
+    JpegPictureFile picture;
+    picture.load(camera, 32, 24);
+    std::string out = dir.file("small.jpg");
+    picture.save(out, camera, 85);
+    EXPECT_EQ(lh::test::segmentsOf(out, 0xE2), (std::vector<std::vector<uint8_t>>{profile}));
+    EXPECT_EQ(exiftoolTag(dir, "IFD0:ModifyDate", out), "2004:05:17 14:03:59");
+    EXPECT_EQ(markers(out)[0], 0xE1);
+
+    // A profile alone is kept too, after the encoder's JFIF segment.
+    picture.save(out, profiled, 85);
+    EXPECT_EQ(lh::test::segmentsOf(out, 0xE2), (std::vector<std::vector<uint8_t>>{profile}));
+    EXPECT_EQ(markers(out)[0], 0xE0);
+    EXPECT_EQ(pictureFileSize(out), (DibSize{32, 24}));
 }
 
 }  // namespace

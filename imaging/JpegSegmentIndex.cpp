@@ -1,4 +1,4 @@
-#include "acquire/JpegSegmentIndex.h"
+#include "imaging/JpegSegmentIndex.h"
 
 #include <cstring>
 #include <set>

@@ -1,0 +1,120 @@
+#include "imaging/MarkerSplice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PhotoFixtures.h"
+#include "core/Exception.h"
+#include "support/TempDir.h"
+
+namespace lh {
+namespace {
+
+using namespace lh::test;
+
+std::vector<int> markersOf(const std::vector<uint8_t>& bytes) {
+    JpegSegmentIndex index;
+    index.build(bytes.data(), bytes.size());
+    std::vector<int> list;
+    for (int i = 0; i < index.segmentCount(); ++i) list.push_back(index.segmentAt(i).marker);
+    return list;
+}
+
+std::vector<uint8_t> plain(Dib& image, int quality) {
+    JpegCodec codec;
+    codec.setQuality(quality);
+    return codec.encodeBytes(image);
+}
+
+TEST(MarkerSplice, KeepsExifXmpAndTheColourProfileOfACameraPhoto) {
+    TempDir dir;
+    const std::string camera = dir.file("camera.jpg");
+    writeCameraPhoto(camera, 64, 48);
+    const std::vector<uint8_t> profile = iccSegment(iccProfile());
+
+    RefPtr<Dib> edited = solidImage(40, 30, rgb(90, 120, 150));
+    const std::string out = dir.file("out.jpg");
+    writeBytes(out, encodeKeepingMarkers(*edited, 90, camera));
+
+    EXPECT_EQ(exiftoolValue(out, "EXIF:DateTimeOriginal"), "2011:07:04 09:15:00");
+    EXPECT_EQ(exiftoolValue(out, "EXIF:Make"), "Fieldcam");
+    EXPECT_EQ(exiftoolValue(out, "EXIF:Model"), "FC-12");
+    EXPECT_EQ(exiftoolValue(out, "XMP-dc:Title"), "Harbour at dawn");
+    const auto icc = segmentsOf(out, 0xE2);
+    ASSERT_EQ(icc.size(), 1u);
+    EXPECT_EQ(icc[0], profile);
+    // The EXIF block opens the file; the encoder's JFIF segment is gone.
+    const std::vector<int> list = markersOf(readBytes(out));
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0], 0xE1);
+    EXPECT_EQ(std::count(list.begin(), list.end(), 0xE0), 0);
+    // The pixels are the edited ones.
+    JpegCodec codec;
+    DibSize size;
+    RefPtr<Dib> decoded = codec.decodeFile(out, &size, 0, 0);
+    EXPECT_EQ(size, (DibSize{40, 30}));
+    EXPECT_TRUE(near(pixelAt(*decoded, 20, 15), rgb(90, 120, 150), 4));
+}
+
+TEST(MarkerSplice, CarriesSeveralProfileChunksInOrderAndOnlyProfiles) {
+    TempDir dir;
+    const std::string source = dir.file("source.jpg");
+    writeQuadrantJpeg(source, 32, 32);
+    std::vector<uint8_t> first = iccSegment(iccProfile());
+    std::vector<uint8_t> second = first;
+    second[4 + 12] = 2;  // chunk 2 of 2
+    first[4 + 13] = second[4 + 13] = 2;
+    second.back() ^= 0xFF;
+    // A multi-picture index is also APP2, and points into its own file.
+    const std::vector<uint8_t> index = {0xFF, 0xE2, 0, 8, 'M', 'P', 'F', 0, 1, 2};
+    insertSegment(source, second);
+    insertSegment(source, index);
+    // Inserted after the application segments: put the first chunk before both.
+    std::vector<uint8_t> bytes = readBytes(source);
+    bytes.insert(bytes.begin() + 2 + 18, first.begin(), first.end());  // after the JFIF segment
+    writeBytes(source, bytes);
+
+    RefPtr<Dib> image = solidImage(16, 16, rgb(10, 200, 30));
+    const std::string out = dir.file("out.jpg");
+    writeBytes(out, encodeKeepingMarkers(*image, 80, source));
+    const auto icc = segmentsOf(out, 0xE2);
+    ASSERT_EQ(icc.size(), 2u);
+    EXPECT_EQ(icc[0], first);
+    EXPECT_EQ(icc[1], second);
+    // Only profiles: the encoder's JFIF segment leads, as without EXIF.
+    EXPECT_EQ(markersOf(readBytes(out))[0], 0xE0);
+}
+
+TEST(MarkerSplice, ASourceWithoutMetadataGivesThePlainEncode) {
+    TempDir dir;
+    const std::string bare = dir.file("bare.jpg");
+    writeQuadrantJpeg(bare, 32, 24);
+    RefPtr<Dib> image = quadrantImage(20, 10);
+    EXPECT_EQ(encodeKeepingMarkers(*image, 75, bare), plain(*image, 75));
+    EXPECT_EQ(encodeKeepingMarkers(*image, 75, ""), plain(*image, 75));
+    EXPECT_NE(plain(*image, 75), plain(*image, 90));  // the quality is the one asked for
+}
+
+TEST(MarkerSplice, ADamagedOrMissingSourceFailsWithoutBytes) {
+    TempDir dir;
+    const std::string source = dir.file("source.jpg");
+    writeCameraPhoto(source, 32, 24);
+    std::vector<uint8_t> bytes = readBytes(source);
+    const std::string damaged = dir.file("damaged.jpg");
+    writeBytes(damaged, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 60));
+    RefPtr<Dib> image = quadrantImage(8, 8);
+    for (const std::string& path : {damaged, dir.file("missing.jpg")}) {
+        try {
+            encodeKeepingMarkers(*image, 90, path);
+            ADD_FAILURE() << path << " gave bytes";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.message(), "Cannot load JPEG file") << path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lh
