@@ -22,8 +22,8 @@ class Dib;
 // Throws the codec's Exception kJpegUnsupportedBitcount or kJpegCannotWrite,
 // and Exception "Cannot load JPEG file" when the source cannot be read or is
 // damaged. Safe on any thread; the source file is only read.
-std::vector<uint8_t> encodeKeepingMarkers(
-    Dib& image, int32_t quality, const std::string& markerSource,
-    const FileSystem& fileSystem = FileSystem::standard());
+std::vector<uint8_t> encodeKeepingMarkers(Dib& image, int32_t quality,
+                                          const std::string& markerSource,
+                                          const FileSystem& fileSystem = FileSystem::standard());
 
 }  // namespace lh

@@ -121,6 +121,20 @@ void CollectionItems::setRating(const Uuid& key, int32_t rating) {
         item->properties()->set("rating", PropertyValue::fromInt(rating), true);
 }
 
+void CollectionItems::setRotationAngle(const Uuid& key, int32_t angle) {
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!library) return;
+    if (RefPtr<PhotoItem> item = library->get(key))
+        item->properties()->set("rotationAngle", PropertyValue::fromInt(angle), true);
+}
+
+void CollectionItems::setInstantFixed(const Uuid& key, bool fixed) {
+    ItemStore* library = table_.collection(kLibraryId);
+    if (!library) return;
+    if (RefPtr<PhotoItem> item = library->get(key))
+        item->properties()->set("instantFixed", PropertyValue::fromInt(fixed ? 1 : 0), true);
+}
+
 void CollectionItems::setGlobalId(const std::string& keyText, const std::string& globalId) {
     const Uuid key = Uuid::parse(keyText);
     ItemStore* library = table_.collection(kLibraryId);

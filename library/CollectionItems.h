@@ -51,6 +51,10 @@ public:
     // False when the photo is unknown or its file could not be renamed.
     bool renameItemFile(const Uuid& key, const std::string& newName);
     void setRating(const Uuid& key, int32_t rating);
+    // The photo's stored rotation (degrees clockwise) and whether Instant Fix
+    // was saved into its file, written like the rating.
+    void setRotationAngle(const Uuid& key, int32_t angle);
+    void setInstantFixed(const Uuid& key, bool fixed);
     // Throws Exception("Invalid UUID string") for a bad key text.
     void setGlobalId(const std::string& keyText, const std::string& globalId);
     // Drops the collection's items whose file is not there while its folder is

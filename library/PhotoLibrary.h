@@ -141,6 +141,10 @@ public:
         return items_.renameItemFile(key, newName);
     }
     void setRating(const Uuid& key, int32_t rating) { items_.setRating(key, rating); }
+    // The photo's stored rotation and Instant Fix mark, written to the
+    // library's record like the rating, so that every view hears of it.
+    void setRotationAngle(const Uuid& key, int32_t angle) { items_.setRotationAngle(key, angle); }
+    void setInstantFixed(const Uuid& key, bool fixed) { items_.setInstantFixed(key, fixed); }
     // Throws Exception("Invalid UUID string") for a bad key text.
     void setGlobalId(const std::string& keyText, const std::string& globalId) {
         items_.setGlobalId(keyText, globalId);
