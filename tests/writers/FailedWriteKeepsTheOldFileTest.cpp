@@ -16,11 +16,14 @@
 #include "acquire/JpegPictureFile.h"
 #include "acquire/TiffPictureFile.h"
 #include "core/Exception.h"
+#include "imaging/CropOp.h"
+#include "imaging/DibMask.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegCompressor.h"
 #include "imaging/RotateOp.h"
 #include "library/ImageFile.h"
 #include "library/ItemKindQuery.h"
+#include "library/PhotoFile.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/Registry.h"
 #include "shared/config/AppConfigFile.h"
@@ -109,6 +112,26 @@ std::vector<Writer> writers() {
              DibSize size;
              codec.readSizeFile(path, &size);
              return size == DibSize{48, 64};
+         }},
+        {"PhotoFile saving an edit", "photo.jpg", writeCommentedJpeg,
+         [](FileSystem& fs, const std::string& path) {
+             JpegCodec codec(fs);
+             WriteBackQuery query;
+             query.install();
+             PhotoFileContext context;
+             context.fileSystem = &fs;
+             RefPtr<PhotoFile> file(new PhotoFile(path, &codec, nullptr, nullptr, context));
+             RefPtr<Picture> kept = file->picture(0, 0, true);
+             if (!kept) return false;
+             DibMask half(0, 0, 64, 48);
+             half.left = 0, half.top = 0, half.right = 0.5, half.bottom = 0.5;
+             RefPtr<CropOp> crop(new CropOp(half));
+             if (!kept->getDib()->apply(crop.get())) return false;
+             kept->commit();
+             // The save is seen in the file: it now holds the cropped photo.
+             DibSize size;
+             codec.readSizeFile(path, &size);
+             return size == DibSize{32, 24};
          }},
         {"JpegCodec::transformLossless", "photo.jpg",
          [](const std::string& path) { test::writePhoto(path, 64, 48); },
