@@ -1,5 +1,10 @@
 #include "imaging/MarkerSplice.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "core/Exception.h"
@@ -15,6 +20,13 @@ constexpr int kApp2 = 0xE2;
 constexpr int kApp13 = 0xED;
 constexpr int kApp15 = 0xEF;
 constexpr int kComment = 0xFE;
+constexpr int kStartOfScan = 0xDA;
+constexpr const char* kCannotLoad = "Cannot load JPEG file";
+// Bytes read at a time from the marker source.
+constexpr size_t kReadChunk = 64 * 1024;
+// The index wants this much after the scan header, as it would see in a
+// whole file.
+constexpr size_t kPastScanHeader = 16;
 // An APP2 segment is a colour profile (or one chunk of one) only with this
 // signature; other APP2 segments (multi-picture indexes) point into the
 // source file and must not travel.
@@ -47,6 +59,64 @@ void appendWithHeader(std::vector<uint8_t>* out, const JpegSegmentIndex& index, 
     if (index.segment(position, &bytes, &size, true)) out->insert(out->end(), bytes, bytes + size);
 }
 
+struct Descriptor {
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fd = -1;
+};
+
+// The start of the JPEG file at `path`, up to a little past its scan header
+// (the whole file when it ends sooner). Every segment that travels lies
+// before the scan, so the compressed picture, nearly all of a photo, is
+// never read. A damaged marker sequence stops the reading; the index then
+// finds the damage as it would in the whole file.
+std::vector<uint8_t> readMarkerHead(const std::string& path, FileSystem& fileSystem) {
+    Descriptor file;
+    // Non-blocking, so that a pipe in the file's place is refused, not waited on.
+    if (fileSystem.openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, &file.fd) != 0)
+        throw Exception(kCannotLoad);
+    struct ::stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Exception(kCannotLoad);
+
+    std::vector<uint8_t> head;
+    size_t marker = 2;  // where the next marker is due
+    size_t needed = 0;  // the bytes to read, once known
+    for (;;) {
+        // Walks the segments the bytes read so far hold.
+        while (needed == 0 && marker < head.size()) {
+            size_t p = marker;
+            if (head[p] != 0xFF) {
+                needed = head.size();
+                break;
+            }
+            while (p < head.size() && head[p] == 0xFF) ++p;
+            if (head.size() - p < 3) break;
+            const size_t length = (static_cast<size_t>(head[p + 1]) << 8) | head[p + 2];
+            if (length < 2) {
+                needed = head.size();
+                break;
+            }
+            if (head[p] == kStartOfScan)
+                needed = p + 1 + length + kPastScanHeader;
+            else
+                marker = p + 1 + length;
+        }
+        if (needed != 0 && head.size() >= needed) break;
+        if (head.size() > JpegCodec::kMaxFileBytes) throw Exception(kCannotLoad);
+        const size_t filled = head.size();
+        head.resize(filled + kReadChunk);
+        ssize_t got;
+        do {
+            got = ::read(file.fd, head.data() + filled, kReadChunk);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) throw Exception(kCannotLoad);
+        head.resize(filled + static_cast<size_t>(got));
+        if (got == 0) break;
+    }
+    return head;
+}
+
 std::vector<uint8_t> plainEncode(Dib& image, int32_t quality) {
     JpegCodec codec;
     codec.setQuality(quality);
@@ -56,11 +126,11 @@ std::vector<uint8_t> plainEncode(Dib& image, int32_t quality) {
 }  // namespace
 
 std::vector<uint8_t> encodeKeepingMarkers(Dib& image, int32_t quality,
-                                          const std::string& markerSource,
-                                          const FileSystem& fileSystem) {
+                                          const std::string& markerSource, FileSystem& fileSystem) {
     if (markerSource.empty()) return plainEncode(image, quality);
+    const std::vector<uint8_t> head = readMarkerHead(markerSource, fileSystem);
     JpegSegmentIndex source;
-    source.build(markerSource, fileSystem);
+    source.build(head.data(), head.size());
 
     // The source's segments that travel, in the order they are written.
     int exif = -1;
@@ -97,7 +167,14 @@ std::vector<uint8_t> encodeKeepingMarkers(Dib& image, int32_t quality,
         encoded.segmentAt(tables).marker == JpegSegmentIndex::kScanData)
         throw Exception(kJpegCannotWrite);
 
-    std::vector<uint8_t> out = {0xFF, 0xD8};
+    const size_t from = encoded.segmentAt(tables).offset - 4;
+    // One allocation: the fresh stream is by far the largest part.
+    size_t total = 2 + fresh.size() - from;
+    for (int i = 0; i < source.segmentCount(); ++i) total += source.segmentAt(i).size + 4;
+    std::vector<uint8_t> out;
+    out.reserve(total);
+    out.push_back(0xFF);
+    out.push_back(0xD8);
     if (exif >= 0) {
         appendWithHeader(&out, source, exif);
     } else {
@@ -108,7 +185,6 @@ std::vector<uint8_t> encodeKeepingMarkers(Dib& image, int32_t quality,
     }
     for (const std::vector<int>* kind : {&app1, &icc, &app13, &comments})
         for (int position : *kind) appendWithHeader(&out, source, position);
-    const size_t from = encoded.segmentAt(tables).offset - 4;
     out.insert(out.end(), fresh.begin() + static_cast<ptrdiff_t>(from), fresh.end());
     return out;
 }

@@ -24,6 +24,6 @@ class Dib;
 // damaged. Safe on any thread; the source file is only read.
 std::vector<uint8_t> encodeKeepingMarkers(Dib& image, int32_t quality,
                                           const std::string& markerSource,
-                                          const FileSystem& fileSystem = FileSystem::standard());
+                                          FileSystem& fileSystem = FileSystem::standard());
 
 }  // namespace lh

@@ -1,6 +1,7 @@
 #include "imaging/MarkerSplice.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -114,6 +115,66 @@ TEST(MarkerSplice, ADamagedOrMissingSourceFailsWithoutBytes) {
             EXPECT_STREQ(e.message(), "Cannot load JPEG file") << path;
         }
     }
+}
+
+// A segment of `marker` filling `size` bytes after its header, every byte
+// telling its place.
+std::vector<uint8_t> bigSegment(int marker, size_t size, uint8_t seed) {
+    const size_t length = size + 2;
+    std::vector<uint8_t> segment = {0xFF, uint8_t(marker), uint8_t(length >> 8), uint8_t(length)};
+    for (size_t i = 0; i < size; ++i) segment.push_back(uint8_t(i * 13 + seed));
+    return segment;
+}
+
+TEST(MarkerSplice, MarkersFarIntoTheFileAreCarriedWhole) {
+    // Several hundred kilobytes of profile chunks and comments, with fill
+    // bytes before one marker: only the start of a source is read, so the
+    // markers end up spread over many reads at uneven places.
+    TempDir dir;
+    const std::string source = dir.file("source.jpg");
+    writeQuadrantJpeg(source, 48, 32);
+    std::vector<std::vector<uint8_t>> profiles, comments;
+    for (uint8_t n = 0; n < 5; ++n) {
+        std::vector<uint8_t> chunk = iccSegment(std::vector<uint8_t>(65000 - 17 * n, uint8_t(n)));
+        chunk[4 + 12] = uint8_t(n + 1);  // chunk n + 1 of 5
+        chunk[4 + 13] = 5;
+        profiles.push_back(chunk);
+        comments.push_back(bigSegment(0xFE, 40000 + 1111 * n, n));
+    }
+    std::vector<uint8_t> bytes = readBytes(source);
+    std::vector<uint8_t> inserted;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        inserted.insert(inserted.end(), profiles[i].begin(), profiles[i].end());
+        if (i == 2) inserted.insert(inserted.end(), 3, 0xFF);  // fill bytes
+        inserted.insert(inserted.end(), comments[i].begin(), comments[i].end());
+    }
+    bytes.insert(bytes.begin() + 2 + 18, inserted.begin(), inserted.end());  // after JFIF
+    writeBytes(source, bytes);
+    ASSERT_GT(bytes.size(), 500000u);
+
+    RefPtr<Dib> image = solidImage(24, 16, rgb(200, 100, 50));
+    const std::string out = dir.file("out.jpg");
+    writeBytes(out, encodeKeepingMarkers(*image, 85, source));
+    EXPECT_EQ(segmentsOf(out, 0xE2), profiles);
+    EXPECT_EQ(segmentsOf(out, 0xFE), comments);
+    JpegCodec codec;
+    DibSize size;
+    RefPtr<Dib> decoded = codec.decodeFile(out, &size, 0, 0);
+    EXPECT_EQ(size, (DibSize{24, 16}));
+
+    // Cut inside the markers, past the first read: damaged, no bytes.
+    const std::string cut = dir.file("cut.jpg");
+    writeBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300000));
+    EXPECT_THROW(encodeKeepingMarkers(*image, 85, cut), Exception);
+}
+
+TEST(MarkerSplice, APipeInTheSourcesPlaceIsRefusedNotWaitedOn) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    RefPtr<Dib> image = quadrantImage(8, 8);
+    EXPECT_THROW(encodeKeepingMarkers(*image, 90, pipe), Exception);
+    EXPECT_THROW(encodeKeepingMarkers(*image, 90, dir.path()), Exception);
 }
 
 }  // namespace
