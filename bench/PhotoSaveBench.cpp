@@ -185,20 +185,30 @@ BENCHMARK(Cjpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            // With repetitions only the medians count, not the spread.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double ours = 0, theirs = 0;
+        double ours = 0, splice = 0, theirs = 0;
         for (const auto& [name, time] : times) {
             if (name.rfind("OurSave", 0) == 0) ours = time;
+            if (name.rfind("OurSpliceOnly", 0) == 0) splice = time;
             if (name.rfind("Cjpeg", 0) == 0) theirs = time;
         }
         if (ours > 0 && theirs > 0)
             std::printf(
                 "\nsave with markers: ours x%.2f the time of cjpeg -quality 90 (target 1.3)\n",
                 ours / theirs);
+        // cjpeg never forces its file to the disk; the save does before it
+        // swaps the photo, so a crash cannot leave a photo half written.
+        if (splice > 0 && theirs > 0)
+            std::printf("encode and splice alone, without the synced replace: x%.2f\n",
+                        splice / theirs);
     }
     std::map<std::string, double> times;
 };
