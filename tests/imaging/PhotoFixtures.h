@@ -86,6 +86,15 @@ inline bool near(uint32_t a, uint32_t b, int tolerance = 12) {
     return true;
 }
 
+// "<stem><n>.jpg": the file name of photo `n` of a test's set. (Built piece
+// by piece: GCC 12 warns falsely about "p" + std::to_string(n) + ".jpg".)
+inline std::string numberedPhoto(const char* stem, int n) {
+    std::string name = stem;
+    name += std::to_string(n);
+    name += ".jpg";
+    return name;
+}
+
 // A small colour profile: a header the way profiles begin, then bytes that
 // make it unlike any other. Only its bytes matter to the tests.
 inline std::vector<uint8_t> iccProfile() {
@@ -103,7 +112,10 @@ inline std::vector<uint8_t> iccProfile() {
 inline std::vector<uint8_t> iccSegment(const std::vector<uint8_t>& profile) {
     static const char kSignature[] = "ICC_PROFILE";
     const size_t length = 2 + sizeof kSignature + 2 + profile.size();
-    std::vector<uint8_t> segment = {0xFF, 0xE2, uint8_t(length >> 8), uint8_t(length)};
+    std::vector<uint8_t> segment;
+    segment.reserve(2 + length);
+    for (uint8_t byte : {uint8_t(0xFF), uint8_t(0xE2), uint8_t(length >> 8), uint8_t(length)})
+        segment.push_back(byte);
     segment.insert(segment.end(), kSignature, kSignature + sizeof kSignature);
     segment.push_back(1);  // chunk 1 of 1
     segment.push_back(1);

@@ -25,7 +25,7 @@ using Outcome = PrintWorker::Outcome;
 struct PrintWorkerTest : ::testing::Test {
     void SetUp() override {
         for (int i = 0; i < 6; ++i) {
-            const std::string path = dir.file("p" + std::to_string(i) + ".jpg");
+            const std::string path = dir.file(numberedPhoto("p", i));
             writeSolidJpeg(path, 40, 30, photoColours()[i]);
             list.push_back({path, 0, {40, 30}});
         }

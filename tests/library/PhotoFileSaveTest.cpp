@@ -210,7 +210,7 @@ TEST_F(PhotoFileTest, AFailedSaveLeavesThePhotoAsItWasAndSaysSo) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const std::string name = "p" + std::to_string(n++) + ".jpg";
+        const std::string name = numberedPhoto("p", n++);
         RefPtr<PhotoItem> item = addPhoto(name, 120, 90, 90);
         const std::string path = photoPath(name);
         const FileState original(path);
@@ -244,7 +244,7 @@ TEST_F(PhotoFileTest, AFailedSaveLeavesThePhotoAsItWasAndSaysSo) {
     }
     // Nothing else was left in the folder.
     std::set<std::string> expected;
-    for (int i = 0; i < n; ++i) expected.insert("p" + std::to_string(i) + ".jpg");
+    for (int i = 0; i < n; ++i) expected.insert(numberedPhoto("p", i));
     EXPECT_EQ(namesIn(dir.file("photos")), expected);
 }
 
@@ -308,7 +308,7 @@ TEST_F(PhotoFileTest, TheConfiguredQualityIsUsedAndTheSharedCodecKeepsItsOwn) {
             "</CompressionQualityFactor></SupportedFormat>"
             "</ImageUpload></AssetExportRequirements></Application></GetApplicationConfigResult>"));
         useConfig(&config);
-        const std::string name = "q" + std::to_string(n++) + ".jpg";
+        const std::string name = numberedPhoto("q", n++);
         RefPtr<PhotoItem> item = addPhoto(name, 120, 90);
         RefPtr<Picture> picture = fileOf(item.get())->picture(0, 0, true);
         crop(*picture, 0, 0, 0.5, 0.5);

@@ -19,7 +19,7 @@ using namespace lh::test;
 TEST_F(PhotoFileTest, EmptyingTheTrayWhilePrintingChangesNothingPrinted) {
     const int32_t trayId = PhotoLibrary::kPrintAtHomeTray;
     for (int i = 0; i < 5; ++i) {
-        const std::string path = photoPath("p" + std::to_string(i) + ".jpg");
+        const std::string path = photoPath(numberedPhoto("p", i));
         writeSolidJpeg(path, 40, 30, photoColours()[i]);
         RefPtr<PhotoItem> item = addFile(path, i == 4 ? 90 : 0);
         library->addToCollection(item.get(), trayId);

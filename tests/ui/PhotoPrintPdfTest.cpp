@@ -195,11 +195,10 @@ TEST_F(PhotoPrintPdfTest, OnePerPageTurnsEachPageToItsPhotoAndFramesIt) {
 TEST_F(PhotoPrintPdfTest, FourPerPageInTheDefaultOrientationWithCopiesSideBySide) {
     for (int i = 0; i < 3; ++i)
         writeSolidJpeg(
-            dir.file("p" + std::to_string(i) + ".jpg"), 400, 300,
+            dir.file(numberedPhoto("p", i)), 400, 300,
             std::vector<uint32_t>{rgb(200, 40, 40), rgb(40, 160, 40), rgb(40, 60, 200)}[i]);
     std::vector<PrintPhoto> photos;
-    for (int i = 0; i < 3; ++i)
-        photos.push_back({dir.file("p" + std::to_string(i) + ".jpg"), 0, {400, 300}});
+    for (int i = 0; i < 3; ++i) photos.push_back({dir.file(numberedPhoto("p", i)), 0, {400, 300}});
     const Printed printed = print(photos, {431, 4, 0, 0, 10, 2}, 2, 0);
     ASSERT_EQ(printed.outcome, PrintWorker::Outcome::kPrinted);
     EXPECT_EQ(pageIsPortrait(printed.pdf, dir), (std::vector<bool>{true, true}));
