@@ -14,7 +14,7 @@
 #include "acquire/TiffPictureFile.h"
 #include "core/Exception.h"
 #include "imaging/JpegSegmentIndex.h"
-#include "imaging/PhotoFixtures.h"
+#include "testsupport/PhotoFixtures.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
@@ -401,7 +401,7 @@ TEST(JpegPicture, SavingKeepsTheSourcesColourProfileByteForByte) {
     std::string out = dir.file("small.jpg");
     picture.save(out, camera, 85);
     EXPECT_EQ(lh::test::segmentsOf(out, 0xE2), (std::vector<std::vector<uint8_t>>{profile}));
-    EXPECT_EQ(exiftoolTag(dir, "IFD0:ModifyDate", out), "2004:05:17 14:03:59");
+    EXPECT_EQ(exiftoolTag("IFD0:ModifyDate", out), "2004:05:17 14:03:59");
     EXPECT_EQ(markers(out)[0], 0xE1);
 
     // A profile alone is kept too, after the encoder's JFIF segment.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "PhotoFixtures.h"
 #include "core/Exception.h"
-#include "support/TempDir.h"
+#include "testsupport/PhotoFixtures.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

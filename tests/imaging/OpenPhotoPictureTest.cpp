@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "PhotoFixtures.h"
-#include "support/TempDir.h"
+#include "testsupport/PhotoFixtures.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

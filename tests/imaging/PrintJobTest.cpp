@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "PrintTestSupport.h"
-#include "support/TempDir.h"
+#include "testsupport/PrintTestSupport.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

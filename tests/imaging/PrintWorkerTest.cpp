@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "PrintTestSupport.h"
 #include "imaging/PrintJob.h"
-#include "support/TempDir.h"
+#include "testsupport/PrintTestSupport.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {

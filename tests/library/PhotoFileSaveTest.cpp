@@ -1,5 +1,6 @@
 #include "library/PhotoFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>

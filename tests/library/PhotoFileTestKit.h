@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include "LibraryTestKit.h"
-#include "imaging/PhotoFixtures.h"
 #include "library/ItemStore.h"
 #include "library/PhotoFile.h"
 #include "library/PhotoFileFactory.h"
@@ -30,7 +28,9 @@
 #include "library/ThumbnailCache.h"
 #include "platform/ManualClock.h"
 #include "platform/PosixFileSystem.h"
-#include "support/TempDir.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/PhotoFixtures.h"
+#include "testsupport/TempDir.h"
 
 namespace lh {
 
@@ -143,7 +143,7 @@ struct PhotoFileTest : ::testing::Test {
 
 // The bytes and modification time of a file, to see that it was not touched.
 struct FileState {
-    explicit FileState(const std::string& path) : bytes(test::readBytes(path)) {
+    explicit FileState(const std::string& path) : bytes(readBytes(path)) {
         struct ::stat st {};
         ::stat(path.c_str(), &st);
         modified = st.st_mtim;

@@ -8,8 +8,8 @@
 
 #include "PhotoFileTestKit.h"
 #include "imaging/PrintJob.h"
-#include "imaging/PrintTestSupport.h"
 #include "imaging/PrintWorker.h"
+#include "testsupport/PrintTestSupport.h"
 
 namespace lh {
 namespace {

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "imaging/PhotoFixtures.h"
 #include "imaging/PrintJob.h"
 #include "imaging/PrintWorker.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/PrinterService.h"
 #include "platform/qt/QtDispatcher.h"
-#include "support/TempDir.h"
+#include "testsupport/PhotoFixtures.h"
+#include "testsupport/TempDir.h"
 
 extern char** environ;
 

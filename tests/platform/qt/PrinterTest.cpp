@@ -17,7 +17,7 @@
 
 #include "platform/qt/Canvas.h"
 #include "platform/qt/PrinterService.h"
-#include "support/TempDir.h"
+#include "testsupport/TempDir.h"
 
 extern char** environ;
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "PhotoFixtures.h"
 #include "imaging/ImageCanvas.h"
 #include "imaging/PrintDevice.h"
 #include "platform/Dispatcher.h"
+#include "testsupport/PhotoFixtures.h"
 
 namespace lh::test {
 

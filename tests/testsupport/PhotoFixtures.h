@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "JpegTestSupport.h"
 #include "imaging/DibSection.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegSegmentIndex.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
+#include "testsupport/ImagingTestSupport.h"
 
 namespace lh::test {
 
@@ -162,13 +164,13 @@ inline void tagAsCamera(const std::string& path) {
                                            "-EXIF:Model=FC-12",
                                            "-XMP-dc:Title=Harbour at dawn",
                                            path};
-    if (runTool(args) != 0) throw std::runtime_error("exiftool could not tag " + path);
+    if (ChildProcess::run(args) != 0) throw std::runtime_error("exiftool could not tag " + path);
 }
 
 // One tag as exiftool reads it; empty when it has none.
 inline std::string exiftoolValue(const std::string& path, const std::string& tag) {
     std::string value;
-    runTool({"exiftool", "-s3", "-" + tag, path}, &value);
+    ChildProcess::run({"exiftool", "-s3", "-" + tag, path}, &value);
     while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
     return value;
 }
