@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "acquire/JpegPictureFile.h"
-#include "acquire/JpegSegmentIndex.h"
+#include "imaging/JpegSegmentIndex.h"
 #include "core/Exception.h"
 #include "fuzz/FuzzSupport.h"
 #include "imaging/JpegCodec.h"
