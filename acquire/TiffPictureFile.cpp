@@ -183,7 +183,8 @@ void TiffPictureFile::load(const std::string& path, int32_t targetWidth, int32_t
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0 ||
         width > INT32_MAX || height > INT32_MAX || uint64_t(width) * height * 4 > kMaxPixelBytes ||
-        uint64_t(width) * height * 4 > std::max(kMinPixelBytes, bytes.size() * kPixelBytesPerFileByte)) {
+        uint64_t(width) * height * 4 >
+            std::max(kMinPixelBytes, bytes.size() * kPixelBytesPerFileByte)) {
         TIFFClose(tif);
         return;
     }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "acquire/JpegPictureFile.h"
-#include "imaging/JpegSegmentIndex.h"
 #include "core/Exception.h"
 #include "fuzz/FuzzSupport.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/JpegSegmentIndex.h"
 
 using namespace lh;
 
