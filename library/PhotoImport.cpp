@@ -93,12 +93,7 @@ int PhotoImport::importFile(const FoundFile& file, const std::string& destinatio
     if (!copied.isFile() || copied.size != original.size) return EIO;
     if (int error = fileSystem_.removeFile(file.path)) return error;
     // Folders the move emptied go too, up to (not including) the source root.
-    for (std::string folder = pathFolder(file.path);
-         folder.size() > sourceRoot.size() &&
-         folder.compare(0, sourceRoot.size() + 1, sourceRoot + "/") == 0;
-         folder = pathFolder(folder)) {
-        if (fileSystem_.removeFolder(folder) != 0) break;
-    }
+    removeEmptyFolderChain(sourceRoot, file.path, fileSystem_);
     return 0;
 }
 

@@ -158,6 +158,19 @@ bool createPrivateFolder(const std::string& folder, FileSystem& fileSystem) {
     return fileSystem.stat(folder, &info) == 0 && info.isFolder();
 }
 
+void removeEmptyFolderChain(const std::string& root, const std::string& path,
+                            FileSystem& fileSystem) {
+    if (root.empty()) return;
+    // Comparing lengths alone would let a path outside the root remove the
+    // empty folders of an unrelated tree.
+    const std::string inside = root.back() == '/' ? root : root + "/";
+    for (std::string folder = pathFolder(path);
+         folder.size() > inside.size() && folder.compare(0, inside.size(), inside) == 0;
+         folder = pathFolder(folder)) {
+        if (fileSystem.removeFolder(folder) != 0) break;
+    }
+}
+
 bool deleteToRecycleBin(const std::string& path, Trash& trash) {
     if (path.empty() || path.size() > kMaxPathBytes) return false;
     return trash.moveToTrash(path) == 0;

@@ -90,6 +90,14 @@ bool createParentFolders(const std::string& path, FileSystem& fileSystem = FileS
 bool createPrivateFolder(const std::string& folder,
                          FileSystem& fileSystem = FileSystem::standard());
 
+// Removes the folder of `path`, then each folder above it, while they are
+// empty and lie strictly inside `root` (root + '/' begins the folder); the
+// root itself, and anything outside it, always stays. Stops at the first
+// folder that stays (one that is not empty cannot be removed). An empty root
+// removes nothing.
+void removeEmptyFolderChain(const std::string& root, const std::string& path,
+                            FileSystem& fileSystem = FileSystem::standard());
+
 // Moves a file or folder to the user's trash. False, with the file left in
 // place, when it cannot be trashed or the path is longer than kMaxPathBytes.
 bool deleteToRecycleBin(const std::string& path, Trash& trash = Trash::standard());

@@ -221,6 +221,71 @@ TEST(PathHelpers, CreateParentFoldersBuildsEveryLevel) {
     EXPECT_TRUE(createParentFolders("/img.jpg"));
 }
 
+TEST(PathHelpers, RemoveEmptyFolderChainStaysStrictlyInsideTheRoot) {
+    // Folders made under a fresh folder; `root` and `file` are relative to it;
+    // `kept` holds a file that keeps its folder; `gone` and `stay` are checked.
+    struct Case {
+        const char* name;
+        std::vector<std::string> folders;
+        const char* kept;
+        const char* root;
+        const char* file;
+        std::vector<std::string> gone;
+        std::vector<std::string> stay;
+    };
+    const Case cases[] = {
+        {"both emptied",
+         {"Photos/2004/05"},
+         nullptr,
+         "Photos",
+         "Photos/2004/05/img.jpg",
+         {"Photos/2004/05", "Photos/2004"},
+         {"Photos"}},
+        {"root given with its slash",
+         {"Photos/2004/05"},
+         nullptr,
+         "Photos/",
+         "Photos/2004/05/img.jpg",
+         {"Photos/2004"},
+         {"Photos"}},
+        {"a file keeps its folder",
+         {"Photos/2004/05"},
+         "Photos/2004/other.jpg",
+         "Photos",
+         "Photos/2004/05/img.jpg",
+         {"Photos/2004/05"},
+         {"Photos/2004", "Photos"}},
+        {"a file in the root", {"Photos"}, nullptr, "Photos", "Photos/img.jpg", {}, {"Photos"}},
+        {"an unrelated, longer path",
+         {"Photos", "Other/x/y"},
+         nullptr,
+         "Photos",
+         "Other/x/y/img.jpg",
+         {},
+         {"Other/x/y", "Other/x", "Photos"}},
+        {"a sibling sharing the root's name",
+         {"Photos", "PhotosOld/x"},
+         nullptr,
+         "Photos",
+         "PhotosOld/x/img.jpg",
+         {},
+         {"PhotosOld/x", "PhotosOld"}},
+        {"no root", {"Photos/2004"}, nullptr, "", "Photos/2004/img.jpg", {}, {"Photos/2004"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (const auto& folder : c.folders)
+            ASSERT_TRUE(createParentFolders(dir.file(folder) + "/"));
+        if (c.kept) touch(dir.file(c.kept));
+        const std::string root = *c.root ? dir.file(c.root) : std::string();
+        removeEmptyFolderChain(root, dir.file(c.file));
+        for (const auto& folder : c.gone)
+            EXPECT_FALSE(exists(dir.file(folder))) << c.name << ": " << folder;
+        for (const auto& folder : c.stay)
+            EXPECT_TRUE(exists(dir.file(folder))) << c.name << ": " << folder;
+    }
+}
+
 TEST(PathHelpers, TempFilePathReturnsACreatedFile) {
     TempDir dir;
     const char* old = std::getenv("TMPDIR");
