@@ -1,0 +1,11 @@
+#include "app/ProgramConfigUi.h"
+
+#include "app/Application.h"
+
+namespace lh {
+
+void ProgramConfigUi::configurationUnreadable(const std::string& text) {
+    Application::messageBox(text);
+}
+
+}  // namespace lh

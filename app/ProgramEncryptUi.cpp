@@ -1,0 +1,20 @@
+#include "app/ProgramEncryptUi.h"
+
+#include <string>
+
+#include "app/Application.h"
+#include "platform/Dispatcher.h"
+#include "platform/qt/MessageBoxService.h"
+
+namespace lh {
+
+void ProgramEncryptUi::messageBox(const char* caption, const char* text) {
+    // Copied now: the caller's texts need not outlive the call.
+    dispatcher_.post(
+        [caption = std::string(caption ? caption : ""), text = std::string(text ? text : "")] {
+            showMessageBox(Application::mainWindow(), text, caption,
+                           kMbSetForeground | kMbTaskModal | kMbIconError);
+        });
+}
+
+}  // namespace lh
