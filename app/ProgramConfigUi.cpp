@@ -1,11 +1,13 @@
 #include "app/ProgramConfigUi.h"
 
-#include "app/Application.h"
+#include "platform/qt/MessageBoxService.h"
+#include "platform/qt/Window.h"
 
 namespace lh {
 
 void ProgramConfigUi::configurationUnreadable(const std::string& text) {
-    Application::messageBox(text);
+    // No caption: the text says what it is about.
+    showMessageBox(Window::activeWindow(), text, std::string(), kMbSetForeground | kMbTaskModal);
 }
 
 }  // namespace lh

@@ -4,8 +4,9 @@
 
 namespace lh {
 
-// Tells the user in the application's message box that the configuration
-// could not be read. The configuration is read on the user-interface thread.
+// Tells the user in a message box over the active window that the
+// configuration could not be read. The configuration is read on the
+// user-interface thread.
 class ProgramConfigUi : public AppConfigUi {
 public:
     void configurationUnreadable(const std::string& text) override;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/Application.h"
 #include "platform/Dispatcher.h"
 #include "platform/qt/MessageBoxService.h"
 
@@ -12,8 +11,8 @@ void ProgramEncryptUi::messageBox(const char* caption, const char* text) {
     // Copied now: the caller's texts need not outlive the call.
     dispatcher_.post(
         [caption = std::string(caption ? caption : ""), text = std::string(text ? text : "")] {
-            showMessageBox(Application::mainWindow(), text, caption,
-                           kMbSetForeground | kMbTaskModal | kMbIconError);
+            // Owned by no window: the failure may come while none of ours is up.
+            showMessageBox(nullptr, text, caption, kMbSetForeground | kMbTaskModal);
         });
 }
 

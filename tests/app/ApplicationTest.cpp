@@ -15,6 +15,7 @@
 #include "UiTestSupport.h"
 #include "app/AppFrame.h"
 #include "app/OrderFrontEnd.h"
+#include "app/ProgramConfigUi.h"
 #include "app/ProgramEncryptUi.h"
 #include "app/UpgradeNotice.h"
 #include "library/ItemStore.h"
@@ -529,6 +530,8 @@ TEST(ProgramEncryptUi, AWorkersFailureIsShownOnTheUserInterfaceThread) {
     runMainLoop();
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(boxes.boxes()[0].owner, nullptr);
+    EXPECT_EQ(boxes.boxes()[0].flags, uint32_t(kMbSetForeground | kMbTaskModal));
     EXPECT_EQ(boxes.boxes()[0].caption, "Key store");
     EXPECT_EQ(boxes.boxes()[0].text, "The key could not be read.");
 }
@@ -555,6 +558,19 @@ TEST_F(AppTest, OrderFrontEndSavesAnOrderIntoTheUsersOrderFolder) {
     EXPECT_NE(saved.find("beach.jpg"), std::string::npos);
     EXPECT_FALSE(WaitCursor::isShown()) << "every wait ended";
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(ProgramConfigUi, AnUnreadableConfigurationIsToldOverTheActiveWindow) {
+    MessageBoxRecorder boxes;
+    ProgramConfigUi ui;
+    test::Frame frame;
+    frame.top->raiseAndActivate();
+    ui.configurationUnreadable(text(ApplicationConfig::kUnreadableString));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].owner, Window::activeWindow());
+    EXPECT_EQ(boxes.boxes()[0].text, text(7001));
+    EXPECT_EQ(boxes.boxes()[0].caption, "");
+    EXPECT_EQ(boxes.boxes()[0].flags, uint32_t(kMbSetForeground | kMbTaskModal));
 }
 
 TEST(ProgramOrderUi, MessagesInTheBoxAndWaitsUnderTheCursor) {
