@@ -10,7 +10,9 @@
 #include "app/UpgradeNotice.h"
 #include "library/InotifyFolderWatcher.h"
 #include "library/LibraryServices.h"
+#include "library/PhotoFileFactory.h"
 #include "library/PhotoLibrary.h"
+#include "library/PhotoOverwriteQuery.h"
 #include "library/TaskList.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileSystem.h"
@@ -71,9 +73,11 @@ std::string nearestExistingFolder(std::string path, const FileSystem& fileSystem
 
 Application::Application(LibraryUi& ui, Launcher& launcher)
     : launcher_(launcher),
+      overwriteQuery_(std::make_unique<PhotoOverwriteQuery>()),
       dispatcher_(std::make_unique<QtDispatcher>()),
       encryptUi_(std::make_unique<ProgramEncryptUi>(*dispatcher_)),
       configUi_(std::make_unique<ProgramConfigUi>()) {
+    overwriteQuery_->install();
     CipherSetup cipher;
     cipher.ui = encryptUi_.get();
     config_ = std::make_unique<ApplicationConfig>(cipher, configUi_.get());
@@ -92,17 +96,26 @@ Application::Application(LibraryUi& ui, Launcher& launcher)
     LibraryServices services;
     services.config = config_.get();
     library_ = RefPtr<PhotoLibrary>(new PhotoLibrary(dataFolder, *tasks_, ui, *watcher_, services));
+    PhotoFileContext photoContext;
+    photoContext.library = library_.get();
+    photoContext.ui = &ui;
+    photoContext.config = config_.get();
+    photoFactory_ = std::make_unique<PhotoFileFactory>(photoContext);
+    photoFactory_->install();
     orderFrontEnd_ = std::make_unique<OrderFrontEnd>(*config_, *library_, launcher_);
 }
 
 Application::~Application() {
     orderFrontEnd_.reset();
+    // Destroying the installed factory and query puts the defaults back.
+    photoFactory_.reset();
     library_.reset();
     watcher_.reset();
     tasks_.reset();
     if (FontTable::appStyles() == fonts_.get()) FontTable::installAppStyles(nullptr);
     fonts_.reset();
     config_.reset();
+    overwriteQuery_.reset();
 }
 
 bool Application::handleCommand(UiElement* sender, int32_t code) {

@@ -20,7 +20,9 @@ class FontTable;
 class InotifyFolderWatcher;
 class LibraryUi;
 class OrderFrontEnd;
+class PhotoFileFactory;
 class PhotoLibrary;
+class PhotoOverwriteQuery;
 class ProgramConfigUi;
 class ProgramEncryptUi;
 class QtDispatcher;
@@ -28,8 +30,9 @@ class TaskList;
 class Window;
 
 // The main program's one application object: it owns the photo library, the
-// task list, the text styles and the application configuration, and ends the
-// chain of command handlers. createApp makes it, destroyApp ends it; getApp
+// task list, the text styles and the application configuration, installs the
+// program's photo file factory and overwrite query while it lives, and ends
+// the chain of command handlers. createApp makes it, destroyApp ends it; getApp
 // answers it in between. The operations that are static work before it exists.
 // User-interface thread only.
 class Application : public CommandHandler {
@@ -116,6 +119,7 @@ public:
 
 private:
     Launcher& launcher_;
+    std::unique_ptr<PhotoOverwriteQuery> overwriteQuery_;
     std::unique_ptr<QtDispatcher> dispatcher_;
     std::unique_ptr<ProgramEncryptUi> encryptUi_;
     std::unique_ptr<ProgramConfigUi> configUi_;
@@ -124,6 +128,9 @@ private:
     RefPtr<TaskList> tasks_;
     std::unique_ptr<InotifyFolderWatcher> watcher_;
     RefPtr<PhotoLibrary> library_;
+    // Made after the library because it keeps a copy of its context, which
+    // names the library.
+    std::unique_ptr<PhotoFileFactory> photoFactory_;
     std::unique_ptr<OrderFrontEnd> orderFrontEnd_;
 };
 

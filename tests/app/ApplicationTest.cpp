@@ -18,7 +18,11 @@
 #include "app/ProgramConfigUi.h"
 #include "app/ProgramEncryptUi.h"
 #include "app/UpgradeNotice.h"
+#include "library/ImageSource.h"
+#include "library/ItemFactory.h"
+#include "library/ItemKindQuery.h"
 #include "library/ItemStore.h"
+#include "library/PhotoFile.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/PropertyRecord.h"
@@ -141,6 +145,24 @@ TEST_F(AppTest, LivesFromCreateToDestroyAndOwnsTheServices) {
     EXPECT_EQ(FontTable::appStyles(), nullptr);
     EXPECT_TRUE(getTextStyle(0).first.isNull());
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// While the object lives, photos open as the program's own photo files and a
+// write over a photo first keeps a copy; afterwards the defaults answer again.
+TEST_F(AppTest, InstallsThePhotoFactoryAndOverwriteQueryWhileItLives) {
+    const std::string path = test::writePhoto(dir.file("photos/pier.jpg"), 64, 48);
+    app();
+    {
+        RefPtr<ImageSource> source(createImageSource(path, nullptr, nullptr, nullptr));
+        EXPECT_NE(dynamic_cast<PhotoFile*>(source.get()), nullptr);
+        EXPECT_TRUE(askPrepareOverwrite(source.get()));
+        EXPECT_EQ(test::readFile(path + ".copy1"), test::readFile(path));
+    }
+    destroyApp();
+    RefPtr<ImageSource> source(createImageSource(path, nullptr, nullptr, nullptr));
+    EXPECT_EQ(dynamic_cast<PhotoFile*>(source.get()), nullptr);
+    EXPECT_FALSE(askPrepareOverwrite(source.get()));
+    EXPECT_FALSE(fs::exists(path + ".copy2"));
 }
 
 TEST_F(AppTest, TheTwentyFiveTextStyles) {
