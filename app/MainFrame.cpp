@@ -1,0 +1,363 @@
+#include "app/MainFrame.h"
+
+#include "app/Application.h"
+#include "app/OrderFrontEnd.h"
+#include "core/DateTime.h"
+#include "core/TextHelpers.h"
+#include "library/ImageSource.h"
+#include "library/ItemStore.h"
+#include "library/PhotoItem.h"
+#include "library/PhotoLibrary.h"
+#include "ordering/OrderJob.h"
+#include "platform/PathHelpers.h"
+#include "platform/TimerService.h"
+#include "platform/ipc/SingleInstance.h"
+#include "platform/qt/BusDelivery.h"
+#include "platform/qt/Canvas.h"
+#include "platform/qt/Color.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/MessageBoxService.h"
+#include "platform/qt/ModalWindows.h"
+#include "platform/qt/ScreenQuery.h"
+#include "platform/qt/UiApplication.h"
+#include "platform/qt/Window.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/settings/SettingsAccess.h"
+#include "ui/ContainerElement.h"
+#include "ui/PaneBase.h"
+#include "ui/PaneNavigator.h"
+#include "ui/ResourceImageList.h"
+
+namespace lh {
+namespace {
+
+constexpr const char* kScanSetting = "ScanForNewImages";
+constexpr const char* kQuickStartSetting = "DontShowQuickstart";
+constexpr const char* kReviewSetting = "DontShowReviewPrompt";
+constexpr const char* kImportFolderSetting = "DefaultImportFolder";
+// How often a close that waits for a modal dialog looks again.
+constexpr uint32_t kCloseRetryMs = 100;
+
+std::string text(uint32_t id) {
+    return ResourceLibrary::instance().string(id);
+}
+
+PhotoLibrary& library() {
+    return getApp()->getLibrary();
+}
+
+PixelImage frameIcon() {
+    try {
+        if (auto icon = ResourceLibrary::instance().icon(1)) return toPixelImage(*icon);
+    } catch (const std::exception&) {
+        // A damaged icon leaves the window with the desktop's.
+    }
+    return {};
+}
+
+// Dialog 800: centred, on top and active; the check box is read by the caller.
+class ReviewPrompt : public DialogHandler {
+public:
+    bool dialogProc(Dialog& dialog, const DialogMessage& message) override {
+        if (message.code != DialogMessage::kInit) return false;
+        dialog.centerOverOwner();
+        dialog.window()->setTopmost(true);
+        dialog.window()->raiseAndActivate();
+        return true;
+    }
+};
+
+}  // namespace
+
+MainFrame::MainFrame(MessageBus& bus, PaneFactory factory) : factory_(std::move(factory)) {
+    window_ = Window::createTopLevel(this, text(kTitleString));
+    const PixelImage icon = frameIcon();
+    if (!icon.isNull()) window_->setIcon(icon);
+    window_->setMinimumTrackSize(kMinimumSize);
+    Application::setMainFrame(this);
+
+    root_ = makeRef<ContainerElement>(window_.get());
+    root_->enableTooltips(true);
+    root_->setTooltipDelay(kTooltipDelayMs);
+    onWindowResized();
+    navigator_ = std::make_unique<PaneNavigator>(root_.get(), *this);
+    navigator_->setNext(getApp());
+    navigator_->switchTo(0, true, false);
+    root_->show(true);
+
+    KeyHook::add(this);
+    BusHandler* handler = this;
+    endpoint_ = std::make_unique<BusEndpoint>(bus, kWindowClass, handler);
+}
+
+MainFrame::~MainFrame() {
+    endpoint_.reset();
+    KeyHook::remove(this);
+    TimerService::stopAll(this);
+    destroyContents();
+    if (Application::getMainFrame() == this) Application::setMainFrame(nullptr);
+    window_.reset();
+}
+
+bool MainFrame::isBound() const {
+    return endpoint_ && endpoint_->isBound();
+}
+
+void MainFrame::destroyContents() {
+    if (!navigator_) return;
+    if (PaneBase* pane = navigator_->currentPane()) {
+        RefPtr<PaneBase> held(pane);
+        if (pane->activationNotify()) pane->onDeactivate();
+    }
+    navigator_.reset();
+    root_.reset();
+}
+
+void MainFrame::showAtStart() {
+    window_->centerOver(nullptr);
+    window_->showMaximized();
+    window_->raiseAndActivate();
+}
+
+void MainFrame::afterStart() {
+    SettingsAccess settings;
+    if (settings.exists(kScanSetting) && !settings.readBool(kScanSetting)) {
+        window_->post(kStartupDoneCode, 0);
+        return;
+    }
+    newPhotosFound_ = library().scanFolders(nullptr, true, PhotoLibrary::kLibraryId, nullptr, true);
+    if (newPhotosFound_) {
+        // The home pane's preview follows the new photos.
+        if (PaneBase* home = navigator_->currentHomePane()) {
+            RefPtr<PaneBase> held(home);
+            home->onActivate();
+        }
+        if (settings.readBool(kQuickStartSetting)) runReviewPrompt();
+    }
+    window_->post(kStartupDoneCode, 0);
+}
+
+void MainFrame::runReviewPrompt() {
+    SettingsAccess settings;
+    PhotoItem* last = library().lastFoundPhoto();
+    if (!newPhotosFound_ || !last || settings.readBool(kReviewSetting) ||
+        navigator_->currentType() == kOrganizePane)
+        return;
+    const std::string folder = last->source() ? pathFolder(last->source()->path()) : std::string();
+    ReviewPrompt handler;
+    Window* owner = Window::activeWindow() ? Window::activeWindow() : window_.get();
+    Dialog dialog(&handler, kReviewDialog, owner);
+    const int32_t result = dialog.runModal();
+    settings.writeBool(kReviewSetting, dialog.isChecked(kDontAskControl));
+    if (owner) owner->raiseAndActivate();
+    if (result != Dialog::kOk) return;
+    if (library().startTaskFromSource(kImportTray, nullptr, 0, &folder, true, false))
+        navigator_->switchTo(kOrganizePane, true, false);
+    else
+        Application::messageBoxId(kTaskFailedString);
+}
+
+void MainFrame::onStartupDone() {
+    SettingsAccess settings;
+    // The quick-start window comes with the home pane; until then nothing shows.
+    (void)settings.readBool(kQuickStartSetting);
+    ItemStore* photos = library().collection(PhotoLibrary::kLibraryId);
+    if (!photos || photos->count() == 0) {
+        std::string folder = settings.readString(kImportFolderSetting);
+        if (folder.empty()) folder = PhotoLibrary::myPicturesFolder();
+        showMessageBox(window_.get(), formatText(text(kEmptyLibraryString), {folder}),
+                       text(kEmptyLibraryCaption), kMbSetForeground | kMbTaskModal);
+    }
+    window_->raiseAndActivate();
+}
+
+uint32_t MainFrame::onBusCopyData(const BusCopyData& record) {
+    return handleCopyData(record);
+}
+
+uint32_t MainFrame::handleCopyData(const BusCopyData& record) {
+    // A relayed import must not start inside another import's walk of the library.
+    BusDeliveryPause hold;
+    std::string commandLine;
+    if (!readForwardedCommandLine(&record, commandLine)) commandLine.clear();
+    handleCommandLine(commandLine);
+    return 1;
+}
+
+void MainFrame::handleCommandLine(const std::string& commandLine) {
+    if (window_->isMinimized()) window_->showMaximized();
+    if (commandLine.empty()) {
+        window_->raiseAndActivate();
+        return;
+    }
+    const std::string import = kImportPrefix;
+    if (commandLine.compare(0, import.size(), import) == 0) {
+        importFrom(commandLine.substr(import.size()));
+        return;
+    }
+    // "/removal:<path>" is accepted and needs nothing; anything else is ignored.
+}
+
+void MainFrame::importFrom(const std::string& source) {
+    window_->raiseAndActivate();
+    PhotoLibrary& photos = library();
+    const std::string folder = photos.newImportFolder(DateTime::now());
+    photos.importFiles(folder, source, true);
+    const bool started = photos.startTaskFromSource(kImportTray, nullptr, 0, &folder, true, true);
+    if (PaneBase* pane = navigator_->currentPane()) {
+        RefPtr<PaneBase> held(pane);
+        pane->onActivate();
+    }
+    // With a dialog open the import is done, but the pane stays.
+    if (started && !isModalWindowOpen()) navigator_->switchTo(kOrganizePane, true, true);
+}
+
+uint32_t MainFrame::onBusMessage(const BusMessage& message) {
+    if (message.name == kOrderCompleteMessage) {
+        onOrderComplete(static_cast<int32_t>(message.wParam & 0xFFFF),
+                        static_cast<int32_t>(message.wParam >> 16),
+                        static_cast<int32_t>(message.lParam));
+        return 1;
+    }
+    if (message.name == kNewAppConfigMessage) {
+        onNewAppConfig();
+        return 1;
+    }
+    return 0;
+}
+
+void MainFrame::onOrderComplete(int32_t kind, int32_t result, int32_t orderFileNumber) {
+    BusDeliveryPause hold;
+    if (result == 1 || result == 3) {
+        navigator_->completeOrder(result, orderFileNumber, kind);
+        navigator_->orderCompleted();
+    } else {
+        OrderJob job(getApp()->getOrderFrontEnd().context(), PaneNavigator::trayOfOrderKind(kind));
+        job.deleteOrderFile(orderFileNumber);
+    }
+    navigator_->notifyOrderPane(1);
+}
+
+void MainFrame::onNewAppConfig() {
+    ApplicationConfig& config = getApp()->getAppConfig();
+    const std::string path = config.path();
+    config.release();
+    config.createEmpty();
+    config.load(path);
+}
+
+void MainFrame::onActivated() {
+    BusDeliveryPause hold;
+    library().checkFolderReports();
+}
+
+void MainFrame::onBusClose() {
+    requestClose();
+}
+
+void MainFrame::requestClose() {
+    if (closed_) return;
+    // Closing under a running dialog loop would destroy its owner: wait for it.
+    if (isModalWindowOpen()) {
+        if (!closeTimer_) closeTimer_ = TimerService::start(this, kCloseRetryMs);
+        return;
+    }
+    if (closeTimer_) TimerService::stop(this, closeTimer_);
+    closeTimer_ = 0;
+    closed_ = true;
+    destroyContents();
+    window_->show(false);
+    quitMainLoop(1);
+}
+
+void MainFrame::onTimer(uint32_t id) {
+    if (id != closeTimer_ || isModalWindowOpen()) return;
+    requestClose();
+}
+
+bool MainFrame::onWindowClose() {
+    if (closed_) return true;
+    if (isModalWindowOpen()) {
+        requestClose();
+        return false;
+    }
+    closed_ = true;
+    destroyContents();
+    quitMainLoop(1);
+    return true;
+}
+
+void MainFrame::setFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    fullScreen_ = on;
+    if (on) {
+        savedMaximized_ = window_->isMaximized();
+        savedPlacement_ = window_->rect();
+        const ScreenInfo screen = ScreenQuery::current().primaryScreen();
+        const Rect full = Rect::fromSize(0, 0, screen.width, screen.height);
+        window_->setMinimumTrackSize({0, 0});
+        if (savedMaximized_) window_->restore();
+        window_->setFixedRect(&full);
+    } else {
+        window_->setFixedRect(nullptr);
+        window_->setMinimumTrackSize(kMinimumSize);
+        window_->setRect(savedPlacement_);
+        if (savedMaximized_) window_->showMaximized();
+    }
+}
+
+RefPtr<PaneBase> MainFrame::createPane(int32_t type, PaneNavigator& navigator) {
+    return factory_ ? factory_(type, navigator) : RefPtr<PaneBase>();
+}
+
+void MainFrame::applyOrderCompletion(int32_t trayId, int32_t status, int32_t orderFileId,
+                                     int32_t kind) {
+    OrderJob job(getApp()->getOrderFrontEnd().context(), trayId);
+    job.applyCompletion(status, orderFileId, kind);
+}
+
+void MainFrame::showHelp(int32_t topic) {
+    getApp()->showHelp(static_cast<uint32_t>(topic));
+}
+
+void MainFrame::showPreferences() {
+    // The preferences sheet comes with its own pages.
+}
+
+void MainFrame::onWindowPaint(Canvas& canvas) {
+    canvas.fillRect(canvas.clipBox(), systemColor(kSysWindow));
+}
+
+void MainFrame::onWindowResized() {
+    if (!root_) return;
+    const Rect client = window_->clientRect();
+    root_->setRect({0, 0, client.width(), client.height()});
+}
+
+bool MainFrame::onWindowMessage(const Message& message) {
+    if (message.code == kStartupDoneCode) {
+        onStartupDone();
+        return true;
+    }
+    // Keys reach the panes through the key hook.
+    return message.code == kMsgKeyDown;
+}
+
+void MainFrame::onWindowFocus(bool gained) {
+    if (gained) onActivated();
+}
+
+bool MainFrame::onKeyPress(const KeyPress& key) {
+    if (!navigator_ || closed_) return false;
+    if (key.window && key.window != window_.get()) {
+        // Only keys of the frame's own windows go to the panes, not a dialog's.
+        Window* top = key.window;
+        while (top->parent() && !top->isTopLevel()) top = top->parent();
+        if (top != window_.get()) return false;
+    }
+    return navigator_->keyDown(key.vk, key.modifiers & kModShift, key.modifiers & kModCtrl,
+                               key.modifiers & kModAlt, key.window == window_.get());
+}
+
+}  // namespace lh

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppFrame.h"
+#include "core/Counted.h"
+#include "platform/TimerClient.h"
+#include "platform/ipc/BusEndpoint.h"
+#include "platform/qt/KeyHook.h"
+#include "platform/qt/Rect.h"
+#include "platform/qt/WindowHandler.h"
+#include "ui/NavigatorHost.h"
+
+namespace lh {
+
+class ContainerElement;
+class MessageBus;
+class PaneBase;
+class PaneNavigator;
+class Window;
+
+// The main program's only top-level window: it holds the root element and
+// the pane navigator, and receives everything that comes from outside the
+// element tree — its own and relayed command lines ("/import:"), the order
+// wizard's reports, sizing, full-screen mode, the keys before any control,
+// and the work done once after start. Its bus endpoint is bound while it
+// lives. User-interface thread only.
+class MainFrame : public AppFrame,
+                  public NavigatorHost,
+                  private WindowHandler,
+                  private BusHandler,
+                  private KeyHook,
+                  private TimerClient {
+public:
+    static constexpr const char* kWindowClass = "TidewaterMainFrameWnd";
+    static constexpr const char* kOrderCompleteMessage = "LHOrderCompleteMessage";
+    static constexpr const char* kNewAppConfigMessage = "LHOrderNewAppConfig";
+    static constexpr const char* kImportPrefix = "/import:";
+    static constexpr const char* kRemovalPrefix = "/removal:";
+    static constexpr uint32_t kTitleString = 1;
+    static constexpr uint32_t kTaskFailedString = 110;
+    static constexpr uint32_t kEmptyLibraryString = 775;
+    static constexpr uint32_t kEmptyLibraryCaption = 776;
+    static constexpr int32_t kReviewDialog = 800;
+    static constexpr int32_t kDontAskControl = 580;
+    static constexpr int32_t kImportTray = 797;
+    static constexpr int32_t kOrganizePane = 1;
+    static constexpr uint32_t kTooltipDelayMs = 20000;
+    static constexpr Size kMinimumSize{800, 575};
+    // A posted message to itself: the start-up is done.
+    static constexpr uint32_t kStartupDoneCode = 0x401;
+
+    // Makes a pane of a type; null for a type the program does not make (yet).
+    using PaneFactory = std::function<RefPtr<PaneBase>(int32_t type, PaneNavigator& navigator)>;
+
+    // Creates the window (hidden) with its root element and navigator on the
+    // home pane, binds the endpoint on `bus` and registers with the
+    // application object. The application object must exist.
+    explicit MainFrame(MessageBus& bus, PaneFactory factory = {});
+    ~MainFrame() override;
+    MainFrame(const MainFrame&) = delete;
+    MainFrame& operator=(const MainFrame&) = delete;
+
+    bool isBound() const;
+    PaneNavigator& navigator() { return *navigator_; }
+    ContainerElement* root() const { return root_.get(); }
+
+    // Shown maximized, centred, raised and active.
+    void showAtStart();
+    // Once, before the frame is shown: the scan of the watched folders, the
+    // review prompt, then the posted start-up notice.
+    void afterStart();
+    // Dialog kReviewDialog when the scan found new photos, the library knows
+    // the newest, the user has not turned it off and the organise pane is not
+    // shown. Public: the quick-start window runs it when it closes.
+    void runReviewPrompt();
+    // The empty-library notice and the quick-start window.
+    void onStartupDone();
+    // A copy-data record: a relayed command line, or the program's own handed
+    // over the same way. Always answers 1.
+    uint32_t handleCopyData(const BusCopyData& record);
+    // The command line's work: "/import:<folder>" imports into a new dated
+    // folder and starts a task on it; an empty line raises the frame.
+    void handleCommandLine(const std::string& text);
+    // The order wizard's report: `kind` 1 disc, 2 upload, 3 web album,
+    // 4 e-mail; result 1 done, 3 scheduled, anything else failed.
+    void onOrderComplete(int32_t kind, int32_t result, int32_t orderFileNumber);
+    void onNewAppConfig();
+    // The activation check of the watched folders.
+    void onActivated();
+
+    // The dialog the library registered as current; 0 for none.
+    void setCurrentDialog(int32_t dialogId) { currentDialog_ = dialogId; }
+    int32_t currentDialog() const { return currentDialog_; }
+    bool isFullScreen() const { return fullScreen_; }
+    bool newPhotosFound() const { return newPhotosFound_; }
+    bool isClosed() const { return closed_; }
+
+    // AppFrame.
+    Window* window() override { return window_.get(); }
+    void requestClose() override;
+    void setFullScreen(bool on) override;
+
+    // NavigatorHost.
+    RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override;
+    void applyOrderCompletion(int32_t trayId, int32_t status, int32_t orderFileId,
+                              int32_t kind) override;
+    void showHelp(int32_t topic) override;
+    void showPreferences() override;
+
+private:
+    // WindowHandler.
+    void onWindowPaint(Canvas& canvas) override;
+    void onWindowResized() override;
+    bool onWindowMessage(const Message& message) override;
+    void onWindowFocus(bool gained) override;
+    bool onWindowClose() override;
+    // BusHandler.
+    uint32_t onBusMessage(const BusMessage& message) override;
+    uint32_t onBusCopyData(const BusCopyData& record) override;
+    void onBusClose() override;
+    // KeyHook.
+    bool onKeyPress(const KeyPress& key) override;
+    // TimerClient: a close that waits for a modal dialog to end.
+    void onTimer(uint32_t id) override;
+
+    void destroyContents();
+    void importFrom(const std::string& source);
+
+    PaneFactory factory_;
+    std::unique_ptr<Window> window_;
+    RefPtr<ContainerElement> root_;
+    std::unique_ptr<PaneNavigator> navigator_;
+    bool fullScreen_ = false;
+    Rect savedPlacement_;
+    bool savedMaximized_ = false;
+    bool newPhotosFound_ = false;
+    bool raisedOnce_ = false;
+    bool closed_ = false;
+    int32_t currentDialog_ = 0;
+    uint32_t closeTimer_ = 0;
+    std::unique_ptr<BusEndpoint> endpoint_;
+};
+
+}  // namespace lh

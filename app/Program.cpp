@@ -1,0 +1,166 @@
+#include "app/Program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Application.h"
+#include "app/MainFrame.h"
+#include "app/ProgramLibraryUi.h"
+#include "app/ProgramPanes.h"
+#include "platform/FileSystem.h"
+#include "platform/Launcher.h"
+#include "platform/ProgramLocation.h"
+#include "platform/ipc/MessageBus.h"
+#include "platform/ipc/SingleInstance.h"
+#include "platform/qt/BusDelivery.h"
+#include "platform/qt/MessageBoxService.h"
+#include "platform/qt/ScreenQuery.h"
+#include "platform/qt/UiApplication.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/config/StartupSettings.h"
+#include "shared/settings/SettingsAccess.h"
+#include "ui/AppGlobals.h"
+#include "ui/PaneBase.h"
+#include "ui/PaneNavigator.h"
+
+namespace lh {
+namespace {
+
+constexpr uint32_t kRequiredFiles[] = {249, 292, kAcquireProgramString};
+constexpr size_t kMaxRequiredName = 259;
+constexpr int32_t kMinWidth = 800;
+constexpr int32_t kMinHeight = 600;
+constexpr int32_t kMinDepth = 8;
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+std::string joinCommandLine(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+bool hasDisplay() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+}
+
+bool checkInstallation(FileSystem& fileSystem) {
+    const std::string folder = ProgramLocation::folder();
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) return false;
+    for (uint32_t id : kRequiredFiles) {
+        std::string name = ResourceLibrary::instance().string(id);
+        if (name.size() > kMaxRequiredName) name.resize(kMaxRequiredName);
+        FileInfo info;
+        if (name.empty() || fileSystem.stat(name, &info) != 0) return false;
+    }
+    return true;
+}
+
+uint32_t screenProblem(const ScreenInfo& screen) {
+    if (screen.width < kMinWidth || screen.height < kMinHeight) return kScreenTooSmallString;
+    if (screen.depth <= kMinDepth) return kTooFewColoursString;
+    return 0;
+}
+
+int runApp(const std::string& commandLine, MessageBus& bus, ProgramLibraryUi& ui,
+           const ProgramSeams& seams) {
+    // Only the frame's close ends the loop; a progress window or a box closing
+    // before the frame shows must not.
+    setQuitWhenLastWindowCloses(false);
+    int code = 0;
+    {
+        MainFrame frame(bus, createProgramPane);
+        ui.setFrame(&frame);
+        SettingsAccess settings;
+        if (!settings.exists(kAutoStartSetting) || settings.readBool(kAutoStartSetting)) {
+            Launcher& launcher = seams.launcher ? *seams.launcher : Launcher::standard();
+            launcher.start(
+                getProgramFolder() + ResourceLibrary::instance().string(kAcquireProgramString), {});
+        }
+        // The program's own command line goes the way of a relayed one.
+        std::string bytes = commandLine;
+        bytes.push_back('\0');
+        frame.handleCopyData(BusCopyData{SingleInstance::registeredMessage(), bytes});
+        frame.afterStart();
+        frame.showAtStart();
+        code = seams.mainLoop ? seams.mainLoop(frame) : runMainLoop();
+        ui.setFrame(nullptr);
+    }
+    setQuitWhenLastWindowCloses(true);
+    return code;
+}
+
+int runProgram(const std::string& commandLine, const ProgramSeams& seams) {
+    ResourceLibrary& resources = ResourceLibrary::instance();
+    if (seams.resourceLibrary.empty())
+        resources.loadFromProgramFolder();
+    else
+        resources.load(seams.resourceLibrary);
+
+    MessageBus bus;
+    // Released last, after the library's files are closed.
+    SingleInstance guard(bus, resources.string(kMutexNameString), MainFrame::kWindowClass,
+                         kSingleInstanceMessage);
+    if (!guard.isFirst()) {
+        guard.forwardCommandLine(commandLine, SingleInstance::kMainProgramLimit);
+        return 0;
+    }
+    ensureApplication();
+
+    FileSystem& fileSystem = seams.fileSystem ? *seams.fileSystem : FileSystem::standard();
+    if (!checkInstallation(fileSystem)) {
+        Application::messageBoxId(kInstallationBrokenString);
+        return 0;
+    }
+    if (!Application::checkDiskSpace(fileSystem)) {
+        Application::messageBoxId(kDiskFullString);
+        return 0;
+    }
+    if (const uint32_t problem = screenProblem(ScreenQuery::current().primaryScreen())) {
+        showMessageBox(nullptr, resources.string(problem),
+                       resources.string(Application::kCaptionString),
+                       kMbSetForeground | kMbTaskModal);
+        return 0;
+    }
+
+    openSettingsStore();
+    SettingsAccess settings;
+    StartupSettings::apply(settings);
+
+    startAppGlobals();
+    int code = 0;
+    {
+        BusDelivery delivery(bus);
+        ProgramLibraryUi ui;
+        Launcher& launcher = seams.launcher ? *seams.launcher : Launcher::standard();
+        createApp(ui, launcher);
+        if (getApp()->checkVersion()) code = runApp(commandLine, bus, ui, seams);
+        // The library deletes the files of the tasks discarded during the run.
+        destroyApp();
+    }
+    stopAppGlobals();
+    return code;
+}
+
+int programMain(int argc, char** argv) {
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "Lumenhaven Image Companion needs a graphical display. Without one, start "
+                     "it on a virtual display:\n  xvfb-run -a -s \"-screen 0 1280x1024x24\" %s\n",
+                     argc > 0 ? argv[0] : "Lumenhaven");
+        return 1;
+    }
+    return runProgram(joinCommandLine(argc, argv));
+}
+
+}  // namespace lh

@@ -1,0 +1,70 @@
+#include "app/ProgramLibraryUi.h"
+
+#include "app/Application.h"
+#include "app/MainFrame.h"
+#include "app/ProgressWindow.h"
+#include "platform/TimerService.h"
+#include "platform/qt/MessageBoxService.h"
+#include "platform/qt/WaitCursor.h"
+#include "resources/ResourceLibrary.h"
+#include "ui/PaneNavigator.h"
+
+namespace lh {
+
+ProgramLibraryUi::ProgramLibraryUi() = default;
+ProgramLibraryUi::~ProgramLibraryUi() = default;
+
+void ProgramLibraryUi::messageBox(uint32_t textId) {
+    Application::messageBoxId(textId);
+}
+
+void ProgramLibraryUi::messageText(const std::string& text, uint32_t captionId) {
+    const ResourceLibrary& resources = ResourceLibrary::instance();
+    showMessageBox(Application::mainWindow(), text,
+                   resources.string(captionId ? captionId : Application::kCaptionString),
+                   kMbSetForeground | kMbTaskModal);
+}
+
+std::unique_ptr<LibraryProgress> ProgramLibraryUi::openProgress(const std::string& title,
+                                                                bool withPicture) {
+    return std::make_unique<ProgressWindow>(title, withPicture, Application::mainWindow());
+}
+
+uint32_t ProgramLibraryUi::startTimer(TimerClient* client, uint32_t intervalMs) {
+    return TimerService::start(client, intervalMs);
+}
+
+void ProgramLibraryUi::stopTimer(TimerClient* client, uint32_t id) {
+    TimerService::stop(client, id);
+}
+
+LibraryUi::SourceChoice ProgramLibraryUi::chooseSource(const std::string&, const std::string&) {
+    return {};
+}
+
+void ProgramLibraryUi::waitCursor(bool on) {
+    if (on)
+        waits_.push_back(std::make_unique<WaitCursor>());
+    else if (!waits_.empty())
+        waits_.pop_back();
+}
+
+void ProgramLibraryUi::setCurrentDialog(int32_t dialogId) {
+    if (frame_) frame_->setCurrentDialog(dialogId);
+}
+
+LibraryUi::TaskQueryAnswer ProgramLibraryUi::askTaskQuery(int32_t, const std::string&) {
+    return {};
+}
+
+LibraryUi::TaskNameAnswer ProgramLibraryUi::askPendingTaskName(const std::string&, int32_t) {
+    return {};
+}
+
+void ProgramLibraryUi::refreshHomePaneTasks() {}
+
+void ProgramLibraryUi::switchToPane(int32_t paneType, bool withHistory) {
+    if (frame_) frame_->navigator().switchTo(paneType, withHistory, false);
+}
+
+}  // namespace lh

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "library/LibraryUi.h"
+
+namespace lh {
+
+class MainFrame;
+class WaitCursor;
+
+// The photo library's user interface in the main program: the application's
+// boxes, the progress window over the main frame, the timer service, the
+// nesting wait cursor, and the frame's navigator and current dialog. The
+// dialogs of the source chooser and the task questions come with the panes
+// that ask them; until then they answer Cancel. User-interface thread only.
+class ProgramLibraryUi : public LibraryUi {
+public:
+    ProgramLibraryUi();
+    ~ProgramLibraryUi() override;
+
+    // The frame while it exists; null before and after.
+    void setFrame(MainFrame* frame) { frame_ = frame; }
+
+    void messageBox(uint32_t textId) override;
+    void messageText(const std::string& text, uint32_t captionId = 0) override;
+    std::unique_ptr<LibraryProgress> openProgress(const std::string& title,
+                                                  bool withPicture) override;
+    uint32_t startTimer(TimerClient* client, uint32_t intervalMs) override;
+    void stopTimer(TimerClient* client, uint32_t id) override;
+    SourceChoice chooseSource(const std::string& title, const std::string& startFolder) override;
+    void waitCursor(bool on) override;
+    void setCurrentDialog(int32_t dialogId) override;
+    TaskQueryAnswer askTaskQuery(int32_t photoCount, const std::string& trayName) override;
+    TaskNameAnswer askPendingTaskName(const std::string& initialName, int32_t maxLength) override;
+    void refreshHomePaneTasks() override;
+    void switchToPane(int32_t paneType, bool withHistory) override;
+
+private:
+    MainFrame* frame_ = nullptr;
+    std::vector<std::unique_ptr<WaitCursor>> waits_;
+};
+
+}  // namespace lh

@@ -1,0 +1,17 @@
+#include "app/ProgramPanes.h"
+
+#include "ui/PaneBase.h"
+#include "ui/PaneNavigator.h"
+
+namespace lh {
+
+RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
+    (void)navigator;
+    switch (type) {
+        // Each pane joins here with its type as it is built.
+        default:
+            return {};
+    }
+}
+
+}  // namespace lh

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Counted.h"
+#include "library/LibraryProgress.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/WindowHandler.h"
+
+namespace lh {
+
+class BusDeliveryPause;
+class Picture;
+class Window;
+
+// The progress window of a long library job: modeless dialog kDialog with the
+// job's title, a bar, an optional picture area showing the photo at hand, and
+// Cancel. The job runs in steps on the user-interface thread, so each
+// setPosition handles the events waiting; meanwhile only this window takes
+// input (its owner is disabled) and the message bus is held, so no relayed
+// command starts a second job inside this one. User-interface thread only.
+class ProgressWindow : public LibraryProgress, private DialogHandler {
+public:
+    static constexpr int32_t kDialog = 262;
+    static constexpr int32_t kTitleControl = 597;
+    static constexpr int32_t kBarControl = 599;
+    static constexpr int32_t kPictureControl = 668;
+    static constexpr int32_t kCancelControl = Dialog::kCancel;
+    // How much shorter the window is without its picture area.
+    static constexpr int32_t kPictureHeight = 160;
+
+    // Shows the window centred over `owner` (null: the screen), which stays
+    // disabled until close.
+    ProgressWindow(const std::string& title, bool withPicture, Window* owner);
+    ~ProgressWindow() override;
+
+    void setRange(int32_t count) override;
+    void setPosition(int32_t position) override;
+    bool isCancelled() const override { return cancelled_; }
+    void showPicture(Picture* picture) override;
+    void close() override;
+
+    // For tests and screenshots.
+    Dialog& dialog() { return *dialog_; }
+    Window* pictureWindow() const { return pictureWindow_.get(); }
+    bool isOpen() const { return open_; }
+
+private:
+    bool dialogProc(Dialog& dialog, const DialogMessage& message) override;
+
+    // Fills the picture area with the dialog's background and draws the
+    // picture centred; one larger than the area starts at its top-left corner.
+    class PictureArea : public WindowHandler {
+    public:
+        void onWindowPaint(Canvas& canvas) override;
+        Window* window = nullptr;
+        RefPtr<Picture> picture;
+    };
+
+    std::string title_;
+    bool withPicture_;
+    Window* owner_;
+    bool cancelled_ = false;
+    bool open_ = false;
+    PictureArea area_;
+    std::unique_ptr<Window> pictureWindow_;
+    std::unique_ptr<Dialog> dialog_;
+    std::unique_ptr<BusDeliveryPause> busHold_;
+};
+
+}  // namespace lh

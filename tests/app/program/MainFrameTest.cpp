@@ -1,0 +1,432 @@
+// The main frame on the offscreen desktop over a real library in a data
+// folder of each test's own; boxes and modal dialogs answered by recorders.
+#include "app/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramTestKit.h"
+#include "app/Application.h"
+#include "app/OrderFrontEnd.h"
+#include "app/ProgramLibraryUi.h"
+#include "app/ProgressWindow.h"
+#include "library/ItemStore.h"
+#include "library/PhotoItem.h"
+#include "library/PhotoLibrary.h"
+#include "library/PropertyRecord.h"
+#include "library/PropertyValue.h"
+#include "ordering/OrderJob.h"
+#include "platform/Registry.h"
+#include "platform/ipc/BusClient.h"
+#include "platform/ipc/MessageBus.h"
+#include "platform/ipc/SingleInstance.h"
+#include "platform/qt/BusDelivery.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/KeyHook.h"
+#include "platform/qt/Keys.h"
+#include "platform/qt/MessageBoxRecorder.h"
+#include "platform/qt/ModalHook.h"
+#include "platform/qt/ModalWindows.h"
+#include "platform/qt/ScreenQuery.h"
+#include "platform/qt/UiApplication.h"
+#include "platform/qt/Window.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/config/ApplicationConfig.h"
+#include "shared/settings/SettingsAccess.h"
+#include "shared/settings/SettingsStore.h"
+#include "testsupport/EventLoop.h"
+#include "testsupport/Files.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
+#include "ui/AppGlobals.h"
+#include "ui/PaneBase.h"
+#include "ui/PaneNavigator.h"
+
+namespace lh {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string text(uint32_t id) {
+    return ResourceLibrary::instance().string(id);
+}
+
+// Today as the import names it ("yyyy-MM-dd"), made here without the
+// program's formatter.
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
+}
+
+// A pane that notes what the frame and the navigator call.
+struct RecordingPane : PaneBase {
+    using PaneBase::PaneBase;
+    void onActivate() override { ++activations; }
+    bool onKeyDown(uint32_t key, bool shift, bool ctrl, bool, bool frameHasFocus) override {
+        keys.push_back(key);
+        lastShift = shift;
+        lastCtrl = ctrl;
+        lastFrameFocus = frameHasFocus;
+        return key == 'K';
+    }
+    void onOrderCompleted() override { ++ordersCompleted; }
+    int activations = 0;
+    int ordersCompleted = 0;
+    std::vector<uint32_t> keys;
+    bool lastShift = false, lastCtrl = false, lastFrameFocus = false;
+};
+
+struct FrameTest : ::testing::Test {
+    void SetUp() override {
+        env.set("XDG_DATA_HOME", dir.file("data").c_str());
+        startAppGlobals();
+        key = openSettingsStore()->keyPath();
+        SettingsAccess settings;
+        settings.writeString("DefaultImportFolder", dir.file("imports"));
+        settings.writeString("DefaultFolderName", "Card");
+        fs::create_directories(dir.file("imports"));
+        createApp(ui, launcher);
+        frame = std::make_unique<MainFrame>(bus, [this](int32_t type, PaneNavigator& navigator) {
+            made.push_back(type);
+            return RefPtr<PaneBase>(makeRef<RecordingPane>(&navigator));
+        });
+        ui.setFrame(frame.get());
+        frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
+        frame->window()->show(true);
+    }
+    void TearDown() override {
+        ui.setFrame(nullptr);
+        frame.reset();
+        destroyApp();
+        stopAppGlobals();
+        for (const char* name : {"DefaultImportFolder", "DefaultFolderName", "DontShowReviewPrompt",
+                                 "DontShowQuickstart", "ScanForNewImages"})
+            Registry::shared().deleteValue(RegRoot::CurrentUser, key, name);
+    }
+    RecordingPane* pane() { return static_cast<RecordingPane*>(frame->navigator().currentPane()); }
+    PhotoLibrary& library() { return getApp()->getLibrary(); }
+    std::vector<std::string> importFolders() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.file("imports")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A card folder with two photos.
+    std::string card(const std::string& name = "card") {
+        fs::create_directories(dir.file(name));
+        test::writePhoto(dir.file(name + "/a.jpg"), 64, 48);
+        test::writePhoto(dir.file(name + "/b.jpg"), 48, 64);
+        return dir.file(name);
+    }
+    BusCopyData commandLine(const std::string& line, std::string tag = {}) {
+        if (tag.empty()) tag = SingleInstance::registeredMessage();
+        return BusCopyData{tag, line + std::string(1, '\0')};
+    }
+
+    TempDir dir;
+    ScopedEnv env;
+    std::string key;
+    MessageBus bus;
+    ProgramLibraryUi ui;
+    test::RecordingLauncher launcher;
+    MessageBoxRecorder boxes;
+    ModalRecorder dialogs;
+    std::unique_ptr<MainFrame> frame;
+    std::vector<int32_t> made;
+};
+
+TEST_F(FrameTest, StartsOnTheHomePaneWithTheApplicationLast) {
+    EXPECT_TRUE(frame->isBound());
+    EXPECT_EQ(made, std::vector<int32_t>{0});
+    EXPECT_EQ(frame->navigator().currentType(), 0);
+    EXPECT_EQ(frame->navigator().next(), getApp());
+    EXPECT_EQ(Application::getMainFrame(), frame.get());
+    EXPECT_EQ(frame->window()->minimumTrackSize(), (Size{800, 575}));
+    const Rect client = frame->window()->clientRect();
+    EXPECT_EQ(frame->root()->getRect(), (Rect{0, 0, client.width(), client.height()}));
+}
+
+TEST_F(FrameTest, CommandLines) {
+    SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
+    const std::string source = card();
+    const std::string dated = "Card(" + today() + ")";
+    struct Case {
+        const char* name;
+        BusCopyData record;
+        bool imported;
+        bool switched;
+    };
+    const Case cases[] = {
+        {"empty", commandLine(""), false, false},
+        {"capitals", commandLine("/IMPORT:" + source), false, false},
+        {"removal", commandLine("/removal:" + source), false, false},
+        {"another tag", commandLine("/import:" + source, "SomethingElse"), false, false},
+        {"import", commandLine("/import:" + source), true, true},
+    };
+    for (const auto& c : cases) {
+        frame->navigator().switchTo(0, true, false);
+        const auto before = importFolders();
+        EXPECT_EQ(frame->handleCopyData(c.record), 1u) << c.name;
+        const auto after = importFolders();
+        if (!c.imported) {
+            EXPECT_EQ(after, before) << c.name;
+            EXPECT_EQ(frame->navigator().currentType(), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(after.size(), before.size() + 1) << c.name;
+        const std::string folder = dir.file("imports/" + dated);
+        EXPECT_TRUE(fs::exists(folder + "/a.jpg")) << c.name;
+        EXPECT_TRUE(fs::exists(folder + "/b.jpg")) << c.name;
+        EXPECT_TRUE(fs::exists(source + "/a.jpg")) << "the card keeps its photos";
+        EXPECT_NE(library().activeTask(MainFrame::kImportTray), nullptr) << c.name;
+        EXPECT_EQ(frame->navigator().currentType(), c.switched ? 1 : 0) << c.name;
+    }
+    // A second import goes to the next free name.
+    frame->handleCopyData(commandLine("/import:" + source));
+    EXPECT_TRUE(fs::exists(dir.file("imports/" + dated + "-1/a.jpg")));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(FrameTest, AnImportWhileADialogIsOpenIsDoneWithoutTheSwitch) {
+    SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
+    const std::string source = card();
+    int32_t typeInDialog = -1;
+    dialogs.onDialog([&](Dialog& dialog) {
+        ASSERT_TRUE(isModalWindowOpen());
+        frame->handleCopyData(commandLine("/import:" + source));
+        typeInDialog = frame->navigator().currentType();
+        dialog.end(Dialog::kCancel);
+    });
+    DialogHandler* none = nullptr;
+    Dialog dialog(none, MainFrame::kReviewDialog, frame->window());
+    dialog.runModal();
+    EXPECT_EQ(typeInDialog, 0);
+    EXPECT_TRUE(fs::exists(dir.file("imports/Card(" + today() + ")/a.jpg")));
+    EXPECT_NE(library().activeTask(MainFrame::kImportTray), nullptr);
+}
+
+TEST_F(FrameTest, ASourceWithoutPhotosGetsItsFolderButNoTaskOrSwitch) {
+    SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
+    fs::create_directories(dir.file("empty"));
+    test::writeFile(dir.file("empty/notes.txt"), "no photos");
+    frame->handleCopyData(commandLine("/import:" + dir.file("empty")));
+    EXPECT_EQ(importFolders().size(), 1u);
+    EXPECT_EQ(library().activeTask(MainFrame::kImportTray), nullptr);
+    EXPECT_EQ(frame->navigator().currentType(), 0);
+}
+
+TEST_F(FrameTest, AMinimizedFrameComesBackMaximized) {
+    SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
+    frame->window()->showMinimized();
+    ASSERT_TRUE(frame->window()->isMinimized());
+    frame->handleCopyData(commandLine(""));
+    EXPECT_FALSE(frame->window()->isMinimized());
+    EXPECT_TRUE(frame->window()->isMaximized());
+}
+
+// An order of the prints tray saved as the order front end saves it; its number.
+int32_t savePrintsOrder(const std::string& photoPath) {
+    PhotoLibrary& library = getApp()->getLibrary();
+    RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), photoPath));
+    item->properties()->set("4x6Quantity", PropertyValue::fromInt(1), false);
+    library.collection(PhotoLibrary::kLibraryId)->put(item.get(), true);
+    library.addToCollection(item.get(), PhotoLibrary::kPrintsTray);
+    OrderJob job(getApp()->getOrderFrontEnd().context(),
+                 RefPtr<ItemCollection>(library.collection(PhotoLibrary::kPrintsTray)),
+                 PhotoLibrary::kPrintsTray);
+    EXPECT_TRUE(job.save()) << "error " << job.errorId();
+    return job.fileNumber();
+}
+
+TEST_F(FrameTest, OrderReportsByResultAndKind) {
+    BusDelivery delivery(bus);
+    fs::create_directories(dir.file("photos"));
+    const std::string photo = test::writePhoto(dir.file("photos/pier.jpg"), 1800, 1200);
+    struct Case {
+        int32_t kind, result;
+        bool fileKept, photoLeavesPrints, paneTold;
+    };
+    const Case cases[] = {
+        {1, 0, false, false, false}, {2, 0, false, false, false}, {3, 0, false, false, false},
+        {4, 0, false, false, false}, {1, 1, false, false, true},  {2, 1, false, false, true},
+        {3, 1, false, false, true},  {4, 1, false, false, true},  {1, 3, true, true, true},
+        {2, 3, true, true, true},    {3, 3, true, false, true},   {4, 3, true, false, true},
+    };
+    const OrderFolder& folder = getApp()->getOrderFrontEnd().context().folder;
+    for (const auto& c : cases) {
+        const int32_t number = savePrintsOrder(photo);
+        ASSERT_GT(number, 0);
+        const int told = pane()->ordersCompleted;
+        const std::string path = folder.filePath(number);
+        ASSERT_TRUE(fs::exists(path));
+        const uint32_t wParam = uint32_t(c.kind) | (uint32_t(c.result) << 16);
+        EXPECT_EQ(BusClient(bus)
+                      .post(MainFrame::kWindowClass,
+                            {MainFrame::kOrderCompleteMessage, wParam, uint32_t(number)}, 2000ms)
+                      .status,
+                  BusReply::kPosted);
+        const bool handled = test::runUntil(
+            [&] { return fs::exists(path) != true || pane()->ordersCompleted != told; }, 10000);
+        if (c.fileKept) EXPECT_TRUE(handled);
+        const std::string name =
+            "kind " + std::to_string(c.kind) + " result " + std::to_string(c.result);
+        EXPECT_EQ(fs::exists(path), c.fileKept) << name;
+        EXPECT_EQ(pane()->ordersCompleted - told, c.paneTold ? 1 : 0) << name;
+        const int32_t inPrints = library().collection(PhotoLibrary::kPrintsTray)->count();
+        EXPECT_EQ(inPrints == 0, c.photoLeavesPrints) << name;
+        // The next case starts from an empty prints tray and no order file.
+        if (fs::exists(path)) fs::remove(path);
+        while (RefPtr<PhotoItem> item = library().collection(PhotoLibrary::kPrintsTray)->getAt(0))
+            library().removeItem(PhotoLibrary::kPrintsTray, item.get());
+    }
+}
+
+TEST_F(FrameTest, ANewConfigurationIsLoadedFromItsFile) {
+    BusDelivery delivery(bus);
+    ApplicationConfig& config = getApp()->getAppConfig();
+    const std::string path = config.path();
+    ASSERT_FALSE(path.empty());
+    std::string xml = ResourceLibrary::instance().appConfig();
+    const std::string from = "<LatestVersion>", to = "</LatestVersion>";
+    const size_t begin = xml.find(from), end = xml.find(to);
+    ASSERT_NE(begin, std::string::npos);
+    xml.replace(begin + from.size(), end - begin - from.size(), "42.7");
+    {
+        ApplicationConfig other(CipherSetup{});
+        other.setPath(path);
+        ASSERT_TRUE(other.save(xml));
+    }
+    EXPECT_NE(config.latestVersion(), "42.7");
+    BusClient(bus).post(MainFrame::kWindowClass, {MainFrame::kNewAppConfigMessage, 0, 0}, 2000ms);
+    EXPECT_TRUE(test::runUntil([&] { return config.latestVersion() == "42.7"; }, 10000));
+    EXPECT_EQ(config.path(), path);
+}
+
+TEST_F(FrameTest, ACloseWaitsForTheOpenDialog) {
+    BusDelivery delivery(bus);
+    bool closedInDialog = true;
+    dialogs.onDialog([&](Dialog& dialog) {
+        EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
+        test::runUntil([&] { return false; }, 300);
+        closedInDialog = frame->isClosed();
+        dialog.end(Dialog::kOk);
+    });
+    DialogHandler* none = nullptr;
+    Dialog dialog(none, MainFrame::kReviewDialog, frame->window());
+    dialog.runModal();
+    EXPECT_FALSE(closedInDialog);
+    EXPECT_TRUE(test::runUntil([&] { return frame->isClosed(); }, 10000));
+    EXPECT_FALSE(frame->window()->isShown());
+}
+
+TEST_F(FrameTest, CloseCommandClosesTheFrame) {
+    EXPECT_FALSE(frame->isClosed());
+    getApp()->getMainFrame()->requestClose();
+    EXPECT_TRUE(frame->isClosed());
+    EXPECT_EQ(frame->root(), nullptr) << "the panes and the root are gone";
+}
+
+TEST_F(FrameTest, FullScreenHoldsTheScreenAndComesBack) {
+    FixedScreen screen(ScreenInfo{1280, 1024, 24, {}});
+    ScreenQuery::install(&screen);
+    const Rect before = frame->window()->rect();
+    frame->setFullScreen(false);
+    EXPECT_FALSE(frame->isFullScreen());
+    getApp()->setFullScreen(true);
+    EXPECT_TRUE(frame->isFullScreen());
+    EXPECT_EQ(frame->window()->rect(), (Rect{0, 0, 1280, 1024}));
+    frame->window()->setRect(Rect::fromSize(10, 10, 500, 400));
+    EXPECT_EQ(frame->window()->rect(), (Rect{0, 0, 1280, 1024})) << "held";
+    frame->setFullScreen(true);
+    EXPECT_EQ(frame->window()->rect(), (Rect{0, 0, 1280, 1024}));
+    frame->setFullScreen(false);
+    EXPECT_EQ(frame->window()->rect(), before);
+    EXPECT_EQ(frame->window()->minimumTrackSize(), (Size{800, 575}));
+    ScreenQuery::install(nullptr);
+}
+
+TEST_F(FrameTest, KeysReachTheCurrentPaneFirst) {
+    KeyHook::press(frame->window(), 'K', kModShift);
+    KeyHook::press(frame->window(), 'J', kModCtrl);
+    ASSERT_EQ(pane()->keys, (std::vector<uint32_t>{'K', 'J'}));
+    EXPECT_TRUE(pane()->lastCtrl);
+    EXPECT_FALSE(pane()->lastShift);
+    EXPECT_TRUE(pane()->lastFrameFocus || !frame->window()->hasFocus());
+}
+
+TEST_F(FrameTest, AnEmptyLibraryIsToldWhereToPutPhotos) {
+    frame->onStartupDone();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    const auto& box = boxes.boxes()[0];
+    EXPECT_NE(box.text.find(dir.file("imports")), std::string::npos) << box.text;
+    EXPECT_EQ(box.caption, text(776));
+    EXPECT_EQ(box.owner, frame->window());
+    EXPECT_EQ(box.flags, uint32_t(kMbSetForeground | kMbTaskModal));
+
+    SettingsAccess settings;
+    settings.writeString("DefaultImportFolder", "");
+    frame->onStartupDone();
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_NE(boxes.boxes()[1].text.find(PhotoLibrary::myPicturesFolder()), std::string::npos);
+}
+
+TEST_F(FrameTest, ALibraryWithPhotosGetsNoNotice) {
+    fs::create_directories(dir.file("photos"));
+    const std::string path = test::writePhoto(dir.file("photos/pier.jpg"), 64, 48);
+    RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
+    library().collection(PhotoLibrary::kLibraryId)->put(item.get(), true);
+    frame->onStartupDone();
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(FrameTest, TheReviewPromptRunsOnlyAfterNewPhotos) {
+    // Nothing was scanned: no new photos, no prompt.
+    frame->runReviewPrompt();
+    EXPECT_TRUE(dialogs.seen().empty());
+    SettingsAccess settings;
+    settings.writeBool("ScanForNewImages", false);
+    frame->afterStart();
+    EXPECT_FALSE(frame->newPhotosFound());
+    EXPECT_TRUE(dialogs.seen().empty());
+}
+
+TEST_F(FrameTest, ARelayedImportWaitsForTheProgressWindow) {
+    BusDelivery delivery(bus);
+    SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
+    const std::string source = card();
+    BusReply reply;
+    std::unique_ptr<LibraryProgress> progress = ui.openProgress("Looking", false);
+    EXPECT_FALSE(frame->window()->isEnabled()) << "only the progress window takes input";
+    std::thread sender([&] {
+        reply = BusClient(bus).copyData(MainFrame::kWindowClass, commandLine("/import:" + source),
+                                        60000ms);
+    });
+    // Events are handled between the files of the job, but the record waits.
+    for (int32_t i = 1; i <= 10; ++i) {
+        progress->setPosition(i);
+        test::runUntil([] { return false; }, 30);
+    }
+    EXPECT_TRUE(importFolders().empty());
+    progress->close();
+    EXPECT_TRUE(frame->window()->isEnabled());
+    EXPECT_TRUE(test::runUntil([&] { return !importFolders().empty(); }, 60000));
+    sender.join();
+    EXPECT_EQ(reply.status, BusReply::kAnswered);
+    EXPECT_EQ(reply.value, 1u);
+}
+
+}  // namespace
+}  // namespace lh

@@ -1,0 +1,202 @@
+// The main program as real processes on the offscreen desktop, in this test
+// program's home and a program folder of the test's own: one instance per
+// user, "/import:" from its own and a relayed command line, the installer's
+// close, and the checks of its start. Boxes are answered by the process-test
+// switch and recorded to a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/MainFrame.h"
+#include "library/ItemStore.h"
+#include "library/PhotoLibrary.h"
+#include "library/TaskList.h"
+#include "platform/Registry.h"
+#include "platform/ipc/BusClient.h"
+#include "platform/ipc/MessageBus.h"
+#include "platform/ipc/SingleInstanceLock.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
+#include "shared/settings/SettingsStore.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
+#include "testsupport/LibraryTestKit.h"
+#include "testsupport/PhotoWriter.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
+#include "ui/AppGlobals.h"
+
+namespace lh {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ChildProcess;
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!fs::is_directory(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string() +
+                        (entry.is_directory() ? std::string("/") : std::string()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A program folder of the test's own: the built program, the resource
+// library, the help file, a folder in place of the order wizard and a
+// launcher stand-in that notes each start with its argument count.
+struct ProgramFolder {
+    ProgramFolder() {
+        const std::string bin = std::string(LH_BINARY_DIR) + "/bin/";
+        for (const char* name : {"libLumenhavenRes.so", "LumenhavenHelp.html"})
+            fs::copy_file(bin + name, dir.file(name));
+        fs::copy_file(LH_MAIN_PROGRAM, program());
+        fs::create_directory(dir.file("LumenhavenWiz"));
+        test::writeFile(dir.file("Acquire"),
+                        "#!/bin/sh\necho \"$#\" >> \"$(dirname \"$0\")/acquire.record\"\n");
+        ::chmod(dir.file("Acquire").c_str(), 0755);
+    }
+    std::string program() const { return dir.file("Lumenhaven"); }
+    std::string launcherRecord() const { return test::readFile(dir.file("acquire.record")); }
+    TempDir dir;
+};
+
+struct ProcessTest : ::testing::Test {
+    void SetUp() override {
+        env.set("XDG_DATA_HOME", dir.file("data").c_str());
+        env.set("QT_QPA_PLATFORM", "offscreen");
+        test::writeFile(dir.file("answers"), "");
+        env.set("LH_TEST_SCRIPT", dir.file("answers").c_str());
+        key = openSettingsStore()->keyPath();
+        fs::create_directories(dir.file("imports"));
+        SettingsAccess settings;
+        settings.writeString("DefaultImportFolder", dir.file("imports"));
+        settings.writeString("DefaultFolderName", "Card");
+        settings.writeDword("DontShowQuickstart", 1);
+    }
+    void TearDown() override {
+        for (const char* name : {"DefaultImportFolder", "DefaultFolderName", "DontShowQuickstart",
+                                 "AutoStartWithCamera"})
+            Registry::shared().deleteValue(RegRoot::CurrentUser, key, name);
+    }
+    std::string boxRecord() const {
+        return fs::exists(dir.file("answers.record")) ? test::readFile(dir.file("answers.record"))
+                                                      : std::string();
+    }
+    // Waits until the frame's endpoint answers, or the process is gone.
+    bool endpointAppears(ChildProcess& child) {
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (BusClient(bus).find(MainFrame::kWindowClass, 200ms)) return true;
+            if (::kill(child.pid(), 0) != 0) return false;
+        }
+        return false;
+    }
+
+    TempDir dir;
+    ScopedEnv env;
+    std::string key;
+    MessageBus bus;
+    ProgramFolder folder;
+};
+
+TEST_F(ProcessTest, ImportsOneInstanceAndTheInstallersClose) {
+    const std::string dir1 = dir.file("DIR1"), dir2 = dir.file("DIR2");
+    fs::create_directories(dir1 + "/sub");
+    fs::create_directories(dir1 + "/.hidden");
+    test::writePhoto(dir1 + "/one.jpg", 64, 48);
+    test::writePhoto(dir1 + "/same.jpg", 48, 64);
+    test::writePhoto(dir1 + "/sub/same.jpg", 32, 32);
+    test::writeFile(dir1 + "/notes.txt", "not a photo");
+    test::writePhoto(dir1 + "/.hidden/secret.jpg", 16, 16);
+    fs::create_directories(dir2);
+    test::writePhoto(dir2 + "/two.jpg", 64, 48);
+    test::writePhoto(dir2 + "/three.jpg", 64, 48);
+    const auto dir1Before = filesIn(dir1);
+    const std::string dated = dir.file("imports/Card(" + today() + ")");
+
+    ChildProcess a({folder.program(), "/import:" + dir1}, ChildProcess::Errors::kInherit);
+    ASSERT_TRUE(a.started());
+    ASSERT_TRUE(endpointAppears(a));
+
+    ChildProcess b({folder.program(), "/import:" + dir2});
+    EXPECT_EQ(b.wait(), 0);
+    EXPECT_EQ(filesIn(dated), (std::vector<std::string>{"one.jpg", "same-2.jpg", "same.jpg"}));
+    EXPECT_EQ(filesIn(dir1), dir1Before) << "the source is left as it was";
+    EXPECT_EQ(filesIn(dated + "-1"), (std::vector<std::string>{"three.jpg", "two.jpg"}));
+    EXPECT_EQ(folder.launcherRecord(), "0\n") << "the launcher ran once, without arguments";
+
+    ChildProcess c({folder.program()});
+    EXPECT_EQ(c.wait(), 0);
+
+    EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
+    EXPECT_EQ(a.wait(), 1);
+    EXPECT_FALSE(BusClient(bus).find(MainFrame::kWindowClass, 200ms));
+    SingleInstanceLock lock(bus, ResourceLibrary::instance().string(1));
+    EXPECT_TRUE(lock.isFirst()) << "the lock is free";
+    EXPECT_EQ(boxRecord(), "") << "no box was shown";
+
+    // The library the program left behind.
+    startAppGlobals();
+    {
+        test::RecordingUi ui;
+        createApp(ui);
+        PhotoLibrary& library = getApp()->getLibrary();
+        EXPECT_EQ(library.collection(PhotoLibrary::kLibraryId)->count(), 5);
+        ASSERT_NE(library.activeTask(MainFrame::kImportTray), nullptr);
+        EXPECT_EQ(library.collection(MainFrame::kImportTray)->count(), 2)
+            << "the relayed import's task is the active one";
+        EXPECT_GE(getApp()->getTaskList().count(), 2) << "the first import's task waits";
+        destroyApp();
+    }
+    stopAppGlobals();
+}
+
+TEST_F(ProcessTest, CapitalsImportNothing) {
+    const std::string dir3 = dir.file("DIR3");
+    fs::create_directories(dir3);
+    test::writePhoto(dir3 + "/x.jpg", 64, 48);
+    ChildProcess a({folder.program(), "/IMPORT:" + dir3});
+    ASSERT_TRUE(endpointAppears(a));
+    EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
+    EXPECT_EQ(a.wait(), 1);
+    EXPECT_TRUE(filesIn(dir.file("imports")).empty());
+}
+
+TEST_F(ProcessTest, WithoutTheImportLauncherTheStartEnds) {
+    fs::remove(folder.dir.file("Acquire"));
+    ChildProcess a({folder.program()});
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_NE(boxRecord().find(ResourceLibrary::instance().string(706)), std::string::npos)
+        << boxRecord();
+    EXPECT_FALSE(fs::exists(dir.file("data/" + ResourceLibrary::instance().string(154))));
+}
+
+TEST_F(ProcessTest, TheLauncherStaysOffWhenTurnedOff) {
+    SettingsAccess settings;
+    settings.writeDword("AutoStartWithCamera", 0);
+    ChildProcess a({folder.program()});
+    ASSERT_TRUE(endpointAppears(a));
+    EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
+    EXPECT_EQ(a.wait(), 1);
+    EXPECT_FALSE(fs::exists(folder.dir.file("acquire.record")));
+}
+
+}  // namespace
+}  // namespace lh
