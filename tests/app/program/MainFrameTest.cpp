@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramTestKit.h"
@@ -40,6 +39,7 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
 #include "testsupport/PhotoWriter.h"
@@ -221,7 +221,7 @@ TEST_F(FrameTest, AnImportWhileADialogIsOpenIsDoneWithoutTheSwitch) {
 TEST_F(FrameTest, ASourceWithoutPhotosGetsItsFolderButNoTaskOrSwitch) {
     SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
     fs::create_directories(dir.file("empty"));
-    test::writeFile(dir.file("empty/notes.txt"), "no photos");
+    writeFile(dir.file("empty/notes.txt"), "no photos");
     frame->handleCopyData(commandLine("/import:" + dir.file("empty")));
     EXPECT_EQ(importFolders().size(), 1u);
     EXPECT_EQ(library().activeTask(MainFrame::kImportTray), nullptr);
@@ -285,12 +285,12 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
             "kind " + std::to_string(c.kind) + " result " + std::to_string(c.result);
         EXPECT_EQ(fs::exists(path), c.fileKept) << name;
         EXPECT_EQ(pane()->ordersCompleted - told, c.paneTold ? 1 : 0) << name;
-        const int32_t inPrints = library().collection(PhotoLibrary::kPrintsTray)->count();
-        EXPECT_EQ(inPrints == 0, c.photoLeavesPrints) << name;
+        ItemStore* prints = library().collection(PhotoLibrary::kPrintsTray);
+        EXPECT_EQ(!prints || prints->count() == 0, c.photoLeavesPrints) << name;
         // The next case starts from an empty prints tray and no order file.
         if (fs::exists(path)) fs::remove(path);
-        while (RefPtr<PhotoItem> item = library().collection(PhotoLibrary::kPrintsTray)->getAt(0))
-            library().removeItem(PhotoLibrary::kPrintsTray, item.get());
+        while (prints && prints->count() > 0)
+            library().removeItem(PhotoLibrary::kPrintsTray, prints->getAt(0).get());
     }
 }
 
@@ -407,13 +407,13 @@ TEST_F(FrameTest, ARelayedImportWaitsForTheProgressWindow) {
     BusDelivery delivery(bus);
     SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
     const std::string source = card();
-    BusReply reply;
     std::unique_ptr<LibraryProgress> progress = ui.openProgress("Looking", false);
     EXPECT_FALSE(frame->window()->isEnabled()) << "only the progress window takes input";
-    std::thread sender([&] {
-        reply = BusClient(bus).copyData(MainFrame::kWindowClass, commandLine("/import:" + source),
-                                        60000ms);
-    });
+    // A second start of another process relays its command line meanwhile.
+    ChildProcess relay({LH_BUS_ENDPOINT, "instance", "frame test", MainFrame::kWindowClass,
+                        "TdwSingleInstanceMsg", "60000", "/import:" + source},
+                       ChildProcess::Errors::kDiscard);
+    ASSERT_TRUE(relay.started());
     // Events are handled between the files of the job, but the record waits.
     for (int32_t i = 1; i <= 10; ++i) {
         progress->setPosition(i);
@@ -423,9 +423,8 @@ TEST_F(FrameTest, ARelayedImportWaitsForTheProgressWindow) {
     progress->close();
     EXPECT_TRUE(frame->window()->isEnabled());
     EXPECT_TRUE(test::runUntil([&] { return !importFolders().empty(); }, 60000));
-    sender.join();
-    EXPECT_EQ(reply.status, BusReply::kAnswered);
-    EXPECT_EQ(reply.value, 1u);
+    EXPECT_EQ(relay.readLine(), "second answered");
+    EXPECT_EQ(relay.wait(), 0);
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::ChildProcess;
 
 std::string today() {
     const std::time_t now = std::time(nullptr);
@@ -68,12 +67,12 @@ struct ProgramFolder {
             fs::copy_file(bin + name, dir.file(name));
         fs::copy_file(LH_MAIN_PROGRAM, program());
         fs::create_directory(dir.file("LumenhavenWiz"));
-        test::writeFile(dir.file("Acquire"),
-                        "#!/bin/sh\necho \"$#\" >> \"$(dirname \"$0\")/acquire.record\"\n");
+        writeFile(dir.file("Acquire"),
+                  "#!/bin/sh\necho \"$#\" >> \"$(dirname \"$0\")/acquire.record\"\n");
         ::chmod(dir.file("Acquire").c_str(), 0755);
     }
     std::string program() const { return dir.file("Lumenhaven"); }
-    std::string launcherRecord() const { return test::readFile(dir.file("acquire.record")); }
+    std::string launcherRecord() const { return readFile(dir.file("acquire.record")); }
     TempDir dir;
 };
 
@@ -81,7 +80,7 @@ struct ProcessTest : ::testing::Test {
     void SetUp() override {
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
         env.set("QT_QPA_PLATFORM", "offscreen");
-        test::writeFile(dir.file("answers"), "");
+        writeFile(dir.file("answers"), "");
         env.set("LH_TEST_SCRIPT", dir.file("answers").c_str());
         key = openSettingsStore()->keyPath();
         fs::create_directories(dir.file("imports"));
@@ -96,7 +95,7 @@ struct ProcessTest : ::testing::Test {
             Registry::shared().deleteValue(RegRoot::CurrentUser, key, name);
     }
     std::string boxRecord() const {
-        return fs::exists(dir.file("answers.record")) ? test::readFile(dir.file("answers.record"))
+        return fs::exists(dir.file("answers.record")) ? readFile(dir.file("answers.record"))
                                                       : std::string();
     }
     // Waits until the frame's endpoint answers, or the process is gone.
@@ -123,7 +122,7 @@ TEST_F(ProcessTest, ImportsOneInstanceAndTheInstallersClose) {
     test::writePhoto(dir1 + "/one.jpg", 64, 48);
     test::writePhoto(dir1 + "/same.jpg", 48, 64);
     test::writePhoto(dir1 + "/sub/same.jpg", 32, 32);
-    test::writeFile(dir1 + "/notes.txt", "not a photo");
+    writeFile(dir1 + "/notes.txt", "not a photo");
     test::writePhoto(dir1 + "/.hidden/secret.jpg", 16, 16);
     fs::create_directories(dir2);
     test::writePhoto(dir2 + "/two.jpg", 64, 48);
@@ -155,7 +154,7 @@ TEST_F(ProcessTest, ImportsOneInstanceAndTheInstallersClose) {
     // The library the program left behind.
     startAppGlobals();
     {
-        test::RecordingUi ui;
+        RecordingUi ui;
         createApp(ui);
         PhotoLibrary& library = getApp()->getLibrary();
         EXPECT_EQ(library.collection(PhotoLibrary::kLibraryId)->count(), 5);
