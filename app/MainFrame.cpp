@@ -28,6 +28,7 @@
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
 #include "ui/ResourceImageList.h"
+#include "ui/SinglePhotoPane.h"
 
 namespace lh {
 namespace {
@@ -70,7 +71,8 @@ public:
 
 }  // namespace
 
-MainFrame::MainFrame(MessageBus& bus, PaneFactory factory) : factory_(std::move(factory)) {
+MainFrame::MainFrame(MessageBus& bus, PaneFactory factory, const PhotoPaneFactory& photoPane)
+    : factory_(std::move(factory)) {
     window_ = Window::createTopLevel(this, text(kTitleString));
     const PixelImage icon = frameIcon();
     if (!icon.isNull()) window_->setIcon(icon);
@@ -83,6 +85,10 @@ MainFrame::MainFrame(MessageBus& bus, PaneFactory factory) : factory_(std::move(
     onWindowResized();
     navigator_ = std::make_unique<PaneNavigator>(root_.get(), *this);
     navigator_->setNext(getApp());
+    if (photoPane) {
+        if (RefPtr<SinglePhotoPane> pane = photoPane(*navigator_))
+            navigator_->setPhotoPane(pane.get());
+    }
     navigator_->switchTo(0, true, false);
     root_->show(true);
 
@@ -118,6 +124,7 @@ void MainFrame::showAtStart() {
     window_->centerOver(nullptr);
     window_->showMaximized();
     window_->raiseAndActivate();
+    window_->post(kRaiseOnceCode, 0);
 }
 
 void MainFrame::afterStart() {
@@ -338,6 +345,11 @@ void MainFrame::onWindowResized() {
 bool MainFrame::onWindowMessage(const Message& message) {
     if (message.code == kStartupDoneCode) {
         onStartupDone();
+        return true;
+    }
+    if (message.code == kRaiseOnceCode) {
+        if (!raisedOnce_) window_->raiseAndActivate();
+        raisedOnce_ = true;
         return true;
     }
     // Keys reach the panes through the key hook.

@@ -20,6 +20,7 @@ class ContainerElement;
 class MessageBus;
 class PaneBase;
 class PaneNavigator;
+class SinglePhotoPane;
 class Window;
 
 // The main program's only top-level window: it holds the root element and
@@ -52,14 +53,19 @@ public:
     static constexpr Size kMinimumSize{800, 575};
     // A posted message to itself: the start-up is done.
     static constexpr uint32_t kStartupDoneCode = 0x401;
+    // Posted when the frame is first shown: the loop's first round raises it.
+    static constexpr uint32_t kRaiseOnceCode = 0x402;
 
     // Makes a pane of a type; null for a type the program does not make (yet).
     using PaneFactory = std::function<RefPtr<PaneBase>(int32_t type, PaneNavigator& navigator)>;
+    // Makes the single-photo pane; null when there is none.
+    using PhotoPaneFactory = std::function<RefPtr<SinglePhotoPane>(PaneNavigator& navigator)>;
 
     // Creates the window (hidden) with its root element and navigator on the
     // home pane, binds the endpoint on `bus` and registers with the
     // application object. The application object must exist.
-    explicit MainFrame(MessageBus& bus, PaneFactory factory = {});
+    explicit MainFrame(MessageBus& bus, PaneFactory factory = {},
+                       const PhotoPaneFactory& photoPane = {});
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;

@@ -24,6 +24,7 @@
 #include "ui/AppGlobals.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
+#include "ui/SinglePhotoPane.h"
 
 namespace lh {
 namespace {
@@ -79,7 +80,7 @@ int runApp(const std::string& commandLine, MessageBus& bus, ProgramLibraryUi& ui
     setQuitWhenLastWindowCloses(false);
     int code = 0;
     {
-        MainFrame frame(bus, createProgramPane);
+        MainFrame frame(bus, createProgramPane, createProgramPhotoPane);
         ui.setFrame(&frame);
         SettingsAccess settings;
         if (!settings.exists(kAutoStartSetting) || settings.readBool(kAutoStartSetting)) {

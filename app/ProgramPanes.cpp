@@ -2,6 +2,7 @@
 
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
+#include "ui/SinglePhotoPane.h"
 
 namespace lh {
 
@@ -12,6 +13,11 @@ RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
         default:
             return {};
     }
+}
+
+RefPtr<SinglePhotoPane> createProgramPhotoPane(PaneNavigator& navigator) {
+    (void)navigator;
+    return {};
 }
 
 }  // namespace lh

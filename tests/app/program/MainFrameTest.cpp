@@ -112,7 +112,7 @@ struct FrameTest : ::testing::Test {
         destroyApp();
         stopAppGlobals();
         for (const char* name : {"DefaultImportFolder", "DefaultFolderName", "DontShowReviewPrompt",
-                                 "DontShowQuickstart", "ScanForNewImages"})
+                                 "DontShowQuickstart", "ScanForNewImages", "WatchFolders"})
             Registry::shared().deleteValue(RegRoot::CurrentUser, key, name);
     }
     RecordingPane* pane() { return static_cast<RecordingPane*>(frame->navigator().currentPane()); }
@@ -401,6 +401,81 @@ TEST_F(FrameTest, TheReviewPromptRunsOnlyAfterNewPhotos) {
     frame->afterStart();
     EXPECT_FALSE(frame->newPhotosFound());
     EXPECT_TRUE(dialogs.seen().empty());
+}
+
+TEST_F(FrameTest, TheReviewPromptOffersTheNewPhotosUnlessItShouldNot) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    settings.writeBool("DontShowQuickstart", true);
+    settings.writeBool("DontShowReviewPrompt", true);
+    fs::create_directories(dir.file("watched/trip"));
+    test::writePhoto(dir.file("watched/trip/a.jpg"), 64, 48);
+    test::writePhoto(dir.file("watched/trip/b.jpg"), 64, 48);
+    frame->afterStart();
+    ASSERT_TRUE(frame->newPhotosFound());
+    EXPECT_TRUE(dialogs.seen().empty()) << "turned off";
+
+    settings.writeBool("DontShowReviewPrompt", false);
+    frame->navigator().switchTo(MainFrame::kOrganizePane, true, false);
+    frame->runReviewPrompt();
+    EXPECT_TRUE(dialogs.seen().empty()) << "not over the organise pane";
+
+    frame->navigator().switchTo(0, true, false);
+    dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kCancel); });
+    frame->runReviewPrompt();
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_EQ(dialogs.seen()[0].number, MainFrame::kReviewDialog);
+    EXPECT_TRUE(settings.exists("DontShowReviewPrompt"));
+    EXPECT_FALSE(settings.readBool("DontShowReviewPrompt"));
+    EXPECT_EQ(frame->navigator().currentType(), 0) << "Cancel stays";
+    EXPECT_EQ(library().activeTask(MainFrame::kImportTray), nullptr);
+
+    dialogs.onDialog([](Dialog& dialog) {
+        EXPECT_TRUE(dialog.window()->isTopmost());
+        dialog.clickControl(MainFrame::kDontAskControl);
+        dialog.clickControl(Dialog::kOk);
+    });
+    frame->runReviewPrompt();
+    ASSERT_EQ(dialogs.seen().size(), 2u);
+    EXPECT_TRUE(settings.readBool("DontShowReviewPrompt")) << "the check box, whatever the button";
+    EXPECT_NE(library().activeTask(MainFrame::kImportTray), nullptr) << "a task from the folder";
+    EXPECT_EQ(frame->navigator().currentType(), MainFrame::kOrganizePane);
+    EXPECT_TRUE(boxes.boxes().empty());
+    fs::remove_all(dir.file("watched"));
+}
+
+// Answers like the recorder, but gives the frame the focus back first, as the
+// closing box would.
+struct FocusReturningBoxes : MessageBoxRecorder {
+    int32_t show(Window* owner, const std::string& text, const std::string& caption,
+                 uint32_t flags) override {
+        if (frame) frame->onActivated();
+        return MessageBoxRecorder::show(owner, text, caption, flags);
+    }
+    MainFrame* frame = nullptr;
+};
+
+TEST_F(FrameTest, TheActivationPurgeTellsOnce) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    fs::create_directories(dir.file("watched"));
+    const std::string photo = test::writePhoto(dir.file("watched/a.jpg"), 64, 48);
+    frame->afterStart();
+    ASSERT_TRUE(frame->newPhotosFound());
+    library().setWatching(true);
+    fs::remove(photo);
+    library().onFolderChanged(dir.file("watched"));
+    ASSERT_TRUE(library().hasShrunkFolders());
+    FocusReturningBoxes told;
+    told.frame = frame.get();
+    frame->onActivated();
+    ASSERT_EQ(told.boxes().size(), 1u);
+    EXPECT_EQ(told.boxes()[0].text, text(6009));
+    EXPECT_EQ(library().collection(PhotoLibrary::kLibraryId)->count(), 0);
+    frame->onActivated();
+    EXPECT_EQ(told.boxes().size(), 1u) << "the reports were cleared";
+    library().setWatching(false);
+    fs::remove_all(dir.file("watched"));
 }
 
 TEST_F(FrameTest, ARelayedImportWaitsForTheProgressWindow) {

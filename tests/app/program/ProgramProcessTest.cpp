@@ -197,5 +197,29 @@ TEST_F(ProcessTest, TheLauncherStaysOffWhenTurnedOff) {
     EXPECT_FALSE(fs::exists(folder.dir.file("acquire.record")));
 }
 
+TEST(RunScript, WithoutADisplayItTellsHowToGetOne) {
+    ScopedEnv env;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.set(name, nullptr);
+    std::string output;
+    const int code =
+        ChildProcess::run({std::string(LH_SOURCE_DIR) + "/scripts/run", "/import:/a b"}, &output,
+                          ChildProcess::Errors::kToOutput);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(output.find("xvfb-run -a -s \"-screen 0 1280x1024x24\" scripts/run"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("setup-deps"), std::string::npos) << "nothing was installed or built";
+}
+
+TEST(MainProgram, WithoutADisplayItEndsWithOne) {
+    ScopedEnv env;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.set(name, nullptr);
+    std::string output;
+    EXPECT_EQ(ChildProcess::run({LH_MAIN_PROGRAM}, &output, ChildProcess::Errors::kToOutput), 1);
+    EXPECT_NE(output.find("xvfb-run"), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace lh
