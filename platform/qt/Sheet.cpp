@@ -1,6 +1,7 @@
 #include "platform/qt/Sheet.h"
 
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
@@ -192,6 +193,15 @@ int32_t Sheet::indexOf(const SheetPage* page) const {
 
 void Sheet::setStartPage(int32_t index) {
     d_->start = index;
+}
+
+void Sheet::setBackgroundColor(Color background) {
+    QWidget* host = d_->window->impl()->widget;
+    if (!host || background == kColorDefault) return;
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, toQColor(background));
+    host->setPalette(palette);
+    host->setAutoFillBackground(true);
 }
 
 const std::string& Sheet::title() const {

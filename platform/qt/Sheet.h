@@ -74,6 +74,10 @@ public:
     bool isEnded() const;
     int32_t result() const;
 
+    // The ground of the sheet's own frame, around its pages and buttons
+    // (kColorDefault: the desktop's).
+    void setBackgroundColor(Color background);
+
     bool isButtonShown(SheetButton button) const;
     bool isButtonEnabled(SheetButton button) const;
 

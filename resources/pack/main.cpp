@@ -55,7 +55,7 @@ std::string readFile(const std::string& path, const std::string& where) {
     return s.str();
 }
 
-// Lines "<id><TAB><text>"; the text knows the escapes \n, \t and \\ only.
+// Lines "<id><TAB><text>"; the text knows the escapes \n, \r, \t and \\ only.
 void readStrings(const std::string& path, std::vector<Entry>& out) {
     std::istringstream in(readFile(path, path));
     std::string line;
@@ -81,6 +81,8 @@ void readStrings(const std::string& path, std::vector<Entry>& out) {
                 e.bytes += '\n';
             else if (next == 't')
                 e.bytes += '\t';
+            else if (next == 'r')
+                e.bytes += '\r';
             else if (next == '\\')
                 e.bytes += '\\';
             else
@@ -93,8 +95,9 @@ void readStrings(const std::string& path, std::vector<Entry>& out) {
 // Lines "<TYPE> <id> <file relative to the resources folder> [<hotspot x> <hotspot y>]".
 void readList(const std::string& folder, const std::string& path, std::vector<Entry>& out,
               const std::vector<Entry>* strings = nullptr) {
-    static const std::set<std::string> types = {
-        "BITMAP", "CURSOR", "ICON", "HTML", "DIALOG", "MENU", "APPCONFIGXML", "XML", "REGISTRY"};
+    static const std::set<std::string> types = {"BITMAP",   "CURSOR",  "ICON",         "HTML",
+                                                "DIALOG",   "MENU",    "APPCONFIGXML", "XML",
+                                                "REGISTRY", "TEXTFILE"};
     std::istringstream in(readFile(path, path));
     std::string line;
     std::set<std::pair<std::string, unsigned long>> seen;

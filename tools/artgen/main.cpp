@@ -105,6 +105,34 @@ QImage importPromptPicture() {
     return image;
 }
 
+// The setup wizard's banner, 460 x 64: a deep blue band fading to the pages'
+// ground, with a camera and a stack of photos on the right.
+QImage setupBanner() {
+    QImage image = canvas(460, 64, QColor(212, 208, 200));
+    QPainter p(&image);
+    QLinearGradient band(0, 0, 460, 0);
+    band.setColorAt(0, QColor(20, 50, 95));
+    band.setColorAt(0.7, QColor(40, 90, 150));
+    band.setColorAt(1, QColor(110, 150, 195));
+    p.fillRect(0, 0, 460, 60, band);
+    p.fillRect(0, 60, 460, 2, QColor(255, 145, 22));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // The camera.
+    p.setPen(QPen(QColor(30, 30, 40), 2));
+    p.setBrush(QColor(70, 70, 80));
+    p.drawRoundedRect(QRectF(300, 16, 54, 34), 4, 4);
+    p.drawRect(QRectF(312, 11, 16, 6));
+    p.setBrush(QColor(160, 190, 220));
+    p.drawEllipse(QPointF(327, 33), 11, 11);
+    p.setBrush(QColor(30, 40, 60));
+    p.drawEllipse(QPointF(327, 33), 5, 5);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    drawPhotoCard(p, 372, 10, 40, 32);
+    drawPhotoCard(p, 382, 16, 40, 32);
+    drawPhotoCard(p, 392, 22, 40, 32);
+    return image;
+}
+
 QImage appIcon() {
     QImage image = canvas(48, 48, Qt::transparent);
     QPainter p(&image);
@@ -464,6 +492,7 @@ int main(int argc, char** argv) {
     bool good = save(appIcon(), folder, "icon-app.png") &&
                 save(dragPhotos(), folder, "drag-photos.png") &&
                 save(importPromptPicture(), folder, "import-prompt.png") &&
+                save(setupBanner(), folder, "setup-banner.png") &&
                 save(handCursor(), folder, "cursor-hand.png") &&
                 save(redEyeCursor(), folder, "cursor-redeye.png") &&
                 save(panelBackground(), folder, "panel-background.png") &&

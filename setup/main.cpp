@@ -1,0 +1,29 @@
+// LumenhavenSetup: installs the suite from the folder it is started in, or,
+// started with "/Uninstall", removes the installation it lies in.
+
+#include <string>
+#include <vector>
+
+#include "platform/FakeMountSource.h"
+#include "platform/ipc/MessageBus.h"
+#include "platform/qt/ScriptedAnswers.h"
+#include "setup/SetupMain.h"
+#include "setup/SetupStrings.h"
+#include "ui/AppGlobals.h"
+
+int main(int argc, char** argv) {
+    using namespace lh;
+    // Everything setup shows is its own: the resource library is only copied.
+    useSetupResources();
+    startAppGlobals();
+    ScriptedAnswers::installFromEnvironment();
+    FakeMountSource::installFromEnvironment();
+    int code = 0;
+    {
+        MessageBus bus;
+        SetupServices services = SetupServices::standard(bus);
+        code = setupMain(std::vector<std::string>(argv + 1, argv + argc), services);
+    }
+    stopAppGlobals();
+    return code;
+}

@@ -1,0 +1,193 @@
+// LumenhavenSetup as a real process, round trip: installed from a
+// distribution of stub programs into a temporary prefix and home with the
+// wizard answered by a script, then uninstalled through its own entry, after
+// which nothing of it is left. Run as root it makes a system install, else a
+// per-user one.
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "Distribution.h"
+#include "ProcessSupport.h"
+#include "SetupTestSupport.h"
+#include "ordering/EmptyOptions.h"
+#include "platform/Registry.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
+
+namespace lh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::seconds kRunLimit{120};
+
+const char* const kProductKey = "Software\\Lumenhaven\\Lumenhaven Image Companion";
+
+std::string stringValue(const Registry& registry, RegRoot root, const std::string& key,
+                        const std::string& name) {
+    RegValue value;
+    if (registry.queryValue(root, key, name, value) != RegStatus::Ok) return "<missing>";
+    std::string text(value.data.begin(), value.data.end());
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+bool validates(const std::string& path) {
+    std::string output;
+    ChildProcess::run({"desktop-file-validate", path}, &output, ChildProcess::Errors::kToOutput);
+    return output.find("error:") == std::string::npos;
+}
+
+class SetupProcessTest : public ::testing::Test {
+protected:
+    SetupProcessTest() {
+        for (const char* sub : {"/config", "/data", "/Desktop"}) fs::create_directories(home + sub);
+        writeFile(home + "/config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+    }
+
+    // Runs `program` with the test's home, prefix and script; its exit status.
+    int runSetup(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& script) {
+        writeFile(work.file("script"), script);
+        std::vector<std::string> argv = {program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        Program setup(argv, {{"HOME", home},
+                             {"XDG_CONFIG_HOME", home + "/config"},
+                             {"XDG_DATA_HOME", home + "/data"},
+                             {"XDG_RUNTIME_DIR", runtime.path()},
+                             {"TMPDIR", runtime.path()},
+                             {"LUMENHAVEN_SETUP_PREFIX", prefix},
+                             {"LH_TEST_SCRIPT", work.file("script")},
+                             {"LH_STUB_RECORD", work.file("starts")},
+                             {"QT_QPA_PLATFORM", "offscreen"}});
+        EXPECT_TRUE(setup.started());
+        return setup.waitForExit(kRunLimit);
+    }
+    std::string record() const { return readFile(work.file("script.record")); }
+
+    Distribution dist;
+    TempDir homeDir, prefixDir, runtime, work;
+    std::string home = homeDir.path();
+    std::string prefix = prefixDir.path() + "/usr local";
+    const bool system = ::geteuid() == 0;
+    // Where the scope keeps what it installs.
+    std::string root = system ? prefix : home + "/.local";
+    std::string applications =
+        system ? prefix + "/share/applications" : home + "/data/applications";
+};
+
+TEST_F(SetupProcessTest, InstallsAndUninstallsLeavingNothingBehind) {
+    // The user's options from an earlier life of the suite stay as they are.
+    Registry user(Registry::Hive{home + "/config/lumenhaven/user.reg", 0600},
+                  Registry::Hive{work.file("none.reg"), 0600});
+    ASSERT_EQ(user.setString(RegRoot::CurrentUser, kProductKey, "optionsData", "saved options"),
+              RegStatus::Ok);
+    const auto homeBefore = snapshot(home);
+    fs::create_directories(prefixDir.path());
+    const auto prefixBefore = snapshot(prefixDir.path());
+
+    const int installed = runSetup(dist.file("LumenhavenSetup"), {},
+                                   "sheet\nbutton next\ncheck 1004 1\nbutton next\n"
+                                   "button finish\ndialog 229\nclick 1013\n");
+    EXPECT_EQ(installed, 1) << record();
+    EXPECT_EQ(record().find("unscripted"), std::string::npos) << record();
+
+    // The listed files, as the distribution had them.
+    const std::string folder = root + "/lib/lumenhaven/";
+    for (const std::string& name : splitInstallList(installListText())) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(folder + name));
+        struct stat from {
+        }, to{};
+        ::stat(dist.file(name).c_str(), &from);
+        ::stat((folder + name).c_str(), &to);
+        EXPECT_EQ(from.st_mode & 07777, to.st_mode & 07777);
+        EXPECT_EQ(from.st_mtim.tv_sec, to.st_mtim.tv_sec);
+        EXPECT_EQ(from.st_size, to.st_size);
+    }
+    // A working launcher per program: the stub started through it finds its real folder.
+    for (const char* program : {"Lumenhaven", "LumenhavenWiz", "Acquire", "LumenhavenAPHost"}) {
+        SCOPED_TRACE(program);
+        fs::remove(work.file("launched"));
+        Program launched({root + "/bin/" + program, "hello"},
+                         {{"LH_STUB_RECORD", work.file("launched")}});
+        EXPECT_EQ(launched.waitForExit(kRunLimit), 0);
+        EXPECT_EQ(readFile(work.file("launched")),
+                  std::string(program) + "\t" + folder + "\thello\n");
+    }
+    EXPECT_TRUE(fs::is_symlink(root + "/bin/LumenhavenSetup"));
+
+    // The desktop's entries, every one valid.
+    const std::string group = applications + "/Lumenhaven Image Companion/";
+    const std::string entries[] = {
+        group + "Lumenhaven Image Companion.desktop",
+        group + "Uninstall Lumenhaven Image Companion.desktop",
+        home + "/Desktop/Lumenhaven Image Companion.desktop",
+        home + "/config/autostart/Lumenhaven Upload Scheduler.desktop",
+        home + "/config/autostart/Lumenhaven Acquire.desktop",
+        applications + "/lumenhaven-media-arrival.desktop",
+    };
+    for (const std::string& entry : entries) {
+        ASSERT_TRUE(fs::exists(entry)) << entry;
+        EXPECT_TRUE(validates(entry)) << entry;
+    }
+    EXPECT_EQ(modeOf(home + "/Desktop/Lumenhaven Image Companion.desktop"), 0755);
+    EXPECT_NE(readFile(entries[1]).find("/LumenhavenSetup\" \"/Uninstall\"\n"), std::string::npos);
+    EXPECT_NE(readFile(entries[5]).find("MimeType=x-content/image-dcf;\n"), std::string::npos);
+
+    // The record in the installation's hive, the handler's registration, the options kept.
+    const Registry::Hive hive = system
+                                    ? Registry::Hive{prefix + "/etc/lumenhaven/machine.reg", 0644}
+                                    : Registry::Hive{home + "/config/lumenhaven/machine.reg", 0600};
+    EXPECT_EQ(modeOf(hive.path), static_cast<int>(hive.mode));
+    Registry store(Registry::Hive{home + "/config/lumenhaven/user.reg", 0600}, hive);
+    EXPECT_EQ(stringValue(store, RegRoot::LocalMachine,
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumenhaven",
+                          "UninstallString"),
+              folder + "LumenhavenSetup /Uninstall");
+    EXPECT_NE(readFile(hive.path).find(folder + "libLumenhavenAP.so"), std::string::npos);
+    EXPECT_EQ(stringValue(store, RegRoot::CurrentUser, kProductKey, "optionsData"),
+              "saved options");
+
+    // The finish dialog started the main program and the launcher, except as root.
+    if (system) {
+        EXPECT_FALSE(fs::exists(work.file("starts")));
+    } else {
+        EXPECT_TRUE(waitForText(work.file("starts"), "Acquire\t", kRunLimit));
+        EXPECT_TRUE(waitForText(work.file("starts"), "Lumenhaven\t", kRunLimit));
+    }
+
+    // Uninstalled through an argument holding the switch.
+    const int removed =
+        runSetup(folder + "LumenhavenSetup", {"--from-the-menu/Uninstall"}, "box 1\nbox 1\n");
+    EXPECT_EQ(removed, 0) << record();
+    EXPECT_NE(record().find("Lumenhaven Image Companion has been removed."), std::string::npos)
+        << record();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(root + "/bin"));
+
+    // Only the user's settings stay, seeded before the install.
+    EXPECT_EQ(snapshot(home), homeBefore);
+    EXPECT_EQ(snapshot(prefixDir.path()), prefixBefore);
+    EXPECT_EQ(stringValue(store, RegRoot::CurrentUser, kProductKey, "optionsData"),
+              "saved options");
+}
+
+TEST_F(SetupProcessTest, TheWizardCancelledInstallsNothing) {
+    const int code = runSetup(dist.file("LumenhavenSetup"), {}, "sheet\nbutton cancel\n");
+    EXPECT_EQ(code, 0) << record();
+    EXPECT_FALSE(fs::exists(prefix));
+    EXPECT_FALSE(fs::exists(home + "/.local"));
+}
+
+}  // namespace
+}  // namespace lh::test
