@@ -101,11 +101,16 @@ void stretchRow(const double* in, const AxisWeights& across, int32_t width, int3
 
 void stretchRow(const double* in, const AxisWeights& across, int32_t width, float* out) {
     switch (across.taps) {
-        case 1: return stretchRow<1>(in, across, width, 1, out);
-        case 2: return stretchRow<2>(in, across, width, 2, out);
-        case 3: return stretchRow<3>(in, across, width, 3, out);
-        case 4: return stretchRow<4>(in, across, width, 4, out);
-        default: return stretchRow<0>(in, across, width, across.taps, out);
+        case 1:
+            return stretchRow<1>(in, across, width, 1, out);
+        case 2:
+            return stretchRow<2>(in, across, width, 2, out);
+        case 3:
+            return stretchRow<3>(in, across, width, 3, out);
+        case 4:
+            return stretchRow<4>(in, across, width, 4, out);
+        default:
+            return stretchRow<0>(in, across, width, across.taps, out);
     }
 }
 

@@ -30,8 +30,8 @@ void plainStretch(const DibWalker& source, const DibWalker& dest) {
     for (int32_t y = 0; y < s.height; ++y)
         for (int32_t x = 0; x < d.width; ++x) {
             double sum[3] = {0, 0, 0};
-            for (auto [j, w] : weights(int64_t(x) * s.width, int64_t(x + 1) * s.width, s.width,
-                                       d.width)) {
+            for (auto [j, w] :
+                 weights(int64_t(x) * s.width, int64_t(x + 1) * s.width, s.width, d.width)) {
                 const uint8_t* p = s.at(int32_t(j), y);
                 for (int c = 0; c < 3; ++c) sum[c] += w * p[grey ? 0 : c];
             }
@@ -41,8 +41,8 @@ void plainStretch(const DibWalker& source, const DibWalker& dest) {
     for (int32_t y = 0; y < d.height; ++y)
         for (int32_t x = 0; x < d.width; ++x) {
             double sum[3] = {0, 0, 0};
-            for (auto [j, w] : weights(int64_t(y) * s.height, int64_t(y + 1) * s.height,
-                                       s.height, d.height))
+            for (auto [j, w] :
+                 weights(int64_t(y) * s.height, int64_t(y + 1) * s.height, s.height, d.height))
                 for (int c = 0; c < 3; ++c) sum[c] += w * rows[(size_t(j) * d.width + x) * 3 + c];
             uint8_t* out = d.at(x, y);
             for (int c = 0; c < 3; ++c)
@@ -65,17 +65,17 @@ TEST(AreaAverage, GivesTheSameBytesAsThePlainSums) {
         int32_t sw, sh, sourceStep, dw, dh, destStep;
     };
     const Case cases[] = {
-        {103, 77, 3, 41, 31, 3},   // shrunk by an uneven factor
-        {40, 30, 3, 16, 12, 3},    // by 2.5 both ways, as a view shows a photo
-        {40, 30, 4, 16, 12, 4},    // four bytes a pixel on both sides
-        {37, 23, 1, 11, 9, 3},     // grey source
-        {7, 5, 3, 3, 2, 4},        // tiny
-        {5, 4, 3, 13, 9, 3},       // enlarged
-        {9, 9, 4, 9, 9, 3},        // same size
-        {30, 10, 3, 45, 4, 3},     // wider and much lower
-        {200, 3, 3, 7, 1, 3},      // a many-tap row
-        {1, 1, 3, 6, 5, 3},        // one pixel spread
-        {64, 48, 3, 1, 1, 3},      // everything into one pixel
+        {103, 77, 3, 41, 31, 3},  // shrunk by an uneven factor
+        {40, 30, 3, 16, 12, 3},   // by 2.5 both ways, as a view shows a photo
+        {40, 30, 4, 16, 12, 4},   // four bytes a pixel on both sides
+        {37, 23, 1, 11, 9, 3},    // grey source
+        {7, 5, 3, 3, 2, 4},       // tiny
+        {5, 4, 3, 13, 9, 3},      // enlarged
+        {9, 9, 4, 9, 9, 3},       // same size
+        {30, 10, 3, 45, 4, 3},    // wider and much lower
+        {200, 3, 3, 7, 1, 3},     // a many-tap row
+        {1, 1, 3, 6, 5, 3},       // one pixel spread
+        {64, 48, 3, 1, 1, 3},     // everything into one pixel
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {

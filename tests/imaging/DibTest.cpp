@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 #include "core/Exception.h"
 #include "imaging/RotateOp.h"
