@@ -53,79 +53,60 @@ AxisWeights weightsFor(int64_t sourceLength, int64_t destLength) {
     return axis;
 }
 
-// Two lanes of doubles: a pixel's first two channels, then its third and a spare.
-// Element-wise arithmetic on them is the same as on single doubles.
-typedef double Lanes __attribute__((vector_size(16)));
+}  // namespace
 
-// One source row as doubles, three a pixel (grey counts for all three
-// colours). Rows of three bytes a pixel are converted as one run.
-void unpackRow(const PixelPlane& s, int32_t y, bool grey, double* out) {
-    const uint8_t* p = s.at(0, y);
-    if (!grey && s.pixelStep == 3) {
-        const size_t n = size_t(s.width) * 3;
-        for (size_t i = 0; i < n; ++i) out[i] = p[i];
-        return;
-    }
-    for (int32_t x = 0; x < s.width; ++x, p += s.pixelStep, out += 3) {
-        out[0] = p[0];
-        out[1] = grey ? p[0] : p[1];
-        out[2] = grey ? p[0] : p[2];
-    }
-}
+// The inner loops, built twice: for every processor, and for those with
+// 256-bit vector registers, where the same operations on the same values
+// take half the instructions (no fused multiply-add: the sums stay those of
+// the plain loops to the last bit).
+namespace plainKernels {
+#include "imaging/AreaAverageKernels.inc"
+}  // namespace plainKernels
 
-// A source row shrunk or stretched across: three channels per destination
-// column, each the weighted sum in source order, kept as a float.
-template <int32_t Taps>
-void stretchRow(const double* in, const AxisWeights& across, int32_t width, int32_t taps,
-                float* out) {
-    const int32_t n = Taps > 0 ? Taps : taps;
-    const int32_t* index = across.index.data();
-    const double* weights = across.weights.data();
-    for (int32_t x = 0; x < width; ++x, index += n, weights += n) {
-        Lanes rg = {0, 0}, b = {0, 0};
-        for (int32_t t = 0; t < n; ++t) {
-            // The second pair is the blue and the next pixel's red, not used.
-            const double* p = in + 3 * index[t];
-            Lanes pr, pb;
-            __builtin_memcpy(&pr, p, sizeof pr);
-            __builtin_memcpy(&pb, p + 2, sizeof pb);
-            const Lanes w = {weights[t], weights[t]};
-            rg += w * pr;
-            b += w * pb;
-        }
-        out[3 * x] = static_cast<float>(rg[0]);
-        out[3 * x + 1] = static_cast<float>(rg[1]);
-        out[3 * x + 2] = static_cast<float>(b[0]);
-    }
-}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LH_WIDE_KERNELS 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace wideKernels {
+#include "imaging/AreaAverageKernels.inc"
+}  // namespace wideKernels
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
 
-void stretchRow(const double* in, const AxisWeights& across, int32_t width, float* out) {
-    switch (across.taps) {
-        case 1:
-            return stretchRow<1>(in, across, width, 1, out);
-        case 2:
-            return stretchRow<2>(in, across, width, 2, out);
-        case 3:
-            return stretchRow<3>(in, across, width, 3, out);
-        case 4:
-            return stretchRow<4>(in, across, width, 4, out);
-        default:
-            return stretchRow<0>(in, across, width, across.taps, out);
-    }
-}
+namespace {
 
-// Rounded to nearest and kept in a byte: the same as clamping floor(v + 0.5)
-// to 0..255, since truncation and floor agree from 0 up.
-void toBytes(const double* sums, size_t count, uint8_t* out) {
-    for (size_t i = 0; i < count; ++i) {
-        const double v = std::min(std::max(sums[i] + 0.5, 0.0), 255.0);
-        out[i] = static_cast<uint8_t>(static_cast<int32_t>(v));
-    }
+struct Kernels {
+    void (*unpackRow)(const PixelPlane&, int32_t, bool, double*);
+    void (*stretchRow)(const double*, const int32_t*, const double*, int32_t, int32_t, float*);
+    void (*accumulate)(double*, const float*, double, size_t);
+    void (*toBytes)(const double*, size_t, uint8_t*);
+};
+
+const Kernels& kernels(bool wide) {
+    static const Kernels plain{&plainKernels::unpackRow, &plainKernels::stretchRow,
+                               &plainKernels::accumulate, &plainKernels::toBytes};
+#if LH_WIDE_KERNELS
+    static const bool canWiden = __builtin_cpu_supports("avx2");
+    static const Kernels widened{&wideKernels::unpackRow, &wideKernels::stretchRow,
+                                 &wideKernels::accumulate, &wideKernels::toBytes};
+    if (wide && canWiden) return widened;
+#else
+    (void)wide;
+#endif
+    return plain;
 }
 
 }  // namespace
 
-void areaAverageStretch(const DibWalker& source, const DibWalker& dest) {
+void areaAverageStretch(const DibWalker& source, const DibWalker& dest, bool wide) {
     if (dest.bytesPerPixel() < 3) throw Exception("Dib format not supported");
     const PixelPlane s = source.plane(), d = dest.plane();
     if (s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0) return;
@@ -141,16 +122,18 @@ void areaAverageStretch(const DibWalker& source, const DibWalker& dest) {
     const int32_t ring = down.taps;
     std::vector<float> rows(size_t(ring) * rowLength);
     std::vector<int32_t> held(size_t(ring), -1);  // the source row each slot holds
-    // One more than the row: the last pixel's third channel is read in a pair.
+    // One more than the row: the last pixel is read as four values.
     std::vector<double> unpacked(size_t(s.width) * 3 + 1);
     std::vector<uint8_t> bytes(rowLength);
     std::vector<double> sums(rowLength);
+    const Kernels& k = kernels(wide);
     auto stretched = [&](int32_t j) -> const float* {
         const size_t slot = size_t(j % ring);
         float* row = &rows[slot * rowLength];
         if (held[slot] != j) {
-            unpackRow(s, j, grey, unpacked.data());
-            stretchRow(unpacked.data(), across, d.width, row);
+            k.unpackRow(s, j, grey, unpacked.data());
+            k.stretchRow(unpacked.data(), across.index.data(), across.weights.data(), across.taps,
+                         d.width, row);
             held[slot] = j;
         }
         return row;
@@ -159,20 +142,18 @@ void areaAverageStretch(const DibWalker& source, const DibWalker& dest) {
     for (int32_t y = 0; y < d.height; ++y) {
         std::fill(sums.begin(), sums.end(), 0.0);
         for (int32_t t = 0; t < down.taps; ++t) {
-            const size_t k = size_t(y) * size_t(down.taps) + size_t(t);
-            const double w = down.weights[k];
+            const size_t at = size_t(y) * size_t(down.taps) + size_t(t);
+            const double w = down.weights[at];
             // Padding adds nothing and need not make its row.
             if (t > 0 && w == 0) continue;
-            const float* row = stretched(down.index[k]);
-            double* sum = sums.data();
-            for (size_t i = 0; i < rowLength; ++i) sum[i] += w * row[i];
+            k.accumulate(sums.data(), stretched(down.index[at]), w, rowLength);
         }
         uint8_t* out = d.at(0, y);
         if (d.pixelStep == 3) {
-            toBytes(sums.data(), rowLength, out);
+            k.toBytes(sums.data(), rowLength, out);
             continue;
         }
-        toBytes(sums.data(), rowLength, bytes.data());
+        k.toBytes(sums.data(), rowLength, bytes.data());
         for (int32_t x = 0; x < d.width; ++x, out += d.pixelStep)
             std::memcpy(out, &bytes[size_t(x) * 3], 3);
     }

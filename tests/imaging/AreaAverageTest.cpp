@@ -87,12 +87,15 @@ TEST(AreaAverage, GivesTheSameBytesAsThePlainSums) {
             const uint32_t r = random();
             b = r % 5 == 0 ? 255 : r % 7 == 0 ? 0 : uint8_t(r >> 8);
         }
-        Buffer fast(c.dw, c.dh, c.destStep, 0xA5), plain(c.dw, c.dh, c.destStep, 0xA5);
-        areaAverageStretch(source.walker, fast.walker);
+        Buffer plain(c.dw, c.dh, c.destStep, 0xA5);
         plainStretch(source.walker, plain.walker);
-        // Every byte, the fourth of a pixel and the row padding included: the
-        // stretch writes three bytes a pixel and nothing else.
-        EXPECT_EQ(fast.bytes, plain.bytes);
+        for (bool wide : {false, true}) {
+            Buffer fast(c.dw, c.dh, c.destStep, 0xA5);
+            areaAverageStretch(source.walker, fast.walker, wide);
+            // Every byte, the fourth of a pixel and the row padding included:
+            // the stretch writes three bytes a pixel and nothing else.
+            EXPECT_EQ(fast.bytes, plain.bytes) << (wide ? "wide registers" : "every processor's");
+        }
     }
 }
 
