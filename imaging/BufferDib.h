@@ -12,8 +12,13 @@ namespace lh {
 // the first 44 bytes of a format: what the JPEG decoder returns.
 class BufferDib : public Dib {
 public:
+    // Memory from allocatePixels knows its size and may be kept for the next
+    // image of about that size; any other (from std::malloc) is freed.
     struct FreePixels {
-        void operator()(uint8_t* pixels) const { std::free(pixels); }
+        FreePixels() noexcept : capacity(0) {}
+        explicit FreePixels(size_t kept) noexcept : capacity(kept) {}
+        size_t capacity;
+        void operator()(uint8_t* pixels) const;
     };
     // Pixel memory as every image form owns it.
     using PixelMemory = std::unique_ptr<uint8_t[], FreePixels>;
@@ -21,6 +26,8 @@ public:
     // Zero-filled pixel memory of `bytes` bytes (at least 1). Throws Exception
     // kDibNoMemory when it cannot be had.
     static PixelMemory allocatePixels(int64_t bytes);
+    // Frees the large blocks kept for reuse (see allocatePixels).
+    static void releaseSpareBlocks();
 
     // Replaces the allocator behind allocatePixels (calloc's signature) and
     // returns the old one, so that tests can make memory run out.

@@ -47,9 +47,10 @@ void Picture::draw(ImageCanvas& canvas, int32_t x, int32_t y, double factor) con
     canvas.drawStretched(*dib_, {x, y, x + size.width, y + size.height});
 }
 
-RefPtr<Picture> Picture::createScaled(int32_t maxWidth, int32_t maxHeight, bool enlarge) const {
+RefPtr<Picture> Picture::createScaled(int32_t maxWidth, int32_t maxHeight, bool enlarge,
+                                      int32_t channels) const {
     if (!dib_) return nullptr;
-    RefPtr<ResizeOp> resize(new ResizeOp(maxWidth, maxHeight, enlarge));
+    RefPtr<ResizeOp> resize(new ResizeOp(maxWidth, maxHeight, enlarge, channels));
     RefPtr<Dib> scaled = resize->apply(dib_.get(), nullptr);
     if (!scaled) return nullptr;
     return RefPtr<Picture>(new Picture(scaled.get(), false));

@@ -36,8 +36,10 @@ public:
     // nothing without an image.
     void draw(ImageCanvas& canvas, int32_t x, int32_t y, double factor) const;
     // A new, not editable picture of the image fitted into the box by the
-    // resize operation; null when there is nothing to resize.
-    RefPtr<Picture> createScaled(int32_t maxWidth, int32_t maxHeight, bool enlarge) const;
+    // resize operation (`channels` as ResizeOp takes them); null when there
+    // is nothing to resize.
+    RefPtr<Picture> createScaled(int32_t maxWidth, int32_t maxHeight, bool enlarge,
+                                 int32_t channels = 3) const;
     // When the image holds undo records: listeners hear kCommitting first
     // (they may still ask the session about its edits), then the session
     // commits. Without records nothing happens.

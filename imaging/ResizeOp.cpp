@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "core/Exception.h"
 #include "imaging/AreaAverage.h"
@@ -26,7 +27,10 @@ RefPtr<Dib> ResizeOp::apply(Dib* source, RefPtr<UndoOp>* undo) {
     const DibSize size = source->size();
     const double f = fitFactor(size.width, size.height, maxWidth_, maxHeight_, enlarge_);
     DibWalker from(*source);
-    RefPtr<Dib> result(new DibSection(scaledSide(f, size.width), scaledSide(f, size.height), 3));
+    RefPtr<Dib> result(
+        new DibSection(scaledSide(f, size.width), scaledSide(f, size.height), channels_));
+    // The stretch leaves the fourth byte alone: opaque.
+    if (channels_ == 4) std::memset(result->bits(), 0xFF, size_t(result->byteSize()));
     areaAverageStretch(from, DibWalker(*result));
     return result;
 }

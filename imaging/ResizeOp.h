@@ -5,11 +5,16 @@
 namespace lh {
 
 // Fits the picture into a box (fitFactor), into a new 24-bit image made by
-// our area-averaging stretch. Never makes an undo record.
+// our area-averaging stretch; or a 32-bit one with every fourth byte 255,
+// the form a screen draws without converting. Never makes an undo record.
 class ResizeOp : public EditingOp {
 public:
-    ResizeOp(int32_t maxWidth, int32_t maxHeight, bool enlarge)
-        : EditingOp(kResize), maxWidth_(maxWidth), maxHeight_(maxHeight), enlarge_(enlarge) {}
+    ResizeOp(int32_t maxWidth, int32_t maxHeight, bool enlarge, int32_t channels = 3)
+        : EditingOp(kResize),
+          maxWidth_(maxWidth),
+          maxHeight_(maxHeight),
+          enlarge_(enlarge),
+          channels_(channels == 4 ? 4 : 3) {}
 
     // Each side of the result is at least 1 pixel. Throws Exception
     // kDibTooLarge when the result would be too large.
@@ -20,6 +25,7 @@ private:
     int32_t maxWidth_;
     int32_t maxHeight_;
     bool enlarge_;
+    int32_t channels_;
 };
 
 }  // namespace lh

@@ -1,10 +1,12 @@
 #include "ui/CropTool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "core/Exception.h"
 #include "imaging/DibPoint.h"
+#include "imaging/DibSection.h"
 #include "imaging/TintOp.h"
 #include "platform/qt/Canvas.h"
 #include "ui/ImageView.h"
@@ -81,9 +83,13 @@ void CropTool::makeBackdrop() {
     Dib* image = display ? display->getDib() : nullptr;
     if (!image) return;
     try {
+        // Tinted in a copy, which keeps the display copy's form (and its
+        // opaque fourth byte) so that it is drawn as fast.
+        RefPtr<Dib> dimmed(new DibSection(image->bitmapInfo()));
+        std::memcpy(dimmed->bits(), image->bits(), size_t(image->byteSize()));
         RefPtr<TintOp> tint(new TintOp(0.9, 0.9, 0.92));
-        RefPtr<Dib> dimmed = tint->apply(image, nullptr);
-        if (dimmed) backdrop_ = makeRef<Picture>(dimmed.get(), false);
+        tint->applyInPlace(dimmed.get(), nullptr);
+        backdrop_ = makeRef<Picture>(dimmed.get(), false);
     } catch (const Throwable&) {
         backdrop_ = nullptr;  // the picture is shown without the dimmed rest
     } catch (const std::exception&) {

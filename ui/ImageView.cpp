@@ -108,7 +108,9 @@ void ImageView::rebuildDisplay() {
     const Rect r = pictureRect();
     if (r.isEmpty()) return;
     try {
-        display_ = picture_->createScaled(r.width(), r.height(), true);
+        // In the screen's own form: painting it, each frame of a drag, is
+        // then a plain copy rather than a conversion of every pixel.
+        display_ = picture_->createScaled(r.width(), r.height(), true, 4);
     } catch (const Throwable&) {
         display_ = nullptr;  // not shown rather than a failed paint or layout
     } catch (const std::exception&) {

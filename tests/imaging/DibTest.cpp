@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/Exception.h"
 #include "imaging/RotateOp.h"
@@ -188,6 +191,54 @@ TEST(Dib, FailedAllocationThrowsException) {
     }
     RefPtr<RotateOp> rotate(new RotateOp(90));
     EXPECT_THROW(rotate->apply(source.get(), nullptr), Exception);
+}
+
+TEST(Dib, LargePixelMemoryComesBackZeroedAndSized) {
+    BufferDib::releaseSpareBlocks();
+    constexpr int64_t kLarge = 3 << 20;
+    {
+        BufferDib::PixelMemory block = BufferDib::allocatePixels(kLarge);
+        std::memset(block.get(), 0xEE, size_t(kLarge));
+    }
+    // A little smaller still fits a freed block; whichever memory comes, it
+    // holds zeros only, as fresh memory does.
+    for (int64_t bytes : {kLarge, kLarge - 4096, int64_t(1) << 20}) {
+        BufferDib::PixelMemory again = BufferDib::allocatePixels(bytes);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(std::all_of(again.get(), again.get() + bytes, [](uint8_t b) { return b == 0; }))
+            << bytes;
+        std::memset(again.get(), 0x11, size_t(bytes));
+    }
+    // Many large images alive at once each get their own memory.
+    std::vector<BufferDib::PixelMemory> alive;
+    for (int i = 0; i < 6; ++i) {
+        alive.push_back(BufferDib::allocatePixels(kLarge));
+        std::memset(alive.back().get(), i + 1, size_t(kLarge));
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(alive[size_t(i)][size_t(kLarge - 1)], i + 1);
+    alive.clear();
+    BufferDib::releaseSpareBlocks();
+}
+
+int gCalls = 0;
+void* countingCalloc(size_t count, size_t size) {
+    ++gCalls;
+    return std::calloc(count, size);
+}
+
+TEST(Dib, AnAllocatorSetByATestSeesEveryLargeAllocation) {
+    // A freed block kept for reuse must not hide the allocator a test put in.
+    { BufferDib::PixelMemory warm = BufferDib::allocatePixels(2 << 20); }
+    BufferDib::Allocator old = BufferDib::setAllocator(&countingCalloc);
+    gCalls = 0;
+    { BufferDib::PixelMemory block = BufferDib::allocatePixels(2 << 20); }
+    { BufferDib::PixelMemory block = BufferDib::allocatePixels(2 << 20); }
+    BufferDib::setAllocator(old);
+    EXPECT_EQ(gCalls, 2);
+    BufferDib::setAllocator(&noMemory);
+    EXPECT_THROW(BufferDib::allocatePixels(2 << 20), Exception);
+    BufferDib::setAllocator(old);
+    BufferDib::releaseSpareBlocks();
 }
 
 }  // namespace

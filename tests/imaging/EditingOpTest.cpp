@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "imaging/CropOp.h"
 #include "imaging/DibMask.h"
+#include "imaging/DibWalker.h"
 #include "imaging/RedEyeOp.h"
 #include "imaging/ResizeOp.h"
 #include "imaging/RotateOp.h"
@@ -119,6 +120,25 @@ TEST(ResizeOp, AveragesTheAreaUnderEachPixel) {
     ASSERT_EQ(small->size(), (DibSize{10, 6}));
     for (const auto& r : test::rowsOf(*small))
         for (uint32_t v : r) EXPECT_EQ(v, 0x6F6F6Fu);
+}
+
+TEST(ResizeOp, FourChannelsGiveTheSameColoursAndAnOpaqueFourthByte) {
+    RefPtr<Dib> source = test::makeImage(41, 29, 3, [](int32_t x, int32_t y) {
+        return uint32_t((x * 7 + y * 3) & 0xFF) | uint32_t((x * y) & 0xFF) << 8 |
+               uint32_t((255 - x * 5) & 0xFF) << 16;
+    });
+    RefPtr<Dib> three = make<ResizeOp>(16, 16, false)->apply(source.get(), nullptr);
+    RefPtr<Dib> four = make<ResizeOp>(16, 16, false, 4)->apply(source.get(), nullptr);
+    ASSERT_EQ(four->size(), three->size());
+    EXPECT_EQ(four->header()->biBitCount, 32);
+    DibWalker a(*three), b(*four);
+    for (int32_t y = 0; y < three->size().height; ++y)
+        for (int32_t x = 0; x < three->size().width; ++x) {
+            const uint8_t* p = a.plane().at(x, y);
+            const uint8_t* q = b.plane().at(x, y);
+            ASSERT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && q[3] == 255)
+                << x << "," << y;
+        }
 }
 
 DibMask maskOf(double left, double top, double right, double bottom, int32_t w, int32_t h) {
