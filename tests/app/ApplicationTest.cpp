@@ -150,13 +150,14 @@ TEST_F(AppTest, LivesFromCreateToDestroyAndOwnsTheServices) {
 // While the object lives, photos open as the program's own photo files and a
 // write over a photo first keeps a copy; afterwards the defaults answer again.
 TEST_F(AppTest, InstallsThePhotoFactoryAndOverwriteQueryWhileItLives) {
+    fs::create_directories(dir.file("photos"));
     const std::string path = test::writePhoto(dir.file("photos/pier.jpg"), 64, 48);
     app();
     {
         RefPtr<ImageSource> source(createImageSource(path, nullptr, nullptr, nullptr));
         EXPECT_NE(dynamic_cast<PhotoFile*>(source.get()), nullptr);
         EXPECT_TRUE(askPrepareOverwrite(source.get()));
-        EXPECT_EQ(test::readFile(path + ".copy1"), test::readFile(path));
+        EXPECT_EQ(readFile(path + ".copy1"), readFile(path));
     }
     destroyApp();
     RefPtr<ImageSource> source(createImageSource(path, nullptr, nullptr, nullptr));
