@@ -91,7 +91,17 @@ bool PhotoImageView::canUndo() const {
 bool PhotoImageView::isEditablePictureSize() const {
     Picture* picture = getPicture();
     if (!picture) return false;
-    const DibSize size = picture->getSize();
+    DibSize size = picture->getSize();
+    // A picture only shown may be reduced: the photo's own size counts.
+    Dib* dib = picture->getDib();
+    ImageFile* file = currentFile();
+    if (file && !(dib && dib->isEditable())) {
+        try {
+            const DibSize full = file->pixelSize();
+            if (full.width > 0 && full.height > 0) size = full;
+        } catch (const std::exception&) {
+        }
+    }
     return size.width > kMinEditableSide && size.height > kMinEditableSide;
 }
 
@@ -171,7 +181,12 @@ bool PhotoImageView::rotate(bool quarterTurn) {
     Dib* dib = image();
     if (!dib || !dib->isEditable()) return false;
     RefPtr<RotateOp> op(new RotateOp(quarterTurn ? 90 : 270));
-    dib->apply(op.get());
+    try {
+        dib->apply(op.get());
+    } catch (const std::exception&) {
+        // Out of memory for the turned copy: the photo stays as it was.
+        return false;
+    }
     notify(kEdited);
     return true;
 }

@@ -294,6 +294,28 @@ TEST_F(PhotoImageViewTest, UndoKeepsTheRedEyeToolAfterARedEyeFixOnly) {
     EXPECT_FALSE(view->canUndo());
 }
 
+TEST_F(PhotoImageViewTest, EditablePictureSizeIsThePhotosOwn) {
+    struct Case {
+        int32_t width, height;
+        bool editable;
+    };
+    const Case cases[] = {{51, 51, true}, {50, 400, false}, {400, 50, false}, {3000, 2000, true}};
+    // A small view, so the large photo is shown reduced.
+    view->setRect({0, 0, 60, 40});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto photo =
+            addPhoto("size" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg",
+                     c.width, c.height);
+        view->setCollection(store(PhotoLibrary::kLibraryId));
+        view->setCurrentItem(photo.get());
+        EXPECT_EQ(view->isEditablePictureSize(), c.editable);
+    }
+    EXPECT_LT(view->getPicture()->getSize().width, 3000) << "shown reduced";
+    view->setCurrentItem(nullptr);
+    EXPECT_FALSE(view->isEditablePictureSize());
+}
+
 TEST_F(PhotoImageViewTest, OnACdOnlyRotationWorks) {
     auto photo = addPhoto("disc.jpg");
     queries.onCd.insert(photo->source()->path());
