@@ -65,8 +65,12 @@ public:
     // Makes a rating collection hold exactly the library's photos of its rating.
     void rebuildRatingCollection(int32_t id);
 
-private:
+    // Whether the photo's file is gone: its name is not there while its
+    // folder is. A file that cannot be read now, or one on absent media, is
+    // not missing.
     bool isMissing(PhotoItem* item) const;
+
+private:
     // Moves the item's file to the trash; true when it went (or there was none).
     bool trashFile(PhotoItem* item);
 

@@ -152,6 +152,8 @@ public:
     // Drops the collection's items whose file is not there while its folder is
     // (a photo on absent media, or one that cannot be read now, stays).
     void purgeMissingFiles(int32_t collectionId) { items_.purgeMissingFiles(collectionId); }
+    // The rule purgeMissingFiles drops a photo by.
+    bool isMissing(PhotoItem* item) const { return items_.isMissing(item); }
     // 1 to 3 for the single-rating collections, 4 for any rating, else 0.
     int32_t ratingLevel(int32_t id) const { return items_.ratingLevel(id); }
     void rebuildRatingCollection(int32_t id) { items_.rebuildRatingCollection(id); }

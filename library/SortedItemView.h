@@ -47,6 +47,9 @@ public:
     // comparisons do, would not give a consistent order.
     static bool before(const PropertyValue& a, const PropertyValue& b, bool ascending);
 
+    // The collection the view sorts.
+    ItemCollection* source() const { return source_.store(); }
+
 private:
     struct Entry {
         std::vector<PropertyValue> values;
@@ -70,7 +73,6 @@ private:
     bool removeKey(const Uuid& key);
     void rebuild();
     void onSourceEvent(const StoreEvent& event);
-    ItemCollection* source() const { return source_.store(); }
 
     std::vector<SortKey> keys_;
     RefPtr<ItemFilter> filter_;

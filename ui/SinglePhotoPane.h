@@ -12,9 +12,13 @@ class PhotoItem;
 // The pane that shows one photo at a time over the pane it was opened from.
 // The navigator keeps one for its whole life and hands it what to show
 // before it activates it (PaneNavigator::openPhotoPane).
-class SinglePhotoPane : public PaneBase {
+//
+// The pane base is virtual: the program's photo pane is also one of the
+// panes that share the photo commands, which derive from the pane base too.
+// So the most derived class constructs PaneBase itself.
+class SinglePhotoPane : public virtual PaneBase {
 public:
-    using PaneBase::PaneBase;
+    explicit SinglePhotoPane(PaneNavigator* navigator) : PaneBase(navigator) {}
 
     // The collection to step through (held by the pane until it leaves) and its id.
     virtual void setCollection(ItemCollection* collection) = 0;

@@ -63,7 +63,8 @@ public:
 // The single-photo pane as the navigator sees it: notes what it is handed.
 class TestPhotoPane : public SinglePhotoPane {
 public:
-    TestPhotoPane(PaneNavigator* navigator, Log& log) : SinglePhotoPane(navigator), log(log) {}
+    TestPhotoPane(PaneNavigator* navigator, Log& log)
+        : PaneBase(navigator), SinglePhotoPane(navigator), log(log) {}
     void setCollection(ItemCollection* c) override { collection = c; }
     void setCollectionId(int32_t id) override { collectionId = id; }
     void setSlideshowSeconds(int32_t s) override { seconds = s; }

@@ -9,6 +9,7 @@
 // Skins with a chroma key are drawn without antialiasing: a blended edge pixel
 // would be neither the key nor the shape's own colour and would show as a fringe.
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -479,6 +480,142 @@ QImage highlightMarker() {
     return image;
 }
 
+// The photo pane's toolbar buttons: frames of 20 x 20 side by side on the
+// chroma key (normal, pressed, hot and, for four frames, disabled), a rounded
+// face in `face` and the symbol `drawMark` draws in a frame's coordinates.
+template <class Mark>
+QImage toolbarStrip(int frames, const QColor& face, Mark drawMark) {
+    const int side = 20;
+    QImage image = canvas(side * frames, side, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < frames; ++i) {
+        const int x = i * side;
+        const int shift = i == 1 ? 1 : 0;  // pressed: the face moves down and right
+        QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(130) : face;
+        if (i == 3) fill = QColor(170, 170, 170);
+        p.setPen(fill.darker(170));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRect(x + 1 + shift, 1 + shift, side - 3, side - 3), 4, 4);
+        p.save();
+        p.translate(x + shift, shift);
+        drawMark(p, i == 3 ? QColor(225, 225, 225) : QColor(Qt::white));
+        p.restore();
+    }
+    return image;
+}
+
+const QColor kToolFace(52, 96, 160);
+const QColor kTrayFace(70, 130, 80);
+
+void arrowHead(QPainter& p, const QColor& ink, bool right, int cx) {
+    QPolygon tri;
+    if (right)
+        tri << QPoint(cx - 3, 5) << QPoint(cx + 3, 10) << QPoint(cx - 3, 15);
+    else
+        tri << QPoint(cx + 3, 5) << QPoint(cx - 3, 10) << QPoint(cx + 3, 15);
+    p.setPen(ink);
+    p.setBrush(ink);
+    p.drawPolygon(tri);
+}
+
+// Bitmaps 278, 280 (toolbar) and 323, 324 (full-screen controls).
+QImage stepButton(bool next, const QColor& face) {
+    return toolbarStrip(4, face, [next](QPainter& p, const QColor& ink) {
+        arrowHead(p, ink, next, next ? 9 : 10);
+        p.fillRect(next ? QRect(13, 5, 2, 11) : QRect(5, 5, 2, 11), ink);
+    });
+}
+
+// Bitmaps 285 (a quarter turn clockwise) and 727 (anticlockwise).
+QImage rotateButton(bool clockwise) {
+    return toolbarStrip(4, kToolFace, [clockwise](QPainter& p, const QColor& ink) {
+        p.setPen(QPen(ink, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRect(5, 5, 10, 10), clockwise ? 180 * 16 : 0, clockwise ? -270 * 16 : 270 * 16);
+        QPolygon tri;
+        if (clockwise)
+            tri << QPoint(12, 2) << QPoint(16, 5) << QPoint(12, 8);
+        else
+            tri << QPoint(8, 2) << QPoint(4, 5) << QPoint(8, 8);
+        p.setPen(ink);
+        p.setBrush(ink);
+        p.drawPolygon(tri);
+    });
+}
+
+// Bitmap 281: full screen, and the slide show's start.
+QImage fullScreenButton() {
+    return toolbarStrip(4, kToolFace, [](QPainter& p, const QColor& ink) {
+        p.setPen(QPen(ink, 2));
+        for (int sx : {0, 1})
+            for (int sy : {0, 1}) {
+                const int x = sx ? 14 : 5, y = sy ? 14 : 5;
+                p.drawLine(x, y, x + (sx ? -3 : 3), y);
+                p.drawLine(x, y, x, y + (sy ? -3 : 3));
+            }
+    });
+}
+
+// Bitmap 286: the running slide show's stop.
+QImage pauseButton() {
+    return toolbarStrip(4, kToolFace, [](QPainter& p, const QColor& ink) {
+        p.fillRect(QRect(6, 5, 3, 10), ink);
+        p.fillRect(QRect(11, 5, 3, 10), ink);
+    });
+}
+
+// Bitmaps 270 (delete: a cross) and 6003 (remove the reference: a minus).
+QImage deleteButton(bool referenceOnly) {
+    return toolbarStrip(3, QColor(170, 50, 40), [referenceOnly](QPainter& p, const QColor& ink) {
+        p.setPen(QPen(ink, 2));
+        if (referenceOnly) {
+            p.drawLine(5, 10, 14, 10);
+        } else {
+            p.drawLine(6, 6, 13, 13);
+            p.drawLine(13, 6, 6, 13);
+        }
+    });
+}
+
+// A tray or collection button: the tray's letter on the face.
+QImage letterButton(const QColor& face, char letter) {
+    return toolbarStrip(3, face, [letter](QPainter& p, const QColor& ink) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(12);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRect(1, 1, 18, 18), Qt::AlignCenter, QString(QChar(letter)));
+    });
+}
+
+// Bitmap 509: back.
+QImage backButton() {
+    return toolbarStrip(3, kToolFace, [](QPainter& p, const QColor& ink) {
+        arrowHead(p, ink, false, 7);
+        p.fillRect(QRect(9, 9, 6, 3), ink);
+    });
+}
+
+// The badges of the collections that hold the shown photo (346, 348 to 351,
+// 378): 14 x 14 on the chroma key, a coloured tag with the collection's letter.
+QImage collectionBadge(const QColor& face, char letter) {
+    QImage image = canvas(14, 14, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(face.darker(160));
+    p.setBrush(face);
+    p.drawRoundedRect(QRect(0, 0, 13, 13), 3, 3);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 14, 14), Qt::AlignCenter, QString(QChar(letter)));
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -513,7 +650,31 @@ int main(int argc, char** argv) {
                 save(quantityBadge(QColor(200, 90, 30)), folder, "badge-8x10.png") &&
                 save(warningRecommended(), folder, "warning-recommended.png") &&
                 save(warningMinimum(), folder, "warning-minimum.png") &&
-                save(highlightMarker(), folder, "highlight-marker.png");
+                save(highlightMarker(), folder, "highlight-marker.png") &&
+                save(fullScreenButton(), folder, "photo-fullscreen.png") &&
+                save(stepButton(false, kToolFace), folder, "photo-previous.png") &&
+                save(stepButton(true, kToolFace), folder, "photo-next.png") &&
+                save(rotateButton(false), folder, "photo-rotate-left.png") &&
+                save(rotateButton(true), folder, "photo-rotate-right.png") &&
+                save(deleteButton(false), folder, "photo-delete.png") &&
+                save(deleteButton(true), folder, "photo-remove.png") &&
+                save(letterButton(kTrayFace, 'P'), folder, "photo-tray-prints.png") &&
+                save(letterButton(kTrayFace, 'E'), folder, "photo-tray-email.png") &&
+                save(letterButton(kTrayFace, 'W'), folder, "photo-tray-web.png") &&
+                save(letterButton(kTrayFace, 'C'), folder, "photo-tray-projects.png") &&
+                save(letterButton(kTrayFace, 'H'), folder, "photo-tray-home-print.png") &&
+                save(letterButton(QColor(150, 100, 40), 'M'), folder, "photo-collections.png") &&
+                save(letterButton(kToolFace, '?'), folder, "photo-help.png") &&
+                save(backButton(), folder, "photo-back.png") &&
+                save(pauseButton(), folder, "photo-pause.png") &&
+                save(stepButton(false, QColor(60, 60, 60)), folder, "photo-fs-previous.png") &&
+                save(stepButton(true, QColor(60, 60, 60)), folder, "photo-fs-next.png") &&
+                save(collectionBadge(QColor(45, 110, 200), 'P'), folder, "badge-prints.png") &&
+                save(collectionBadge(QColor(200, 90, 30), 'E'), folder, "badge-email.png") &&
+                save(collectionBadge(QColor(120, 60, 170), 'W'), folder, "badge-web.png") &&
+                save(collectionBadge(QColor(40, 150, 80), 'C'), folder, "badge-projects.png") &&
+                save(collectionBadge(QColor(180, 40, 90), 'H'), folder, "badge-home-print.png") &&
+                save(collectionBadge(QColor(150, 100, 40), 'M'), folder, "badge-collection.png");
     if (argc == 3)
         good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;
