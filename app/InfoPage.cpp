@@ -22,4 +22,8 @@ void InfoPage::onInitDialog() {
     view_->showHtml(ResourceLibrary::instance().html(kHtmlPage));
 }
 
+void InfoPage::onDestroy() {
+    view_.reset();
+}
+
 }  // namespace lh

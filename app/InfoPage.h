@@ -32,6 +32,7 @@ public:
 protected:
     void onInitDialog() override;
     void onApplyValues() override {}
+    void onDestroy() override;
 
 private:
     std::unique_ptr<HtmlView> view_;

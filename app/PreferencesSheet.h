@@ -64,6 +64,8 @@ protected:
         return false;
     }
     virtual void onApplyValues() = 0;
+    // The page's dialog is going away with the sheet.
+    virtual void onDestroy() {}
     const PreferencesServices& services() const { return services_; }
     SettingsAccess& settings() const;
     // The page's window, for the dialogs and boxes it opens.
