@@ -5,6 +5,7 @@
 
 #include "app/AppFrame.h"
 #include "app/OrderFrontEnd.h"
+#include "app/PreferencesSheet.h"
 #include "app/ProgramConfigUi.h"
 #include "app/ProgramEncryptUi.h"
 #include "app/UpgradeNotice.h"
@@ -35,6 +36,8 @@ namespace {
 
 Application* theApp = nullptr;
 AppFrame* theFrame = nullptr;
+// One preferences sheet per process.
+bool preferencesOpen = false;
 
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
     return r | (g << 8) | (b << 16);
@@ -139,6 +142,27 @@ void Application::showHelpFile(const std::string& file, uint32_t topic) {
         return;
     }
     HelpViewer::instance().show(file, topic, mainWindow());
+}
+
+void Application::showPreferences(int32_t startPage) {
+    if (preferencesOpen) return;
+    preferencesOpen = true;
+    struct Reset {
+        ~Reset() { preferencesOpen = false; }
+    } reset;
+    PreferencesServices services;
+    services.library = library_.get();
+    services.config = config_.get();
+    services.launcher = &launcher_;
+    services.programFolder = getProgramFolder();
+    services.showHelp = [this](uint32_t topic) { showHelp(topic); };
+    PreferencesSheet sheet(std::move(services));
+    Window* owner = Window::activeWindow();
+    sheet.run(owner ? owner : mainWindow(), startPage);
+}
+
+bool Application::isPreferencesOpen() {
+    return preferencesOpen;
 }
 
 void Application::setFullScreen(bool on) {

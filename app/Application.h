@@ -75,6 +75,12 @@ public:
     // The same for the help file `file`.
     void showHelpFile(const std::string& file, uint32_t topic);
     void setFullScreen(bool on);
+    // The preferences sheet, modal over the active window (else the main
+    // frame's), opened at `startPage` (0: general, 1: ordering account,
+    // 2: editing, 3: information). While it is open a second call returns
+    // at once.
+    void showPreferences(int32_t startPage);
+    static bool isPreferencesOpen();
 
     // <data folder>/<configuration file name>; when it is missing, the
     // built-in configuration is written there first. Results are not checked:

@@ -93,6 +93,7 @@ public:
                                         const LibraryProgress* progress);
 
     void setIgnoreFolders(const StringList& list);
+    const StringList& ignoreFolders() const { return ignoreList_; }
     static std::string myPicturesFolder();
     // The newest photo the latest scan added; null when it added none.
     PhotoItem* lastFoundPhoto() const { return lastFoundPhoto_.get(); }

@@ -181,6 +181,7 @@ public:
         return scanner_.findOrCreateFolderCollection(folder, includeSubfolders, rescan);
     }
     void setIgnoreFolders(const StringList& list) { scanner_.setIgnoreFolders(list); }
+    const StringList& ignoreFolders() const { return scanner_.ignoreFolders(); }
     static std::string myPicturesFolder() { return LibraryScanner::myPicturesFolder(); }
     // The newest photo the latest scan added; null when it added none.
     PhotoItem* lastFoundPhoto() const { return scanner_.lastFoundPhoto(); }

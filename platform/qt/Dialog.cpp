@@ -166,6 +166,38 @@ struct Dialog::Impl : public WindowHandler {
     std::map<int32_t, std::string> links;
     std::vector<Hosted> hosted;
     Watcher watcher{this};
+    // Path texts by control, whole; the label shows them shortened to fit.
+    std::map<int32_t, QString> pathTexts;
+    std::map<int32_t, int32_t> listExtents;
+    // Shortens path texts again when their control changes size.
+    class PathWatcher : public QObject {
+    public:
+        explicit PathWatcher(Impl* impl) : impl_(impl) {}
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (event->type() == QEvent::Resize)
+                for (const auto& [id, text] : impl_->pathTexts)
+                    if (impl_->control(id) == object) impl_->showPath(id);
+            return false;
+        }
+
+    private:
+        Impl* impl_;
+    };
+    PathWatcher pathWatcher{this};
+
+    void showPath(int32_t id) {
+        auto* label = controlAs<QLabel>(id);
+        auto it = pathTexts.find(id);
+        if (!label || it == pathTexts.end()) return;
+        const int width = std::max(0, label->contentsRect().width() - 2 * label->margin());
+        label->setText(label->fontMetrics().elidedText(it->second, Qt::ElideMiddle, width));
+        label->setToolTip(it->second);
+    }
+    void applyExtent(QListWidget* list, int32_t extent) {
+        const int height = list->fontMetrics().height() + 2;
+        for (int row = 0; row < list->count(); ++row)
+            list->item(row)->setSizeHint(extent > 0 ? QSize(extent, height) : QSize());
+    }
 };
 
 Dialog::Dialog(DialogHandler* handler, const std::string& layout, Window* parent, intptr_t param)
@@ -222,7 +254,7 @@ void Dialog::Impl::build(const std::string& layout) {
                 QObject::connect(button, &QAbstractButton::clicked,
                                  [notify] { notify(DialogMessage::kClicked); });
             } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                QObject::connect(edit, &QLineEdit::textChanged,
+                QObject::connect(edit, &QLineEdit::textEdited,
                                  [notify] { notify(DialogMessage::kTextChanged); });
             } else if (auto* list = qobject_cast<QListWidget*>(w)) {
                 QObject::connect(list, &QListWidget::itemSelectionChanged,
@@ -304,6 +336,8 @@ bool Dialog::hasControl(int32_t id) const {
 
 std::string Dialog::controlText(int32_t id) const {
     QWidget* w = d_->control(id);
+    if (auto it = d_->pathTexts.find(id); it != d_->pathTexts.end())
+        return it->second.toStdString();
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text().toStdString();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText().toStdString();
@@ -315,7 +349,10 @@ std::string Dialog::controlText(int32_t id) const {
 void Dialog::setControlText(int32_t id, const std::string& text) {
     QWidget* w = d_->control(id);
     const QString q = toQString(text);
-    if (auto* label = qobject_cast<QLabel*>(w))
+    if (auto it = d_->pathTexts.find(id); it != d_->pathTexts.end()) {
+        it->second = q;
+        d_->showPath(id);
+    } else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(q);
     else if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(q);
@@ -325,6 +362,32 @@ void Dialog::setControlText(int32_t id, const std::string& text) {
         rich->setPlainText(q);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(q);
+}
+
+void Dialog::setPathEllipsis(int32_t id, bool on) {
+    auto* label = d_->controlAs<QLabel>(id);
+    if (!label || on == (d_->pathTexts.count(id) != 0)) return;
+    if (on) {
+        d_->pathTexts[id] = label->text();
+        label->setWordWrap(false);
+        label->installEventFilter(&d_->pathWatcher);
+        d_->showPath(id);
+    } else {
+        label->setText(d_->pathTexts[id]);
+        label->setToolTip(QString());
+        label->removeEventFilter(&d_->pathWatcher);
+        d_->pathTexts.erase(id);
+    }
+}
+
+std::string Dialog::shownText(int32_t id) const {
+    if (auto* label = d_->controlAs<QLabel>(id)) return label->text().toStdString();
+    return controlText(id);
+}
+
+int32_t Dialog::averageCharWidth() const {
+    const QWidget* w = d_->form ? d_->form : d_->window->impl()->widget;
+    return w->fontMetrics().averageCharWidth();
 }
 
 void Dialog::enableControl(int32_t id, bool enabled) {
@@ -423,6 +486,8 @@ int32_t Dialog::listAdd(int32_t id, const std::string& text, int64_t data) {
     if (!list) return -1;
     QSignalBlocker quiet(list);
     auto* item = new QListWidgetItem(toQString(text), list);
+    if (auto it = d_->listExtents.find(id); it != d_->listExtents.end() && it->second > 0)
+        item->setSizeHint(QSize(it->second, list->fontMetrics().height() + 2));
     item->setData(Qt::UserRole, static_cast<qlonglong>(data));
     return list->count() - 1;
 }
@@ -482,6 +547,20 @@ std::vector<int32_t> Dialog::listSelectedRows(int32_t id) const {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->isSelected()) rows.push_back(i);
     return rows;
+}
+
+void Dialog::setListHorizontalExtent(int32_t id, int32_t pixels) {
+    auto* list = d_->controlAs<QListWidget>(id);
+    if (!list) return;
+    pixels = std::max(0, pixels);
+    d_->listExtents[id] = pixels;
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    d_->applyExtent(list, pixels);
+}
+
+int32_t Dialog::listHorizontalExtent(int32_t id) const {
+    auto it = d_->listExtents.find(id);
+    return it == d_->listExtents.end() ? 0 : it->second;
 }
 
 int32_t Dialog::comboAdd(int32_t id, const std::string& text, int64_t data) {

@@ -107,6 +107,14 @@ public:
     void setControlColors(int32_t id, Color text, Color background);
     void setBackgroundColor(Color background);
     void focusControl(int32_t id);
+    // Static texts that show a path: a text too long for the control is shown
+    // with its middle left out ("/home/ann/…/Holiday"); controlText still
+    // answers the whole text and the tip shows it.
+    void setPathEllipsis(int32_t id, bool on);
+    // What the control shows now (for a path text, possibly shortened).
+    std::string shownText(int32_t id) const;
+    // The average character width of the dialog's font, in pixels.
+    int32_t averageCharWidth() const;
 
     // Check boxes and radio buttons.
     bool isChecked(int32_t id) const;
@@ -130,6 +138,11 @@ public:
     // Adds `row` to, or takes it out of, the selection of a multiple-selection list.
     void listSetSelected(int32_t id, int32_t row, bool selected);
     std::vector<int32_t> listSelectedRows(int32_t id) const;
+    // How wide, in pixels, the rows may be scrolled: with an extent wider than
+    // the list a horizontal scroll bar lets the user reach the ends of long
+    // rows. 0: the rows' own width.
+    void setListHorizontalExtent(int32_t id, int32_t pixels);
+    int32_t listHorizontalExtent(int32_t id) const;
 
     // Combo boxes.
     int32_t comboAdd(int32_t id, const std::string& text, int64_t data = 0);  // answers the index

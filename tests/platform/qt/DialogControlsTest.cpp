@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QWidget>
 
 #include <string>
@@ -148,6 +149,58 @@ TEST_F(DialogControls, EditLimitRefusesTypingBeyondItAndSelectsAll) {
     EXPECT_EQ(d.controlText(kEdit), "abcde");
     d.selectAllText(kEdit);
     EXPECT_EQ(d.selectedText(kEdit), "abcde");
+}
+
+TEST_F(DialogControls, OnlyTypingTellsOfAChangedEditText) {
+    Dialog& d = *dialog_;
+    d.setControlText(kEdit, "set by the program");
+    d.setEditLimit(kEdit, 4);  // cuts the text
+    EXPECT_EQ(d.controlText(kEdit), "set ");
+    EXPECT_TRUE(log_.heard.empty());
+    d.setControlText(kEdit, "");
+    d.typeText(kEdit, "ab");
+    EXPECT_EQ(log_.heard, (std::vector<std::string>{"1008:768", "1008:768"}));
+}
+
+TEST_F(DialogControls, PathTextsAreShortenedInTheMiddleToFit) {
+    Dialog& d = *dialog_;
+    // The link label stands in for a static text 268 pixels wide.
+    const std::string shortPath = "/home/ann";
+    const std::string longPath =
+        "/home/ann/Pictures/Imported from the camera/2026/June/Summer holiday at the lake";
+    d.setControlText(kLink, shortPath);
+    d.setPathEllipsis(kLink, true);
+    EXPECT_EQ(d.shownText(kLink), shortPath);
+    d.setControlText(kLink, longPath);
+    EXPECT_EQ(d.controlText(kLink), longPath) << "the whole path stays the text";
+    const std::string shown = d.shownText(kLink);
+    EXPECT_LT(shown.size(), longPath.size());
+    EXPECT_EQ(shown.substr(0, 6), "/home/");
+    EXPECT_EQ(shown.substr(shown.size() - 4), "lake") << shown;
+    EXPECT_NE(shown.find("\xe2\x80\xa6"), std::string::npos) << "an ellipsis: " << shown;
+    // Wider, more of it shows.
+    d.moveControl(kLink, Rect::fromSize(12, 222, 420, 20));
+    processEvents();
+    EXPECT_GT(d.shownText(kLink).size(), shown.size());
+    d.setPathEllipsis(kLink, false);
+    EXPECT_EQ(d.shownText(kLink), longPath);
+}
+
+TEST_F(DialogControls, AListScrollsAsWideAsItsExtent) {
+    Dialog& d = *dialog_;
+    d.listAdd(kSingleList, "one");
+    EXPECT_EQ(d.listHorizontalExtent(kSingleList), 0);
+    d.setListHorizontalExtent(kSingleList, 600);
+    d.listAdd(kSingleList, "two, added after");
+    processEvents();
+    EXPECT_EQ(d.listHorizontalExtent(kSingleList), 600);
+    auto* list = dialog_->window()->impl()->widget->findChild<QWidget*>("1005");
+    ASSERT_NE(list, nullptr);
+    int maximum = 0;
+    for (QScrollBar* bar : list->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal) maximum = bar->maximum();
+    EXPECT_GT(maximum, 600 - 130 - 20) << "the rows reach past the 130-pixel list";
+    EXPECT_GT(d.averageCharWidth(), 0);
 }
 
 TEST_F(DialogControls, ProgressBarKeepsItsPositionInsideTheRange) {

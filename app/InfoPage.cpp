@@ -1,0 +1,29 @@
+#include "app/InfoPage.h"
+
+#include "platform/Launcher.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/HtmlView.h"
+#include "resources/ResourceLibrary.h"
+
+namespace lh {
+
+InfoPage::InfoPage(const PreferencesServices& services)
+    : PreferencesPage(kDialogId, kHelpTopic, services) {}
+
+InfoPage::~InfoPage() = default;
+
+void InfoPage::onInitDialog() {
+    Dialog& d = *dialog();
+    d.setBackgroundColor(kBackground);
+    Launcher& launcher = services().launcher ? *services().launcher : Launcher::standard();
+    view_ = std::make_unique<HtmlView>(d.window(), launcher);
+    // The page keeps its layout's size, so the view is placed once.
+    view_->setRect(d.controlRect(kViewArea));
+    view_->showHtml(ResourceLibrary::instance().html(kHtmlPage));
+}
+
+void InfoPage::onDestroy() {
+    view_.reset();
+}
+
+}  // namespace lh
