@@ -113,13 +113,18 @@ void CreateOrderContent::addSupplementalData(const ApplicationProperties& proper
     const ConfigArray& configured = in_.config->supplementalData();
     for (size_t i = 0; i < configured.itemCount(); ++i) {
         const ConfigElement& from = *configured.item(i);
+        const std::string& data =
+            static_cast<SOAPParamCData&>(from.member("CharacterData")).value();
+        bool present = false;  // a second Finish finds the items of the first
+        for (size_t n = 0; n < target.itemCount() && !present; ++n)
+            present = target.item(n)->cdata("CharacterData").value() == data;
+        if (present) continue;
         MessageElement& item = target.appendNew();
         for (const auto& [name, value] : from.attributes()) {
             const size_t colon = name.rfind(':');
             item.addAttributeNs(colon == std::string::npos ? name : name.substr(colon + 1), value);
         }
-        item.cdata("CharacterData")
-            .setValue(static_cast<SOAPParamCData&>(from.member("CharacterData")).value());
+        item.cdata("CharacterData").setValue(data);
     }
     // The properties' items join unless an item with the same data is there.
     if (properties.supplementalData().itemCount() > 0)
