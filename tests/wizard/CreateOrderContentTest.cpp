@@ -34,9 +34,10 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// The first element named `name` (with its prefix) and everything in it.
+// The first element named `name` (with its prefix) and everything in it;
+// elements with members are written with a blank after their name.
 std::string element(const std::string& text, const std::string& name, size_t from = 0) {
-    const size_t start = text.find("<" + name, from);
+    const size_t start = text.find("<" + name + " ", from);
     if (start == std::string::npos) return "<missing " + name + ">";
     const size_t end = text.find("</" + name + ">", start);
     if (end == std::string::npos) return text.substr(start, text.find('>', start) + 1 - start);
@@ -82,6 +83,7 @@ protected:
         pricing.recomputeAdjustments(billing, shipping);
         order->transaction().prepareOrder(properties, &config);
         CreateOrderContent content(inputs());
+        content.addSupplementalData(properties);
         content.fillPayment();
         content.fillCustomer();
         content.fillRecipients();
@@ -155,8 +157,8 @@ TEST_F(Content, AssetsItemsAndSummaryOfAnUploadOrder) {
     EXPECT_NE(prints.find("<m:SKU>LH-P46</m:SKU>"), std::string::npos) << prints;
     EXPECT_NE(prints.find("<m:ItemTotalAmount>1.45</m:ItemTotalAmount>"), std::string::npos)
         << prints;
-    EXPECT_EQ(count(prints, "<m:ItemAsset>"), 2u) << prints;
-    EXPECT_EQ(count(prints, "<m:ItemContent>"), 1u) << "one content holds both";
+    EXPECT_EQ(count(prints, "<m:ItemAsset "), 2u) << prints;
+    EXPECT_EQ(count(prints, "<m:ItemContent "), 1u) << "one content holds both";
     EXPECT_NE(prints.find("<m:ItemContentQuantity>2</m:ItemContentQuantity>"), std::string::npos);
     EXPECT_NE(sent.find("<m:SKU>LH-P810</m:SKU>"), std::string::npos);
 
@@ -192,6 +194,11 @@ TEST_F(Content, AssetsItemsAndSummaryOfAnUploadOrder) {
     EXPECT_EQ(bytes, "4111111111111111");
     EXPECT_EQ(payment.find("PaymentReferenceCode"), std::string::npos);
 
+    // The program's own supplemental data, once.
+    const std::string form = element(sent, "m:OrderForm");
+    EXPECT_EQ(count(form, "Name=\"Platform\""), 1u) << form;
+    EXPECT_NE(form.find("Linux"), std::string::npos);
+
     // No discount entry: neither discount element.
     EXPECT_EQ(sent.find("OrderDiscount>"), std::string::npos);
     EXPECT_EQ(sent.find("ShippingDiscount>"), std::string::npos);
@@ -206,16 +213,16 @@ TEST_F(Content, EmailRecipientsAndSenderProperties) {
     photo(1, {{"10", "1"}});
     const std::string sent = build();
 
-    EXPECT_EQ(count(sent, "<m:Recipient>"), 3u) << sent;
+    EXPECT_EQ(count(sent, "<m:Recipient "), 3u) << sent;
     EXPECT_EQ(count(sent, "<m:AbilityToPurchaseEnabled>true"), 3u);
     EXPECT_NE(sent.find("<m:EmailAddress>a@x.org</m:EmailAddress>"), std::string::npos);
     EXPECT_NE(sent.find("<m:EmailAddress>b@y.org</m:EmailAddress>"), std::string::npos);
     EXPECT_NE(sent.find("<m:PropertyName>Subject</m:PropertyName>"), std::string::npos);
     EXPECT_EQ(sent.find("<m:PropertyName>Message</m:PropertyName>"), std::string::npos);
     EXPECT_EQ(sent.find("SenderName"), std::string::npos) << "no name anywhere: no property";
-    const std::string senderMail =
-        element(sent, "m:ItemContentProperty", sent.find("<m:PropertyName>SenderEmail"));
-    EXPECT_NE(senderMail.find("me@z.org"), std::string::npos) << senderMail;
+    EXPECT_NE(sent.find("<m:PropertyName>SenderEmail</m:PropertyName>\n<m:PropertyValue>me@z.org"),
+              std::string::npos)
+        << sent;
     EXPECT_NE(sent.find("<m:ShipMethodCode>INTERNET</m:ShipMethodCode>"), std::string::npos);
 }
 
@@ -255,7 +262,7 @@ TEST_F(Content, AppliedDiscountsBecomeDiscountElements) {
     content.addOrderDiscounts();
     content.addShippingDiscount();
     const std::string sent = text();
-    EXPECT_EQ(count(sent, "<m:OrderDiscount>"), 1u) << sent;
+    EXPECT_EQ(count(sent, "<m:OrderDiscount "), 1u) << sent;
     const std::string discount = element(sent, "m:OrderDiscount");
     EXPECT_NE(discount.find("<m:DiscountCode>ORDER10</m:DiscountCode>"), std::string::npos);
     EXPECT_NE(discount.find("<m:Amount>0.25</m:Amount>"), std::string::npos) << discount;

@@ -12,6 +12,7 @@
 
 #include "../OrderFileKit.h"
 #include "../PricingConfigKit.h"
+#include "../WizardTestKit.h"
 #include "ordering/DiscountUsageList.h"
 #include "ordering/EmptyOptions.h"
 #include "ordering/PaymentCard.h"
@@ -28,8 +29,10 @@
 #include "shared/soap/SOAPParamString.h"
 #include "shared/soap/SOAPParamTimestamp.h"
 #include "testsupport/Files.h"
+#include "testsupport/StandInService.h"
 #include "testsupport/TempDir.h"
 #include "wizard/ApplicationProperties.h"
+#include "wizard/OrderService.h"
 #include "wizard/WizardSettings.h"
 #include "wizard/program/CheckoutDialogs.h"
 #include "wizard/program/OrderCompletionController.h"
@@ -465,6 +468,60 @@ TEST_F(Checkout, TheEndKeepsOrBlanksTheStoredLogon) {
                                                                         : "K-old");
         EXPECT_EQ(after.cardNumber, "4111111111111111") << "the card stays";
     }
+}
+
+// Send now logs in with the account on the stand-in service.
+class SendNow : public Checkout {
+protected:
+    void SetUp() override {
+        Checkout::SetUp();
+        OrderService::setEndpoint(service.url("/ovra02/vraservice.asmx"));
+        services.internet.webSiteUrl = service.url("/");
+        services.probe = &online;
+        setUploadPref(settings, false);
+    }
+    void TearDown() override { OrderService::setEndpoint(""); }
+    StandInService service{
+        {"--ordering", std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml"}};
+    Online online;
+};
+
+TEST_F(SendNow, TheKeyOfTheLoginGoesIntoTheOrder) {
+    modals.onDialog([](Dialog& d) {
+        EXPECT_TRUE(d.isChecked(UploadTimingDialog::kSendNow));
+        d.clickControl(Dialog::kOk);
+    });
+    auto order = newOrder("UPLOAD");
+    auto controller = controllerFor(*order);
+    controller->logon().logonName = "ann";
+    controller->logon().logonPassword = "pw";
+    controller->runWizard();
+    review(*controller);
+    ASSERT_EQ(controller->completeCheckout(), 1) << (boxTexts().empty() ? "" : boxTexts()[0]);
+    OrderAuthentication& a = order->document().header().authentication();
+    EXPECT_EQ(a.authenticationKey().value(), "K-ann");
+    EXPECT_TRUE(a.verified().value());
+    EXPECT_EQ(controller->logon().defaultAuthenticationKey, properties.defaultAuthenticationKey());
+    ASSERT_FALSE(ui.waits.empty());
+    EXPECT_EQ(ui.waits[0], wizardString(1123));
+    EXPECT_EQ(ui.pauses, std::vector<uint32_t>{1000});
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(SendNow, ARefusedLoginKeepsThePagesWithItsMessage) {
+    service.command("inject RequestKey fault:LOGON 13", "Unknown logon");
+    modals.onDialog([](Dialog& d) { d.clickControl(Dialog::kOk); });
+    auto order = newOrder("UPLOAD");
+    auto controller = controllerFor(*order);
+    controller->logon().logonName = "ann";
+    controller->logon().logonPassword = "wrong";
+    controller->runWizard();
+    review(*controller);
+    EXPECT_EQ(controller->completeCheckout(), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{wizardString(1099)});
+    EXPECT_EQ(controller->result(), 1);
+    EXPECT_FALSE(order->transaction().isCancelRequested());
+    EXPECT_TRUE(fileExists());
 }
 
 }  // namespace

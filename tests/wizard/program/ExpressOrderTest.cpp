@@ -40,9 +40,11 @@ size_t count(const std::string& text, const std::string& what) {
 }
 
 std::string inner(const std::string& text, const std::string& name) {
-    const size_t open = text.find("<" + name + ">");
+    // Fields are written "<name>", elements with members "<name >".
+    size_t open = text.find("<" + name + ">");
+    if (open == std::string::npos) open = text.find("<" + name + " ");
     if (open == std::string::npos) return "<missing " + name + ">";
-    const size_t start = open + name.size() + 2;
+    const size_t start = text.find('>', open) + 1;
     return text.substr(start, text.find("</" + name + ">", start) - start);
 }
 
@@ -52,13 +54,16 @@ public:
         OrderService::setEndpoint(service.url("/ovra02/vraservice.asmx"));
         rig.services.internet.webSiteUrl = service.url("/");
         rig.services.checkout = orderCompletionFactory();
+        // The wizard prices with the configuration the service last delivered.
+        rig.config.setPath(rig.services.configPath);
+        ASSERT_TRUE(rig.config.save(ResourceLibrary::instance().appConfig()));
+        CustomerInfo shipping = address("WA", "United States");
+        shipping.setFirstName("Bo");
+        shipping.saveShipping();  // first: both records share the e-mail value
         CustomerInfo billing = address("WA", "United States");
         billing.setEmail("ann@example.com");
         billing.setPhone("360-555-0101");
         billing.saveBilling();
-        CustomerInfo shipping = address("WA", "United States");
-        shipping.setFirstName("Bo");
-        shipping.saveShipping();
         settings.writeString("LastShipCode", "PRIORITY");
         settings.writeBool("ShipSameAsBill", false);
         settings.writeString("OptionsData", "");
@@ -135,6 +140,10 @@ void ExpressOrder::runExpress(bool pod) {
         write(pod);
         rig.make();
         rig.runOnce();
+        // A completed order has been created on the service: its request is there to read.
+        ASSERT_TRUE(runUntil([&] { return !mainFrame.completions().empty(); }));
+        ASSERT_EQ(mainFrame.completions(), Lines{"2 1 7"})
+            << (boxes.texts().empty() ? std::string() : boxes.texts()[0]);
         const std::string body = createOrderBody();
 
         EXPECT_TRUE(modals.seen().empty()) << "no page and no dialog";
@@ -143,8 +152,6 @@ void ExpressOrder::runExpress(bool pod) {
                   "RequestKey BeginTransaction CreateOrder GetAssetInfo GetAssetInfo GetAssetInfo "
                   "CloseOrder:COMMIT EndTransaction GetApplicationConfig");
         for (int i = 1; i <= 3; ++i) EXPECT_TRUE(uploaded(std::to_string(i) + ".jpg")) << i;
-        ASSERT_TRUE(runUntil([&] { return !mainFrame.completions().empty(); }));
-        EXPECT_EQ(mainFrame.completions(), Lines{"2 1 7"});
 
         // Payment: the stored card, its number behind the scrambler and Base64.
         EXPECT_EQ(inner(body, "m:PaymentMethod"), "CRED");
@@ -156,7 +163,7 @@ void ExpressOrder::runExpress(bool pod) {
         // Customer from the billing values, recipient from the shipping values.
         const std::string customer = inner(body, "m:Customer");
         EXPECT_EQ(inner(customer, "m:FirstName"), "Ann");
-        EXPECT_EQ(inner(customer, "m:EmailAddress"), "ann@example.com");
+        EXPECT_EQ(inner(customer, "m:EmailAddress"), "ann@example.com") << customer;
         const std::string recipient = inner(body, "m:Recipient");
         EXPECT_EQ(inner(recipient, "m:FirstName"), "Bo");
         EXPECT_EQ(inner(recipient, "m:IsRecipientSameAsCustomer"), "false");
