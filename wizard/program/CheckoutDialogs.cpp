@@ -43,7 +43,10 @@ double scheduleOffsetDays(int32_t index) {
 // ---- 866
 
 std::string WriterChoiceDialog::lineOf(const Writer& writer) {
-    return writer.address + " - " + writer.vendor + " " + writer.product;
+    std::string device = writer.vendor;
+    if (!writer.product.empty()) device += (device.empty() ? "" : " ") + writer.product;
+    // A file standing in for a disc names no device.
+    return device.empty() ? writer.address : writer.address + " - " + device;
 }
 
 int32_t WriterChoiceDialog::run(Window* owner) {

@@ -13,8 +13,8 @@ class SettingsAccess;
 class Window;
 
 // The CD writer of a photo-CD order, when the computer has several (dialog
-// 866): list box 918, one line per writer "<address> - <vendor> <product>",
-// the first selected.
+// 866): list box 918, one line per writer "<address> - <vendor> <product>"
+// (the address alone when the writer names no device), the first selected.
 class WriterChoiceDialog : public DialogHandler {
 public:
     static constexpr int32_t kDialogId = 866;

@@ -214,8 +214,10 @@ TEST_F(Checkout, APhotoCdFinishNeedsAWriter) {
         EXPECT_EQ(order->document().header().cdDevice().getAttribute("activeDrive"), c.activeDrive);
         if (c.dialog) {
             ASSERT_EQ(lines.size(), 2u);
-            EXPECT_EQ(lines[1].rfind("stdio:" + folder.file("disc1.iso") + " - ", 0), 0u)
-                << lines[1];
+            EXPECT_EQ(lines[1].rfind("stdio:" + folder.file("disc1.iso"), 0), 0u) << lines[1];
+            EXPECT_EQ(WriterChoiceDialog::lineOf({2, "/dev/sr1", "Generic", "CD-RW"}),
+                      "/dev/sr1 - Generic CD-RW");
+            EXPECT_EQ(WriterChoiceDialog::lineOf({3, "stdio:/d.iso", "", ""}), "stdio:/d.iso");
         }
         if (c.writers == 0) {
             EXPECT_EQ(boxTexts().back(), wizardString(1073));
