@@ -9,6 +9,11 @@ namespace lh {
 class CdDevice : public SOAPParamString {
 public:
     CdDevice();
+
+    // Stores the writer's unit number as decimal text in "activeDrive".
+    void setActiveDrive(int unit);
+    // The unit number "activeDrive" holds; 0 when it holds no number.
+    int activeUnit() const;
 };
 
 }  // namespace lh

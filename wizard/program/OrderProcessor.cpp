@@ -103,6 +103,16 @@ bool OrderProcessor::run(QueuedOrder* order) {
     if (order->status() == QueuedOrder::kNew) {
         // Without a checkout the order waits, untouched, for a wizard that has one.
         if (!context_.checkout) return false;
+        CheckoutServices services;
+        services.ui = context_.ui;
+        services.config = context_.config;
+        services.clock = context_.clock;
+        services.internet = context_.internet;
+        services.probe = context_.probe;
+        services.credentialPath = context_.credentialPath;
+        services.cipher = context_.cipher;
+        controller_ = context_.checkout(*order, *context_.properties, services);
+        if (!controller_) return false;
         transaction.setMessageCaption(wizardString(kTextCaption));
         if (!checkout(*order)) {
             report(*order, WizardBroadcast::kResultFailed);
@@ -203,7 +213,6 @@ void OrderProcessor::fillOrderFormCodes(QueuedOrder& order) {
 }
 
 bool OrderProcessor::runCheckout(QueuedOrder& order) {
-    controller_ = context_.checkout ? context_.checkout(order, *context_.properties) : nullptr;
     if (!controller_) return false;
     if (order.document().header().expressBuy().value()) return controller_->prepareExpressOrder();
     return controller_->runWizard() != OrderCheckout::kDiscarded;

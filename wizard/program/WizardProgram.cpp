@@ -20,6 +20,7 @@
 #include "ui/AppGlobals.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/OrderService.h"
+#include "wizard/program/OrderCompletionController.h"
 #include "wizard/program/OrderTrayWindow.h"
 #include "wizard/program/WizardText.h"
 
@@ -122,6 +123,8 @@ int wizardMain(int argc, char** argv) {
     services.bus = &bus;
     services.dispatcher = &dispatcher;
     services.config = &config;
+    // Express-buy orders are checked out without pages.
+    services.checkout = orderCompletionFactory();
     return runWizardProgram(services);
 }
 

@@ -77,5 +77,24 @@ TEST(PhotoCdDocument, ChosenDriveIsWrittenBetweenScheduleAndExpressBuyAndReadBac
     EXPECT_EQ(back.text(), text);
 }
 
+TEST(PhotoCdDocument, TheActiveDriveIsTheWritersUnitNumber) {
+    OrderDefinition doc;
+    ASSERT_TRUE(doc.readText(cdFixture()));
+    doc.header().cdDevice().setActiveDrive(3);
+    OrderDefinition back;
+    ASSERT_TRUE(back.readText(doc.text()));
+    EXPECT_NE(doc.text().find("activeDrive=\"3\""), std::string::npos);
+    EXPECT_EQ(back.header().cdDevice().activeUnit(), 3);
+
+    struct Case {
+        const char* text;
+        int unit;
+    };
+    for (const Case& c : {Case{"12", 12}, Case{"0", 0}, Case{"", 0}, Case{"x", 0}, Case{"-", 0}}) {
+        back.header().cdDevice().setAttribute("activeDrive", c.text, false);
+        EXPECT_EQ(back.header().cdDevice().activeUnit(), c.unit) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace lh

@@ -266,7 +266,8 @@ TEST_F(OrderRun, ASendLaterOrderWithoutAnAccountAsksAsANewUser) {
 }
 
 TEST_F(OrderRun, AnOrderCheckedOutForTomorrowWaitsInTheTray) {
-    rig.services.checkout = [](QueuedOrder& order, const ApplicationProperties&) {
+    rig.services.checkout = [](QueuedOrder& order, const ApplicationProperties&,
+                               const CheckoutServices&) {
         return std::make_unique<ScriptedCheckout>(order, 1.0);
     };
     OrderBuilder order = build("UPLOAD", "K-verified", false);

@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "platform/TempFolder.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/PixelImage.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
 #include "testsupport/Screenshots.h"
 #include "ui/AppGlobals.h"
 #include "ui/WaitDialog.h"
 #include "wizard/OrderTransaction.h"
+#include "wizard/WizardSettings.h"
+#include "wizard/program/CheckoutDialogs.h"
 #include "wizard/program/MaintenanceDialog.h"
 #include "wizard/program/TransactionProgressDialog.h"
 #include "wizard/program/WizardText.h"
@@ -116,6 +122,87 @@ TEST_F(WizardScreens, WaitWhileTheAccountIsChecked) {
     const Rect text = wait.dialog()->controlRect(WaitDialog::kTextControl);
     EXPECT_GT(darkPixels(shot, text), 40) << "the text";
     EXPECT_EQ(darkPixels(shot, Rect::fromSize(0, 0, shot.width(), 4)), 0) << "a light frame";
+}
+
+// The checkout's dialogs read the wizard's settings: they get a home of
+// their own, set up before the first dialog opens the settings store.
+class CheckoutScreens : public WizardScreens {
+protected:
+    static void SetUpTestSuite() {
+        static TempFolder home;
+        for (const char* sub : {"/config", "/data", "/run"})
+            std::filesystem::create_directories(home.path() + sub);
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home.path() + "/run").c_str(), 1);
+        WizardScreens::SetUpTestSuite();
+    }
+    // Runs the dialog with `run`, grabs it on screen and ends it with Cancel.
+    static PixelImage grabModal(const std::function<void()>& run,
+                                const std::function<void(Dialog&)>& before = {}) {
+        PixelImage shot;
+        ModalRecorder modals;
+        modals.onDialog([&](Dialog& d) {
+            if (before) before(d);
+            settleOnScreen();
+            shot = d.window()->grab();
+            d.clickControl(Dialog::kCancel);
+        });
+        run();
+        return shot;
+    }
+};
+
+TEST_F(CheckoutScreens, WriterChoice866) {
+    WriterChoiceDialog dialog(
+        {{0, "/dev/sr0", "Generic", "CD-RW 52x"}, {1, "stdio:/home/ann/discs/photos.iso", "", ""}});
+    const PixelImage shot =
+        grabModal([&] { EXPECT_EQ(dialog.run(nullptr), WriterChoiceDialog::kCancelled); });
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-writer-choice-866")));
+    EXPECT_EQ(shot.width(), 380);
+    EXPECT_EQ(shot.height(), 220);
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 12, 348, 36)), 80) << "the question";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(20, 60, 340, 40)), 40) << "two writers listed";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(180, 180, 88, 26)), 5) << "OK";
+}
+
+TEST_F(CheckoutScreens, UploadTiming870) {
+    SettingsAccess settings;
+    setUploadPref(settings, true);
+    UploadTimingDialog dialog(settings);
+    bool laterChecked = false;
+    const PixelImage shot =
+        grabModal([&] { EXPECT_EQ(dialog.run(nullptr), -1); },
+                  [&](Dialog& d) { laterChecked = d.isChecked(UploadTimingDialog::kSendLater); });
+    EXPECT_TRUE(laterChecked);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-upload-timing-870")));
+    EXPECT_EQ(shot.width(), 380);
+    EXPECT_EQ(shot.height(), 196);
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 12, 348, 36)), 80) << "the question";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(28, 60, 320, 24)), 30) << "send now";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(28, 92, 320, 24)), 30) << "send later";
+}
+
+TEST_F(CheckoutScreens, ScheduleTime871) {
+    SettingsAccess settings;
+    setScheduleUploadOffset(settings, 1.0 / 8);
+    ScheduleTimeDialog dialog(settings, nullptr);
+    std::string shown;
+    const PixelImage shot =
+        grabModal([&] { EXPECT_EQ(dialog.run(nullptr), -1); },
+                  [&](Dialog& d) {
+                      shown = d.comboText(ScheduleTimeDialog::kDelayCombo, d.comboSelection(930));
+                  });
+    EXPECT_EQ(shown, wizardString(1090));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-schedule-time-871")));
+    EXPECT_EQ(shot.width(), 380);
+    EXPECT_EQ(shot.height(), 160);
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 12, 348, 36)), 80) << "the explanation";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(20, 66, 200, 22)), 20) << "the chosen delay";
 }
 
 }  // namespace
