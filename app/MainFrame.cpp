@@ -329,7 +329,7 @@ void MainFrame::showHelp(int32_t topic) {
 }
 
 void MainFrame::showPreferences() {
-    // The preferences sheet comes with its own pages.
+    getApp()->showPreferences(0);
 }
 
 void MainFrame::onWindowPaint(Canvas& canvas) {

@@ -1,5 +1,7 @@
 #include "app/ProgramPanes.h"
 
+#include "app/Application.h"
+#include "app/PhotoPane.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
 #include "ui/SinglePhotoPane.h"
@@ -16,8 +18,7 @@ RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
 }
 
 RefPtr<SinglePhotoPane> createProgramPhotoPane(PaneNavigator& navigator) {
-    (void)navigator;
-    return {};
+    return RefPtr<SinglePhotoPane>(new PhotoPane(&navigator, getApp()->getLibrary()));
 }
 
 }  // namespace lh
