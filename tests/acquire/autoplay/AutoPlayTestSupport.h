@@ -52,11 +52,13 @@ struct Installation {
     std::string hive;
 };
 
-// The handler library opened as setup and the preferences open it.
+// The handler library opened as setup and the preferences open it. It stays
+// mapped after the close: the leak checker at exit still walks the thread-local
+// blocks of an unloaded library and can fault on them.
 class LoadedHandler {
 public:
     explicit LoadedHandler(const std::string& path)
-        : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
         if (!handle_) return;
         canUnloadNow = reinterpret_cast<com::CanUnloadNowFunction>(symbol("DllCanUnloadNow"));
         getClassObject = reinterpret_cast<com::GetClassObjectFunction>(symbol("DllGetClassObject"));
