@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -480,29 +481,199 @@ QImage highlightMarker() {
     return image;
 }
 
-// The photo pane's toolbar buttons: frames of 20 x 20 side by side on the
-// chroma key (normal, pressed, hot and, for four frames, disabled), a rounded
-// face in `face` and the symbol `drawMark` draws in a frame's coordinates.
-template <class Mark>
-QImage toolbarStrip(int frames, const QColor& face, Mark drawMark) {
-    const int side = 20;
+// A strip of `frames` rounded button faces, side x side each, on the chroma
+// key: one frame per state (normal, pressed, hot and, for four frames,
+// disabled). `style(i)` gives frame i's look; `mark` draws the symbol on the
+// tile it is given.
+struct FrameStyle {
+    QColor face;
+    QColor edge;
+    QColor ink;
+    int shift;  // pressed faces move down and right
+};
+
+template <class Style, class Mark>
+QImage buttonStrip(int side, int frames, Style style, Mark mark) {
     QImage image = canvas(side * frames, side, kChromaKey);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < frames; ++i) {
-        const int x = i * side;
-        const int shift = i == 1 ? 1 : 0;  // pressed: the face moves down and right
-        QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(130) : face;
-        if (i == 3) fill = QColor(170, 170, 170);
-        p.setPen(fill.darker(170));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRect(x + 1 + shift, 1 + shift, side - 3, side - 3), 4, 4);
+        const FrameStyle look = style(i);
+        const QRect tile(i * side + 1 + look.shift, 1 + look.shift, side - 3, side - 3);
+        p.setPen(look.edge);
+        p.setBrush(look.face);
+        p.drawRoundedRect(tile, 4, 4);
         p.save();
-        p.translate(x + shift, shift);
-        drawMark(p, i == 3 ? QColor(225, 225, 225) : QColor(Qt::white));
+        mark(p, tile, look.ink);
         p.restore();
     }
     return image;
+}
+
+// The photo pane's toolbar buttons: 20 x 20 frames with a face in `face` and
+// a white symbol that `drawMark` draws in a frame's coordinates.
+template <class Mark>
+QImage toolbarStrip(int frames, const QColor& face, Mark drawMark) {
+    auto style = [&face](int i) {
+        QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(130) : face;
+        if (i == 3) fill = QColor(170, 170, 170);
+        return FrameStyle{fill, fill.darker(170), i == 3 ? QColor(225, 225, 225) : QColor(Qt::white),
+                          i == 1 ? 1 : 0};
+    };
+    return buttonStrip(20, frames, style, [&drawMark](QPainter& p, const QRect& tile, const QColor& ink) {
+        p.translate(tile.x() - 1, tile.y() - 1);
+        drawMark(p, ink);
+    });
+}
+
+// The symbols of the collection view's buttons.
+enum class Glyph {
+    Up,
+    Down,
+    Minus,
+    Trash,
+    StarOff,
+    StarOn,
+    RotateRight,
+    RotateLeft,
+    Grid,
+    Single,
+    Info,
+    Folder,
+    Sort,
+    Crop,
+    Eye,
+    Undo,
+    Wand,
+    Check,
+    Back,
+    Forward
+};
+
+void drawGlyph(QPainter& p, Glyph glyph, const QRect& r, const QColor& ink) {
+    const int cx = r.center().x(), cy = r.center().y(), u = r.width() / 8;
+    QPen pen(ink, std::max(2, u / 1));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    auto star = [&](bool filled) {
+        QPolygon poly;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            const double radius = (i % 2 ? 0.45 : 1.0) * 3.2 * u;
+            poly << QPoint(cx + int(radius * std::cos(a)), cy + int(radius * std::sin(a)));
+        }
+        p.setPen(QPen(QColor(150, 100, 0), 1));
+        p.setBrush(filled ? QColor(255, 190, 30) : QColor(235, 235, 235));
+        p.drawPolygon(poly);
+    };
+    auto wedge = [&](QPoint tip, QPoint a, QPoint b) {
+        p.setBrush(ink);
+        p.setPen(Qt::NoPen);
+        QPolygon poly;
+        poly << tip << a << b;
+        p.drawPolygon(poly);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+    };
+    switch (glyph) {
+        case Glyph::Up:
+            wedge({cx, cy - 2 * u}, {cx - 3 * u, cy + 2 * u}, {cx + 3 * u, cy + 2 * u});
+            break;
+        case Glyph::Down:
+            wedge({cx, cy + 2 * u}, {cx - 3 * u, cy - 2 * u}, {cx + 3 * u, cy - 2 * u});
+            break;
+        case Glyph::Back:
+            wedge({cx - 2 * u, cy}, {cx + 2 * u, cy - 3 * u}, {cx + 2 * u, cy + 3 * u});
+            break;
+        case Glyph::Forward:
+            wedge({cx + 2 * u, cy}, {cx - 2 * u, cy - 3 * u}, {cx - 2 * u, cy + 3 * u});
+            break;
+        case Glyph::Minus:
+            p.drawLine(cx - 3 * u, cy, cx + 3 * u, cy);
+            break;
+        case Glyph::Trash:
+            p.drawLine(cx - 3 * u, cy - 2 * u, cx + 3 * u, cy - 2 * u);
+            p.drawRect(QRect(cx - 2 * u, cy - 2 * u, 4 * u, 5 * u));
+            p.drawLine(cx - u, cy - 3 * u, cx + u, cy - 3 * u);
+            break;
+        case Glyph::StarOff:
+            star(false);
+            break;
+        case Glyph::StarOn:
+            star(true);
+            break;
+        case Glyph::RotateRight:
+        case Glyph::RotateLeft: {
+            const bool right = glyph == Glyph::RotateRight;
+            QRect arc(cx - 3 * u, cy - 3 * u, 6 * u, 6 * u);
+            p.drawArc(arc, right ? 180 * 16 : 0, right ? -270 * 16 : 270 * 16);
+            const int x = right ? cx : cx;
+            wedge({x + (right ? 1 : -1) * 2 * u, cy - 3 * u}, {x, cy - 5 * u}, {x, cy - u});
+            break;
+        }
+        case Glyph::Grid:
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    p.drawRect(QRect(cx - 3 * u + i * 3 * u + (i ? 1 : 0),
+                                     cy - 3 * u + j * 3 * u + (j ? 1 : 0), 2 * u, 2 * u));
+            break;
+        case Glyph::Single:
+            p.drawRect(QRect(cx - 3 * u, cy - 2 * u, 6 * u, 4 * u));
+            break;
+        case Glyph::Info:
+            p.drawPoint(cx, cy - 3 * u);
+            p.drawLine(cx, cy - u, cx, cy + 3 * u);
+            break;
+        case Glyph::Folder:
+            p.drawRect(QRect(cx - 3 * u, cy - 2 * u, 6 * u, 5 * u));
+            p.drawLine(cx - 3 * u, cy - 2 * u, cx - 2 * u, cy - 3 * u);
+            p.drawLine(cx - 2 * u, cy - 3 * u, cx, cy - 3 * u);
+            break;
+        case Glyph::Sort:
+            p.drawLine(cx - 3 * u, cy - 2 * u, cx + 3 * u, cy - 2 * u);
+            p.drawLine(cx - 3 * u, cy, cx + u, cy);
+            p.drawLine(cx - 3 * u, cy + 2 * u, cx - u, cy + 2 * u);
+            break;
+        case Glyph::Crop:
+            p.drawLine(cx - 2 * u, cy - 4 * u, cx - 2 * u, cy + 2 * u);
+            p.drawLine(cx - 2 * u, cy + 2 * u, cx + 4 * u, cy + 2 * u);
+            p.drawLine(cx - 4 * u, cy - 2 * u, cx + 2 * u, cy - 2 * u);
+            p.drawLine(cx + 2 * u, cy - 2 * u, cx + 2 * u, cy + 4 * u);
+            break;
+        case Glyph::Eye:
+            p.drawEllipse(QRect(cx - 3 * u, cy - 2 * u, 6 * u, 4 * u));
+            p.setBrush(QColor(200, 30, 30));
+            p.drawEllipse(QPoint(cx, cy), u, u);
+            break;
+        case Glyph::Undo:
+            p.drawArc(QRect(cx - 2 * u, cy - 2 * u, 5 * u, 5 * u), 90 * 16, -240 * 16);
+            wedge({cx - 3 * u, cy - 2 * u}, {cx, cy - 4 * u}, {cx, cy});
+            break;
+        case Glyph::Wand:
+            p.drawLine(cx - 3 * u, cy + 3 * u, cx + u, cy - u);
+            p.drawLine(cx + 2 * u, cy - 4 * u, cx + 2 * u, cy - 2 * u);
+            p.drawLine(cx + u, cy - 3 * u, cx + 3 * u, cy - 3 * u);
+            break;
+        case Glyph::Check:
+            p.drawLine(cx - 3 * u, cy, cx - u, cy + 2 * u);
+            p.drawLine(cx - u, cy + 2 * u, cx + 3 * u, cy - 2 * u);
+            break;
+    }
+}
+
+// The collection view's buttons: light tiles with the same dark glyph on each.
+QImage glyphStrip(int side, int frames, Glyph glyph) {
+    auto style = [](int i) {
+        const QColor faces[] = {QColor(236, 240, 246), QColor(180, 196, 220), QColor(255, 214, 150),
+                                QColor(226, 226, 226)};
+        return FrameStyle{faces[i], QColor(120, 130, 150),
+                          i == 3 ? QColor(160, 160, 160) : QColor(40, 52, 80), 0};
+    };
+    return buttonStrip(side, frames, style, [glyph](QPainter& p, const QRect& tile, const QColor& ink) {
+        drawGlyph(p, glyph, tile.adjusted(2, 2, -2, -2), ink);
+    });
 }
 
 const QColor kToolFace(52, 96, 160);
@@ -616,6 +787,39 @@ QImage collectionBadge(const QColor& face, char letter) {
     return image;
 }
 
+struct GlyphArt {
+    const char* file;
+    int side;
+    int frames;
+    Glyph glyph;
+};
+
+// The files of the collection view's buttons.
+const GlyphArt kCollectionViewArt[] = {
+    {"view-row-up.png", 18, 3, Glyph::Up},
+    {"view-row-down.png", 18, 3, Glyph::Down},
+    {"view-remove.png", 28, 3, Glyph::Minus},
+    {"view-delete.png", 28, 3, Glyph::Trash},
+    {"view-previous.png", 28, 3, Glyph::Back},
+    {"view-next.png", 28, 3, Glyph::Forward},
+    {"view-star-off.png", 22, 3, Glyph::StarOff},
+    {"view-star-on.png", 22, 3, Glyph::StarOn},
+    {"view-rotate-right.png", 28, 3, Glyph::RotateRight},
+    {"view-rotate-left.png", 28, 3, Glyph::RotateLeft},
+    {"view-grid.png", 28, 3, Glyph::Grid},
+    {"view-single.png", 28, 3, Glyph::Single},
+    {"view-properties.png", 28, 3, Glyph::Info},
+    {"view-source.png", 28, 3, Glyph::Folder},
+    {"view-sort.png", 28, 3, Glyph::Sort},
+    {"edit-crop.png", 32, 4, Glyph::Crop},
+    {"edit-redeye.png", 32, 4, Glyph::Eye},
+    {"edit-undo.png", 32, 4, Glyph::Undo},
+    {"edit-fix.png", 32, 4, Glyph::Wand},
+    {"edit-apply.png", 32, 3, Glyph::Check},
+    {"group-arrange.png", 18, 1, Glyph::Sort},
+    {"group-rating.png", 18, 1, Glyph::StarOn},
+    {"group-fix.png", 18, 1, Glyph::Wand},
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -675,6 +879,12 @@ int main(int argc, char** argv) {
                 save(collectionBadge(QColor(40, 150, 80), 'C'), folder, "badge-projects.png") &&
                 save(collectionBadge(QColor(180, 40, 90), 'H'), folder, "badge-home-print.png") &&
                 save(collectionBadge(QColor(150, 100, 40), 'M'), folder, "badge-collection.png");
+    for (const GlyphArt& art : kCollectionViewArt)
+        good = save(glyphStrip(art.side, art.frames, art.glyph), folder, art.file) && good;
+    good = save(taskThumbPart(true, false, 6), folder, "view-thumb-top.png") &&
+           save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
+           save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&
+           save(taskTrack(), folder, "view-track.png") && good;
     if (argc == 3)
         good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;
