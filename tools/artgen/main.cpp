@@ -481,7 +481,7 @@ QImage highlightMarker() {
     return image;
 }
 
-// A strip of `frames` rounded button faces, side x side each, on the chroma
+// A strip of `frames` rounded button faces, width x height each, on the chroma
 // key: one frame per state (normal, pressed, hot and, for four frames,
 // disabled). `style(i)` gives frame i's look; `mark` draws the symbol on the
 // tile it is given.
@@ -493,13 +493,13 @@ struct FrameStyle {
 };
 
 template <class Style, class Mark>
-QImage buttonStrip(int side, int frames, Style style, Mark mark) {
-    QImage image = canvas(side * frames, side, kChromaKey);
+QImage buttonStrip(int width, int height, int frames, Style style, Mark mark) {
+    QImage image = canvas(width * frames, height, kChromaKey);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < frames; ++i) {
         const FrameStyle look = style(i);
-        const QRect tile(i * side + 1 + look.shift, 1 + look.shift, side - 3, side - 3);
+        const QRect tile(i * width + 1 + look.shift, 1 + look.shift, width - 3, height - 3);
         p.setPen(look.edge);
         p.setBrush(look.face);
         p.drawRoundedRect(tile, 4, 4);
@@ -520,7 +520,7 @@ QImage toolbarStrip(int frames, const QColor& face, Mark drawMark) {
         return FrameStyle{fill, fill.darker(170), i == 3 ? QColor(225, 225, 225) : QColor(Qt::white),
                           i == 1 ? 1 : 0};
     };
-    return buttonStrip(20, frames, style, [&drawMark](QPainter& p, const QRect& tile, const QColor& ink) {
+    return buttonStrip(20, 20, frames, style, [&drawMark](QPainter& p, const QRect& tile, const QColor& ink) {
         p.translate(tile.x() - 1, tile.y() - 1);
         drawMark(p, ink);
     });
@@ -561,7 +561,7 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRect& r, const QColor& ink) {
         QPolygon poly;
         for (int i = 0; i < 10; ++i) {
             const double a = -M_PI / 2 + i * M_PI / 5;
-            const double radius = (i % 2 ? 0.45 : 1.0) * 3.2 * u;
+            const double radius = (i % 2 ? 0.42 : 1.0) * r.width() / 2.0;
             poly << QPoint(cx + int(radius * std::cos(a)), cy + int(radius * std::sin(a)));
         }
         p.setPen(QPen(QColor(150, 100, 0), 1));
@@ -663,17 +663,21 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRect& r, const QColor& ink) {
     }
 }
 
-// The collection view's buttons: light tiles with the same dark glyph on each.
-QImage glyphStrip(int side, int frames, Glyph glyph) {
+// The collection view's buttons: light tiles `width` x `height` with the same
+// dark glyph on each. A tile wider than it is high is a captioned button: the
+// glyph stands at its left end and the program writes the caption to its right.
+QImage glyphStrip(int width, int height, int frames, Glyph glyph) {
     auto style = [](int i) {
         const QColor faces[] = {QColor(236, 240, 246), QColor(180, 196, 220), QColor(255, 214, 150),
                                 QColor(226, 226, 226)};
         return FrameStyle{faces[i], QColor(120, 130, 150),
                           i == 3 ? QColor(160, 160, 160) : QColor(40, 52, 80), 0};
     };
-    return buttonStrip(side, frames, style, [glyph](QPainter& p, const QRect& tile, const QColor& ink) {
-        drawGlyph(p, glyph, tile.adjusted(2, 2, -2, -2), ink);
-    });
+    return buttonStrip(width, height, frames, style,
+                       [glyph](QPainter& p, const QRect& tile, const QColor& ink) {
+                           const QRect square(tile.left(), tile.top(), tile.height(), tile.height());
+                           drawGlyph(p, glyph, square.adjusted(2, 2, -2, -2), ink);
+                       });
 }
 
 const QColor kToolFace(52, 96, 160);
@@ -787,39 +791,47 @@ QImage collectionBadge(const QColor& face, char letter) {
     return image;
 }
 
+// The heading of a group box: the glyph alone on white, drawn unmasked.
+QImage groupHeading(Glyph glyph) {
+    QImage image = canvas(20, 18, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    drawGlyph(p, glyph, QRect(1, 0, 18, 18), QColor(90, 100, 120));
+    return image;
+}
+
 struct GlyphArt {
     const char* file;
-    int side;
+    int width;
+    int height;
     int frames;
     Glyph glyph;
 };
 
 // The files of the collection view's buttons.
 const GlyphArt kCollectionViewArt[] = {
-    {"view-row-up.png", 18, 3, Glyph::Up},
-    {"view-row-down.png", 18, 3, Glyph::Down},
-    {"view-remove.png", 28, 3, Glyph::Minus},
-    {"view-delete.png", 28, 3, Glyph::Trash},
-    {"view-previous.png", 28, 3, Glyph::Back},
-    {"view-next.png", 28, 3, Glyph::Forward},
-    {"view-star-off.png", 22, 3, Glyph::StarOff},
-    {"view-star-on.png", 22, 3, Glyph::StarOn},
-    {"view-rotate-right.png", 28, 3, Glyph::RotateRight},
-    {"view-rotate-left.png", 28, 3, Glyph::RotateLeft},
-    {"view-grid.png", 28, 3, Glyph::Grid},
-    {"view-single.png", 28, 3, Glyph::Single},
-    {"view-properties.png", 28, 3, Glyph::Info},
-    {"view-source.png", 28, 3, Glyph::Folder},
-    {"view-sort.png", 28, 3, Glyph::Sort},
-    {"edit-crop.png", 32, 4, Glyph::Crop},
-    {"edit-redeye.png", 32, 4, Glyph::Eye},
-    {"edit-undo.png", 32, 4, Glyph::Undo},
-    {"edit-fix.png", 32, 4, Glyph::Wand},
-    {"edit-apply.png", 32, 3, Glyph::Check},
-    {"group-arrange.png", 18, 1, Glyph::Sort},
-    {"group-rating.png", 18, 1, Glyph::StarOn},
-    {"group-fix.png", 18, 1, Glyph::Wand},
+    {"view-row-up.png", 18, 18, 3, Glyph::Up},
+    {"view-row-down.png", 18, 18, 3, Glyph::Down},
+    {"view-remove.png", 28, 28, 3, Glyph::Minus},
+    {"view-delete.png", 28, 28, 3, Glyph::Trash},
+    {"view-previous.png", 28, 28, 3, Glyph::Back},
+    {"view-next.png", 28, 28, 3, Glyph::Forward},
+    {"view-star-off.png", 22, 22, 3, Glyph::StarOff},
+    {"view-star-on.png", 22, 22, 3, Glyph::StarOn},
+    {"view-rotate-right.png", 80, 28, 3, Glyph::RotateRight},
+    {"view-rotate-left.png", 28, 28, 3, Glyph::RotateLeft},
+    {"view-grid.png", 96, 28, 3, Glyph::Grid},
+    {"view-single.png", 96, 28, 3, Glyph::Single},
+    {"view-properties.png", 96, 28, 3, Glyph::Info},
+    {"view-source.png", 80, 28, 3, Glyph::Folder},
+    {"view-sort.png", 28, 28, 3, Glyph::Sort},
+    {"edit-crop.png", 92, 32, 4, Glyph::Crop},
+    {"edit-redeye.png", 92, 32, 4, Glyph::Eye},
+    {"edit-undo.png", 92, 32, 4, Glyph::Undo},
+    {"edit-fix.png", 92, 32, 4, Glyph::Wand},
+    {"edit-apply.png", 92, 32, 3, Glyph::Check},
 };
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -880,7 +892,11 @@ int main(int argc, char** argv) {
                 save(collectionBadge(QColor(180, 40, 90), 'H'), folder, "badge-home-print.png") &&
                 save(collectionBadge(QColor(150, 100, 40), 'M'), folder, "badge-collection.png");
     for (const GlyphArt& art : kCollectionViewArt)
-        good = save(glyphStrip(art.side, art.frames, art.glyph), folder, art.file) && good;
+        good = save(glyphStrip(art.width, art.height, art.frames, art.glyph), folder, art.file) &&
+               good;
+    good = save(groupHeading(Glyph::Sort), folder, "group-arrange.png") &&
+           save(groupHeading(Glyph::StarOn), folder, "group-rating.png") &&
+           save(groupHeading(Glyph::Wand), folder, "group-fix.png") && good;
     good = save(taskThumbPart(true, false, 6), folder, "view-thumb-top.png") &&
            save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
            save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&

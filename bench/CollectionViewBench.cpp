@@ -1,0 +1,169 @@
+// Times the collection view over a library of 10,000 photos: switching sort
+// modes with a reload (budget 10 us per photo, thumbnails excluded), rotating
+// 1,000 selected photos in the grid (50 us per photo) and a drop that moves
+// 1,000 selected photos in a 10,000-photo order file (100 us per moved
+// photo). No outside tool does these jobs, so the budgets are the yardstick.
+//
+//   CollectionViewBench [photos]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/CollectionView.h"
+#include "imaging/DibSection.h"
+#include "imaging/JpegCodec.h"
+#include "library/FolderWatcher.h"
+#include "library/ItemStore.h"
+#include "library/LibraryProgress.h"
+#include "library/LibraryUi.h"
+#include "library/PhotoItem.h"
+#include "library/PhotoLibrary.h"
+#include "library/SelectionModel.h"
+#include "library/TaskList.h"
+#include "platform/qt/UiApplication.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
+#include "ui/AppGlobals.h"
+
+namespace {
+
+struct QuietUi : lh::LibraryUi {
+    struct NoProgress : lh::LibraryProgress {
+        void setRange(int32_t) override {}
+        void setPosition(int32_t) override {}
+        bool isCancelled() const override { return false; }
+        void showPicture(lh::Picture*) override {}
+        void close() override {}
+    };
+    void messageBox(uint32_t) override {}
+    void messageText(const std::string&, uint32_t) override {}
+    std::unique_ptr<lh::LibraryProgress> openProgress(const std::string&, bool) override {
+        return std::make_unique<NoProgress>();
+    }
+    uint32_t startTimer(lh::TimerClient*, uint32_t) override { return 1; }
+    void stopTimer(lh::TimerClient*, uint32_t) override {}
+    SourceChoice chooseSource(const std::string&, const std::string&) override { return {}; }
+    void waitCursor(bool) override {}
+    void setCurrentDialog(int32_t) override {}
+    TaskQueryAnswer askTaskQuery(int32_t, const std::string&) override { return {}; }
+    TaskNameAnswer askPendingTaskName(const std::string&, int32_t) override { return {}; }
+    void refreshHomePaneTasks() override {}
+    void switchToPane(int32_t, bool) override {}
+};
+
+struct NoWatcher : lh::FolderWatcher {
+    void start() override {}
+    void stop() override {}
+    bool isRunning() const override { return false; }
+    void pause() override {}
+    void resume() override {}
+    bool isPaused() const override { return false; }
+};
+
+struct NoOwner : lh::CollectionViewOwner {
+    lh::CommandHandler* commandHandler() override { return &handler; }
+    lh::CommandHandler handler;
+};
+
+// Options in memory, so the run leaves the user's settings alone.
+struct MemoryOptions : lh::SettingsAccess {
+    bool exists(const std::string&) override { return false; }
+    int32_t readDword(const std::string&) override { return -1; }
+    int32_t writeDword(const std::string&, int32_t) override { return 0; }
+    std::string readString(const std::string&) override { return {}; }
+    int32_t writeString(const std::string&, const std::string&) override { return 0; }
+};
+
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void report(const char* what, double total, int count, double budgetUs) {
+    const double each = total / count * 1e6;
+    std::printf("%s: %.1f ms, %.2f us per photo (budget %.0f us: %s)\n", what, total * 1e3, each,
+                budgetUs, each <= budgetUs ? "within" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    using Clock = std::chrono::steady_clock;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int moved = std::min(1000, count);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char pattern[] = "/tmp/lh-collview-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const std::string root = pattern;
+    setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/xdg").c_str(), 1);
+    lh::ResourceLibrary::instance().loadFromProgramFolder();
+    lh::ensureApplication();
+    lh::startAppGlobals();
+    int status = 0;
+    {
+        const std::string data = root + "/data";
+        QuietUi ui;
+        NoWatcher watcher;
+        MemoryOptions options;
+        lh::RefPtr<lh::TaskList> tasks(new lh::TaskList(data));
+        lh::RefPtr<lh::PhotoLibrary> library(new lh::PhotoLibrary(data, *tasks, ui, watcher));
+        library->open();
+        // One small photo copied under many names: the view reads records and
+        // checks that files exist, it never decodes them here.
+        fs::create_directories(root + "/photos");
+        lh::RefPtr<lh::Dib> image(new lh::DibSection(64, 48, 3));
+        lh::JpegCodec codec;
+        const std::string first = root + "/photos/0.jpg";
+        codec.encodeFile(*image, first);
+        lh::ItemStore* store = library->collection(166, true);
+        for (int i = 0; i < count; ++i) {
+            const std::string path = root + "/photos/" + std::to_string(i) + ".jpg";
+            if (i > 0) fs::copy_file(first, path);
+            lh::RefPtr<lh::PhotoItem> item(new lh::PhotoItem(lh::Uuid::create(), path));
+            store->put(item.get(), false);
+        }
+
+        NoOwner owner;
+        lh::RefPtr<lh::CollectionView> view(
+            new lh::CollectionView(*library, &owner, true, true, &options));
+        view->setBounds(0, 0, 760, 560);
+        view->setCollection(166);
+
+        double sortBest = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = Clock::now();
+            for (int mode = 0; mode < 5; ++mode) {
+                view->setSortMode(mode);
+                view->reload(false);
+                view->shownView()->ensureOrder();
+            }
+            sortBest = std::min(sortBest, seconds(Clock::now() - start) / 5);
+        }
+        report("sort mode and reload", sortBest, count, 10);
+
+        view->setSortMode(0);
+        view->reload(false);
+        lh::SelectionModel* selection = view->getSelection();
+        for (int i = 0; i < moved; ++i)
+            selection->select(view->shownView()->getAt(i * (count / moved))->id(), false);
+        auto start = Clock::now();
+        view->handleCommand(view->childById(lh::CollectionView::kRotateRight), 1);
+        report("rotate the selection", seconds(Clock::now() - start), moved, 50);
+
+        start = Clock::now();
+        view->dropSelectionAt(count / 2);
+        report("drop the selection", seconds(Clock::now() - start), moved, 100);
+        if (view->sortMode() != lh::CollectionView::kHandOrder ||
+            view->shownView()->count() != count) {
+            std::fprintf(stderr, "the drop did not leave %d photos in hand order\n", count);
+            status = 1;
+        }
+    }
+    lh::stopAppGlobals();
+    fs::remove_all(root);
+    return status;
+}
