@@ -192,7 +192,7 @@ void CollectionView::buildLayout() {
         auto [font, colour] = FontTable::appStyle(kTitleStyle);
         title_->setFont(font, static_cast<Color>(colour));
     }
-    title_->setTooltipFromResource(kTitleTooltip);
+    title_->setTooltip(loadString(kTitleTooltip));
     addChild(title_.get());
 
     grid_ = makeRef<QuantityThumbnailGrid>(ThumbnailGrid::kAsNeeded, ThumbnailGrid::kAsFits,
@@ -237,7 +237,7 @@ void CollectionView::buildLayout() {
     next_ = button(kNext, kNext, 3);
 
     arrangeGroup_ = makeRef<GroupBox>(kArrangeGroup, kGroupBorder, kGroupFace, false, false);
-    arrangeGroup_->setTooltipFromResource(kArrangeGroup);
+    arrangeGroup_->setTooltip(loadString(kArrangeGroup));
     addChild(arrangeGroup_.get());
     source_ = button(kSource, 157, 3);
     setCaption(source_.get(), kSourceCaption);
@@ -268,7 +268,7 @@ void CollectionView::buildLayout() {
     }
 
     editGroup_ = makeRef<GroupBox>(kEditGroup, kGroupBorder, kGroupFace, false, false);
-    editGroup_->setTooltipFromResource(kEditGroup);
+    editGroup_->setTooltip(loadString(kEditGroup));
     addChild(editGroup_.get());
     fix_ = button(kFix, kFix, 4);
     redEye_ = button(kRedEye, kRedEye, 4);
@@ -519,6 +519,9 @@ ItemCollection* CollectionView::makeView(ItemCollection* store) {
 std::string CollectionView::collectionName() const {
     if (folderMode_) return folder_;
     if (collectionId_ <= 0) return {};
+    // The collection's own name: the table's copy may lag behind a rename.
+    if (PhotoLibrary::isUserCollectionId(collectionId_))
+        if (UserCollection* user = library_.userCollection(collectionId_)) return user->name();
     return library_.collectionName(collectionId_);
 }
 
@@ -675,7 +678,7 @@ void CollectionView::ViewObserver::onEvent(Counted*, const StoreEvent* event) {
 }
 
 void CollectionView::NameListener::onEvent(Counted*, const int32_t*) {
-    view->title_->setText(view->collectionName());
+    if (UserCollection* user = holder.get()) view->title_->setText(user->name());
 }
 
 void CollectionView::onStoreEvent(const StoreEvent& event) {
@@ -853,10 +856,23 @@ void CollectionView::setEditToolState(int32_t tool, bool canUndo) {
 
 void CollectionView::updateToolButtons() {
     if (!controlsEnabled_) return;
+    if (editTool_ != facesTool_) {
+        // Both tool buttons start from their own faces, so leaving one tool
+        // for the other leaves nothing of the first behind.
+        crop_->setImage(kCrop, 4, kMask);
+        setCaption(crop_.get(), kCrop);
+        redEye_->setImage(kRedEye, 4, kMask);
+        setCaption(redEye_.get(), kRedEye);
+        facesTool_ = editTool_;
+        if (editTool_ == 1 || editTool_ == 2) {
+            ImageButton* active = editTool_ == 1 ? crop_.get() : redEye_.get();
+            active->setImage(kApplyBitmap, 3, kMask);
+            setCaption(active, editTool_ == 1 ? kApplyBitmap : kRedEyeApplyCaption);
+        }
+    }
     if (editTool_ == 1 || editTool_ == 2) {
         ImageButton* active = editTool_ == 1 ? crop_.get() : redEye_.get();
-        active->setImage(kApplyBitmap, 3, kMask);
-        setCaption(active, editTool_ == 1 ? kApplyBitmap : kRedEyeApplyCaption);
+        active->enable(true);
         (editTool_ == 1 ? redEye_ : crop_)->show(false);
         fix_->show(false);
         active->show(true);
@@ -864,13 +880,9 @@ void CollectionView::updateToolButtons() {
         undo_->enable(true);
         return;
     }
-    crop_->setImage(kCrop, 4, kMask);
-    setCaption(crop_.get(), kCrop);
     Picture* picture = photoView_->getPicture();
     crop_->enable(picture && picture->getSize().width > kSmallTool &&
                   picture->getSize().height > kSmallTool);
-    redEye_->setImage(kRedEye, 4, kMask);
-    setCaption(redEye_.get(), kRedEye);
     crop_->show(true);
     redEye_->show(true);
     fix_->show(true);

@@ -259,6 +259,8 @@ private:
     int32_t viewMode_ = 1;
     bool controlsEnabled_ = true;
     int32_t editTool_ = 0;
+    // The tool the editing buttons' faces were last set for.
+    int32_t facesTool_ = 0;
     // The width of the range label's column; the label itself takes its text's.
     int32_t rangeRoom_ = 0;
     bool canUndo_ = false;

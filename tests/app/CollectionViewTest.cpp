@@ -37,6 +37,8 @@
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
 #include "testsupport/TempDir.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
 #include "ui/QuantityThumbnailGrid.h"
 #include "ui/ShellFolderTree.h"
 #include "ui/TextLabel.h"
@@ -534,6 +536,145 @@ TEST_F(SortedFixture, AnEmptyChoiceBringsBackThePreviousSource) {
         EXPECT_EQ(view->collectionId(), 166);
         EXPECT_EQ(shownNames().size(), 3u);
     }
+}
+
+TEST_F(SortedFixture, TheFixButtonsFollowTheEditTool) {
+    makeView();
+    view->setCollection(166);
+    view->setViewMode(2);
+    auto button = [&](int32_t id) { return static_cast<ImageButton*>(view->childById(id)); };
+    auto caption = [&](int32_t id) { return button(id)->textLabel()->getText(); };
+    auto resourceCaption = [](uint32_t id) { return ResourceLibrary::instance().caption(id); };
+    struct Case {
+        int32_t tool;
+        bool canUndo;
+        std::string crop, redEye, undo;
+        bool cropShown, redEyeShown, fixShown, undoEnabled;
+    };
+    const Case cases[] = {
+        {0, false, resourceCaption(493), resourceCaption(492), resourceCaption(500), true, true,
+         true, false},
+        {0, true, resourceCaption(493), resourceCaption(492), resourceCaption(500), true, true,
+         true, true},
+        {1, false, resourceCaption(505), "", resourceCaption(738), true, false, false, true},
+        {2, false, "", resourceCaption(506), resourceCaption(738), false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        view->setEditToolState(c.tool, c.canUndo);
+        if (!c.crop.empty()) EXPECT_EQ(caption(493), c.crop) << c.tool;
+        if (!c.redEye.empty()) EXPECT_EQ(caption(492), c.redEye) << c.tool;
+        EXPECT_EQ(caption(500), c.undo) << c.tool;
+        EXPECT_EQ(!button(493)->isHidden(), c.cropShown) << c.tool;
+        EXPECT_EQ(!button(492)->isHidden(), c.redEyeShown) << c.tool;
+        EXPECT_EQ(!button(499)->isHidden(), c.fixShown) << c.tool;
+        EXPECT_EQ(button(500)->isEnabled(), c.undoEnabled) << c.tool;
+    }
+    EXPECT_TRUE(button(493)->isEnabled()) << "160 x 120 is large enough to crop";
+
+    // With the controls off nothing follows until they come back.
+    view->enableControls(false);
+    view->setEditToolState(1, false);
+    EXPECT_EQ(caption(493), resourceCaption(493));
+    EXPECT_FALSE(button(493)->isEnabled());
+    view->enableControls(true);
+    EXPECT_EQ(caption(493), resourceCaption(505));
+}
+
+TEST_F(CollectionViewFixture, ASmallPhotoCannotBeCropped) {
+    fs::create_directories(photos());
+    test::writePhoto(photos() + "/tiny.jpg", 50, 40);
+    scan();
+    makeView();
+    view->setCollection(166);
+    view->setViewMode(2);
+    ASSERT_NE(view->shownPhoto(), nullptr);
+    EXPECT_FALSE(static_cast<WindowElement*>(view->childById(493))->isEnabled());
+}
+
+TEST_F(CollectionViewFixture, RowButtonsArrowKeysAndThePhotoViewsOpenCommand) {
+    for (int i = 0; i < 20; ++i) addPhoto("p" + std::to_string(10 + i) + ".jpg", i);
+    scan();
+    makeView();
+    view->setCollection(166);
+    QuantityThumbnailGrid* grid = view->grid();
+    const int32_t hidden = grid->rowCount() - grid->visibleRowCount();
+    ASSERT_GT(hidden, 0) << "more rows than fit";
+    EXPECT_FALSE(view->childById(470)->isHidden());
+    EXPECT_FALSE(view->childById(471)->isHidden());
+    command(470);
+    EXPECT_EQ(grid->firstVisibleRow(), 1);
+    command(471);
+    EXPECT_EQ(grid->firstVisibleRow(), 0);
+
+    struct Case {
+        uint32_t key;
+        GridCell focus;
+    };
+    const Case keys[] = {{kVkRight, {0, 1}}, {kVkDown, {1, 1}}, {kVkLeft, {1, 0}}, {kVkUp, {0, 0}}};
+    for (const Case& c : keys) {
+        EXPECT_TRUE(view->onArrowKey(c.key, false));
+        EXPECT_EQ(grid->focusCell(), c.focus) << c.key;
+    }
+    EXPECT_FALSE(view->onArrowKey(kVkReturn, false));
+
+    view->setViewMode(2);
+    EXPECT_TRUE(view->handleCommand(view->photoView(), 2));
+    EXPECT_EQ(owner.handler.commands.back(), (std::pair<int32_t, int32_t>{0, 1}));
+    EXPECT_FALSE(view->handleCommand(view->photoView(), 3));
+    EXPECT_FALSE(view->handleCommand(view->childById(467), 1)) << "no removal in single mode";
+    EXPECT_FALSE(view->handleCommand(view->childById(477), 1)) << "no grid rotation either";
+}
+
+TEST_F(SortedFixture, TheTitleFollowsARenamedCollection) {
+    const int32_t mine = userCollection("Mine");
+    library->addToCollection(libraryItem("a.jpg"), mine);
+    makeView();
+    view->setCollection(mine);
+    EXPECT_EQ(view->titleText(), "Mine");
+    library->userCollection(mine)->setName("Summer");
+    EXPECT_EQ(view->titleText(), "Summer");
+    view->setCollection(166);
+    library->userCollection(mine)->setName("Winter");
+    EXPECT_EQ(view->titleText(), library->collectionName(166)) << "no longer followed";
+    // The remove button says what happens to the photos of each.
+    const auto& tips = view->childById(467)->tooltips();
+    ASSERT_EQ(tips.count(467), 1u);
+    EXPECT_EQ(tips.at(467).text, formatText(resourceString(209), {library->collectionName(166)}));
+    view->setCollection(mine);
+    EXPECT_EQ(view->childById(467)->tooltips().at(467).text,
+              formatText(resourceString(211), {"Winter"}));
+}
+
+TEST_F(SortedFixture, AFolderKeepsItsOwnOrderApartFromTheLibrarys) {
+    std::vector<Uuid> order;
+    for (const char* name : {"c.jpg", "a.jpg", "b.jpg"}) order.push_back(libraryItem(name)->id());
+    OrderIndex* libraryOrder = library->orderIndex(166);
+    ASSERT_NE(libraryOrder, nullptr);
+    libraryOrder->clear();
+    for (const Uuid& key : order) libraryOrder->append(key);
+    library->setCollectionSortOrder(166, 4);
+    // A second folder whose photos the library also holds.
+    fs::create_directories(dir.file("more"));
+    test::writePhoto(dir.file("more/x.jpg"), 64, 48);
+    test::writePhoto(dir.file("more/y.jpg"), 64, 48);
+    makeView();
+    view->setFolder(dir.file("more"), false);
+    ASSERT_TRUE(view->isFolderMode());
+    ASSERT_EQ(view->shownView()->count(), 2);
+    EXPECT_EQ(view->sortMode(), 0) << "the folder's own mode, not the library's";
+    // The folder's photos joined the library at the end of its order.
+    std::vector<Uuid> before;
+    for (int32_t i = 0; i < libraryOrder->count(); ++i) before.push_back(libraryOrder->keyAt(i));
+    ASSERT_EQ(before.size(), 5u);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(before[i], order[i]);
+    view->getSelection()->select(view->shownView()->getAt(1)->id(), true);
+    view->dropSelectionAt(0);
+    EXPECT_EQ(view->sortMode(), 4);
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"y.jpg", "x.jpg"}));
+    EXPECT_EQ(library->collectionSortOrder(166), 4);
+    std::vector<Uuid> after;
+    for (int32_t i = 0; i < libraryOrder->count(); ++i) after.push_back(libraryOrder->keyAt(i));
+    EXPECT_EQ(after, before) << "the library's own order is untouched";
 }
 
 }  // namespace
