@@ -673,6 +673,13 @@ SelectionModel* CollectionView::getSelection() const {
 
 // ---- Store events
 
+CollectionView::Batch::~Batch() {
+    if (--view_->batch_ > 0 || !view_->changedInBatch_) return;
+    view_->changedInBatch_ = false;
+    view_->updateRatingStars();
+    view_->updateRangeLabel();
+}
+
 void CollectionView::ViewObserver::onEvent(Counted*, const StoreEvent* event) {
     view->onStoreEvent(*event);
 }
@@ -692,6 +699,11 @@ void CollectionView::onStoreEvent(const StoreEvent& event) {
             if (shownView() && shownView()->count() == 0) raiseToOwner(2);
             break;
         case StoreEvent::kChanged:
+            // The view's own loops over the selection refresh once at their end.
+            if (batch_ > 0) {
+                changedInBatch_ = true;
+                break;
+            }
             updateRatingStars();
             updateRangeLabel();
             break;
@@ -1109,12 +1121,15 @@ void CollectionView::rate(int32_t sender) {
         updateRatingStars();
         return;
     }
-    for (const RefPtr<PhotoItem>& photo : selectedPhotos()) {
-        if (!fileExists(photo.get())) {
-            reportMissing();
-            return;
+    {
+        Batch batch(this);
+        for (const RefPtr<PhotoItem>& photo : selectedPhotos()) {
+            if (!fileExists(photo.get())) {
+                reportMissing();
+                break;
+            }
+            library_.setRating(photo->id(), rating);
         }
-        library_.setRating(photo->id(), rating);
     }
     updateRatingStars();
 }
@@ -1124,10 +1139,11 @@ void CollectionView::rotateSelection(int32_t angle) {
     if (photos.empty()) return;
     WaitCursor wait;
     ItemStore* library = library_.collection(kLibraryId);
+    Batch batch(this);
     for (const RefPtr<PhotoItem>& photo : photos) {
         if (!fileExists(photo.get())) {
             reportMissing();
-            return;
+            break;
         }
         if (angle % 360 == 0) continue;
         if (ThumbnailCache* cache = library_.thumbnailCache()) cache->invalidate(photo.get());
@@ -1224,13 +1240,12 @@ void CollectionView::dropSelectionAt(int32_t insertion) {
     std::vector<RefPtr<PhotoItem>> photos = selectedPhotos();
     try {
         if (!wasHandOrder) {
-            // Freeze what the user sees, so the move starts from that order.
+            // Freeze what the user sees, so the move starts from that order;
+            // keys alone, since making each item would cost more than the move.
             index->clear();
-            const int32_t count = view->count();
-            for (int32_t i = 0; i < count; ++i) {
-                RefPtr<PhotoItem> item = view->getAt(i);
-                if (item) index->append(item->id());
-            }
+            view->ensureOrder();
+            const int32_t count = view->orderSize();
+            for (int32_t i = 0; i < count; ++i) index->append(view->orderKeyAt(i));
         }
         int32_t target = std::min(insertion, view->count());
         if (target < 0) target = view->count();

@@ -215,6 +215,19 @@ private:
         ObserverHolder<UserCollection, CodeListener> holder;
     };
 
+    // While one lives, change events of the shown view only note that the
+    // stars and the range need a refresh, which the last one ending does.
+    class Batch {
+    public:
+        explicit Batch(CollectionView* view) : view_(view) { ++view_->batch_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        CollectionView* view_;
+    };
+
     void buildLayout();
     void arrange();
     void onStoreEvent(const StoreEvent& event);
@@ -259,6 +272,8 @@ private:
     int32_t viewMode_ = 1;
     bool controlsEnabled_ = true;
     int32_t editTool_ = 0;
+    int32_t batch_ = 0;
+    bool changedInBatch_ = false;
     // The tool the editing buttons' faces were last set for.
     int32_t facesTool_ = 0;
     // The width of the range label's column; the label itself takes its text's.

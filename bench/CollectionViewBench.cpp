@@ -157,6 +157,14 @@ int main(int argc, char** argv) {
         start = Clock::now();
         view->dropSelectionAt(count / 2);
         report("drop the selection", seconds(Clock::now() - start), moved, 100);
+        {
+            lh::SelectionModel* again = view->getSelection();
+            for (int i = 0; i < moved; ++i)
+                again->select(view->shownView()->getAt(i * (count / moved))->id(), false);
+            start = Clock::now();
+            view->dropSelectionAt(count / 3);
+            report("drop again in hand order", seconds(Clock::now() - start), moved, 100);
+        }
         if (view->sortMode() != lh::CollectionView::kHandOrder ||
             view->shownView()->count() != count) {
             std::fprintf(stderr, "the drop did not leave %d photos in hand order\n", count);
