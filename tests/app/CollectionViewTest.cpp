@@ -677,5 +677,22 @@ TEST_F(SortedFixture, AFolderKeepsItsOwnOrderApartFromTheLibrarys) {
     EXPECT_EQ(after, before) << "the library's own order is untouched";
 }
 
+TEST_F(SortedFixture, SourceAndSortFollowTheConstructorFlags) {
+    makeView(false, false);
+    view->setCollection(166);
+    EXPECT_TRUE(view->childById(444)->isHidden());
+    EXPECT_FALSE(view->handleCommand(view->childById(444), 1)) << "goes on to the pane";
+    EXPECT_TRUE(view->handleCommand(view->childById(450), 1)) << "taken as the grid's";
+    EXPECT_TRUE(dialogs.seen().empty());
+    view->enableSourceAndSort();
+    EXPECT_FALSE(view->childById(444)->isHidden());
+    EXPECT_TRUE(view->handleCommand(view->childById(450), 1));
+    EXPECT_TRUE(view->handleCommand(view->childById(444), 1));
+    ASSERT_EQ(dialogs.seen().size(), 2u);
+    EXPECT_EQ(dialogs.seen()[0].number, 259);
+    EXPECT_EQ(dialogs.seen()[1].number, 241);
+    EXPECT_EQ(view->collectionId(), 166) << "Cancel changes nothing";
+}
+
 }  // namespace
 }  // namespace lh
