@@ -517,13 +517,14 @@ QImage toolbarStrip(int frames, const QColor& face, Mark drawMark) {
     auto style = [&face](int i) {
         QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(130) : face;
         if (i == 3) fill = QColor(170, 170, 170);
-        return FrameStyle{fill, fill.darker(170), i == 3 ? QColor(225, 225, 225) : QColor(Qt::white),
-                          i == 1 ? 1 : 0};
+        return FrameStyle{fill, fill.darker(170),
+                          i == 3 ? QColor(225, 225, 225) : QColor(Qt::white), i == 1 ? 1 : 0};
     };
-    return buttonStrip(20, 20, frames, style, [&drawMark](QPainter& p, const QRect& tile, const QColor& ink) {
-        p.translate(tile.x() - 1, tile.y() - 1);
-        drawMark(p, ink);
-    });
+    return buttonStrip(20, 20, frames, style,
+                       [&drawMark](QPainter& p, const QRect& tile, const QColor& ink) {
+                           p.translate(tile.x() - 1, tile.y() - 1);
+                           drawMark(p, ink);
+                       });
 }
 
 // The symbols of the collection view's buttons.
@@ -673,11 +674,11 @@ QImage glyphStrip(int width, int height, int frames, Glyph glyph) {
         return FrameStyle{faces[i], QColor(120, 130, 150),
                           i == 3 ? QColor(160, 160, 160) : QColor(40, 52, 80), 0};
     };
-    return buttonStrip(width, height, frames, style,
-                       [glyph](QPainter& p, const QRect& tile, const QColor& ink) {
-                           const QRect square(tile.left(), tile.top(), tile.height(), tile.height());
-                           drawGlyph(p, glyph, square.adjusted(2, 2, -2, -2), ink);
-                       });
+    return buttonStrip(
+        width, height, frames, style, [glyph](QPainter& p, const QRect& tile, const QColor& ink) {
+            const QRect square(tile.left(), tile.top(), tile.height(), tile.height());
+            drawGlyph(p, glyph, square.adjusted(2, 2, -2, -2), ink);
+        });
 }
 
 const QColor kToolFace(52, 96, 160);
