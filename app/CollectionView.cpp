@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/PhotoSourceDialog.h"
+#include "app/RemoveConfirmDialog.h"
 #include "core/Exception.h"
 #include "core/TextHelpers.h"
 #include "imaging/Picture.h"
@@ -70,9 +71,6 @@ constexpr int32_t kStarOn = 322;
 constexpr int32_t kApplyBitmap = 505;
 constexpr int32_t kRedEyeApplyCaption = 506;
 constexpr int32_t kCancelToolCaption = 738;
-constexpr int32_t kRemoveText101 = 206;
-constexpr int32_t kRemoveOk101 = 700;
-constexpr int32_t kRemoveTitle101 = 701;
 constexpr int32_t kSliderTop = 151;
 constexpr int32_t kSliderBottom = 153;
 constexpr int32_t kSliderMiddle = 155;
@@ -192,7 +190,7 @@ void CollectionView::buildLayout() {
         auto [font, colour] = FontTable::appStyle(kTitleStyle);
         title_->setFont(font, static_cast<Color>(colour));
     }
-    title_->setTooltip(loadString(kTitleTooltip));
+    title_->setTooltipFromResource(kTitleTooltip);
     addChild(title_.get());
 
     grid_ = makeRef<QuantityThumbnailGrid>(ThumbnailGrid::kAsNeeded, ThumbnailGrid::kAsFits,
@@ -1160,38 +1158,6 @@ void CollectionView::rotateSelection(int32_t angle) {
 
 // ---- Remove or delete
 
-namespace {
-
-class RemoveDialog : public DialogHandler {
-public:
-    explicit RemoveDialog(bool referencesOnly) : references_(referencesOnly) {}
-    bool dialogProc(Dialog& dialog, const DialogMessage& message) override {
-        switch (message.code) {
-            case DialogMessage::kInit:
-                if (references_) {
-                    dialog.setControlText(CollectionView::kRemoveText, loadString(kRemoveText101));
-                    dialog.setControlText(Dialog::kOk, loadString(kRemoveOk101));
-                    dialog.window()->setTitle(loadString(kRemoveTitle101));
-                }
-                dialog.centerOverOwner();
-                return true;
-            case DialogMessage::kCommand:
-            case DialogMessage::kClose:
-                dontAsk_ = dialog.isChecked(CollectionView::kDontAskBox);
-                return false;
-            default:
-                return false;
-        }
-    }
-    bool dontAsk() const { return dontAsk_; }
-
-private:
-    bool references_;
-    bool dontAsk_ = false;
-};
-
-}  // namespace
-
 void CollectionView::removeSelection() {
     WaitCursor wait;
     SelectionModel* selection = getSelection();
@@ -1215,11 +1181,11 @@ void CollectionView::removeSelection() {
     SettingsAccess local;
     SettingsAccess& options = settings_ ? *settings_ : local;
     if (!options.exists(option) || options.readBool(option)) {
-        RemoveDialog handler(references);
-        Dialog dialog(&handler, kRemoveDialog, Application::mainWindow());
-        const int32_t result = dialog.runModal();
-        if (handler.dontAsk()) options.writeBool(option, false);
-        if (result != Dialog::kOk) return;
+        RemoveConfirmDialog confirm(references ? RemoveConfirmDialog::kRemoveVariant
+                                               : RemoveConfirmDialog::kDeleteVariant);
+        const bool ok = confirm.run(Application::mainWindow());
+        if (confirm.dontAskAgain()) options.writeBool(option, false);
+        if (!ok) return;
     }
     library_.removeSelection(references ? collectionId_ : kLibraryId, *selection);
     if (owner_) owner_->onPhotosRemoved();

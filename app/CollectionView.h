@@ -59,8 +59,9 @@ public:
     static constexpr int32_t kSlider = 437;
     static constexpr int32_t kRangeCaption = 734;
     static constexpr int32_t kRemove = 467;
-    static constexpr int32_t kPrevious = 468;
-    static constexpr int32_t kNext = 469;
+    // The owner pane steps with these: 468 to the next photo, 469 back.
+    static constexpr int32_t kNext = 468;
+    static constexpr int32_t kPrevious = 469;
     static constexpr int32_t kEditGroup = 238;
     static constexpr int32_t kArrangeGroup = 235;
     static constexpr int32_t kRatingGroup = 237;
@@ -82,9 +83,6 @@ public:
     // Dialogs and messages.
     static constexpr int32_t kSortDialog = 259;
     static constexpr int32_t kSortCombo = 596;
-    static constexpr int32_t kRemoveDialog = 705;
-    static constexpr int32_t kRemoveText = 699;
-    static constexpr int32_t kDontAskBox = 580;
     static constexpr int32_t kPropertiesDialog = 720;
     static constexpr int32_t kNoSelectionString = 122;
     static constexpr int32_t kMissingFileString = 726;
