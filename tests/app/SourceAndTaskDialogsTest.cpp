@@ -26,6 +26,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/ShellFolderTree.h"
 
@@ -261,9 +262,12 @@ TEST_F(ChooserFixture, AFolderPickedThenACollectionStillSavesTheFolder) {
 
 TEST_F(ChooserFixture, TheProgramsChooserFillsATrayFromAFolder) {
     // The library opens the chooser at the pictures folder; the photos lie in
-    // a folder below it, taken with the subfolders box.
+    // a folder below it, taken with the subfolders box. The pictures folder is
+    // the test's own, never the user's.
+    ScopedEnv home("HOME", dir.file("home"));
+    home.set("XDG_CONFIG_HOME", dir.file("config").c_str());
     const std::string pictures = PhotoLibrary::myPicturesFolder();
-    fs::remove_all(pictures);
+    ASSERT_EQ(pictures, dir.file("home/Pictures"));
     fs::create_directories(pictures + "/trip");
     for (int i = 0; i < 3; ++i)
         test::writePhoto(pictures + "/trip/t" + std::to_string(i) + ".jpg", 64, 48);
@@ -280,7 +284,6 @@ TEST_F(ChooserFixture, TheProgramsChooserFillsATrayFromAFolder) {
     ItemStore* tray = library->collection(103);
     ASSERT_NE(tray, nullptr);
     EXPECT_EQ(tray->count(), 3);
-    fs::remove_all(pictures);
 }
 
 TEST_F(ChooserFixture, CancelAnswersCancelled) {
