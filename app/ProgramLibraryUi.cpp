@@ -2,7 +2,10 @@
 
 #include "app/Application.h"
 #include "app/MainFrame.h"
+#include "app/PendingTaskNameDialog.h"
+#include "app/PhotoSourceDialog.h"
 #include "app/ProgressWindow.h"
+#include "app/TaskQueryDialog.h"
 #include "platform/TimerService.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/WaitCursor.h"
@@ -38,8 +41,11 @@ void ProgramLibraryUi::stopTimer(TimerClient* client, uint32_t id) {
     TimerService::stop(client, id);
 }
 
-LibraryUi::SourceChoice ProgramLibraryUi::chooseSource(const std::string&, const std::string&) {
-    return {};
+LibraryUi::SourceChoice ProgramLibraryUi::chooseSource(const std::string& title,
+                                                       const std::string& startFolder) {
+    Application* app = getApp();
+    if (!app) return {};
+    return chooseLibrarySource(app->getLibrary(), title, startFolder, Application::mainWindow());
 }
 
 void ProgramLibraryUi::waitCursor(bool on) {
@@ -53,12 +59,14 @@ void ProgramLibraryUi::setCurrentDialog(int32_t dialogId) {
     if (frame_) frame_->setCurrentDialog(dialogId);
 }
 
-LibraryUi::TaskQueryAnswer ProgramLibraryUi::askTaskQuery(int32_t, const std::string&) {
-    return {};
+LibraryUi::TaskQueryAnswer ProgramLibraryUi::askTaskQuery(int32_t photoCount,
+                                                          const std::string& trayName) {
+    return TaskQueryDialog(photoCount, trayName).run(Application::mainWindow());
 }
 
-LibraryUi::TaskNameAnswer ProgramLibraryUi::askPendingTaskName(const std::string&, int32_t) {
-    return {};
+LibraryUi::TaskNameAnswer ProgramLibraryUi::askPendingTaskName(const std::string& initialName,
+                                                               int32_t maxLength) {
+    return PendingTaskNameDialog(initialName, maxLength).run(Application::mainWindow());
 }
 
 void ProgramLibraryUi::refreshHomePaneTasks() {}

@@ -12,9 +12,9 @@ class WaitCursor;
 
 // The photo library's user interface in the main program: the application's
 // boxes, the progress window over the main frame, the timer service, the
-// nesting wait cursor, and the frame's navigator and current dialog. The
-// dialogs of the source chooser and the task questions come with the panes
-// that ask them; until then they answer Cancel. User-interface thread only.
+// nesting wait cursor, the frame's navigator and current dialog, the
+// photo-source chooser over the application's library, and the task
+// questions. User-interface thread only.
 class ProgramLibraryUi : public LibraryUi {
 public:
     ProgramLibraryUi();

@@ -15,6 +15,7 @@
 #include "app/OrderFrontEnd.h"
 #include "app/ProgramLibraryUi.h"
 #include "app/ProgressWindow.h"
+#include "core/TextHelpers.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
@@ -500,6 +501,82 @@ TEST_F(FrameTest, ARelayedImportWaitsForTheProgressWindow) {
     EXPECT_TRUE(test::runUntil([&] { return !importFolders().empty(); }, 60000));
     EXPECT_EQ(relay.readLine(), "second answered");
     EXPECT_EQ(relay.wait(), 0);
+}
+
+// ---- The program's library interface: the source chooser and the task questions
+
+TEST_F(FrameTest, TheLibraryUiAsksTheTaskQueryOverTheFrame) {
+    struct Case {
+        int32_t button;
+        bool tick;
+    };
+    for (const Case& c : {Case{Dialog::kOk, true}, Case{Dialog::kCancel, false}}) {
+        std::string text;
+        Window* owner = nullptr;
+        dialogs.onDialog([&](Dialog& dialog) {
+            EXPECT_EQ(dialog.number(), 332);
+            text = dialog.controlText(643);
+            owner = dialog.owner();
+            dialog.setChecked(580, c.tick);
+            dialog.clickControl(c.button);
+        });
+        const LibraryUi::TaskQueryAnswer answer = ui.askTaskQuery(7, "E-mail");
+        EXPECT_EQ(answer.ok, c.button == Dialog::kOk) << c.button;
+        EXPECT_EQ(answer.dontAskAgain, c.tick) << c.button;
+        EXPECT_NE(text.find("7 photos in E-mail"), std::string::npos) << text;
+        EXPECT_EQ(owner, Application::mainWindow());
+    }
+}
+
+TEST_F(FrameTest, TheLibraryUiAsksThePendingTaskNameWithinItsLimit) {
+    std::string shown;
+    dialogs.onDialog([&](Dialog& dialog) {
+        EXPECT_EQ(dialog.number(), 333);
+        shown = dialog.controlText(644);
+        dialog.setControlText(644, "");
+        dialog.typeText(644, "Birthday party photos");
+        dialog.setChecked(580, true);
+        dialog.clickControl(Dialog::kOk);
+    });
+    LibraryUi::TaskNameAnswer answer = ui.askPendingTaskName("Prints to order", 10);
+    EXPECT_EQ(shown, "Prints to ");
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.name, "Birthday p");
+    EXPECT_TRUE(answer.dontAskAgain);
+
+    dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kCancel); });
+    answer = ui.askPendingTaskName("Web album", 50);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_FALSE(answer.dontAskAgain);
+}
+
+TEST_F(FrameTest, TheLibraryUiFillsATrayFromTheChosenFolder) {
+    // The pictures folder is the test's own, never the user's.
+    ScopedEnv home("HOME", dir.file("home"));
+    home.set("XDG_CONFIG_HOME", dir.file("config").c_str());
+    const std::string pictures = PhotoLibrary::myPicturesFolder();
+    ASSERT_EQ(pictures, dir.file("home/Pictures"));
+    fs::create_directories(pictures + "/trip");
+    for (int i = 0; i < 3; ++i)
+        test::writePhoto(pictures + "/trip/t" + std::to_string(i) + ".jpg", 64, 48);
+    dialogs.onDialog([&](Dialog& dialog) {
+        EXPECT_EQ(dialog.number(), 241);
+        EXPECT_EQ(dialog.owner(), Application::mainWindow());
+        EXPECT_TRUE(dialog.isChecked(588)) << "opens on the folder choice";
+        dialog.setChecked(598, true);
+        dialog.clickControl(Dialog::kOk);
+    });
+    EXPECT_TRUE(library().chooseSourceForTray(103));
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_EQ(dialogs.seen()[0].title, formatText(text(355), {library().collectionName(103)}));
+    ItemStore* tray = library().collection(103);
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->count(), 3);
+
+    // Cancel leaves the tray as it was.
+    dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kCancel); });
+    EXPECT_EQ(ui.chooseSource("Title", pictures).kind, LibraryUi::SourceChoice::kCancelled);
+    EXPECT_EQ(library().collection(103)->count(), 3);
 }
 
 }  // namespace
