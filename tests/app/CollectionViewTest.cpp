@@ -561,8 +561,12 @@ TEST_F(SortedFixture, TheFixButtonsFollowTheEditTool) {
     };
     for (const Case& c : cases) {
         view->setEditToolState(c.tool, c.canUndo);
-        if (!c.crop.empty()) EXPECT_EQ(caption(493), c.crop) << c.tool;
-        if (!c.redEye.empty()) EXPECT_EQ(caption(492), c.redEye) << c.tool;
+        if (!c.crop.empty()) {
+            EXPECT_EQ(caption(493), c.crop) << c.tool;
+        }
+        if (!c.redEye.empty()) {
+            EXPECT_EQ(caption(492), c.redEye) << c.tool;
+        }
         EXPECT_EQ(caption(500), c.undo) << c.tool;
         EXPECT_EQ(!button(493)->isHidden(), c.cropShown) << c.tool;
         EXPECT_EQ(!button(492)->isHidden(), c.redEyeShown) << c.tool;
