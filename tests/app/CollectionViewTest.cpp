@@ -661,6 +661,9 @@ TEST_F(SortedFixture, AFolderKeepsItsOwnOrderApartFromTheLibrarys) {
     fs::create_directories(dir.file("more"));
     test::writePhoto(dir.file("more/x.jpg"), 64, 48);
     test::writePhoto(dir.file("more/y.jpg"), 64, 48);
+    // Written in the same instant they would tie in the date order: x is older.
+    fs::last_write_time(dir.file("more/x.jpg"),
+                        fs::last_write_time(dir.file("more/y.jpg")) - std::chrono::hours(1));
     makeView();
     view->setFolder(dir.file("more"), false);
     ASSERT_TRUE(view->isFolderMode());
