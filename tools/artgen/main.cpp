@@ -616,6 +616,62 @@ QImage collectionBadge(const QColor& face, char letter) {
     return image;
 }
 
+// Bitmap 876: the photo-CD order form, printed 6.38 x 8.25 inches at the top
+// left of a page; drawn at 100 pixels to the inch. The customer's address is
+// printed over the light middle part, so only the band at the top and the
+// panel at the bottom carry ink.
+QImage orderForm() {
+    const int w = 638, h = 825;
+    QImage image = canvas(w, h, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink(30, 90, 110);
+    p.fillRect(QRect(0, 0, w, 62), ink);
+    p.setPen(Qt::white);
+    QFont title("Liberation Sans");
+    title.setPixelSize(26);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(QRect(18, 0, w - 36, 62), Qt::AlignVCenter | Qt::AlignLeft, "PHOTO CD ORDER FORM");
+    // A small disc at the right of the band.
+    p.setBrush(QColor(220, 235, 240));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(w - 46, 31), 22, 22);
+    p.setBrush(ink);
+    p.drawEllipse(QPoint(w - 46, 31), 6, 6);
+    // A thin frame around the whole form.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ink, 2));
+    p.drawRect(QRect(1, 1, w - 3, h - 3));
+    // The panel of instructions at the bottom, with three numbered steps.
+    const QRect panel(18, h - 230, w - 36, 210);
+    p.setPen(QPen(ink, 1));
+    p.setBrush(QColor(236, 244, 246));
+    p.drawRoundedRect(panel, 8, 8);
+    QFont body("Liberation Sans");
+    body.setPixelSize(15);
+    const char* steps[] = {"Check that your name and address above are correct.",
+                           "Put this form and your photo CD in a padded envelope.",
+                           "Mail the envelope to the lab's address on the screen."};
+    for (int i = 0; i < 3; ++i) {
+        const int y = panel.top() + 30 + i * 58;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPoint(panel.left() + 30, y + 10), 14, 14);
+        p.setPen(Qt::white);
+        body.setBold(true);
+        p.setFont(body);
+        p.drawText(QRect(panel.left() + 16, y - 4, 28, 28), Qt::AlignCenter,
+                   QString::number(i + 1));
+        p.setPen(QColor(40, 40, 40));
+        body.setBold(false);
+        p.setFont(body);
+        p.drawText(QRect(panel.left() + 56, y - 2, panel.width() - 70, 28),
+                   Qt::AlignVCenter | Qt::AlignLeft, steps[i]);
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -674,7 +730,8 @@ int main(int argc, char** argv) {
                 save(collectionBadge(QColor(120, 60, 170), 'W'), folder, "badge-web.png") &&
                 save(collectionBadge(QColor(40, 150, 80), 'C'), folder, "badge-projects.png") &&
                 save(collectionBadge(QColor(180, 40, 90), 'H'), folder, "badge-home-print.png") &&
-                save(collectionBadge(QColor(150, 100, 40), 'M'), folder, "badge-collection.png");
+                save(collectionBadge(QColor(150, 100, 40), 'M'), folder, "badge-collection.png") &&
+                save(orderForm(), folder, "order-form.png");
     if (argc == 3)
         good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;
