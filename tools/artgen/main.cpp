@@ -639,10 +639,11 @@ QImage orderForm() {
     p.drawEllipse(QPoint(w - 46, 31), 22, 22);
     p.setBrush(ink);
     p.drawEllipse(QPoint(w - 46, 31), 6, 6);
-    // A thin frame around the whole form.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ink, 2));
-    p.drawRect(QRect(1, 1, w - 3, h - 3));
+    // A thin frame around the whole form, out to its last pixels.
+    p.fillRect(QRect(0, 0, w, 2), ink);
+    p.fillRect(QRect(0, h - 2, w, 2), ink);
+    p.fillRect(QRect(0, 0, 2, h), ink);
+    p.fillRect(QRect(w - 2, 0, 2, h), ink);
     // The panel of instructions at the bottom, with three numbered steps.
     const QRect panel(18, h - 230, w - 36, 210);
     p.setPen(QPen(ink, 1));

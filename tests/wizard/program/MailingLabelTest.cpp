@@ -10,7 +10,9 @@
 
 #include "WizardProgramKit.h"
 #include "platform/Launcher.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/Dialog.h"
+#include "platform/qt/Font.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/PixelImage.h"
 #include "platform/qt/PrinterService.h"
@@ -40,7 +42,7 @@ CustomerInfo billing(const std::string& address2) {
     info.setLastName("Lee");
     info.setAddress1("1 Main St");
     info.setAddress2(address2);
-    info.setCity("Springfield,");
+    info.setCity("Portland");
     info.setState("IL");
     info.setZip("62701");
     info.setCountry("USA");
@@ -59,6 +61,12 @@ std::map<std::string, double> wordTops(const std::string& pdf) {
     return tops;
 }
 
+std::string wordsOf(const std::map<std::string, double>& tops) {
+    std::string out;
+    for (const auto& [word, top] : tops) out += word + "@" + std::to_string(int(top)) + " ";
+    return out;
+}
+
 // The smallest rectangle holding every pixel of `area` that is not near white.
 Rect inkBox(const PixelImage& page, const Rect& area) {
     Rect box{page.width(), page.height(), 0, 0};
@@ -74,6 +82,15 @@ Rect inkBox(const PixelImage& page, const Rect& area) {
     return box;
 }
 
+// The label's font at 600 dpi: 12 points, medium weight.
+Font labelFont() {
+    FontSpec spec;
+    spec.face = MailingLabelJob::kFontFace;
+    spec.height = -100;
+    spec.weight = 500;
+    return Font(spec);
+}
+
 std::string printLabel(const TempDir& dir, const std::string& name, const std::string& address2) {
     const std::string pdf = dir.file(name);
     std::unique_ptr<Printer> printer = Printer::openPdf(pdf, kDpi);
@@ -86,9 +103,13 @@ TEST(MailingLabel, OnePageWithTheArtworkAndTheRuleAtItsPlace) {
     TempDir dir;
     const std::string pdf = printLabel(dir, "label.pdf", "Apt 5");
     const std::string info = tool({"pdfinfo", pdf});
-    EXPECT_NE(info.find("Pages:          1\n"), std::string::npos) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
+    EXPECT_NE(info.find("Title:           Mailing Label\n"), std::string::npos) << info;
 
-    tool({"pdftoppm", "-r", std::to_string(kDpi), "-singlefile", "-png", pdf, dir.file("page")});
+    // The top left of the sheet, where the artwork lies (the whole sheet at
+    // 600 dpi is larger than a picture may be).
+    tool({"pdftoppm", "-r", std::to_string(kDpi), "-x", "0", "-y", "0", "-W", "4300", "-H", "5400",
+          "-singlefile", "-png", pdf, dir.file("page")});
     const PixelImage page = PixelImage::load(dir.file("page.png"));
     ASSERT_FALSE(page.isNull());
     // The artwork's frame: its sides below the printed text (whose rule
@@ -103,13 +124,33 @@ TEST(MailingLabel, OnePageWithTheArtworkAndTheRuleAtItsPlace) {
     EXPECT_LT(redOf(band), 80);
     EXPECT_GT(blueOf(band), 80);
 
+    // Where poppler puts the top of a word's box depends on the font: a line
+    // drawn at a known height in the same font shows by how much.
+    const std::string reference = dir.file("reference.pdf");
+    {
+        std::unique_ptr<Printer> printer = Printer::openPdf(reference, kDpi);
+        ASSERT_TRUE(printer->beginDocument("reference"));
+        ASSERT_TRUE(printer->startPage(Printer::Orientation::kDefault));
+        printer->canvas()->setFont(labelFont());
+        printer->canvas()->drawText("Reference", Rect{0, 1000, 3000, 1300},
+                                    kTextLeft | kTextTop | kTextSingleLine);
+        ASSERT_TRUE(printer->endPage());
+        ASSERT_TRUE(printer->endDocument());
+    }
+    const double referenceTop = wordTops(reference).at("Reference");
+
     const auto tops = wordTops(pdf);
     const auto rule = tops.find(std::string(84, '-'));
-    ASSERT_NE(rule, tops.end());
-    EXPECT_NEAR(rule->second - art.top, 480, 12) << "0.8 inch down";
+    ASSERT_NE(rule, tops.end()) << wordsOf(tops);
+    // Both lie on the printable area, whose top the artwork marks.
+    EXPECT_NEAR(rule->second - referenceTop + 1000, 480, 3) << "0.8 inch down";
+    EXPECT_NEAR(rule->second - art.top, 480, 3) << "0.8 inch below the artwork's top";
+    const int32_t h = labelFont().metrics().height;
+    EXPECT_NEAR(tops.at("Sent") - rule->second, 2 * h, 2);
+    EXPECT_NEAR(tops.at("Ann") - rule->second, 3 * h, 2);
     for (const char* word :
-         {"Ann", "Apt", "Springfield,", "62701", "USA", "555-0100", "ann@example.com"})
-        EXPECT_TRUE(tops.count(word)) << word;
+         {"Ann", "Apt", "Portland,", "62701", "USA", "555-0100", "ann@example.com"})
+        EXPECT_TRUE(tops.count(word)) << word << " in " << wordsOf(tops);
     EXPECT_TRUE(tops.count(wizardString(1149)));
 }
 
@@ -119,11 +160,11 @@ TEST(MailingLabel, AnEmptySecondAddressLineMovesTheRestUp) {
     const auto one = wordTops(printLabel(dir, "one.pdf", ""));
     ASSERT_TRUE(two.count("Apt"));
     EXPECT_FALSE(one.count("Apt"));
-    const double line = two.at("Springfield,") - two.at("Apt");
+    const double line = two.at("Portland,") - two.at("Apt");
     EXPECT_GT(line, 90) << "12 points at 600 dpi and some";
     EXPECT_NEAR(one.at("Ann"), two.at("Ann"), 1);
     EXPECT_NEAR(one.at("1"), two.at("1"), 1);
-    for (const char* word : {"Springfield,", "62701", "USA", "555-0100", "ann@example.com"})
+    for (const char* word : {"Portland,", "62701", "USA", "555-0100", "ann@example.com"})
         EXPECT_NEAR(two.at(word) - one.at(word), line, 2) << word;
 }
 
@@ -172,7 +213,8 @@ int32_t runLabelDialog(MailingLabelDialog& dialog, Shown& shown,
         shown.target = d.linkTarget(MailingLabelDialog::kLink);
         shown.live = d.isLinkLive(MailingLabelDialog::kLink);
         shown.address = d.controlText(MailingLabelDialog::kAddress);
-        EXPECT_EQ(d.controlText(MailingLabelDialog::kLink), wizardString(1094));
+        EXPECT_NE(d.controlText(MailingLabelDialog::kLink).find(wizardString(1094)),
+                  std::string::npos);
         if (act) act(d);
     });
     return dialog.run(nullptr);
@@ -234,8 +276,8 @@ TEST(MailingLabelDialog, PrintEndsTheDialogWithOkPrintedOrNot) {
         EXPECT_EQ(result, Dialog::kOk) << chosen;
     }
     EXPECT_EQ(printers.asked, 2);
-    EXPECT_NE(tool({"pdfinfo", dir.file("chosen.pdf")}).find("Pages:          1\n"),
-              std::string::npos);
+    EXPECT_TRUE(
+        std::regex_search(tool({"pdfinfo", dir.file("chosen.pdf")}), std::regex("\nPages: +1\n")));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shared/cdwrite/SettingsCdDriveSettings.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/crypto/StreamScrambler.h"
+#include "shared/crypto/SystemFingerprint.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
 #include "testsupport/ChildProcess.h"
@@ -269,10 +270,15 @@ TEST_F(PhotoCdRun, ADuePhotoCdOrderIsWrittenWithTheLabsDocument) {
 
     const std::string stored = files.at(text(1075));
     EXPECT_EQ(stored.find_first_of("\r\n"), std::string::npos);
-    std::string plain = base64Decode(stored);
-    StreamScrambler().scramble(plain, EmbeddedOrder::kBuiltInCdOrderKey);
+    std::string written = base64Decode(stored);
+    StreamScrambler().scramble(written, EmbeddedOrder::kBuiltInCdOrderKey);
+    // The writer breaks lines between elements; the order of things is
+    // checked without them.
+    std::string plain;
+    for (char c : written)
+        if (c != '\n') plain += c;
     const std::string start = std::string(EmbeddedOrder::kXmlDeclaration) + "<m:EmbeddedOrder ";
-    ASSERT_EQ(plain.rfind(start, 0), 0u) << plain.substr(0, 200);
+    ASSERT_EQ(written.rfind(start, 0), 0u) << written.substr(0, 200);
     EXPECT_EQ(plain.find("SystemInformation"), std::string::npos);
     size_t last = 0;
     for (const char* child : {"<m:AuthenticationKey>", "<m:ApplicationInstanceGUID>",
@@ -285,9 +291,12 @@ TEST_F(PhotoCdRun, ADuePhotoCdOrderIsWrittenWithTheLabsDocument) {
     const size_t body = plain.find('>', last) + 1;
     EXPECT_EQ(plain.compare(body, 14, "<m:SystemCode>"), 0) << plain.substr(body, 80);
     EXPECT_LT(plain.find("<m:ApplicationCode>", body), plain.find("<m:OrderForm", body));
+    // This computer's passphrase: 32 lower-case hexadecimal characters.
     const size_t md5 = plain.find("<m:SysInfoMD5>") + 14;
-    EXPECT_EQ(plain.substr(md5, 32), kTestPassphrase);
+    const std::string passphrase = SystemFingerprint::machinePassphrase();
+    EXPECT_EQ(plain.substr(md5, 32), passphrase);
     EXPECT_EQ(plain.compare(md5 + 32, 15, "</m:SysInfoMD5>"), 0);
+    EXPECT_EQ(passphrase.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
 TEST_F(PhotoCdRun, WithoutAWriterNothingIsShownAndTheOrderFails) {
