@@ -18,6 +18,7 @@
 #include "platform/qt/PrinterService.h"
 #include "shared/config/ApplicationConfig.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Screenshots.h"
 #include "testsupport/TempDir.h"
 #include "wizard/program/MailingLabelDialog.h"
 #include "wizard/program/MailingLabelJob.h"
@@ -105,6 +106,10 @@ TEST(MailingLabel, OnePageWithTheArtworkAndTheRuleAtItsPlace) {
     const std::string info = tool({"pdfinfo", pdf});
     EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
     EXPECT_NE(info.find("Title:           Mailing Label\n"), std::string::npos) << info;
+
+    // The whole page small, for a person to look at.
+    const std::string look = screenshotPath("wizard-mailing-label-page");
+    tool({"pdftoppm", "-r", "75", "-singlefile", "-png", pdf, look.substr(0, look.size() - 4)});
 
     // The top left of the sheet, where the artwork lies (the whole sheet at
     // 600 dpi is larger than a picture may be).
