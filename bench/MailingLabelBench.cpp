@@ -31,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 constexpr int kPages = 5;
+// The serif face fontconfig gives ours; convert wants a file.
+constexpr const char* kFont = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
 double seconds(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
@@ -99,9 +101,9 @@ int main() {
     const std::string art = std::string(LH_SOURCE_DIR) + "/resources/art/order-form.png";
     std::vector<double> theirs;
     for (int i = 0; i < kPages; ++i) {
-        std::vector<std::string> args = {"convert",    art,          "-filter",  "Triangle",
-                                         "-resize",    "3828x4950!", "-density", "600",
-                                         "-pointsize", "12",         "-fill",    "black"};
+        std::vector<std::string> args = {"convert",    art,        "-filter", "Triangle", "-resize",
+                                         "3828x4950!", "-density", "600",     "-font",    kFont,
+                                         "-pointsize", "12",       "-fill",   "black"};
         const char* lines[] = {"------------------------------------------------------------",
                                "Sent by:",
                                "Ann Lee",
