@@ -90,8 +90,8 @@ TEST(PhotoCdDocument, TheActiveDriveIsTheWritersUnitNumber) {
         const char* text;
         int unit;
     };
-    for (const Case& c : {Case{"12", 12}, Case{"0", 0}, Case{"", 0}, Case{"x", 0}, Case{"-", 0},
-                         Case{"D:", 0}}) {
+    for (const Case& c :
+         {Case{"12", 12}, Case{"0", 0}, Case{"", 0}, Case{"x", 0}, Case{"-", 0}, Case{"D:", 0}}) {
         back.header().cdDevice().setAttribute("activeDrive", c.text, false);
         EXPECT_EQ(back.header().cdDevice().activeUnit(), c.unit) << c.text;
     }
