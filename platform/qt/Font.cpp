@@ -21,6 +21,15 @@ Size Font::textExtent(const std::string& text) const {
     return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
 }
 
+Font::Metrics Font::metrics() const {
+    const QFont font = toQFont(*this);
+    QFontMetrics measured(font);
+    Metrics out;
+    out.height = measured.height();
+    out.internalLeading = std::max(0, measured.height() - font.pixelSize());
+    return out;
+}
+
 QFont toQFont(const Font& font) {
     const FontSpec& spec = font.spec();
     QFont q(QString::fromUtf8(spec.face.empty() ? kDefaultFace : spec.face.c_str()));

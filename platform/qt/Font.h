@@ -30,6 +30,14 @@ public:
     // The extent of a single line of `text` in this font (the default font when null).
     Size textExtent(const std::string& text) const;
 
+    // A line's height (ascent + descent) and the part of it above the
+    // characters' own size (the internal leading), in pixels.
+    struct Metrics {
+        int32_t height = 0;
+        int32_t internalLeading = 0;
+    };
+    Metrics metrics() const;
+
     bool operator==(const Font& other) const { return spec_ == other.spec_; }
 
 private:

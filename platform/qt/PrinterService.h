@@ -10,6 +10,8 @@ namespace lh {
 // Where the program gets its printers. The installed service is asked, so
 // tests put one in its place that prints into PDF files, or whose printers
 // fail. User-interface thread only.
+class Window;
+
 class PrinterService {
 public:
     virtual ~PrinterService() = default;
@@ -18,6 +20,12 @@ public:
     virtual std::unique_ptr<Printer> openDefaultPrinter() = 0;
     // The default printer's name; empty when there is none.
     virtual std::string defaultPrinterName() = 0;
+    // How many printers the system offers.
+    virtual int printerCount();
+    // The print dialog over `owner` (no selection, no page range), then the
+    // printer chosen, opened by its name; null when the user cancelled or
+    // the printer cannot be opened.
+    virtual std::unique_ptr<Printer> choosePrinter(Window* owner);
 
     // The installed service; the system's printers when none is installed.
     static PrinterService& current();

@@ -20,4 +20,8 @@ int CdDevice::activeUnit() const {
     return parseInt32(getAttribute("activeDrive"));
 }
 
+void CdDevice::setRewritable(bool rewritable) {
+    setAttribute("CDRW", rewritable ? "TRUE" : "FALSE", false);
+}
+
 }  // namespace lh

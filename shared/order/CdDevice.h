@@ -14,6 +14,8 @@ public:
     void setActiveDrive(int unit);
     // The unit number "activeDrive" holds; 0 when it holds no number.
     int activeUnit() const;
+    // "CDRW" := "TRUE" or "FALSE".
+    void setRewritable(bool rewritable);
 };
 
 }  // namespace lh

@@ -49,13 +49,15 @@ int nestingDepth(std::string_view text, int limit) {
             skipPast("-->");
         } else if (rest.substr(0, 9) == "<![CDATA[") {
             skipPast("]]>");
+        } else if (rest.substr(0, 2) == "</") {
+            // Tested before the markup below, which it would otherwise count
+            // as, leaving every element open. The parser skips an end tag
+            // outside every element as unknown markup, so a stray one must
+            // not buy room for deeper nesting.
+            if (depth > 0) --depth;
+            skipPast(">");
         } else if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!" || !startsElement(rest)) {
             // Markup the parser skips to its first '>', quotes or not.
-            skipPast(">");
-        } else if (rest.substr(0, 2) == "</") {
-            // The parser skips an end tag outside every element as unknown
-            // markup, so a stray one must not buy room for deeper nesting.
-            if (depth > 0) --depth;
             skipPast(">");
         } else {
             // A start tag: find its end outside quoted attribute values.

@@ -833,6 +833,63 @@ const GlyphArt kCollectionViewArt[] = {
     {"edit-apply.png", 92, 32, 3, Glyph::Check},
 };
 
+// Bitmap 876: the photo-CD order form, printed 6.38 x 8.25 inches at the top
+// left of a page; drawn at 100 pixels to the inch. The customer's address is
+// printed over the light middle part, so only the band at the top and the
+// panel at the bottom carry ink.
+QImage orderForm() {
+    const int w = 638, h = 825;
+    QImage image = canvas(w, h, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink(30, 90, 110);
+    p.fillRect(QRect(0, 0, w, 62), ink);
+    p.setPen(Qt::white);
+    QFont title("Liberation Sans");
+    title.setPixelSize(26);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(QRect(18, 0, w - 36, 62), Qt::AlignVCenter | Qt::AlignLeft, "PHOTO CD ORDER FORM");
+    // A small disc at the right of the band.
+    p.setBrush(QColor(220, 235, 240));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(w - 46, 31), 22, 22);
+    p.setBrush(ink);
+    p.drawEllipse(QPoint(w - 46, 31), 6, 6);
+    // A thin frame around the whole form, out to its last pixels.
+    p.fillRect(QRect(0, 0, w, 2), ink);
+    p.fillRect(QRect(0, h - 2, w, 2), ink);
+    p.fillRect(QRect(0, 0, 2, h), ink);
+    p.fillRect(QRect(w - 2, 0, 2, h), ink);
+    // The panel of instructions at the bottom, with three numbered steps.
+    const QRect panel(18, h - 230, w - 36, 210);
+    p.setPen(QPen(ink, 1));
+    p.setBrush(QColor(236, 244, 246));
+    p.drawRoundedRect(panel, 8, 8);
+    QFont body("Liberation Sans");
+    body.setPixelSize(15);
+    const char* steps[] = {"Check that your name and address above are correct.",
+                           "Put this form and your photo CD in a padded envelope.",
+                           "Mail the envelope to the lab's address on the screen."};
+    for (int i = 0; i < 3; ++i) {
+        const int y = panel.top() + 30 + i * 58;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPoint(panel.left() + 30, y + 10), 14, 14);
+        p.setPen(Qt::white);
+        body.setBold(true);
+        p.setFont(body);
+        p.drawText(QRect(panel.left() + 16, y - 4, 28, 28), Qt::AlignCenter,
+                   QString::number(i + 1));
+        p.setPen(QColor(40, 40, 40));
+        body.setBold(false);
+        p.setFont(body);
+        p.drawText(QRect(panel.left() + 56, y - 2, panel.width() - 70, 28),
+                   Qt::AlignVCenter | Qt::AlignLeft, steps[i]);
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -898,6 +955,7 @@ int main(int argc, char** argv) {
     good = save(groupHeading(Glyph::Sort), folder, "group-arrange.png") &&
            save(groupHeading(Glyph::StarOn), folder, "group-rating.png") &&
            save(groupHeading(Glyph::Wand), folder, "group-fix.png") && good;
+    good = save(orderForm(), folder, "order-form.png") && good;
     good = save(taskThumbPart(true, false, 6), folder, "view-thumb-top.png") &&
            save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
            save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&

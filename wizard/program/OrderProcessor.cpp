@@ -19,6 +19,7 @@
 #include "wizard/QueuedOrder.h"
 #include "wizard/WizardSettings.h"
 #include "wizard/program/AccountLogin.h"
+#include "wizard/program/PhotoCdBurner.h"
 #include "wizard/program/WizardBroadcast.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardUi.h"
@@ -137,11 +138,8 @@ bool OrderProcessor::run(QueuedOrder* order) {
         if (!assetFilesPresent(*order)) {
             message(kTextPhotoMissing);
         } else if (sameIgnoringCase(type, "CDBURN")) {
-            if (!context_.burnOrderToCd) {
-                releaseController();
-                return false;  // the file stays for a wizard that writes discs
-            }
-            result = context_.burnOrderToCd(*order);
+            result =
+                context_.burnOrderToCd ? context_.burnOrderToCd(*order) : burnOrderToCd(*order);
             outcome = kTextCdWritten;
         } else if (kind != kNone) {
             OrderAuthentication& authentication = order->document().header().authentication();
@@ -269,6 +267,20 @@ bool OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
     billing.saveBilling();
     billing.saveLogon(context_.credentialPath, context_.cipher);
     return true;
+}
+
+bool OrderProcessor::burnOrderToCd(QueuedOrder& order) {
+    PhotoCdBurner::Context context;
+    context.ui = context_.ui;
+    context.config = context_.config;
+    context.credentialPath = context_.credentialPath;
+    context.cipher = context_.cipher;
+    context.orderFolder = context_.orderFolder;
+    context.drives = context_.cdDrives;
+    context.tempFreeSpace = context_.tempFreeSpace;
+    context.setExitWhenIdle = context_.setExitWhenIdle;
+    context.writerReady = context_.cdWriterReady;
+    return PhotoCdBurner(std::move(context)).burnOrderToCd(order);
 }
 
 bool OrderProcessor::runTransaction(QueuedOrder& order) {

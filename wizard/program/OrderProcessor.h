@@ -14,6 +14,8 @@ namespace lh {
 
 class ApplicationConfig;
 class ApplicationProperties;
+class CdDriveSettings;
+class CDWriteIface;
 class Clock;
 class ConnectionProbe;
 class QueuedOrder;
@@ -42,8 +44,15 @@ public:
         std::function<void(bool)> setExitWhenIdle;
         // The checkout of new orders; none: new orders are left alone.
         OrderCheckoutFactory checkout;
-        // The writing of photo-CD orders; none: they are left alone.
+        // Replaces the writing of photo-CD orders (none: burnOrderToCd).
         std::function<bool(QueuedOrder&)> burnOrderToCd;
+        // Of photo-CD orders: the order folder (their shortcuts), the writers
+        // (null: the settings store's), the temporary folder's free bytes
+        // (null: the file system's) and a look at the writer before it burns.
+        std::string orderFolder;
+        const CdDriveSettings* cdDrives = nullptr;
+        std::function<int64_t(const std::string& folder)> tempFreeSpace;
+        std::function<void(CDWriteIface&)> cdWriterReady;
     };
 
     explicit OrderProcessor(Context context);
@@ -52,9 +61,8 @@ public:
     OrderProcessor& operator=(const OrderProcessor&) = delete;
 
     // True when the order completed. Reports the result to the main program
-    // in every case but a null order and an order left alone (a new order
-    // without a checkout, a photo CD without a writer), whose file is not
-    // touched.
+    // in every case but a null order and a new order without a checkout,
+    // whose file is not touched.
     bool run(QueuedOrder* order);
 
     bool checkout(QueuedOrder& order);
@@ -67,6 +75,8 @@ public:
     // document and the requests.
     bool obtainAuthenticationKey(QueuedOrder& order);
     bool runTransaction(QueuedOrder& order);
+    // Writes a photo-CD order onto a disc (see PhotoCdBurner).
+    bool burnOrderToCd(QueuedOrder& order);
     void releaseController();
 
     void setCheckoutFactory(OrderCheckoutFactory factory) {

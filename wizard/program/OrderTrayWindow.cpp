@@ -109,6 +109,7 @@ bool OrderTrayWindow::create() {
     context.setExitWhenIdle = [this](bool flag) { exitWhenIdle_ = flag; };
     context.checkout = services_.checkout;
     context.burnOrderToCd = services_.burnOrderToCd;
+    context.orderFolder = services_.orderFolder;
     processor_ = std::make_unique<OrderProcessor>(std::move(context));
 
     installTextStyles();

@@ -39,7 +39,7 @@ struct WizardServices {
     ConnectionProbe* probe = nullptr;                 // null: the standard probe
     OrderDeadlines deadlines;                         // of every step of an order run
     OrderCheckoutFactory checkout;                    // none: new orders wait
-    std::function<bool(QueuedOrder&)> burnOrderToCd;  // none: photo-CD orders wait
+    std::function<bool(QueuedOrder&)> burnOrderToCd;  // none: the processor's own
 };
 
 }  // namespace lh

@@ -90,10 +90,21 @@ TEST(PhotoCdDocument, TheActiveDriveIsTheWritersUnitNumber) {
         const char* text;
         int unit;
     };
-    for (const Case& c : {Case{"12", 12}, Case{"0", 0}, Case{"", 0}, Case{"x", 0}, Case{"-", 0}}) {
+    for (const Case& c :
+         {Case{"12", 12}, Case{"0", 0}, Case{"", 0}, Case{"x", 0}, Case{"-", 0}, Case{"D:", 0}}) {
         back.header().cdDevice().setAttribute("activeDrive", c.text, false);
         EXPECT_EQ(back.header().cdDevice().activeUnit(), c.unit) << c.text;
     }
+}
+
+TEST(PhotoCdDocument, ARewritableDiscIsRecordedInTheDriveElement) {
+    CdDevice device;
+    EXPECT_FALSE(device.isSet());
+    device.setRewritable(true);
+    EXPECT_EQ(device.getAttribute("CDRW"), "TRUE");
+    EXPECT_TRUE(device.isSet()) << "the choice is written with the order";
+    device.setRewritable(false);
+    EXPECT_EQ(device.getAttribute("CDRW"), "FALSE");
 }
 
 }  // namespace

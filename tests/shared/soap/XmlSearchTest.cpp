@@ -94,12 +94,15 @@ TEST(XmlSearch, DepthCountsOnlyElements) {
     };
     const std::string markupInside = "<!-- " + nested(2000) + " --><![CDATA[" + nested(2000) +
                                      "]]><c v=\"" + std::string(3000, '<') + "\"/>";
+    std::string siblings;
+    for (int i = 0; i < 3 * kMaxXmlDepth; ++i) siblings += "<e>1</e>";
     const Case cases[] = {
         {"at the limit", nested(kMaxXmlDepth), true},
         {"one past the limit", nested(kMaxXmlDepth + 1), false},
         {"markup in comments, CDATA and attributes", "<r>" + markupInside + "</r>", true},
         {"many empty siblings", "<r>" + std::string(50000, ' ') + nested(1) + "<e/><e/><e/></r>",
          true},
+        {"more closed siblings than the limit", "<r>" + siblings + "</r>", true},
     };
     for (const auto& c : cases) {
         TiXmlDocument document;

@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "ordering/CustomerInfo.h"
 #include "platform/TempFolder.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/PixelImage.h"
+#include "platform/qt/PrinterService.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
@@ -21,7 +23,11 @@
 #include "ui/WaitDialog.h"
 #include "wizard/OrderTransaction.h"
 #include "wizard/WizardSettings.h"
+#include "wizard/program/CdProgressDialog.h"
 #include "wizard/program/CheckoutDialogs.h"
+#include "wizard/program/InsertDiscDialog.h"
+#include "wizard/program/MailingLabelDialog.h"
+#include "wizard/program/MailingLabelJob.h"
 #include "wizard/program/MaintenanceDialog.h"
 #include "wizard/program/TransactionProgressDialog.h"
 #include "wizard/program/WizardText.h"
@@ -203,6 +209,78 @@ TEST_F(CheckoutScreens, ScheduleTime871) {
     EXPECT_EQ(shot.height(), 160);
     EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 12, 348, 36)), 80) << "the explanation";
     EXPECT_GT(darkPixels(shot, Rect::fromSize(20, 66, 200, 22)), 20) << "the chosen delay";
+}
+
+// The photo CD halfway through its track.
+TEST_F(WizardScreens, CdProgressWhileWriting) {
+    OrderTransaction transaction{OrderTransaction::Environment{}};
+    CdProgressDialog dialog(nullptr, &transaction);
+    dialog.show();
+    dialog.cdWriteProgress(1, 3);
+    dialog.cdWriteProgress(6, 100);
+    dialog.cdWriteProgress(7, 50);
+    settleOnScreen();
+    const PixelImage shot = dialog.dialog().window()->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-cd-progress-865")));
+    EXPECT_EQ(shot.width(), 420);
+    EXPECT_EQ(shot.height(), 118);
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 16, 388, 20)), 30) << "status text";
+    // 50 of 110: a little less than half of the bar is filled.
+    EXPECT_GT(colouredPixels(shot, Rect::fromSize(20, 46, 150, 14)), 200) << "bar filled";
+    EXPECT_LT(colouredPixels(shot, Rect::fromSize(240, 46, 160, 14)), 50) << "bar not full";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(316, 78, 88, 26)), 10) << "Cancel";
+}
+
+TEST_F(WizardScreens, InsertDiscQuestion) {
+    PixelImage shot;
+    ModalRecorder modals;
+    modals.onDialog([&](Dialog& d) {
+        settleOnScreen();
+        shot = d.window()->grab();
+        d.clickControl(Dialog::kCancel);
+    });
+    InsertDiscDialog dialog;
+    EXPECT_EQ(dialog.run(nullptr), Dialog::kCancel);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-insert-disc-867")));
+    EXPECT_EQ(shot.width(), 420);
+    EXPECT_EQ(shot.height(), 200);
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 14, 388, 20)), 40) << "the heading";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 40, 388, 64)), 80) << "the request";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(16, 108, 388, 40)), 60) << "box 920";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(220, 160, 184, 26)), 10) << "OK and Cancel";
+}
+
+TEST_F(WizardScreens, MailingLabelWithAPrinter) {
+    class OnePrinter : public PrinterService {
+    public:
+        std::unique_ptr<Printer> openDefaultPrinter() override { return nullptr; }
+        std::string defaultPrinterName() override { return {}; }
+        int printerCount() override { return 1; }
+    } printers;
+    PrinterService::install(&printers);
+    PixelImage shot;
+    ModalRecorder modals;
+    modals.onDialog([&](Dialog& d) {
+        settleOnScreen();
+        shot = d.window()->grab();
+        d.clickControl(Dialog::kOk);
+    });
+    CustomerInfo billing;
+    MailingLabelJob job(billing);
+    MailingLabelDialog dialog(job, "https://www.lumenhaven.com/forms/mailinglabel.html",
+                              "Lumenhaven Photo Lab\r\n200 Harbor Way\r\nPortland, OR\r\n97201\r\n"
+                              "US\r\n");
+    EXPECT_EQ(dialog.run(nullptr), Dialog::kOk);
+    PrinterService::install(nullptr);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(screenshotPath("wizard-mailing-label-877")));
+    EXPECT_EQ(shot.width(), 440);
+    EXPECT_EQ(shot.height(), 304);
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(40, 96, 384, 84)), 150) << "the lab's address";
+    EXPECT_GT(colouredPixels(shot, Rect::fromSize(16, 188, 408, 20)), 20) << "the link";
+    EXPECT_GT(darkPixels(shot, Rect::fromSize(140, 262, 88, 26)), 10) << "Print";
 }
 
 }  // namespace

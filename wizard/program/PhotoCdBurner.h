@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shared/crypto/CipherSetup.h"
+
+namespace lh {
+
+class ApplicationConfig;
+class CdDriveSettings;
+class CDWriteIface;
+class QueuedOrder;
+class WizardUi;
+
+// Writes a due photo-CD order onto a disc: the writer the checkout chose,
+// a blank disc (or, at the user's word, the rewritable disc in the drive as
+// it is), the check of its room and of the temporary folder's, the order's
+// photos and the order document for the lab behind the progress dialog, then
+// the mailing label. One order per object, on the user-interface thread.
+class PhotoCdBurner {
+public:
+    struct Context {
+        WizardUi* ui = nullptr;               // message boxes; required
+        ApplicationConfig* config = nullptr;  // image folder, label link, lab address
+        std::string credentialPath;           // the credential store (the account's key)
+        CipherSetup cipher;
+        std::string orderFolder;  // where the order's shortcuts lie
+        // The writers; null: those of the settings store ("CDWriters").
+        const CdDriveSettings* drives = nullptr;
+        // Free bytes of the temporary folder; null: the file system's answer.
+        std::function<int64_t(const std::string& folder)> tempFreeSpace;
+        // The tray window's exit-when-idle flag.
+        std::function<void(bool)> setExitWhenIdle;
+        // Told the CD-writing object before the burn (tests add faults).
+        std::function<void(CDWriteIface&)> writerReady;
+    };
+
+    explicit PhotoCdBurner(Context context);
+
+    // True when the disc was written. Sets the order's status (COMPLETE;
+    // cancelled after a cancel the user asked for; else ERROR); the file is
+    // the caller's to write.
+    bool burnOrderToCd(QueuedOrder& order);
+
+    // A file named by string 1075 lies at the root of `mountFolder`; a unit
+    // without a mount folder ("") has none.
+    static bool hasOrderDocumentOnDisc(const std::string& mountFolder);
+    // Deletes the files named by strings 1080 and 1081 in the order folder.
+    void deleteOrderShortcuts();
+    // A new empty file (0600) in the temporary folder; "" on failure.
+    static std::string tempFileName();
+    // Bytes the user may still write in the temporary folder; 0 when unknown.
+    int64_t tempDriveFreeSpace();
+    // The CD order key: the setting, else the built-in one.
+    static std::string cdOrderKey();
+
+private:
+    bool end(QueuedOrder& order, bool result);
+
+    Context context_;
+};
+
+}  // namespace lh
