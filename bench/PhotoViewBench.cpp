@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLibrary.h"
 #include "app/PhotoImageView.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
@@ -75,39 +76,6 @@ struct Scene : lh::WindowHandler {
     lh::RefPtr<lh::ContainerElement> root;
 };
 
-struct QuietUi : lh::LibraryUi {
-    struct NoProgress : lh::LibraryProgress {
-        void setRange(int32_t) override {}
-        void setPosition(int32_t) override {}
-        bool isCancelled() const override { return false; }
-        void showPicture(lh::Picture*) override {}
-        void close() override {}
-    };
-    void messageBox(uint32_t) override {}
-    void messageText(const std::string&, uint32_t) override {}
-    std::unique_ptr<lh::LibraryProgress> openProgress(const std::string&, bool) override {
-        return std::make_unique<NoProgress>();
-    }
-    uint32_t startTimer(lh::TimerClient*, uint32_t) override { return 1; }
-    void stopTimer(lh::TimerClient*, uint32_t) override {}
-    SourceChoice chooseSource(const std::string&, const std::string&) override { return {}; }
-    void waitCursor(bool) override {}
-    void setCurrentDialog(int32_t) override {}
-    TaskQueryAnswer askTaskQuery(int32_t, const std::string&) override { return {}; }
-    TaskNameAnswer askPendingTaskName(const std::string&, int32_t) override { return {}; }
-    void refreshHomePaneTasks() override {}
-    void switchToPane(int32_t, bool) override {}
-};
-
-struct NoWatcher : lh::FolderWatcher {
-    void start() override {}
-    void stop() override {}
-    bool isRunning() const override { return false; }
-    void pause() override {}
-    void resume() override {}
-    bool isPaused() const override { return false; }
-};
-
 int run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -153,8 +121,8 @@ int main() {
                 .write(reinterpret_cast<const char*>(bytes.data()),
                        static_cast<std::streamsize>(bytes.size()));
         }
-        QuietUi ui;
-        NoWatcher watcher;
+        bench::QuietUi ui;
+        bench::NoWatcher watcher;
         lh::RefPtr<lh::TaskList> tasks(new lh::TaskList(folder + "/data"));
         lh::RefPtr<lh::PhotoLibrary> library(
             new lh::PhotoLibrary(folder + "/data", *tasks, ui, watcher));

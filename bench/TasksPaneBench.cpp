@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "QuietLibrary.h"
 #include "app/TasksPane.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
@@ -29,39 +30,6 @@
 #include "ui/PaneNavigator.h"
 
 namespace {
-
-struct QuietUi : lh::LibraryUi {
-    struct NoProgress : lh::LibraryProgress {
-        void setRange(int32_t) override {}
-        void setPosition(int32_t) override {}
-        bool isCancelled() const override { return false; }
-        void showPicture(lh::Picture*) override {}
-        void close() override {}
-    };
-    void messageBox(uint32_t) override {}
-    void messageText(const std::string&, uint32_t) override {}
-    std::unique_ptr<lh::LibraryProgress> openProgress(const std::string&, bool) override {
-        return std::make_unique<NoProgress>();
-    }
-    uint32_t startTimer(lh::TimerClient*, uint32_t) override { return 1; }
-    void stopTimer(lh::TimerClient*, uint32_t) override {}
-    SourceChoice chooseSource(const std::string&, const std::string&) override { return {}; }
-    void waitCursor(bool) override {}
-    void setCurrentDialog(int32_t) override {}
-    TaskQueryAnswer askTaskQuery(int32_t, const std::string&) override { return {}; }
-    TaskNameAnswer askPendingTaskName(const std::string&, int32_t) override { return {}; }
-    void refreshHomePaneTasks() override {}
-    void switchToPane(int32_t, bool) override {}
-};
-
-struct NoWatcher : lh::FolderWatcher {
-    void start() override {}
-    void stop() override {}
-    bool isRunning() const override { return false; }
-    void pause() override {}
-    void resume() override {}
-    bool isPaused() const override { return false; }
-};
 
 struct PlainPanes : lh::NavigatorHost {
     lh::RefPtr<lh::PaneBase> createPane(int32_t, lh::PaneNavigator& n) override {
@@ -92,8 +60,8 @@ int main(int argc, char** argv) {
     double best = 1e9;
     {
         const std::string data = root + "/data";
-        QuietUi ui;
-        NoWatcher watcher;
+        bench::QuietUi ui;
+        bench::NoWatcher watcher;
         lh::RefPtr<lh::TaskList> tasks(new lh::TaskList(data));
         lh::RefPtr<lh::PhotoLibrary> library(new lh::PhotoLibrary(data, *tasks, ui, watcher));
         library->open();
