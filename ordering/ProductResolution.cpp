@@ -2,6 +2,8 @@
 
 #include "ordering/OrderConfig.h"
 
+#include <iterator>
+
 namespace lh {
 
 namespace {
@@ -18,6 +20,20 @@ const char* productIdOf(const std::string& key) {
 }
 
 }  // namespace
+
+bool isColorSpaceListed(int colorKind, const std::string& names) {
+    static const char* const kNames[] = {"RGB", "BGR", "YCBCR", "G", "RGBA_FPX", "YCBCRA_FPX"};
+    if (colorKind < 0 || colorKind >= int(std::size(kNames))) return false;
+    const std::string wanted = kNames[colorKind];
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t end = names.find_first_of(";,", start);
+        if (end == std::string::npos) end = names.size();
+        if (names.compare(start, end - start, wanted) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 int checkProductResolution(const OrderConfig& config, int32_t width, int32_t height,
                            const std::string& productKey, bool forCD) {

@@ -18,4 +18,9 @@ class OrderConfig;
 int checkProductResolution(const OrderConfig& config, int32_t width, int32_t height,
                            const std::string& productKey, bool forCD);
 
+// Whether the name of colour kind `colorKind` (a `JpegInfo` colour kind: "RGB",
+// "BGR", "YCBCR", "G", "RGBA_FPX", "YCBCRA_FPX") is one of `names`, a list
+// separated by ";" or ",". A kind without a name is never listed.
+bool isColorSpaceListed(int colorKind, const std::string& names);
+
 }  // namespace lh

@@ -36,5 +36,22 @@ TEST(ProductResolution, NeedsNoJobAndReadsTheLimitsOfTheOrderKind) {
             << c.key << " " << c.w << "x" << c.h << (c.forCD ? " CD" : " upload");
 }
 
+TEST(ProductResolution, ColorSpaceNamesMatchWholeListEntries) {
+    struct Case {
+        int kind;
+        const char* names;
+        bool listed;
+    };
+    const Case cases[] = {
+        {2, "YCBCR,G", true},     {3, "YCBCR,G", true},
+        {0, "YCBCR,G", false},    {2, "RGB;YCBCR", true},  // either separator
+        {5, "YCBCR", false},      {4, "RGBA_FPX", true},   // no prefix match
+        {2, "YCBCRA_FPX", false}, {6, "", false},          // unnamed kind
+        {6, "YCBCR,,G", false},   {-1, "RGB", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isColorSpaceListed(c.kind, c.names), c.listed) << c.kind << " in " << c.names;
+}
+
 }  // namespace
 }  // namespace lh
