@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/Application.h"
+#include "app/PhotoImageView.h"
 #include "app/PhotoSourceDialog.h"
 #include "app/RemoveConfirmDialog.h"
 #include "core/Exception.h"
@@ -35,7 +36,6 @@
 #include "ui/FontTable.h"
 #include "ui/GroupBox.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageView.h"
 #include "ui/QuantityThumbnailGrid.h"
 #include "ui/ResourceStrings.h"
 #include "ui/Side.h"
@@ -77,10 +77,7 @@ constexpr int32_t kSliderMiddle = 155;
 constexpr int32_t kSliderTrack = 159;
 constexpr int32_t kFolderViewType = 1;
 constexpr int32_t kPlainUserType = 0;
-constexpr int32_t kSmallTool = 50;
 constexpr int32_t kGlyphRoom = 26;
-// Single mode decodes at a reduced size the screen still fills.
-constexpr int32_t kShownLimit = 2048;
 
 // Sort label and combo strings by mode.
 constexpr int32_t kSortLabels[] = {123, 124, 126, 125, 129};
@@ -169,6 +166,11 @@ CollectionView::CollectionView(PhotoLibrary& library, CollectionViewOwner* owner
 CollectionView::~CollectionView() {
     nameListener_.holder.detach();
     observer_.setStore(nullptr);
+    // The photo view may outlive the view in someone's hands: it lets go of
+    // the photo and hears no more of this view's listener.
+    photoView_->setCollection(nullptr);
+    photoView_->setCurrentItem(nullptr);
+    photoView_->listeners().remove(&photoListener_);
 }
 
 void CollectionView::buildLayout() {
@@ -202,7 +204,8 @@ void CollectionView::buildLayout() {
     grid_->addCommandHandler(&handler_);
     addChild(grid_.get());
 
-    photoView_ = makeRef<ImageView>(false);
+    photoView_ = makeRef<PhotoImageView>(library_, &handler_, &photoListener_, settings_);
+    photoView_->listeners().add(&photoListener_);
     photoView_->setId(kPhotoView);
     photoView_->setMargin(3, kSidesAll);
     addChild(photoView_.get());
@@ -450,7 +453,6 @@ bool CollectionView::getFolderSource(std::string& folder, bool& includeSubfolder
 
 void CollectionView::reload(bool refresh) {
     if (collectionId_ == 0 || collectionId_ == -1) {
-        shownPhoto_.reset();
         view_.reset();
         observer_.setStore(nullptr);
         grid_->setCollection(nullptr);
@@ -523,7 +525,7 @@ std::string CollectionView::collectionName() const {
     return library_.collectionName(collectionId_);
 }
 
-void CollectionView::chooseSource(bool useDefault) {
+bool CollectionView::chooseSource(bool useDefault) {
     endEditing();
     const std::string oldFolder = folder_;
     const int32_t oldId = collectionId_;
@@ -531,20 +533,21 @@ void CollectionView::chooseSource(bool useDefault) {
     const bool oldSubfolders = includeSubfolders_;
     const int32_t startId = useDefault ? library_.defaultCollectionId() : collectionId_;
     PhotoSourceDialog dialog(library_, startId, folder_, !useDefault, includeSubfolders_);
-    if (dialog.run(Application::mainWindow()) != Dialog::kOk) return;
+    if (dialog.run(Application::mainWindow()) != Dialog::kOk) return false;
     const bool chosenFolder = dialog.choice() == PhotoSourceDialog::kChoiceFolder;
     folderMode_ = chosenFolder;
     collectionId_ = chosenFolder ? kLibraryId : dialog.collectionId();
     folder_ = dialog.getFolder().empty() ? folder_ : dialog.getFolder();
     includeSubfolders_ = dialog.includeSubfolders();
     reload(true);
-    if (shownView() && shownView()->count() > 0) return;
+    if (shownView() && shownView()->count() > 0) return true;
     folder_ = oldFolder;
     collectionId_ = oldId;
     folderMode_ = oldFolderMode;
     includeSubfolders_ = oldSubfolders;
     reload(false);
     Application::messageBoxId(chosenFolder ? kEmptyFolderString : kEmptyCollectionString);
+    return false;
 }
 
 // ---- Modes
@@ -552,9 +555,8 @@ void CollectionView::chooseSource(bool useDefault) {
 void CollectionView::setViewMode(int32_t mode) {
     if (mode == viewMode_ || (mode != 1 && mode != 2)) return;
     if (mode == 1) {
-        RefPtr<PhotoItem> shown = shownPhoto_;
+        RefPtr<PhotoItem> shown(shownPhoto());
         photoView_->show(false);
-        photoView_->setPicture(nullptr);
         grid_->show(true);
         removeChild(previous_.get());
         removeChild(next_.get());
@@ -563,7 +565,7 @@ void CollectionView::setViewMode(int32_t mode) {
         setCaption(viewModeButton_.get(), kGridBitmap);
         viewModeButton_->setTooltipFromResource(kGridBitmap);
         viewMode_ = 1;
-        shownPhoto_.reset();
+        attachPhotoView();
         arrange();
         if (shown && shownView()) {
             const GridCell cell = grid_->cellOfItem(shown->id());
@@ -602,6 +604,7 @@ void CollectionView::setViewMode(int32_t mode) {
         viewMode_ = 2;
         photoView_->show(true);
         arrange();
+        attachPhotoView();
         showPhoto(photo.get());
     }
     updateRatingStars();
@@ -609,21 +612,37 @@ void CollectionView::setViewMode(int32_t mode) {
     updateRangeLabel();
 }
 
+PhotoItem* CollectionView::shownPhoto() const {
+    return viewMode_ == 2 ? photoView_->currentItem() : nullptr;
+}
+
 void CollectionView::showPhoto(PhotoItem* photo) {
-    shownPhoto_ = RefPtr<PhotoItem>(photo);
-    RefPtr<Picture> picture;
-    if (photo) {
-        try {
-            if (auto* file = dynamic_cast<ImageFile*>(photo->source()))
-                picture = file->picture(kShownLimit, kShownLimit, false);
-        } catch (const Exception&) {
-        } catch (const Error&) {
-        }
-    }
-    photoView_->setPicture(picture.get());
+    if (photo != photoView_->currentItem()) photoView_->setCurrentItem(photo);
+    onPhotoChanged();
+}
+
+void CollectionView::attachPhotoView() {
+    // In grid mode the photo view holds nothing, so no photo is decoded for
+    // a view nobody sees.
+    ItemCollection* view = shownView();
+    const bool attach = viewMode_ == 2 && view && view->count() > 0;
+    photoView_->setCollection(attach ? view : nullptr);
+    if (!attach) photoView_->setCurrentItem(nullptr);
+}
+
+void CollectionView::onPhotoChanged() {
     updatePositionLabel();
     updateRatingStars();
     updateToolButtons();
+}
+
+void CollectionView::PhotoListener::onEvent(Counted*, const int32_t*) {
+    PhotoImageView* photo = view->photoView_.get();
+    if (!photo) return;
+    const int32_t tool = photo->isCropToolActive() ? 1 : photo->isRedEyeToolActive() ? 2 : 0;
+    view->editTool_ = tool;
+    view->canUndo_ = photo->canUndo();
+    view->onPhotoChanged();
 }
 
 void CollectionView::setSortMode(int32_t mode) {
@@ -651,6 +670,7 @@ void CollectionView::setContentVisible(bool on) {
 }
 
 void CollectionView::endEditing() {
+    photoView_->commitEdits();
     updateToolButtons();
     if (title_->isEditing()) title_->endEdit();
 }
@@ -690,8 +710,7 @@ void CollectionView::onStoreEvent(const StoreEvent& event) {
     switch (event.code) {
         case StoreEvent::kRemoved:
         case StoreEvent::kManyRemoved:
-            if (shownPhoto_ && event.keys.count(shownPhoto_->id()) && shownView())
-                showPhoto(shownView()->first().get());
+            // The photo view moves on from a removed photo by itself.
             updatePositionLabel();
             updateRangeLabel();
             if (shownView() && shownView()->count() == 0) raiseToOwner(2);
@@ -707,10 +726,8 @@ void CollectionView::onStoreEvent(const StoreEvent& event) {
             break;
         case StoreEvent::kRetargeted:
             grid_->setCollection(shownView());
-            if (viewMode_ == 2) {
-                RefPtr<PhotoItem> first = shownView() ? shownView()->first() : RefPtr<PhotoItem>();
-                showPhoto(first.get());
-            }
+            attachPhotoView();
+            if (viewMode_ == 2) onPhotoChanged();
             setContentVisible(true);
             updateSortLabel();
             updateRangeLabel();
@@ -809,10 +826,11 @@ void CollectionView::updateRangeLabel() {
 }
 
 void CollectionView::updatePositionLabel() {
-    const bool shown = viewMode_ == 2 && shownPhoto_ && shownView();
+    PhotoItem* photo = shownPhoto();
+    const bool shown = photo && shownView();
     position_->show(shown);
     if (!shown) return;
-    const int32_t index = shownView()->indexOf(shownPhoto_->id());
+    const int32_t index = shownView()->indexOf(photo->id());
     position_->setText(
         formatText(loadString(kPositionString),
                    {std::to_string(index + 1), std::to_string(shownView()->count())}));
@@ -843,7 +861,7 @@ void CollectionView::updateScrollRange() {
 void CollectionView::updateRatingStars() {
     int32_t rating = 0;
     if (viewMode_ == 2) {
-        rating = ratingOf(shownPhoto_.get());
+        rating = ratingOf(shownPhoto());
     } else {
         std::set<int32_t> ratings;
         for (const RefPtr<PhotoItem>& photo : selectedPhotos())
@@ -890,9 +908,8 @@ void CollectionView::updateToolButtons() {
         undo_->enable(true);
         return;
     }
-    Picture* picture = photoView_->getPicture();
-    crop_->enable(picture && picture->getSize().width > kSmallTool &&
-                  picture->getSize().height > kSmallTool);
+    // The photo's own size counts: the picture shown may be reduced.
+    crop_->enable(photoView_->isEditablePictureSize());
     crop_->show(true);
     redEye_->show(true);
     fix_->show(true);
@@ -1115,7 +1132,7 @@ void CollectionView::rate(int32_t sender) {
         !stars_[2]->checkState())
         rating = 0;
     if (viewMode_ == 2) {
-        if (shownPhoto_) library_.setRating(shownPhoto_->id(), rating);
+        if (PhotoItem* photo = shownPhoto()) library_.setRating(photo->id(), rating);
         updateRatingStars();
         return;
     }
@@ -1151,7 +1168,7 @@ void CollectionView::rotateSelection(int32_t angle) {
         if (owner->properties() && owner->properties()->contains("rotationAngle"))
             old = owner->properties()->get("rotationAngle").toInt();
         library_.setRotationAngle(photo->id(), ((angle + old) % 360 + 360) % 360);
-        if (shownPhoto_ && shownPhoto_->id() == photo->id()) photoView_->notify(0);
+        if (shownPhoto() && shownPhoto()->id() == photo->id()) photoView_->notify(0);
     }
     grid_->invalidate(nullptr);
 }
@@ -1261,7 +1278,7 @@ void CollectionView::showProperties() {
     int32_t width = 0;
     int32_t height = 0;
     if (viewMode_ == 2) {
-        photo = shownPhoto_;
+        photo = RefPtr<PhotoItem>(shownPhoto());
     } else {
         std::vector<RefPtr<PhotoItem>> photos = selectedPhotos();
         if (photos.size() > 1) {

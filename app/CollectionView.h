@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CollectionViewOwner.h"
 #include "core/Listener.h"
 #include "core/ObserverHolder.h"
 #include "core/Uuid.h"
@@ -17,9 +18,9 @@ namespace lh {
 class EditableLabel;
 class GroupBox;
 class ImageButton;
-class ImageView;
 class ItemCollection;
 class OrderConfig;
+class PhotoImageView;
 class PhotoItem;
 class PhotoLibrary;
 class QuantityThumbnailGrid;
@@ -30,17 +31,6 @@ class TextLabel;
 class ToggleImageButton;
 class UserCollection;
 class Window;
-
-// The pane that owns a collection view: it hears the view's own commands
-// (CommandEvent 1: open the shown photo, 2: the collection has become empty)
-// and every command the view does not handle, and is told after photos were
-// removed.
-class CollectionViewOwner {
-public:
-    virtual ~CollectionViewOwner() = default;
-    virtual CommandHandler* commandHandler() = 0;
-    virtual void onPhotosRemoved() {}
-};
 
 // The photo area of a pane: the photos of one collection (the library, a
 // tray, a user collection) or of a folder on disk, as a thumbnail grid (view
@@ -127,8 +117,9 @@ public:
     // (rating collections rebuilt, photos whose files are gone dropped).
     void reload(bool refresh);
     // The photo-source chooser; on OK the view shows the choice, or the
-    // previous source again when the choice holds no photos.
-    void chooseSource(bool useDefault = false);
+    // previous source again when the choice holds no photos. True when the
+    // view shows the choice.
+    bool chooseSource(bool useDefault = false);
 
     // ---- Modes
 
@@ -151,9 +142,10 @@ public:
     // The grid's selection; null when nothing is shown.
     SelectionModel* getSelection() const;
     // The photo of view mode 2; null when none is shown.
-    PhotoItem* shownPhoto() const { return shownPhoto_.get(); }
+    PhotoItem* shownPhoto() const;
     QuantityThumbnailGrid* grid() const { return grid_.get(); }
-    ImageView* photoView() const { return photoView_.get(); }
+    // The photo view of view mode 2, which also steps, edits and shows badges.
+    PhotoImageView* photoView() const { return photoView_.get(); }
 
     // ---- Commands (sender ids as above; true = handled)
 
@@ -176,8 +168,9 @@ public:
     // Refreshes the labels and buttons that follow the shown photos.
     void updateRatingStars();
     void updateToolButtons();
-    // Where an edit tool of the owner pane stands: 0 none, 1 crop, 2 red eye;
-    // `canUndo` is the shown photo's edit session's.
+    // Where the photo view's edit tool stands: 0 none, 1 crop, 2 red eye;
+    // `canUndo` is the shown photo's edit session's. The view follows its
+    // photo view by itself; this sets the faces directly.
     void setEditToolState(int32_t tool, bool canUndo);
 
     // The labels as shown now (tests and panes read them).
@@ -206,6 +199,13 @@ private:
         void onEvent(Counted* source, const StoreEvent* event) override;
         CollectionView* view;
     };
+    // Hears the photo view's current photo (it moved, changed, was edited)
+    // and the photo view's own mode and edit notifications.
+    struct PhotoListener : CodeListener {
+        explicit PhotoListener(CollectionView* view) : view(view) {}
+        void onEvent(Counted* source, const int32_t* code) override;
+        CollectionView* view;
+    };
     struct NameListener : CodeListener {
         explicit NameListener(CollectionView* view) : view(view), holder(this) {}
         void onEvent(Counted* source, const int32_t* code) override;
@@ -232,6 +232,9 @@ private:
     void raiseToOwner(int32_t code);
     ItemCollection* makeView(ItemCollection* store);
     void showPhoto(PhotoItem* photo);
+    // The photo view steps through the shown view only in view mode 2.
+    void attachPhotoView();
+    void onPhotoChanged();
     void updateSortLabel();
     void updateRangeLabel();
     void updatePositionLabel();
@@ -278,10 +281,10 @@ private:
     int32_t rangeRoom_ = 0;
     bool canUndo_ = false;
     RefPtr<ItemCollection> view_;
-    RefPtr<PhotoItem> shownPhoto_;
 
     RefPtr<EditableLabel> title_;
-    RefPtr<ImageView> photoView_;
+    PhotoListener photoListener_{this};
+    RefPtr<PhotoImageView> photoView_;
     RefPtr<QuantityThumbnailGrid> grid_;
     RefPtr<ImageButton> rowUp_;
     RefPtr<ImageButton> rowDown_;

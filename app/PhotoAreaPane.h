@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/CollectionViewOwner.h"
 #include "core/Listener.h"
 #include "ui/PaneBase.h"
 
@@ -23,7 +24,8 @@ class UiElement;
 //
 // The pane base is virtual (the single-photo pane is also the navigator's
 // SinglePhotoPane): the most derived pane constructs PaneBase itself.
-class PhotoAreaPane : public virtual PaneBase {
+// It owns collection views: their commands come to the pane's handler.
+class PhotoAreaPane : public virtual PaneBase, public CollectionViewOwner {
 public:
     // Commands.
     static constexpr int32_t kSlideshowCommand = 638;
@@ -65,6 +67,7 @@ public:
     ~PhotoAreaPane() override;
 
     bool handleCommand(UiElement* sender, int32_t code) override;
+    CommandHandler* commandHandler() override { return PaneBase::commandHandler(); }
     bool onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, bool frameHasFocus) override;
     void onActivate() override {}
     // Stops the slide show, closes the name editor, commits the photo's edits
@@ -80,7 +83,8 @@ public:
     virtual int32_t collectionId() = 0;
     virtual void onSlideshowChanged() {}
     // Adds the view's current photo to the collection; nothing without one.
-    void addCurrentToCollection(int32_t collectionId);
+    // A pane that shows a grid adds its selection instead.
+    virtual void addCurrentToCollection(int32_t collectionId);
 
     void toggleSlideshow();
     void stopSlideshow();

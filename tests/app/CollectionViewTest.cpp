@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "app/PhotoImageView.h"
 #include "app/PhotoSourceDialog.h"
 #include "core/TextHelpers.h"
 #include "library/ItemStore.h"
