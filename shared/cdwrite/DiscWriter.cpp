@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "shared/cdwrite/BurnApi.h"
@@ -29,14 +31,41 @@ void pause() {
 
 // The track's data as the writing library reads it: block by block from the
 // image file, reporting how far it got and stopping at once when the write
-// is cancelled.
+// is cancelled. The file is read in large pieces; a system call for each
+// block cost more than the write to the disc.
 struct TrackFeed {
+    static constexpr size_t kBufferSize = size_t{1} << 20;
+
     int fd = -1;
     int64_t size = 0;
     int64_t done = 0;
     int percent = -1;
     ProgressRelay* relay = nullptr;
     const std::atomic<bool>* abort = nullptr;
+    std::vector<unsigned char> buffer;
+    size_t start = 0;  // the part of the buffer not handed out yet
+    size_t end = 0;
+    bool atEnd = false;
+
+    // Fills the buffer when it is empty; false after a read error.
+    bool refill() {
+        if (start < end || atEnd) return true;
+        if (buffer.empty()) buffer.resize(kBufferSize);
+        start = end = 0;
+        while (end < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + end, buffer.size() - end);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (n == 0) {
+                atEnd = true;
+                break;
+            }
+            end += size_t(n);
+        }
+        return true;
+    }
 };
 
 int feedRead(burn::burn_source* source, unsigned char* buffer, int size) {
@@ -49,12 +78,11 @@ int feedRead(burn::burn_source* source, unsigned char* buffer, int size) {
     if (feed->abort->load()) return -1;
     int got = 0;
     while (got < size) {
-        const ssize_t n = ::read(feed->fd, buffer + got, size_t(size - got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
+        if (!feed->refill()) return -1;
+        if (feed->start == feed->end) break;
+        const size_t n = std::min(size_t(size - got), feed->end - feed->start);
+        std::memcpy(buffer + got, feed->buffer.data() + feed->start, n);
+        feed->start += n;
         got += int(n);
     }
     feed->done += got;

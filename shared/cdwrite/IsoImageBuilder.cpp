@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "shared/cdwrite/BurnApi.h"
@@ -19,7 +22,9 @@ namespace {
 
 constexpr size_t kFirstBlocksSize = 64 * 1024;
 constexpr int kBlock = 2048;
-constexpr int kChunk = 16 * kBlock;
+// Large pieces keep the hand-over from the image stream's thread and the
+// system calls few; the image of a full disc passes through in a second.
+constexpr int64_t kChunk = 128 * kBlock;
 
 struct ImageRef {
     burn::IsoImage* image = nullptr;
@@ -54,13 +59,173 @@ std::string isoError(int code) {
     return text ? text : "unknown error";
 }
 
-bool readableFile(const std::string& path) {
+// A photo's bytes as the image writer reads them. The writer asks for one
+// 2 KiB block at a time; the file is read in large pieces instead, as a
+// system call per block made reading the photos the slowest part of
+// writing a disc. Behaves as the library's own local-file stream: opening
+// reports a file that changed size since it was added (2 larger, 3
+// smaller) and exactly the size given when it was added is delivered.
+struct PhotoStream {
+    static constexpr size_t kBufferSize = 256 * 1024;
+
+    std::string path;
+    off_t size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
     int fd = -1;
-    if (FileSystem::standard().openFile(path, O_RDONLY, 0, &fd) != 0) return false;
+    off_t delivered = 0;
+    std::vector<unsigned char> buffer;
+    size_t start = 0;
+    size_t end = 0;
+};
+
+// The layout of libisofs's stream object, whose member named "class" C++
+// cannot declare.
+struct StreamObject {
+    burn::IsoStreamIface* iface;
+    int refcount;
+    void* data;
+};
+
+PhotoStream& photoOf(burn::IsoStream* stream) {
+    return *static_cast<PhotoStream*>(reinterpret_cast<StreamObject*>(stream)->data);
+}
+
+int photoOpen(burn::IsoStream* stream) {
+    PhotoStream& photo = photoOf(stream);
+    if (photo.fd >= 0) return int(ISO_FILE_ALREADY_OPENED);
+    const int error = FileSystem::standard().openFile(photo.path, O_RDONLY, 0, &photo.fd);
+    if (error != 0) {
+        photo.fd = -1;
+        if (error == ENOENT) return int(ISO_FILE_DOESNT_EXIST);
+        if (error == EACCES || error == EPERM) return int(ISO_FILE_ACCESS_DENIED);
+        return int(ISO_FILE_ERROR);
+    }
+    photo.delivered = 0;
+    photo.start = photo.end = 0;
+    struct stat st;
+    if (::fstat(photo.fd, &st) != 0) return 1;
+    return st.st_size > photo.size ? 2 : st.st_size < photo.size ? 3 : 1;
+}
+
+int photoClose(burn::IsoStream* stream) {
+    PhotoStream& photo = photoOf(stream);
+    if (photo.fd < 0) return int(ISO_FILE_NOT_OPENED);
+    ::close(photo.fd);
+    photo.fd = -1;
+    photo.buffer.clear();
+    photo.buffer.shrink_to_fit();
+    return 1;
+}
+
+off_t photoSize(burn::IsoStream* stream) {
+    return photoOf(stream).size;
+}
+
+int photoRead(burn::IsoStream* stream, void* out, size_t count) {
+    PhotoStream& photo = photoOf(stream);
+    if (photo.fd < 0) return int(ISO_FILE_NOT_OPENED);
+    if (count > size_t(INT32_MAX)) count = size_t(INT32_MAX);
+    auto* target = static_cast<unsigned char*>(out);
+    size_t got = 0;
+    while (got < count && photo.delivered < photo.size) {
+        if (photo.start == photo.end) {
+            if (photo.buffer.empty()) photo.buffer.resize(PhotoStream::kBufferSize);
+            const size_t want =
+                size_t(std::min<off_t>(off_t(photo.buffer.size()), photo.size - photo.delivered));
+            ssize_t n;
+            do {
+                n = ::read(photo.fd, photo.buffer.data(), want);
+            } while (n < 0 && errno == EINTR);
+            if (n < 0) return int(ISO_FILE_READ_ERROR);
+            if (n == 0) break;  // shorter than announced: the writer pads it
+            photo.start = 0;
+            photo.end = size_t(n);
+        }
+        const size_t n = std::min(count - got, photo.end - photo.start);
+        std::memcpy(target + got, photo.buffer.data() + photo.start, n);
+        photo.start += n;
+        photo.delivered += off_t(n);
+        got += n;
+    }
+    return int(got);
+}
+
+int photoIsRepeatable(burn::IsoStream*) {
+    return 1;
+}
+
+// The same identity as the library gives a local file, so a photo added
+// under two names is stored once, as before.
+void photoId(burn::IsoStream* stream, unsigned int* fsId, dev_t* device, ino_t* inode) {
+    const PhotoStream& photo = photoOf(stream);
+    *fsId = 1;
+    *device = photo.device;
+    *inode = photo.inode;
+}
+
+void photoFree(burn::IsoStream* stream) {
+    auto* object = reinterpret_cast<StreamObject*>(stream);
+    auto* photo = static_cast<PhotoStream*>(object->data);
+    if (photo->fd >= 0) ::close(photo->fd);
+    delete photo;
+    object->data = nullptr;
+}
+
+int photoUpdateSize(burn::IsoStream* stream) {
+    PhotoStream& photo = photoOf(stream);
+    FileInfo info;
+    if (FileSystem::standard().stat(photo.path, &info) != 0) return int(ISO_FILE_ERROR);
+    photo.size = off_t(info.size);
+    return 1;
+}
+
+burn::IsoStreamIface photoStreamClass = {1,
+                                         {'u', 's', 'e', 'r'},
+                                         photoOpen,
+                                         photoClose,
+                                         photoSize,
+                                         photoRead,
+                                         photoIsRepeatable,
+                                         photoId,
+                                         photoFree,
+                                         photoUpdateSize,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr};
+
+// A stream over a regular file that can be read now; null (and `error` set)
+// otherwise.
+burn::IsoStream* newPhotoStream(const std::string& path, std::string& error) {
+    int fd = -1;
+    if (FileSystem::standard().openFile(path, O_RDONLY, 0, &fd) != 0) {
+        error = "Cannot read " + path;
+        return nullptr;
+    }
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return regular;
+    if (!regular) {
+        error = "Cannot read " + path;
+        return nullptr;
+    }
+    auto* photo = new PhotoStream;
+    photo->path = path;
+    photo->size = st.st_size;
+    photo->device = st.st_dev;
+    photo->inode = st.st_ino;
+    // The library frees its stream objects itself, so this one comes from
+    // malloc.
+    auto* object = static_cast<StreamObject*>(std::malloc(sizeof(StreamObject)));
+    if (!object) {
+        delete photo;
+        error = "Out of memory";
+        return nullptr;
+    }
+    object->iface = &photoStreamClass;
+    object->refcount = 1;
+    object->data = photo;
+    return reinterpret_cast<burn::IsoStream*>(object);
 }
 
 // Reads the disc's last session; a disc without a readable tree, or a blank
@@ -100,6 +265,14 @@ burn::IsoDir* folderIn(burn::IsoDir* parent, const std::string& name, std::strin
     return dir;
 }
 
+// Holds a stream until a file in the image takes it over.
+struct StreamRef {
+    burn::IsoStream* stream = nullptr;
+    ~StreamRef() {
+        if (stream) burn::iso_stream_unref(stream);
+    }
+};
+
 bool addFile(burn::IsoImage* image, const std::string& source, const std::string& destination,
              std::string& error) {
     std::vector<std::string> parts;
@@ -107,10 +280,9 @@ bool addFile(burn::IsoImage* image, const std::string& source, const std::string
         error = "Invalid name on the disc: " + destination;
         return false;
     }
-    if (!readableFile(source)) {
-        error = "Cannot read " + source;
-        return false;
-    }
+    StreamRef content;
+    content.stream = newPhotoStream(source, error);
+    if (!content.stream) return false;
     burn::IsoDir* dir = burn::iso_image_get_root(image);
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         dir = folderIn(dir, parts[i], error);
@@ -127,11 +299,12 @@ bool addFile(burn::IsoImage* image, const std::string& source, const std::string
         }
         burn::iso_node_remove(existing);
     }
-    const int rc = burn::iso_tree_add_new_node(image, dir, leaf.c_str(), source.c_str(), nullptr);
+    const int rc = burn::iso_image_add_new_file(image, dir, leaf.c_str(), content.stream, nullptr);
     if (rc < 0) {
         error = "Cannot put " + source + " on the disc: " + isoError(rc);
         return false;
     }
+    content.stream = nullptr;  // the new file holds it now
     return true;
 }
 
@@ -227,39 +400,35 @@ IsoImageBuilder::Result IsoImageBuilder::build(const std::map<std::string, std::
         result.error = "Cannot create the disc image file " + imagePath;
     } else {
         relay.send(4, 0);
-        // The image stream hands out whole blocks only, so it is read block
-        // by block and written in larger pieces.
+        // The image stream ends early (answering 0) when asked for more than
+        // it still holds, so it is asked for whole pieces up to its size and
+        // then once more for its end.
         std::vector<unsigned char> chunk(kChunk);
-        size_t filled = 0;
         for (;;) {
             if (abort.load()) {
                 result.cancelled = true;
                 break;
             }
-            const int n = source->read_xt(source, chunk.data() + filled, kBlock);
+            const int64_t want = std::clamp<int64_t>(size - done, kBlock, kChunk);
+            const int n = source->read_xt(source, chunk.data(), int(want));
             if (n < 0) {
                 result.error = "Cannot make the disc image: " + EngineRef::takeLibraryMessage();
                 break;
             }
-            filled += size_t(n);
-            const bool end = n == 0;
-            if (filled == chunk.size() || (end && filled > 0)) {
-                if (int error = FileSystem::writeAll(out.fd, chunk.data(), filled)) {
-                    result.error =
-                        "Cannot write the disc image file: " + std::string(std::strerror(error));
-                    break;
-                }
-                done += int64_t(filled);
-                filled = 0;
-                const int now = size > 0 ? int(done * 100 / size) : 100;
-                if (now > percent) {
-                    percent = now;
-                    relay.send(4, percent);
-                }
-            }
-            if (end) {
+            if (n == 0) {
                 complete = true;
                 break;
+            }
+            if (int error = FileSystem::writeAll(out.fd, chunk.data(), size_t(n))) {
+                result.error =
+                    "Cannot write the disc image file: " + std::string(std::strerror(error));
+                break;
+            }
+            done += n;
+            const int now = size > 0 ? int(done * 100 / size) : 100;
+            if (now > percent) {
+                percent = now;
+                relay.send(4, percent);
             }
         }
     }
@@ -274,7 +443,13 @@ IsoImageBuilder::Result IsoImageBuilder::build(const std::map<std::string, std::
             result.error = "Cannot make the disc image" + (failure.empty() ? "" : ": " + failure);
             return result;
         }
-        if (::fsync(out.fd) != 0) {
+        // The image is scratch, read back at once and deleted after the
+        // write, so it is not forced to the disk (that alone took as long
+        // as writing the disc); a network file system still reports a
+        // failed write when the file is closed.
+        const int closed = ::close(out.fd);
+        out.fd = -1;
+        if (closed != 0) {
             result.error = "Cannot write the disc image file";
             return result;
         }

@@ -152,6 +152,32 @@ TEST_F(CDWriteIfaceTest, BlankDiscReceivesTheFilesInTheirFolders) {
     EXPECT_EQ(readBack(false), expected) << "Joliet names";
 }
 
+TEST_F(CDWriteIfaceTest, PhotosOfEverySizeArriveWholeAndALinkedPhotoIsStoredOnce) {
+    // Photos are read in pieces of 256 KiB and the image is copied in pieces
+    // of the same size: sizes around and across those pieces, and none.
+    const fs::path big = source("big.jpg", 600001, 8);
+    const fs::path exact = source("exact.jpg", 256 * 1024, 9);
+    const fs::path empty = source("empty.jpg", 0, 10);
+    const fs::path linked = root() / "photos" / "big-again.jpg";
+    fs::create_hard_link(big, linked);
+    CDWriteIface cd(settings_);
+    cd.addFile(big.string(), "Images/1.jpg");
+    cd.addFile(exact.string(), "Images/2.jpg");
+    cd.addFile(empty.string(), "Images/3.jpg");
+    cd.addFile(linked.string(), "Images/4.jpg");
+
+    ASSERT_EQ(cd.burn(), CDWriteIface::BurnWritten) << cd.lastError();
+    const Tree expected = {
+        {"Images/1.jpg", fingerprint(readFile(big))},
+        {"Images/2.jpg", fingerprint(readFile(exact))},
+        {"Images/3.jpg", fingerprint(std::string())},
+        {"Images/4.jpg", fingerprint(readFile(big))},
+    };
+    EXPECT_EQ(readBack(true), expected);
+    EXPECT_LT(fs::file_size(disc_), uintmax_t(2 * 600001 + 256 * 1024))
+        << "one file on the disc under both names";
+}
+
 TEST_F(CDWriteIfaceTest, SecondSessionKeepsTheFilesOfTheFirst) {
     const fs::path first = source("a.jpg", 40000, 4);
     const fs::path second = source("b.jpg", 30000, 5);
