@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/ByteOrder.h"
 #include "core/Exception.h"
@@ -99,7 +100,10 @@ void OrderIndex::setCount(int32_t count) {
 }
 
 int32_t OrderIndex::capacity() const {
-    int64_t size = file_->size();
+    // The view covers the whole file, which grows only through grow(); asking
+    // the file system for its size on every insertion cost more than the
+    // insertion itself.
+    const int64_t size = file_->isMapped() ? int64_t(file_->viewSize()) : file_->size();
     return size < kHeaderSize ? 0 : static_cast<int32_t>((size - kHeaderSize) / 16);
 }
 
@@ -186,6 +190,37 @@ int32_t OrderIndex::move(const Uuid& key, int32_t position, bool notify) {
     insertAt(position, key);  // cannot need growth: a slot was just freed
     if (notify) notifyChanged();
     return position;
+}
+
+int32_t OrderIndex::moveTogether(const std::vector<Uuid>& keys, int32_t position, bool notify) {
+    checkWritable();
+    std::unordered_set<Uuid> moving;
+    std::vector<Uuid> block;
+    for (const Uuid& key : keys)
+        if (contains(key) && moving.insert(key).second) block.push_back(key);
+    if (block.empty()) return -1;
+    const int32_t n = count();
+    position = std::clamp(position, 0, n);
+    // The keys that stay close up in their order; those that stood before
+    // `position` stay before the block.
+    uint8_t* slots = base() + kHeaderSize;
+    int32_t kept = 0;
+    int32_t before = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (moving.count(Uuid::fromBytes(slots + 16 * i))) continue;
+        if (i < position) ++before;
+        if (kept != i) std::memcpy(slots + 16 * kept, slots + 16 * i, 16);
+        ++kept;
+    }
+    const int32_t moved = int32_t(block.size());
+    std::memmove(slots + 16 * (before + moved), slots + 16 * before, 16 * size_t(kept - before));
+    for (int32_t i = 0; i < moved; ++i) {
+        std::memcpy(slots + 16 * (before + i), &block[size_t(i)], 16);
+        occurrences_[block[size_t(i)]] = 1;
+    }
+    setCount(kept + moved);
+    if (notify) notifyChanged();
+    return before;
 }
 
 void OrderIndex::notifyChanged() {

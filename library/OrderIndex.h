@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Counted.h"
 #include "core/Listener.h"
@@ -63,6 +64,12 @@ public:
     // Moves `key` to just before the key that stood at `position`; returns the
     // position it lands at. An absent key changes nothing and gives -1.
     int32_t move(const Uuid& key, int32_t position, bool notify);
+    // Moves `keys` together, in their order, to just before the key that
+    // stood at `position`: the order that moving them one after another
+    // gives, each just behind the one before, in one pass over the index.
+    // Absent keys and repeats are passed over. Returns where the first key
+    // lands, or -1 when none was in the index.
+    int32_t moveTogether(const std::vector<Uuid>& keys, int32_t position, bool notify);
 
     ListenerSet<CodeListener>& listeners() { return listeners_; }
     void notifyChanged();

@@ -86,6 +86,79 @@ TEST_F(OrderIndexTest, MoveLandsBeforeTheKeyAtThePosition) {
     }
 }
 
+// Fills the index with keys 1 .. n in order.
+void fill(OrderIndex& index, uint8_t n) {
+    index.clear();
+    for (uint8_t k = 1; k <= n; ++k) index.append(key(k));
+}
+
+TEST_F(OrderIndexTest, MoveTogetherGivesTheOrderOfMovingOneByOne) {
+    struct Case {
+        std::vector<uint8_t> moved;
+        int32_t to;
+        std::vector<uint8_t> result;  // empty: only compared with the moves one by one
+    };
+    const Case cases[] = {
+        {{2, 5, 7}, 4, {1, 3, 4, 2, 5, 7, 6, 8}},
+        {{7, 2}, 0, {7, 2, 1, 3, 4, 5, 6, 8}},  // the given order, not the index's
+        {{1, 2, 3}, 8, {4, 5, 6, 7, 8, 1, 2, 3}},
+        {{3, 4}, 3, {1, 2, 3, 4, 5, 6, 7, 8}},        // already in place
+        {{6, 9, 6, 1}, 2, {2, 6, 1, 3, 4, 5, 7, 8}},  // absent and repeated keys passed over
+        {{8, 1}, 100, {2, 3, 4, 5, 6, 7, 8, 1}},      // past the end: at the end
+        {{5}, -3, {5, 1, 2, 3, 4, 6, 7, 8}},
+        {{1, 3, 5, 7}, 5, {}},
+        {{8, 6, 4, 2}, 3, {}},
+        {{2, 4, 6, 8, 1}, 7, {}},
+    };
+    ASSERT_TRUE(OrderIndex::create(path));
+    RefPtr<OrderIndex> index(new OrderIndex(path));
+    for (const auto& c : cases) {
+        std::vector<Uuid> moving;
+        for (uint8_t k : c.moved) moving.push_back(key(k));
+        const std::string label = ::testing::PrintToString(c.moved) + " to " + std::to_string(c.to);
+
+        fill(*index, 8);
+        int32_t target = c.to;
+        for (const Uuid& k : moving) {
+            const int32_t landed = index->move(k, target, false);
+            if (landed >= 0) target = landed + 1;
+        }
+        const std::vector<Uuid> oneByOne = keys(*index);
+
+        fill(*index, 8);
+        const int32_t first = index->moveTogether(moving, c.to, false);
+        EXPECT_EQ(keys(*index), oneByOne) << label;
+        EXPECT_EQ(first, index->indexOf(moving.front())) << label << ": where the first landed";
+        if (!c.result.empty()) {
+            std::vector<Uuid> expected;
+            for (uint8_t k : c.result) expected.push_back(key(k));
+            EXPECT_EQ(keys(*index), expected) << label;
+        }
+        for (uint8_t k = 1; k <= 8; ++k) EXPECT_TRUE(index->contains(key(k))) << label;
+    }
+}
+
+TEST_F(OrderIndexTest, MoveTogetherOfAbsentKeysChangesNothingAndTheOrderIsKept) {
+    ASSERT_TRUE(OrderIndex::create(path));
+    {
+        RefPtr<OrderIndex> index(new OrderIndex(path));
+        fill(*index, 150);  // past the first growth
+        EXPECT_EQ(index->moveTogether({key(200), key(201)}, 3, false), -1);
+        EXPECT_EQ(index->moveTogether({}, 3, false), -1);
+        EXPECT_EQ(index->count(), 150);
+        EXPECT_EQ(index->keyAt(3), key(4));
+        EXPECT_EQ(index->moveTogether({key(150), key(1)}, 0, false), 0);
+        index->remove(key(1));
+        EXPECT_FALSE(index->contains(key(1))) << "a moved key is counted once";
+    }
+    RefPtr<OrderIndex> again(new OrderIndex(path));
+    ASSERT_EQ(again->count(), 149);
+    EXPECT_EQ(again->keyAt(0), key(150));
+    EXPECT_EQ(again->keyAt(1), key(2));
+    EXPECT_EQ(again->keyAt(148), key(149));
+    EXPECT_EQ(again->duplicatesDropped(), 0);
+}
+
 struct CountingListener : CodeListener {
     int calls = 0;
     void onEvent(Counted*, const int32_t* code) override { calls += *code == 0; }
@@ -104,6 +177,10 @@ TEST_F(OrderIndexTest, OnlyMoveNotifies) {
     EXPECT_EQ(listener.calls, 0);
     index->move(key(2), 0, true);
     EXPECT_EQ(listener.calls, 1);
+    index->moveTogether({key(1)}, 0, false);
+    EXPECT_EQ(listener.calls, 1);
+    index->moveTogether({key(2)}, 0, true);
+    EXPECT_EQ(listener.calls, 2);
     index->clear();
     EXPECT_EQ(index->capacity(), 100) << "clear keeps the file's size";
     index->listeners().remove(&listener);
@@ -169,7 +246,10 @@ void followIndexReadOnly(const std::string& folder, const std::string& path) {
         using Change = void (*)(OrderIndex&);
         const Change changes[] = {
             [](OrderIndex& i) { i.append(key(4)); }, [](OrderIndex& i) { i.removeAt(0); },
-            [](OrderIndex& i) { i.clear(); }, [](OrderIndex& i) { i.move(key(2), 0, true); }};
+            [](OrderIndex& i) { i.clear(); }, [](OrderIndex& i) { i.move(key(2), 0, true); },
+            [](OrderIndex& i) {
+                i.moveTogether({key(2), key(1)}, 0, true);
+            }};
         for (Change change : changes) {
             try {
                 change(*index);
