@@ -1232,14 +1232,17 @@ void CollectionView::dropSelectionAt(int32_t insertion) {
         }
         int32_t target = std::min(insertion, view->count());
         if (target < 0) target = view->count();
+        // One pass over the index for all of them: moving them one by one
+        // searched and shifted the whole index for each photo.
+        std::vector<Uuid> keys;
         for (const RefPtr<PhotoItem>& photo : photos) {
             if (!fileExists(photo.get())) {
                 Application::messageBoxId(kMissingFileString);
                 continue;
             }
-            const int32_t landed = index->move(photo->id(), target, false);
-            if (landed >= 0) target = landed + 1;
+            keys.push_back(photo->id());
         }
+        index->moveTogether(keys, target, false);
     } catch (const Exception& error) {
         Application::messageBox(error.what());
     }

@@ -3,6 +3,7 @@
 // 1,000 selected photos in the grid (50 us per photo) and a drop that moves
 // 1,000 selected photos in a 10,000-photo order file (100 us per moved
 // photo). No outside tool does these jobs, so the budgets are the yardstick.
+// Each job runs five rounds; the least and the median time are printed.
 //
 //   CollectionViewBench [photos]
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "QuietLibrary.h"
 #include "app/CollectionView.h"
@@ -49,10 +51,13 @@ double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void report(const char* what, double total, int count, double budgetUs) {
-    const double each = total / count * 1e6;
-    std::printf("%s: %.1f ms, %.2f us per photo (budget %.0f us: %s)\n", what, total * 1e3, each,
-                budgetUs, each <= budgetUs ? "within" : "OVER");
+// Prints the least and the median time per photo of the rounds.
+void report(const char* what, std::vector<double> rounds, int count, double budgetUs) {
+    std::sort(rounds.begin(), rounds.end());
+    const double least = rounds.front() / count * 1e6;
+    const double median = rounds[rounds.size() / 2] / count * 1e6;
+    std::printf("%s: %.2f us per photo least, %.2f median of %zu (budget %.0f us: %s)\n", what,
+                least, median, rounds.size(), budgetUs, median <= budgetUs ? "within" : "OVER");
 }
 
 }  // namespace
@@ -101,38 +106,47 @@ int main(int argc, char** argv) {
         view->setBounds(0, 0, 760, 560);
         view->setCollection(166);
 
-        double sortBest = 1e9;
-        for (int round = 0; round < 3; ++round) {
+        // Each job runs several rounds; the machine is shared, so the least
+        // and the median time are both shown and the median is judged.
+        constexpr int kRounds = 5;
+        std::vector<double> sorting, rotating, dropping, droppingAgain;
+        for (int round = 0; round < kRounds; ++round) {
             const auto start = Clock::now();
             for (int mode = 0; mode < 5; ++mode) {
                 view->setSortMode(mode);
                 view->reload(false);
                 view->shownView()->ensureOrder();
             }
-            sortBest = std::min(sortBest, seconds(Clock::now() - start) / 5);
+            sorting.push_back(seconds(Clock::now() - start) / 5);
         }
-        report("sort mode and reload", sortBest, count, 10);
-
-        view->setSortMode(0);
-        view->reload(false);
-        lh::SelectionModel* selection = view->getSelection();
-        for (int i = 0; i < moved; ++i)
-            selection->select(view->shownView()->getAt(i * (count / moved))->id(), false);
-        auto start = Clock::now();
-        view->handleCommand(view->childById(lh::CollectionView::kRotateRight), 1);
-        report("rotate the selection", seconds(Clock::now() - start), moved, 50);
-
-        start = Clock::now();
-        view->dropSelectionAt(count / 2);
-        report("drop the selection", seconds(Clock::now() - start), moved, 100);
-        {
-            lh::SelectionModel* again = view->getSelection();
+        auto selectSpread = [&] {
+            lh::SelectionModel* selection = view->getSelection();
             for (int i = 0; i < moved; ++i)
-                again->select(view->shownView()->getAt(i * (count / moved))->id(), false);
+                selection->select(view->shownView()->getAt(i * (count / moved))->id(), false);
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            // Back to date order, so the first drop freezes that order into
+            // the order file again.
+            view->setSortMode(0);
+            view->reload(false);
+            selectSpread();
+            auto start = Clock::now();
+            view->handleCommand(view->childById(lh::CollectionView::kRotateRight), 1);
+            rotating.push_back(seconds(Clock::now() - start));
+
+            start = Clock::now();
+            view->dropSelectionAt(count / 2);
+            dropping.push_back(seconds(Clock::now() - start));
+
+            selectSpread();
             start = Clock::now();
             view->dropSelectionAt(count / 3);
-            report("drop again in hand order", seconds(Clock::now() - start), moved, 100);
+            droppingAgain.push_back(seconds(Clock::now() - start));
         }
+        report("sort mode and reload", sorting, count, 10);
+        report("rotate the selection", rotating, moved, 50);
+        report("drop the selection", dropping, moved, 100);
+        report("drop again in hand order", droppingAgain, moved, 100);
         if (view->sortMode() != lh::CollectionView::kHandOrder ||
             view->shownView()->count() != count) {
             std::fprintf(stderr, "the drop did not leave %d photos in hand order\n", count);
