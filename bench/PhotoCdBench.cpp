@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,8 +54,9 @@ double seconds(SteadyClock::time_point start) {
 }
 
 // Runs a program without a shell, its output to /dev/null, killing it after
-// the limit; its exit status.
-int run(const std::vector<std::string>& args) {
+// the limit; its exit status. `cpuSeconds` gets the processor time (user and
+// system) it used: on a busy machine that says more than the wall time.
+int run(const std::vector<std::string>& args, double& cpuSeconds) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -69,8 +71,12 @@ int run(const std::vector<std::string>& args) {
     const auto deadline = SteadyClock::now() + std::chrono::seconds(kLimitSeconds);
     for (;;) {
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
+        struct rusage usage {};
+        if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
+            cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
         if (SteadyClock::now() > deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
@@ -153,7 +159,8 @@ int main() {
     if (!order->save()) fail("cannot write the order");
 
     const auto wizardStart = SteadyClock::now();
-    const int wizard = run({LH_WIZARD_PROGRAM});
+    double wizardCpu = 0;
+    const int wizard = run({LH_WIZARD_PROGRAM}, wizardCpu);
     const double wizardSeconds = seconds(wizardStart);
     if (wizard != 0 || !fs::exists(disc) || fs::file_size(disc) < kPhotos * kPhotoBytes)
         fail("the wizard did not write the disc (exit " + std::to_string(wizard) + ")");
@@ -162,14 +169,18 @@ int main() {
     // and Joliet names as ours.
     const std::string tree = kept ? kept : home + "/photos";
     const auto peerStart = SteadyClock::now();
+    double peerCpu = 0;
     const int peer = run({"xorriso", "-abort_on", "FAILURE", "-outdev", "stdio:" + peerDisc,
-                          "-joliet", "on", "-volid", "BENCH", "-map", tree, "/Images", "-commit"});
+                          "-joliet", "on", "-volid", "BENCH", "-map", tree, "/Images", "-commit"},
+                         peerCpu);
     const double peerSeconds = seconds(peerStart);
     if (peer != 0) fail("xorriso failed");
 
     std::printf("%d photos of %zu bytes onto a stdio: pseudo-drive\n", kPhotos, kPhotoBytes);
-    std::printf("  LumenhavenWiz, whole process: %8.3f s\n", wizardSeconds);
-    std::printf("  xorriso:                      %8.3f s\n", peerSeconds);
+    std::printf("  LumenhavenWiz, whole process: %8.3f s (processor %.3f s)\n", wizardSeconds,
+                wizardCpu);
+    std::printf("  xorriso:                      %8.3f s (processor %.3f s)\n", peerSeconds,
+                peerCpu);
     std::printf("  ratio LumenhavenWiz / xorriso: %7.2f (aim: at most 1.3)\n",
                 wizardSeconds / peerSeconds);
     fs::remove_all(home);
