@@ -3,10 +3,13 @@
 // 1,000 selected photos in the grid (50 us per photo) and a drop that moves
 // 1,000 selected photos in a 10,000-photo order file (100 us per moved
 // photo). No outside tool does these jobs, so the budgets are the yardstick.
-// Each job runs five rounds; the least and the median time are printed.
+// Each job runs five rounds; the least and the median time are printed, with
+// the median processor time of the working thread.
 //
 //   CollectionViewBench [photos]
+#include <time.h>
 #include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,20 +54,56 @@ double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Prints the least and the median time per photo of the rounds.
-void report(const char* what, std::vector<double> rounds, int count, double budgetUs) {
-    std::sort(rounds.begin(), rounds.end());
-    const double least = rounds.front() / count * 1e6;
-    const double median = rounds[rounds.size() / 2] / count * 1e6;
-    std::printf("%s: %.2f us per photo least, %.2f median of %zu (budget %.0f us: %s)\n", what,
-                least, median, rounds.size(), budgetUs, median <= budgetUs ? "within" : "OVER");
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// One round's wall time and the processor time of the thread doing the work;
+// on a machine busy with other builds the second says more.
+struct Round {
+    double wall = 0;
+    double processor = 0;
+};
+
+class Stopwatch {
+public:
+    Stopwatch() : wall_(std::chrono::steady_clock::now()), processor_(processorSeconds()) {}
+    Round stop(int share = 1) const {
+        return {seconds(std::chrono::steady_clock::now() - wall_) / share,
+                (processorSeconds() - processor_) / share};
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    double processor_;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Prints the least and the median wall time per photo of the rounds, and the
+// median processor time.
+void report(const char* what, const std::vector<Round>& rounds, int count, double budgetUs) {
+    std::vector<double> wall, processor;
+    for (const Round& r : rounds) {
+        wall.push_back(r.wall / count * 1e6);
+        processor.push_back(r.processor / count * 1e6);
+    }
+    const double middle = median(wall);
+    std::printf(
+        "%s: %.2f us per photo least, %.2f median of %zu, processor %.2f (budget %.0f us: %s)\n",
+        what, *std::min_element(wall.begin(), wall.end()), middle, rounds.size(), median(processor),
+        budgetUs, middle <= budgetUs ? "within" : "OVER");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    using Clock = std::chrono::steady_clock;
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int moved = std::min(1000, count);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -109,15 +148,15 @@ int main(int argc, char** argv) {
         // Each job runs several rounds; the machine is shared, so the least
         // and the median time are both shown and the median is judged.
         constexpr int kRounds = 5;
-        std::vector<double> sorting, rotating, dropping, droppingAgain;
+        std::vector<Round> sorting, rotating, dropping, droppingAgain;
         for (int round = 0; round < kRounds; ++round) {
-            const auto start = Clock::now();
+            const Stopwatch watch;
             for (int mode = 0; mode < 5; ++mode) {
                 view->setSortMode(mode);
                 view->reload(false);
                 view->shownView()->ensureOrder();
             }
-            sorting.push_back(seconds(Clock::now() - start) / 5);
+            sorting.push_back(watch.stop(5));
         }
         auto selectSpread = [&] {
             lh::SelectionModel* selection = view->getSelection();
@@ -130,18 +169,18 @@ int main(int argc, char** argv) {
             view->setSortMode(0);
             view->reload(false);
             selectSpread();
-            auto start = Clock::now();
+            Stopwatch watch;
             view->handleCommand(view->childById(lh::CollectionView::kRotateRight), 1);
-            rotating.push_back(seconds(Clock::now() - start));
+            rotating.push_back(watch.stop());
 
-            start = Clock::now();
+            watch = Stopwatch();
             view->dropSelectionAt(count / 2);
-            dropping.push_back(seconds(Clock::now() - start));
+            dropping.push_back(watch.stop());
 
             selectSpread();
-            start = Clock::now();
+            watch = Stopwatch();
             view->dropSelectionAt(count / 3);
-            droppingAgain.push_back(seconds(Clock::now() - start));
+            droppingAgain.push_back(watch.stop());
         }
         report("sort mode and reload", sorting, count, 10);
         report("rotate the selection", rotating, moved, 50);
