@@ -356,8 +356,10 @@ bool MainFrame::onWindowMessage(const Message& message) {
     return message.code == kMsgKeyDown;
 }
 
-void MainFrame::onWindowFocus(bool gained) {
-    if (gained) onActivated();
+void MainFrame::onWindowActivated(bool active) {
+    // The frame's own window never takes the keyboard focus (its panes'
+    // windows do), so the desktop's activation is what counts.
+    if (active && !closed_) onActivated();
 }
 
 bool MainFrame::onKeyPress(const KeyPress& key) {

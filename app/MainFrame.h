@@ -95,7 +95,8 @@ public:
     // 4 e-mail; result 1 done, 3 scheduled, anything else failed.
     void onOrderComplete(int32_t kind, int32_t result, int32_t orderFileNumber);
     void onNewAppConfig();
-    // The activation check of the watched folders.
+    // The activation check of the watched folders: whenever the desktop makes
+    // the frame its active window.
     void onActivated();
 
     // The dialog the library registered as current; 0 for none.
@@ -122,7 +123,7 @@ private:
     void onWindowPaint(Canvas& canvas) override;
     void onWindowResized() override;
     bool onWindowMessage(const Message& message) override;
-    void onWindowFocus(bool gained) override;
+    void onWindowActivated(bool active) override;
     bool onWindowClose() override;
     // BusHandler.
     uint32_t onBusMessage(const BusMessage& message) override;

@@ -27,6 +27,9 @@ public:
     // choose the cursor; false lets the parent window choose (then the arrow).
     virtual bool onWindowSetCursor() { return false; }
     virtual void onWindowFocus(bool gained) { (void)gained; }
+    // A top-level window became the desktop's active window, or stopped being
+    // it, whichever of its windows holds the keyboard focus.
+    virtual void onWindowActivated(bool active) { (void)active; }
     // The window's own enable flag changed.
     virtual void onWindowEnabled(bool enabled) { (void)enabled; }
     // A top-level window is asked to close; false keeps it open.

@@ -141,6 +141,13 @@ void WindowWidget::focusOutEvent(QFocusEvent*) {
     if (owner->handler()) owner->handler()->onWindowFocus(false);
 }
 
+void WindowWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Qt tells every widget of a window; the window's own handler hears it once.
+    if (event->type() == QEvent::ActivationChange && isWindow() && owner && owner->handler())
+        owner->handler()->onWindowActivated(isActiveWindow());
+}
+
 void WindowWidget::resizeEvent(QResizeEvent*) {
     if (holdFixed()) return;
     // The user resized a top-level window; child windows report through setRect.

@@ -109,8 +109,10 @@ inline bool waitForEndpoint(const std::string& name, std::chrono::milliseconds l
     std::string error;
     bus.prepareFolder(&error);
     BusClient client(bus);
+    // The socket appears at its bind, before it listens: the bind lock's
+    // release after the listen is the event that ends the wait.
     return waitInFolder(
-        bus.folder(), IN_CREATE | IN_MOVED_TO,
+        bus.folder(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE,
         [&] { return client.find(name, std::chrono::milliseconds(500)); }, limit);
 }
 

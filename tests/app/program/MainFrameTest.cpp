@@ -36,6 +36,7 @@
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
+#include "platform/qt/WindowHandler.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
@@ -475,6 +476,76 @@ TEST_F(FrameTest, TheActivationPurgeTellsOnce) {
     EXPECT_EQ(library().collection(PhotoLibrary::kLibraryId)->count(), 0);
     frame->onActivated();
     EXPECT_EQ(told.boxes().size(), 1u) << "the reports were cleared";
+    library().setWatching(false);
+    fs::remove_all(dir.file("watched"));
+}
+
+// Another top-level window of the program; notes the desktop's activation.
+struct OtherWindow : WindowHandler {
+    void onWindowPaint(Canvas&) override {}
+    void onWindowActivated(bool on) override { active = on; }
+    bool active = false;
+};
+
+// Shows each box as a real modal dialog over its owner, which takes the
+// activation away from the frame and gives it back when it ends.
+struct DialogBoxes : MessageBoxRecorder {
+    int32_t show(Window* owner, const std::string& text, const std::string& caption,
+                 uint32_t flags) override {
+        const int32_t answer = MessageBoxRecorder::show(owner, text, caption, flags);
+        struct Plain : DialogHandler {
+            bool dialogProc(Dialog&, const DialogMessage&) override { return false; }
+        } handler;
+        Dialog box(&handler, MainFrame::kReviewDialog, owner);
+        box.runModal();
+        return answer;
+    }
+};
+
+TEST_F(FrameTest, TheActivationPurgeFollowsTheDesktopsActivation) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    fs::create_directories(dir.file("watched"));
+    const std::string photo = test::writePhoto(dir.file("watched/a.jpg"), 64, 48);
+    frame->afterStart();
+    ASSERT_TRUE(frame->newPhotosFound());
+    test::settle();
+
+    OtherWindow otherHandler;
+    std::unique_ptr<Window> other = Window::createTopLevel(&otherHandler, "other");
+    other->setRect(Rect::fromSize(50, 50, 300, 200));
+    other->show(true);
+    other->raiseAndActivate();
+    ASSERT_TRUE(test::runUntil([&] { return otherHandler.active; }));
+
+    library().setWatching(true);
+    fs::remove(photo);
+    library().onFolderChanged(dir.file("watched"));
+    ASSERT_TRUE(library().hasShrunkFolders());
+    DialogBoxes told;
+    bool boxWasActive = false;
+    dialogs.onDialog([&](Dialog& box) {
+        boxWasActive = test::runUntil([&] { return Window::activeWindow() == box.window(); });
+        box.clickControl(Dialog::kOk);
+    });
+    // The user brings the frame back to the front.
+    frame->window()->raiseAndActivate();
+    ASSERT_TRUE(test::runUntil([&] { return !told.boxes().empty() && !isModalWindowOpen(); }));
+    EXPECT_TRUE(boxWasActive) << "the box took the activation";
+    test::settle();
+    ASSERT_EQ(told.boxes().size(), 1u);
+    EXPECT_EQ(told.boxes()[0].text, text(6009));
+    EXPECT_FALSE(otherHandler.active);
+    EXPECT_EQ(library().collection(PhotoLibrary::kLibraryId)->count(), 0) << "purged";
+    EXPECT_FALSE(library().hasShrunkFolders());
+
+    // Away and back again: the reports were cleared, nothing more is told.
+    other->raiseAndActivate();
+    ASSERT_TRUE(test::runUntil([&] { return otherHandler.active; }));
+    frame->window()->raiseAndActivate();
+    ASSERT_TRUE(test::runUntil([&] { return !otherHandler.active; }));
+    test::settle();
+    EXPECT_EQ(told.boxes().size(), 1u);
     library().setWatching(false);
     fs::remove_all(dir.file("watched"));
 }

@@ -2,20 +2,28 @@
 // program's home and a program folder of the test's own: one instance per
 // user, "/import:" from its own and a relayed command line, the installer's
 // close, and the checks of its start. Boxes are answered by the process-test
-// switch and recorded to a file.
+// switch and recorded to a file. Nothing sleeps: the test waits on the bus
+// folder's events for an endpoint and on the process for its end, with
+// generous limits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ProcessSupport.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
+#include "library/ImageSource.h"
 #include "library/ItemStore.h"
+#include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
+#include "library/Task.h"
 #include "library/TaskList.h"
 #include "platform/Registry.h"
 #include "platform/ipc/BusClient.h"
@@ -38,6 +46,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Generous: the sanitizer build of the program starts slowly on a busy machine.
+constexpr std::chrono::milliseconds kLimit = 180s;
+
+// Today in the import folder's picture ("yyyy-MM-dd"), made here without the
+// program's formatter.
 std::string today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -55,6 +68,20 @@ std::vector<std::string> filesIn(const std::string& folder) {
                         (entry.is_directory() ? std::string("/") : std::string()));
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> pathsIn(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const std::string& name : filesIn(folder)) paths.push_back(folder + "/" + name);
+    return paths;
+}
+
+std::vector<std::string> collectionPaths(ItemStore* store) {
+    std::vector<std::string> paths;
+    for (int32_t i = 0; store && i < store->count(); ++i)
+        paths.push_back(store->getAt(i)->source()->path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 // A program folder of the test's own: the built program, the resource
@@ -98,14 +125,22 @@ struct ProcessTest : ::testing::Test {
         return fs::exists(dir.file("answers.record")) ? readFile(dir.file("answers.record"))
                                                       : std::string();
     }
-    // Waits until the frame's endpoint answers, or the process is gone.
-    bool endpointAppears(ChildProcess& child) {
-        const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (BusClient(bus).find(MainFrame::kWindowClass, 200ms)) return true;
-            if (::kill(child.pid(), 0) != 0) return false;
-        }
-        return false;
+    // Starts the program with `arguments`; it is killed at the end of the
+    // test if it still runs.
+    test::Program& start(const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv = {folder.program()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        programs.push_back(
+            std::make_unique<test::Program>(argv, std::map<std::string, std::string>{}));
+        EXPECT_TRUE(programs.back()->started());
+        return *programs.back();
+    }
+    // Waits on the bus folder until the frame's endpoint is there.
+    static bool frameAppears() { return test::waitForEndpoint(MainFrame::kWindowClass, kLimit); }
+    // The installer's close of the frame; the program's exit code.
+    int closeFrame(test::Program& program) {
+        EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
+        return program.waitForExit(kLimit);
     }
 
     TempDir dir;
@@ -113,6 +148,7 @@ struct ProcessTest : ::testing::Test {
     std::string key;
     MessageBus bus;
     ProgramFolder folder;
+    std::vector<std::unique_ptr<test::Program>> programs;
 };
 
 TEST_F(ProcessTest, ImportsOneInstanceAndTheInstallersClose) {
@@ -128,40 +164,61 @@ TEST_F(ProcessTest, ImportsOneInstanceAndTheInstallersClose) {
     test::writePhoto(dir2 + "/two.jpg", 64, 48);
     test::writePhoto(dir2 + "/three.jpg", 64, 48);
     const auto dir1Before = filesIn(dir1);
-    const std::string dated = dir.file("imports/Card(" + today() + ")");
+    const std::string dayBefore = today();
 
-    ChildProcess a({folder.program(), "/import:" + dir1}, ChildProcess::Errors::kInherit);
-    ASSERT_TRUE(a.started());
-    ASSERT_TRUE(endpointAppears(a));
+    test::Program& a = start({"/import:" + dir1});
+    ASSERT_TRUE(frameAppears());
+    // B hands its command line over and ends once A has taken it, which A
+    // does only after its own import and start-up are done.
+    EXPECT_EQ(start({"/import:" + dir2}).waitForExit(kLimit), 0);
 
-    ChildProcess b({folder.program(), "/import:" + dir2});
-    EXPECT_EQ(b.wait(), 0);
-    EXPECT_EQ(filesIn(dated), (std::vector<std::string>{"one.jpg", "same-2.jpg", "same.jpg"}));
+    // The day may have turned while the program ran.
+    std::string dated = dir.file("imports/Card(" + dayBefore + ")");
+    if (!fs::exists(dated)) dated = dir.file("imports/Card(" + today() + ")");
+    const std::string datedName = fs::path(dated).filename().string();
+    EXPECT_EQ(filesIn(dir.file("imports")),
+              (std::vector<std::string>{datedName + "-1/", datedName + "/"}));
+    EXPECT_EQ(filesIn(dated), (std::vector<std::string>{"one.jpg", "same-2.jpg", "same.jpg"}))
+        << "flat, the hidden folder and the text file left out";
     EXPECT_EQ(filesIn(dir1), dir1Before) << "the source is left as it was";
     EXPECT_EQ(filesIn(dated + "-1"), (std::vector<std::string>{"three.jpg", "two.jpg"}));
     EXPECT_EQ(folder.launcherRecord(), "0\n") << "the launcher ran once, without arguments";
 
-    ChildProcess c({folder.program()});
-    EXPECT_EQ(c.wait(), 0);
+    EXPECT_EQ(start().waitForExit(kLimit), 0) << "a start without arguments hands over too";
 
-    EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
-    EXPECT_EQ(a.wait(), 1);
-    EXPECT_FALSE(BusClient(bus).find(MainFrame::kWindowClass, 200ms));
+    EXPECT_EQ(closeFrame(a), 1);
+    EXPECT_FALSE(BusClient(bus).find(MainFrame::kWindowClass, 200ms)) << "the endpoint is gone";
     SingleInstanceLock lock(bus, ResourceLibrary::instance().string(1));
     EXPECT_TRUE(lock.isFirst()) << "the lock is free";
     EXPECT_EQ(boxRecord(), "") << "no box was shown";
 
     // The library the program left behind.
+    std::vector<std::string> everything = pathsIn(dated);
+    for (const std::string& path : pathsIn(dated + "-1")) everything.push_back(path);
+    std::sort(everything.begin(), everything.end());
     startAppGlobals();
     {
         RecordingUi ui;
         createApp(ui);
         PhotoLibrary& library = getApp()->getLibrary();
-        EXPECT_EQ(library.collection(PhotoLibrary::kLibraryId)->count(), 5);
-        ASSERT_NE(library.activeTask(MainFrame::kImportTray), nullptr);
-        EXPECT_EQ(library.collection(MainFrame::kImportTray)->count(), 2)
+        EXPECT_EQ(collectionPaths(library.collection(PhotoLibrary::kLibraryId)), everything);
+        Task* active = library.activeTask(MainFrame::kImportTray);
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(collectionPaths(library.collection(MainFrame::kImportTray)),
+                  pathsIn(dated + "-1"))
             << "the relayed import's task is the active one";
-        EXPECT_GE(getApp()->getTaskList().count(), 2) << "the first import's task waits";
+        Task* pending = nullptr;
+        TaskList& tasks = getApp()->getTaskList();
+        for (int32_t i = 0; i < tasks.count(); ++i) {
+            Task* task = tasks.at(i);
+            if (task->listID() != MainFrame::kImportTray || task == active) continue;
+            EXPECT_EQ(pending, nullptr) << "one task waits";
+            pending = task;
+        }
+        ASSERT_NE(pending, nullptr) << "the first import's task waits";
+        EXPECT_FALSE(pending->isActive());
+        library.bindTask(pending, true);
+        EXPECT_EQ(collectionPaths(library.collection(MainFrame::kImportTray)), pathsIn(dated));
         destroyApp();
     }
     stopAppGlobals();
@@ -171,29 +228,38 @@ TEST_F(ProcessTest, CapitalsImportNothing) {
     const std::string dir3 = dir.file("DIR3");
     fs::create_directories(dir3);
     test::writePhoto(dir3 + "/x.jpg", 64, 48);
-    ChildProcess a({folder.program(), "/IMPORT:" + dir3});
-    ASSERT_TRUE(endpointAppears(a));
-    EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
-    EXPECT_EQ(a.wait(), 1);
-    EXPECT_TRUE(filesIn(dir.file("imports")).empty());
+    test::Program& a = start({"/IMPORT:" + dir3});
+    ASSERT_TRUE(frameAppears());
+    EXPECT_EQ(closeFrame(a), 1);
+    EXPECT_TRUE(filesIn(dir.file("imports")).empty()) << "no folder made";
+    EXPECT_EQ(filesIn(dir3), std::vector<std::string>{"x.jpg"});
+    startAppGlobals();
+    {
+        RecordingUi ui;
+        createApp(ui);
+        EXPECT_EQ(getApp()->getLibrary().collection(PhotoLibrary::kLibraryId)->count(), 0)
+            << "nothing imported";
+        EXPECT_EQ(getApp()->getLibrary().activeTask(MainFrame::kImportTray), nullptr);
+        destroyApp();
+    }
+    stopAppGlobals();
 }
 
 TEST_F(ProcessTest, WithoutTheImportLauncherTheStartEnds) {
     fs::remove(folder.dir.file("Acquire"));
-    ChildProcess a({folder.program()});
-    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(start().waitForExit(kLimit), 0);
     EXPECT_NE(boxRecord().find(ResourceLibrary::instance().string(706)), std::string::npos)
         << boxRecord();
-    EXPECT_FALSE(fs::exists(dir.file("data/" + ResourceLibrary::instance().string(154))));
+    EXPECT_FALSE(fs::exists(dir.file("data/" + ResourceLibrary::instance().string(154))))
+        << "no data folder";
 }
 
 TEST_F(ProcessTest, TheLauncherStaysOffWhenTurnedOff) {
     SettingsAccess settings;
     settings.writeDword("AutoStartWithCamera", 0);
-    ChildProcess a({folder.program()});
-    ASSERT_TRUE(endpointAppears(a));
-    EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
-    EXPECT_EQ(a.wait(), 1);
+    test::Program& a = start();
+    ASSERT_TRUE(frameAppears());
+    EXPECT_EQ(closeFrame(a), 1);
     EXPECT_FALSE(fs::exists(folder.dir.file("acquire.record")));
 }
 

@@ -105,6 +105,31 @@ TEST(WindowOperations, RaiseAndActivateMakeTheWindowActive) {
     EXPECT_EQ(Window::activeWindow(), w.get());
 }
 
+TEST(WindowOperations, TheHandlerHearsOfActivationWhateverHoldsTheFocus) {
+    struct Noting : Plain {
+        void onWindowActivated(bool active) override { heard.push_back(active); }
+        std::vector<bool> heard;
+    };
+    Noting first, second;
+    Plain childHandler;
+    auto a = shownWindow(first, Rect::fromSize(10, 10, 200, 150));
+    auto child = std::make_unique<Window>(&childHandler, a.get());
+    child->setRect(Rect::fromSize(0, 0, 50, 50));
+    child->show(true);
+    child->setFocus();
+    a->raiseAndActivate();
+    processEvents();
+    ASSERT_EQ(first.heard, std::vector<bool>{true});
+    auto b = shownWindow(second, Rect::fromSize(240, 10, 200, 150));
+    b->raiseAndActivate();
+    processEvents();
+    EXPECT_EQ(first.heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(second.heard.back(), true);
+    a->raiseAndActivate();
+    processEvents();
+    EXPECT_EQ(first.heard, (std::vector<bool>{true, false, true})) << "once per change";
+}
+
 TEST(MainLoop, ReturnsTheExitCodeOfQuit) {
     QTimer::singleShot(0, [] { quitMainLoop(3); });
     EXPECT_EQ(runMainLoop(), 3);

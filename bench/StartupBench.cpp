@@ -1,0 +1,488 @@
+// The main program's start as whole processes on the offscreen desktop, each
+// timed from exec until the frame's endpoint answers a sent message (the
+// frame answers only once its start-up work is done and its loop runs):
+//
+//  1. start-up on a library of 100,000 photos with nothing new in the watched
+//     folder, beside an empty library's start (aim: at most 20 us a photo
+//     more), and the folder walk alone beside `find <folder> -type f` over
+//     the same tree, warm (aim: at most 3x);
+//  2. the first start-up scan of 1,000 new 12-megapixel photos beside
+//     `vipsthumbnail -s 100` of the same files on one thread (aim: at most
+//     1.5x), the start of an empty library taken off;
+//  3. "/import:" of a folder of 1,000 12-megapixel photos relayed to the
+//     running program (copy, thumbnails, task; timed until the copy-data
+//     record is answered) beside `cp -r` of the folder followed by
+//     `vipsthumbnail -s 100` of the copies (aim: at most 1.5x).
+//
+// The photos are hard links of a few photos written by our encoder. The
+// program runs in a home of its own made here, with the launcher's start
+// turned off and every box answered by the process-test switch. Each cost
+// is given as wall-clock time and as the processor time (user and system,
+// every thread) of the process that did the work: the machines these run on
+// are shared, and other work there shows up in wall-clock time only. The
+// ratios are of processor times. Give "startup", "thumbnails" or
+// "import" to run one part; LH_BENCH_KEEP names a folder that keeps the
+// photos and the large library between runs. vipsthumbnail comes with
+// `scripts/setup-deps --bench`; without it parts 2 and 3 stop with a message.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QuietLibrary.h"
+#include "imaging/DibSection.h"
+#include "imaging/DibWalker.h"
+#include "imaging/JpegCodec.h"
+#include "library/FolderCollector.h"
+#include "library/FolderScanner.h"
+#include "library/ItemStore.h"
+#include "library/PhotoLibrary.h"
+#include "library/TaskList.h"
+#include "platform/ipc/BusClient.h"
+#include "platform/ipc/MessageBus.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+constexpr const char* kFrameEndpoint = "TidewaterMainFrameWnd";
+constexpr int kLargeLibrary = 100000;
+constexpr int kFoldersOfLargeLibrary = 100;
+constexpr int kNewPhotos = 1000;
+constexpr int kStartRuns = 3;
+constexpr auto kLimit = std::chrono::seconds(1800);
+
+double seconds(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+// Wall-clock and processor seconds of one piece of work.
+struct Cost {
+    double wall = 0, cpu = 0;
+    Cost operator-(const Cost& other) const { return {wall - other.wall, cpu - other.cpu}; }
+    Cost operator+(const Cost& other) const { return {wall + other.wall, cpu + other.cpu}; }
+};
+
+// The processor time a running process has used so far, all its threads.
+double cpuOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis; utime and stime are
+    // the 12th and 13th of them.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stod(field);
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+double processCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "StartupBench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::string& errors = "/dev/null") {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) fail("cannot start " + args[0]);
+    return pid;
+}
+
+// The exit status, killing the program after the limit; the processor time
+// it used in `cpu`.
+int waitFor(pid_t pid, double* cpu = nullptr) {
+    const auto deadline = SteadyClock::now() + kLimit;
+    for (;;) {
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
+            if (cpu)
+                *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (SteadyClock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        ::usleep(2000);
+    }
+}
+
+Cost runTool(const std::vector<std::string>& args) {
+    const auto start = SteadyClock::now();
+    Cost cost;
+    if (waitFor(spawn(args), &cost.cpu) != 0) fail(args[0] + " failed");
+    cost.wall = seconds(start);
+    return cost;
+}
+
+// A few photos of `width` x `height`: smooth light with a little grain, as a
+// camera gives them.
+std::vector<std::string> writeSources(const std::string& folder, int count, int width, int height) {
+    fs::create_directories(folder);
+    std::vector<std::string> paths;
+    std::mt19937 random(42);
+    lh::JpegCodec codec;
+    codec.setQuality(85);
+    for (int n = 0; n < count; ++n) {
+        const std::string path = folder + "/source" + std::to_string(n) + ".jpg";
+        paths.push_back(path);
+        if (fs::exists(path)) continue;
+        lh::RefPtr<lh::Dib> image(new lh::DibSection(width, height, 3));
+        lh::DibWalker walker(*image);
+        const double scale = width / 640.0;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = walker.data() + y * walker.rowStep();
+            for (int x = 0; x < width; ++x) {
+                const double light =
+                    0.5 + 0.5 * std::sin((x / scale + 40 * n) / 90.0) * std::cos(y / scale / 70.0);
+                for (int c = 0; c < 3; ++c) {
+                    const int grain = int(random() % 7) - 3;
+                    row[3 * x + c] =
+                        uint8_t(std::clamp(int(light * (150 + 40 * c)) + grain, 0, 255));
+                }
+            }
+        }
+        if (codec.encodeFile(*image, path) <= 0) fail("cannot write " + path);
+    }
+    return paths;
+}
+
+// `count` hard links of the sources in `folders` subfolders of `root`.
+std::vector<std::string> linkPhotos(const std::vector<std::string>& sources,
+                                    const std::string& root, int count, int folders) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/%03d/IMG_%06d.JPG", i % folders, i);
+        paths.push_back(folders > 1 ? root + name : root + (name + 4));
+        if (fs::exists(paths.back())) continue;
+        fs::create_directories(fs::path(paths.back()).parent_path());
+        fs::create_hard_link(sources[size_t(i) % sources.size()], paths.back());
+    }
+    return paths;
+}
+
+// The program in the build's program folder, run in this benchmark's home.
+class ProgramRuns {
+public:
+    explicit ProgramRuns(const std::string& home) : home_(home) {}
+
+    // Starts the program on the data folder under `dataHome`; the cost until
+    // its frame answers. The program keeps running.
+    Cost start(const std::string& dataHome, const std::vector<std::string>& arguments = {}) {
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        std::vector<std::string> args = {std::string(LH_BINARY_DIR) + "/bin/Lumenhaven"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        const auto begin = SteadyClock::now();
+        pid_ = spawn(args, home_ + "/program.log");
+        waitForEndpoint();
+        const lh::BusReply reply =
+            client_.send(kFrameEndpoint, lh::BusMessage{"LHBenchPing", 0, 0}, kLimit);
+        if (reply.status != lh::BusReply::kAnswered) fail("the frame did not answer");
+        return {seconds(begin), cpuOf(pid_)};
+    }
+    // Hands a command line to the running frame; the cost until it answered.
+    Cost relay(const std::string& line) {
+        const auto begin = SteadyClock::now();
+        const double cpuBefore = cpuOf(pid_);
+        const lh::BusReply reply = client_.copyData(
+            kFrameEndpoint, lh::BusCopyData{"TdwSingleInstanceMsg", line + std::string(1, '\0')},
+            kLimit);
+        if (reply.status != lh::BusReply::kAnswered) fail("the frame did not take " + line);
+        return {seconds(begin), cpuOf(pid_) - cpuBefore};
+    }
+    // Closes the frame as the installer does; the time until the process ended.
+    double close() {
+        const auto begin = SteadyClock::now();
+        if (client_.close(kFrameEndpoint, std::chrono::seconds(10)).status != lh::BusReply::kPosted)
+            fail("cannot close the frame");
+        if (waitFor(pid_) != 1) fail("the program did not end with 1 after the close");
+        return seconds(begin);
+    }
+    // The start of median processor time of `runs` starts (each closed
+    // again), after one start not timed.
+    Cost medianStart(const std::string& dataHome, int runs) {
+        start(dataHome);
+        close();
+        std::vector<Cost> costs;
+        for (int i = 0; i < runs; ++i) {
+            costs.push_back(start(dataHome));
+            close();
+        }
+        std::sort(costs.begin(), costs.end(),
+                  [](const Cost& a, const Cost& b) { return a.cpu < b.cpu; });
+        return costs[costs.size() / 2];
+    }
+
+private:
+    // The endpoint's socket appears in the bus folder; waits on its events.
+    void waitForEndpoint() {
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ::inotify_add_watch(watch, bus_.folder().c_str(), IN_CREATE | IN_MOVED_TO);
+        const auto deadline = SteadyClock::now() + kLimit;
+        while (!client_.find(kFrameEndpoint, std::chrono::milliseconds(100))) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) fail("the program ended at its start");
+            if (SteadyClock::now() > deadline) fail("the frame did not appear");
+            pollfd fd{watch, POLLIN, 0};
+            if (::poll(&fd, 1, 100) > 0) {
+                char buffer[4096];
+                while (::read(watch, buffer, sizeof buffer) > 0) {
+                }
+            }
+        }
+        ::close(watch);
+    }
+
+    std::string home_;
+    lh::MessageBus bus_;
+    lh::BusClient client_{bus_};
+    pid_t pid_ = -1;
+};
+
+struct CountingCollector : lh::FolderCollector {
+    bool onFileFound(const lh::FoundFile&) override {
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+// The best of three walks of `root` (processor time), after one not timed.
+double walkWithScanner(const std::string& root, int expected) {
+    double best = 1e9;
+    for (int round = 0; round < 4; ++round) {
+        CountingCollector collector;
+        const double begin = processCpu();
+        lh::FolderScanner scanner(&collector, root, 0);
+        for (const char* extension : {"jpg", "jpeg", "jpe"}) scanner.addExtension(extension);
+        scanner.run();
+        if (round > 0) best = std::min(best, processCpu() - begin);
+        if (collector.count != expected) fail("the walk found " + std::to_string(collector.count));
+    }
+    return best;
+}
+
+// The best of three runs of find (processor time), after one not timed.
+double walkWithFind(const std::string& root) {
+    double best = 1e9;
+    for (int round = 0; round < 4; ++round) {
+        const Cost cost = runTool({"find", root, "-type", "f"});
+        if (round > 0) best = std::min(best, cost.cpu);
+    }
+    return best;
+}
+
+// A library of `photos` made in process, as the program's first scan makes it.
+void makeLibrary(const std::string& dataHome, const std::string& photos, int count) {
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    const std::string dataFolder = lh::PhotoLibrary::defaultDataFolder();
+    const std::string done = dataHome + "/made";
+    if (fs::exists(done)) return;
+    fs::remove_all(dataFolder);
+    fs::create_directories(dataFolder);
+    bench::QuietUi ui;
+    bench::NoWatcher watcher;
+    lh::RefPtr<lh::TaskList> tasks(new lh::TaskList(dataFolder, nullptr));
+    lh::RefPtr<lh::PhotoLibrary> library(new lh::PhotoLibrary(dataFolder, *tasks, ui, watcher, {}));
+    library->open();
+    std::printf("  (making the library of %d photos once)\n", count);
+    std::fflush(stdout);
+    library->scanFolders(&photos, true, lh::PhotoLibrary::kLibraryId, nullptr, false);
+    if (library->collection(lh::PhotoLibrary::kLibraryId)->count() != count)
+        fail("the large library was not made");
+    std::FILE* marker = std::fopen(done.c_str(), "w");
+    if (marker) std::fclose(marker);
+}
+
+void watch(const std::string& folder) {
+    lh::SettingsAccess settings;
+    settings.writeString("WatchFolders", folder);
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
+}
+
+int filesUnder(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) ++count;
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string part = argc > 1 ? argv[1] : "";
+    const char* kept = std::getenv("LH_BENCH_KEEP");
+    char pattern[] = "/tmp/lh-startup-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) fail("no temporary folder");
+    const std::string home = pattern;
+    const std::string store = kept ? kept : home + "/kept";
+    for (const char* sub : {"/config", "/run", "/tmp", "/empty", "/imports", "/answers"})
+        fs::create_directories(home + sub);
+    fs::create_directories(store);
+    ::chmod((home + "/run").c_str(), 0700);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+    ::setenv("TMPDIR", (home + "/tmp").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string answers = home + "/answers/script";
+    std::FILE* script = std::fopen(answers.c_str(), "w");
+    if (script) std::fclose(script);
+    ::setenv("LH_TEST_SCRIPT", answers.c_str(), 1);
+    if (!lh::ResourceLibrary::instance().load(std::string(LH_BINARY_DIR) +
+                                              "/bin/libLumenhavenRes.so"))
+        fail("no resource library");
+    lh::openSettingsStore();
+    {
+        lh::SettingsAccess settings;
+        settings.writeDword("AutoStartWithCamera", 0);
+        settings.writeDword("DontShowQuickstart", 1);
+        settings.writeDword("DontShowReviewPrompt", 1);
+        settings.writeString("DefaultImportFolder", home + "/imports");
+        settings.writeString("DefaultFolderName", "Card");
+    }
+
+    ProgramRuns program(home);
+    watch(home + "/empty");
+    const Cost empty = program.medianStart(home + "/data-empty", kStartRuns);
+    std::printf("Start of an empty library until the frame answers (median of %d):\n", kStartRuns);
+    std::printf("  %.3f s, %.3f s processor\n", empty.wall, empty.cpu);
+
+    if (part.empty() || part == "startup") {
+        const std::vector<std::string> small = writeSources(store + "/small", 4, 400, 300);
+        const std::string tree = store + "/library-photos";
+        linkPhotos(small, tree, kLargeLibrary, kFoldersOfLargeLibrary);
+        makeLibrary(store + "/data-large", tree, kLargeLibrary);
+        watch(tree);
+        const Cost large = program.medianStart(store + "/data-large", kStartRuns);
+        watch(home + "/empty");
+        const Cost beyond = large - empty;
+        std::printf("\n1. Start on a library of %d photos, nothing new (median of %d)\n",
+                    kLargeLibrary, kStartRuns);
+        std::printf("  start:                 %8.3f s, %8.3f s processor\n", large.wall, large.cpu);
+        std::printf(
+            "  beyond an empty start: %8.1f us a photo, %8.1f us processor (aim: at most "
+            "20)\n",
+            1e6 * beyond.wall / kLargeLibrary, 1e6 * beyond.cpu / kLargeLibrary);
+        const double ours = walkWithScanner(tree, kLargeLibrary);
+        const double find = walkWithFind(tree);
+        std::printf("  folder walk:           %8.3f s processor\n", ours);
+        std::printf("  find -type f:          %8.3f s processor\n", find);
+        std::printf("  ratio walk / find:     %8.2f (aim: at most 3)\n", ours / find);
+        std::fflush(stdout);
+    }
+
+    std::vector<std::string> large;
+    if (part.empty() || part == "thumbnails" || part == "import")
+        large = writeSources(store + "/large", 4, 4000, 3000);
+
+    if (part.empty() || part == "thumbnails") {
+        const std::string watched = home + "/new-photos";
+        const std::vector<std::string> photos = linkPhotos(large, watched, kNewPhotos, 10);
+        watch(watched);
+        const Cost first = program.start(home + "/data-first");
+        program.close();
+        watch(home + "/empty");
+        fs::create_directories(home + "/vips");
+        std::vector<std::string> vips = {"vipsthumbnail", "-s", "100", "-o", home + "/vips/%s.jpg"};
+        vips.insert(vips.end(), photos.begin(), photos.end());
+        ::setenv("VIPS_CONCURRENCY", "1", 1);
+        const Cost peer = runTool(vips);
+        ::unsetenv("VIPS_CONCURRENCY");
+        if (filesUnder(home + "/vips") != kNewPhotos) fail("vipsthumbnail made too few");
+        const Cost scan = first - empty;
+        std::printf("\n2. First start-up scan of %d new 4000 x 3000 photos\n", kNewPhotos);
+        std::printf("  start with the scan:   %8.3f s, %8.3f s processor\n", first.wall, first.cpu);
+        std::printf("  less an empty start:   %8.3f s, %8.3f s processor\n", scan.wall, scan.cpu);
+        std::printf("  vipsthumbnail -s 100:  %8.3f s, %8.3f s processor (one thread)\n", peer.wall,
+                    peer.cpu);
+        std::printf("  ratio scan / vips:     %8.2f (aim: at most 1.5)\n", scan.cpu / peer.cpu);
+        std::fflush(stdout);
+        fs::remove_all(home + "/vips");
+        fs::remove_all(home + "/data-first");
+    }
+
+    if (part.empty() || part == "import") {
+        const std::string source = home + "/card";
+        linkPhotos(large, source, kNewPhotos, 1);
+        program.start(home + "/data-import");
+        const Cost import = program.relay("/import:" + source);
+        program.close();
+        const std::string dated = home + "/imports/Card(" + today() + ")";
+        if (!fs::exists(dated) || filesUnder(dated) != kNewPhotos)
+            fail("the import did not copy every photo");
+        fs::remove_all(home + "/imports");
+        fs::create_directories(home + "/imports");
+
+        const Cost copy = runTool({"cp", "-r", source, home + "/copy"});
+        std::vector<std::string> vips = {"vipsthumbnail", "-s", "100", "-o", home + "/vips/%s.jpg"};
+        fs::create_directories(home + "/vips");
+        for (const auto& entry : fs::directory_iterator(home + "/copy"))
+            vips.push_back(entry.path().string());
+        ::setenv("VIPS_CONCURRENCY", "1", 1);
+        const Cost thumbnails = runTool(vips);
+        ::unsetenv("VIPS_CONCURRENCY");
+        const Cost peers = copy + thumbnails;
+        std::printf("\n3. \"/import:\" of %d 4000 x 3000 photos, relayed to the running program\n",
+                    kNewPhotos);
+        std::printf("  import:                %8.3f s, %8.3f s processor\n", import.wall,
+                    import.cpu);
+        std::printf("  cp -r:                 %8.3f s, %8.3f s processor\n", copy.wall, copy.cpu);
+        std::printf("  vipsthumbnail -s 100:  %8.3f s, %8.3f s processor (one thread)\n",
+                    thumbnails.wall, thumbnails.cpu);
+        std::printf("  ratio import / peers:  %8.2f (aim: at most 1.5)\n", import.cpu / peers.cpu);
+        std::fflush(stdout);
+    }
+    fs::remove_all(home);
+    return 0;
+}
