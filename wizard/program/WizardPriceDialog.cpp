@@ -141,9 +141,11 @@ void WizardPriceDialog::showShipping(Dialog& dialog) {
         const int32_t name = 1010 + static_cast<int32_t>(k);
         const int32_t price = 1014 + static_cast<int32_t>(k);
         dialog.setControlText(name, rows[k].name);
-        // An option without a weight range has no amount to put into the text.
-        const std::string amount = rows[k].hasPrice ? PriceInfo::formatAmount(rows[k].amount) : "";
-        dialog.setControlText(price, fillText(wizardString(kShipPriceString), {amount}));
+        // An option without a weight range has no price to show.
+        dialog.setControlText(price, rows[k].hasPrice
+                                         ? fillText(wizardString(kShipPriceString),
+                                                    {PriceInfo::formatAmount(rows[k].amount)})
+                                         : std::string());
         dialog.showControl(name, true);
         dialog.showControl(price, true);
     }

@@ -12,6 +12,8 @@
 #include "ordering/PriceInfo.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/HtmlView.h"
+#include "platform/qt/ScreenQuery.h"
+#include "platform/qt/TooltipControl.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 #include "platform/qt/WizardSheet.h"
@@ -185,6 +187,55 @@ TEST_F(CheckoutPages, EveryPageSetsItsButtonsAndTopicGoingForwardAndBack) {
     EXPECT_EQ(topics, (std::vector<int32_t>{1100, 1101, 1102, 1101, 1100}));
     ASSERT_FALSE(modals.seen().empty());
     EXPECT_EQ(modals.seen()[0].title, wizardString(1121));
+}
+
+TEST_F(CheckoutPages, TheHeaderOfTheFirstPageCarriesTheTips) {
+    storeAddresses();
+    auto order = newOrder("UPLOAD");
+    auto controller = controllerFor(*order);
+    modals.onSheet([&](Sheet& s) {
+        PageHeader* first = sheet->page(0)->header();
+        ASSERT_NE(first, nullptr);
+        TooltipControl* tips = first->element()->ownTooltipControl();
+        ASSERT_NE(tips, nullptr);
+        EXPECT_EQ(tips->autoPopDelay(), 20000u);
+        const auto& own = first->pricesButton()->tooltips();
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(own.begin()->second.text, "testing");
+        // The help label sits beside the buttons.
+        const Rect moved = page(s).controlRect(1041);
+        EXPECT_EQ(moved.left, 560);
+        EXPECT_EQ(moved.top, 7);
+        s.clickButton(SheetButton::Next);
+        EXPECT_EQ(sheet->page(1)->header()->element()->ownTooltipControl(), nullptr)
+            << "only the first page's header has tips";
+        s.clickButton(SheetButton::Cancel);
+    });
+    controller->runWizard();
+}
+
+TEST_F(CheckoutPages, WithoutAnOwnerTheSheetIsCentredInTheWorkArea) {
+    storeAddresses();
+    ScreenInfo screen;
+    screen.width = 1600;
+    screen.height = 1000;
+    screen.depth = 24;
+    screen.workArea = Rect{100, 40, 1500, 960};
+    FixedScreen fixed(screen);
+    ScreenQuery::install(&fixed);
+    auto order = newOrder("UPLOAD");
+    auto controller = controllerFor(*order);
+    Rect placed;
+    modals.onSheet([&](Sheet& s) {
+        placed = s.window()->rect();
+        EXPECT_NE(sheet->tooltips(), nullptr) << "the sheet's tooltip control";
+        s.clickButton(SheetButton::Cancel);
+    });
+    controller->runWizard();
+    ScreenQuery::install(nullptr);
+    ASSERT_FALSE(placed.isEmpty());
+    EXPECT_NEAR((placed.left + placed.right) / 2.0, 800.0, 1.0);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2.0, 500.0, 1.0);
 }
 
 TEST_F(CheckoutPages, CancelOnAnyPageDeletesTheOrderFile) {
@@ -675,6 +726,22 @@ TEST_F(PaymentPageTest, KeepingTheCardWritesItIntoTheCredentialFile) {
     EXPECT_EQ(settings.readString("LastCreditCardType"), "Visa");
 }
 
+TEST_F(PaymentPageTest, BackTrimsTheFieldsAndStoresNothing) {
+    storeAddresses();
+    auto order = newOrder("UPLOAD");
+    onPaymentPage(*order, [&](Sheet& s, Dialog& d, PaymentPage&) {
+        retype(d, 951, "  new@example.com ");
+        retype(d, 1046, " Ann Lee  ");
+        s.clickButton(SheetButton::Back);
+        EXPECT_EQ(s.currentPage(), 1);
+        EXPECT_EQ(d.controlText(951), "new@example.com");
+        EXPECT_EQ(d.controlText(1046), "Ann Lee");
+        s.clickButton(SheetButton::Next);
+        EXPECT_EQ(d.controlText(951), "new@example.com") << "the page keeps what was typed";
+    });
+    EXPECT_EQ(settings.readString("CustEmail"), "ann@example.com") << "nothing stored";
+}
+
 TEST_F(PaymentPageTest, ThePasswordBoxesNeverShowTheirText) {
     storeAddresses();
     storeLogon("ann", "hunter2");
@@ -786,6 +853,19 @@ TEST_F(PriceDialog, TwoShipOptionsLeaveTheLastRowsHidden) {
         EXPECT_EQ(d.controlText(1014), "$1.99");
         EXPECT_EQ(d.controlText(1015), "$4.50");
         for (int32_t control : {1012, 1013, 1016, 1017}) EXPECT_FALSE(d.isControlShown(control));
+        d.end(Dialog::kOk);
+    });
+}
+
+TEST_F(PriceDialog, AnOptionWithoutAWeightRangeShowsNoPrice) {
+    // The built-in configuration prices First-Class Mail by weight and gives
+    // Priority Mail no weight range.
+    storeAddresses();
+    open([&](Dialog& d) {
+        EXPECT_EQ(d.controlText(1010), "First-Class Mail");
+        EXPECT_EQ(d.controlText(1014).substr(0, 1), "$");
+        EXPECT_EQ(d.controlText(1011), "Priority Mail");
+        EXPECT_EQ(d.controlText(1015), "");
         d.end(Dialog::kOk);
     });
 }

@@ -77,6 +77,17 @@ int bluePixels(const PixelImage& image, const Rect& area) {
     return n;
 }
 
+// Pixels of any text, the grey of the price rows included.
+int inkPixels(const PixelImage& image, const Rect& area) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const Color c = image.pixel(x, y);
+            n += redOf(c) < 180 && greenOf(c) < 180 && blueOf(c) < 180;
+        }
+    return n;
+}
+
 bool isWhite(Color c) {
     return redOf(c) > 245 && greenOf(c) > 245 && blueOf(c) > 245;
 }
@@ -215,10 +226,8 @@ TEST_F(CheckoutPageScreens, ThePagesOfAPrintOrderAndThePrices) {
     EXPECT_EQ(prices.width(), 460);
     EXPECT_EQ(prices.height(), 470);
     EXPECT_GT(orangePixels(prices, Rect::fromSize(16, 12, 428, 28)), 40) << "the title";
-    EXPECT_GT(darkPixels(prices, Rect::fromSize(16, 68, 428, 84)) +
-                  darkPixels(prices, Rect::fromSize(16, 180, 428, 84)),
-              200)
-        << "prices and ship methods";
+    EXPECT_GT(inkPixels(prices, Rect::fromSize(16, 68, 428, 84)), 200) << "the prices";
+    EXPECT_GT(inkPixels(prices, Rect::fromSize(16, 180, 428, 44)), 100) << "the ship methods";
     EXPECT_GT(bluePixels(prices, Rect::fromSize(180, 420, 100, 28)), 600) << "the OK button";
 }
 
