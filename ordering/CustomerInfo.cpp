@@ -37,7 +37,7 @@ static const CustomerInfo::ValueNames kShipping = {"ShipLName",   "ShipFName", "
 
 CustomerInfo::CustomerInfo() = default;
 
-void CustomerInfo::load(SettingsStore& s, const ValueNames& n) {
+void CustomerInfo::load(SettingsStore& s, const ValueNames& n, bool withEmail) {
     lastName_ = s.readString(n.lastName);
     firstName_ = s.readString(n.firstName);
     address1_ = s.readString(n.address1);
@@ -47,10 +47,10 @@ void CustomerInfo::load(SettingsStore& s, const ValueNames& n) {
     country_ = s.readString(n.country);
     zip_ = s.readString(n.zip);
     phone_ = s.readString(n.phone);
-    email_ = s.readString(kEmail);
+    email_ = withEmail ? s.readString(kEmail) : std::string();
 }
 
-void CustomerInfo::save(SettingsStore& s, const ValueNames& n) const {
+void CustomerInfo::save(SettingsStore& s, const ValueNames& n, bool withEmail) const {
     s.writeString(n.lastName, lastName_);
     s.writeString(n.firstName, firstName_);
     s.writeString(n.address1, address1_);
@@ -60,7 +60,7 @@ void CustomerInfo::save(SettingsStore& s, const ValueNames& n) const {
     s.writeString(n.country, country_);
     s.writeString(n.zip, zip_);
     s.writeString(n.phone, phone_);
-    s.writeString(kEmail, email_);
+    if (withEmail) s.writeString(kEmail, email_);
 }
 
 void CustomerInfo::loadBilling(SettingsStore* settings, const std::string& storePath,
@@ -82,12 +82,12 @@ void CustomerInfo::saveBilling(SettingsStore* settings) const {
     save(storeOrProgram(settings), kBilling);
 }
 
-void CustomerInfo::loadShipping(SettingsStore* settings) {
-    load(storeOrProgram(settings), kShipping);
+void CustomerInfo::loadShipping(SettingsStore* settings, bool withEmail) {
+    load(storeOrProgram(settings), kShipping, withEmail);
 }
 
-void CustomerInfo::saveShipping(SettingsStore* settings) const {
-    save(storeOrProgram(settings), kShipping);
+void CustomerInfo::saveShipping(SettingsStore* settings, bool withEmail) const {
+    save(storeOrProgram(settings), kShipping, withEmail);
 }
 
 bool CustomerInfo::isAddressComplete() const {

@@ -23,8 +23,10 @@ public:
     void loadBilling(SettingsStore* settings = nullptr, const std::string& storePath = {},
                      CipherSetup setup = {});
     void saveBilling(SettingsStore* settings = nullptr) const;
-    void loadShipping(SettingsStore* settings = nullptr);
-    void saveShipping(SettingsStore* settings = nullptr) const;
+    // The order wizard keeps the shipping address without the e-mail address
+    // (`withEmail` false): it is neither read nor written there.
+    void loadShipping(SettingsStore* settings = nullptr, bool withEmail = true);
+    void saveShipping(SettingsStore* settings = nullptr, bool withEmail = true) const;
 
     const std::string& lastName() const { return lastName_; }
     const std::string& firstName() const { return firstName_; }
@@ -66,8 +68,8 @@ public:
     struct ValueNames;
 
 private:
-    void load(SettingsStore& settings, const ValueNames& names);
-    void save(SettingsStore& settings, const ValueNames& names) const;
+    void load(SettingsStore& settings, const ValueNames& names, bool withEmail = true);
+    void save(SettingsStore& settings, const ValueNames& names, bool withEmail = true) const;
 
     std::string lastName_;
     std::string firstName_;

@@ -74,6 +74,10 @@ bool PaymentCard::save(const std::string& storePath, CipherSetup setup) {
     if (status == UserConfig::LoadStatus::ReadFailed || status == UserConfig::LoadStatus::NoKey ||
         status == UserConfig::LoadStatus::UnreadableKept)
         return false;
+    return saveInto(store);
+}
+
+bool PaymentCard::saveInto(UserConfig& store) {
     if (!typeName_.empty())
         typeFromName();
     else
@@ -147,12 +151,16 @@ bool PaymentCard::acceptsDigits(const std::string& typeCode, const std::string& 
     return false;
 }
 
+bool PaymentCard::checkDigitAccepted(const std::string& digits) const {
+    return checkDigitPasses(digits);
+}
+
 bool PaymentCard::validateNumber() {
     std::string digits;
     if (!cleanNumber(number_, digits) || digits.empty()) return false;
     if (typeCode_.empty()) typeFromName();
     if (!acceptsDigits(typeCode_, digits)) return false;
-    if (!checkDigitPasses(digits)) return false;
+    if (!checkDigitAccepted(digits)) return false;
     number_ = digits;
     return true;
 }

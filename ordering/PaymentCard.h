@@ -8,6 +8,7 @@ namespace lh {
 
 class Clock;
 class OrderConfig;
+class UserConfig;
 
 // The stored payment card: type (display name and code), number and expiry,
 // kept in the credential store ("UserConfig.dat"), and the checks made before
@@ -20,8 +21,8 @@ class OrderConfig;
 //
 // The wizard's checkout checks a card differently (an empty month or year
 // counts as expired; the number follows the configuration's rules for its
-// type): it derives from this class and replaces emptyExpiryIsExpired and
-// acceptsDigits.
+// type, of any length they allow): it derives from this class and replaces
+// emptyExpiryIsExpired, acceptsDigits and checkDigitAccepted.
 class PaymentCard {
 public:
     explicit PaymentCard(const OrderConfig* config = nullptr, const Clock* clock = nullptr);
@@ -34,6 +35,9 @@ public:
     // Writes type code, number and expiry into the store, keeping its other
     // entries. False when the store could not be written.
     bool save(const std::string& storePath = {}, CipherSetup setup = {});
+    // The same into a store record the caller has already read, which is
+    // then saved; false when it could not be written.
+    bool saveInto(UserConfig& store);
 
     const std::string& typeName() const { return typeName_; }
     const std::string& typeCode() const { return typeCode_; }
@@ -70,6 +74,8 @@ protected:
     // Whether the type (code, any case) allows digits with that prefix and
     // length: VISA 4, AMER 34 or 37, MAST 51 to 55, DISC 6; 13 to 16 digits.
     virtual bool acceptsDigits(const std::string& typeCode, const std::string& digits) const;
+    // The check digit of the cleaned number: checkDigitPasses.
+    virtual bool checkDigitAccepted(const std::string& digits) const;
 
     const OrderConfig* config() const { return config_; }
 

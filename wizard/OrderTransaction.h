@@ -111,6 +111,9 @@ public:
     int32_t state() const { return cancelState_.load(); }
 
     int32_t resultCode() const { return resultCode_.load(); }
+    // The text of the last fault a run or key request met; empty when none.
+    // Read it while no run is going on.
+    const std::string& lastFaultText() const { return failureMessage_; }
     bool configurationDelivered() const { return configDelivered_; }
     // The configuration the last GetApplicationConfig reply carried (read it
     // when configurationDelivered()); replaced by the next reply.

@@ -441,6 +441,14 @@ void Dialog::focusControl(int32_t id) {
     if (QWidget* w = d_->control(id)) w->setFocus(Qt::OtherFocusReason);
 }
 
+int32_t Dialog::focusedControl() const {
+    QWidget* any = d_->controls.empty() ? nullptr : d_->controls.begin()->second;
+    QWidget* focused = any ? any->window()->focusWidget() : nullptr;
+    for (const auto& [id, w] : d_->controls)
+        if (w == focused || (focused && w->isAncestorOf(focused))) return id;
+    return 0;
+}
+
 void Dialog::clickControl(int32_t id) {
     if (auto* button = qobject_cast<QAbstractButton*>(d_->control(id))) {
         if (button->isEnabled()) button->click();

@@ -107,6 +107,9 @@ public:
     void setControlColors(int32_t id, Color text, Color background);
     void setBackgroundColor(Color background);
     void focusControl(int32_t id);
+    // The control that has the focus in the dialog's window (or would have it
+    // once the window is active); 0 when none of its controls has.
+    int32_t focusedControl() const;
     // Static texts that show a path: a text too long for the control is shown
     // with its middle left out ("/home/ann/…/Holiday"); controlText still
     // answers the whole text and the tip shows it.

@@ -681,6 +681,67 @@ QImage glyphStrip(int width, int height, int frames, Glyph glyph) {
         });
 }
 
+// The checkout pages' header buttons, on the chroma key: bitmap 490, the
+// prices button (3 frames of 104 x 28: normal, pressed, hot) with a tag and
+// its caption, and bitmap 520, the help button (3 frames of 28 x 28).
+QImage checkoutPricesButton() {
+    const QColor face(255, 154, 0);
+    auto style = [&face](int i) {
+        const QColor fill = i == 1 ? face.darker(120) : i == 2 ? face.lighter(115) : face;
+        return FrameStyle{fill, fill.darker(150), QColor(Qt::white), i == 1 ? 1 : 0};
+    };
+    return buttonStrip(104, 28, 3, style, [](QPainter& p, const QRect& tile, const QColor& ink) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        // A price tag: a rounded body with a hole.
+        QPolygon tag;
+        const int x = tile.left() + 8, y = tile.top() + tile.height() / 2;
+        tag << QPoint(x, y) << QPoint(x + 6, y - 7) << QPoint(x + 18, y - 7)
+            << QPoint(x + 18, y + 7) << QPoint(x + 6, y + 7);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPolygon(tag);
+        p.setBrush(QColor(255, 154, 0));
+        p.drawEllipse(QPoint(x + 7, y), 2, 2);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(13);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(tile.adjusted(28, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Prices"));
+    });
+}
+
+// Bitmap 888: the OK button of the wizard's price information, 3 frames of
+// 88 x 28 on the chroma key.
+QImage checkoutOkButton() {
+    const QColor face(50, 110, 190);
+    auto style = [&face](int i) {
+        const QColor fill = i == 1 ? face.darker(120) : i == 2 ? face.lighter(120) : face;
+        return FrameStyle{fill, fill.darker(150), QColor(Qt::white), i == 1 ? 1 : 0};
+    };
+    return buttonStrip(88, 28, 3, style, [](QPainter& p, const QRect& tile, const QColor& ink) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(14);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(tile, Qt::AlignCenter, QStringLiteral("OK"));
+    });
+}
+
+QImage checkoutHelpButton() {
+    return roundButtonStrip(
+        28, kChromaKey, QColor(50, 110, 190), false, [](QPainter& p, int cx, int cy) {
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(17);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(QRect(cx - 12, cy - 12, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+        });
+}
+
 const QColor kToolFace(52, 96, 160);
 const QColor kTrayFace(70, 130, 80);
 
@@ -956,6 +1017,9 @@ int main(int argc, char** argv) {
            save(groupHeading(Glyph::StarOn), folder, "group-rating.png") &&
            save(groupHeading(Glyph::Wand), folder, "group-fix.png") && good;
     good = save(orderForm(), folder, "order-form.png") && good;
+    good = save(checkoutPricesButton(), folder, "checkout-prices.png") &&
+           save(checkoutHelpButton(), folder, "checkout-help.png") &&
+           save(checkoutOkButton(), folder, "checkout-ok.png") && good;
     good = save(taskThumbPart(true, false, 6), folder, "view-thumb-top.png") &&
            save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
            save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&

@@ -62,6 +62,13 @@ void DesktopWizardUi::showMaintenance(const std::string& text) {
     dialog.run(Window::activeWindow());
 }
 
+void DesktopWizardUi::setProgressReceiver(ProgressTarget* target) {
+    if (target)
+        host_.attach(target);
+    else
+        host_.detach();
+}
+
 void DesktopWizardUi::runTransaction(QueuedOrder& order) {
     OrderTransaction& transaction = order.transaction();
     TransactionProgressDialog dialog(Window::activeWindow(), boxOwner_, transaction,

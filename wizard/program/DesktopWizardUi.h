@@ -30,6 +30,7 @@ public:
     void pause(uint32_t milliseconds) override;
     void showMaintenance(const std::string& text) override;
     void runTransaction(QueuedOrder& order) override;
+    void setProgressReceiver(ProgressTarget* target) override;
 
 private:
     Window* boxOwner_;

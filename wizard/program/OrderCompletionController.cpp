@@ -23,6 +23,7 @@
 #include "wizard/ApplicationProperties.h"
 #include "wizard/CreateOrderContent.h"
 #include "wizard/QueuedOrder.h"
+#include "wizard/WizardPaymentCard.h"
 #include "wizard/program/CheckoutDialogs.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardUi.h"
@@ -85,7 +86,8 @@ CustomerInfo& OrderCompletionController::shippingInfo() {
 PaymentCard& OrderCompletionController::paymentCard() {
     if (!card_) {
         orderConfig_ = std::make_unique<AppOrderConfig>(*services_.config);
-        card_ = std::make_unique<PaymentCard>(orderConfig_.get(), services_.clock);
+        card_ = std::make_unique<WizardPaymentCard>(orderConfig_.get(), services_.config,
+                                                    services_.clock);
     }
     return *card_;
 }

@@ -20,6 +20,7 @@
 #include "ui/AppGlobals.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/OrderService.h"
+#include "wizard/program/CheckoutSheet.h"
 #include "wizard/program/OrderCompletionController.h"
 #include "wizard/program/OrderTrayWindow.h"
 #include "wizard/program/WizardText.h"
@@ -124,7 +125,7 @@ int wizardMain(int argc, char** argv) {
     services.dispatcher = &dispatcher;
     services.config = &config;
     // Express-buy orders are checked out without pages.
-    services.checkout = orderCompletionFactory();
+    services.checkout = orderCompletionFactory(&CheckoutSheet::runFor);
     return runWizardProgram(services);
 }
 

@@ -6,6 +6,7 @@
 
 namespace lh {
 
+class ProgressTarget;
 class QueuedOrder;
 
 // What the order processor and the account login ask of the wizard's
@@ -33,6 +34,10 @@ public:
     // (dialog 852, the time estimate of the order's size), which takes the
     // progress posts and the Cancel button meanwhile and is gone afterwards.
     virtual void runTransaction(QueuedOrder& order) = 0;
+    // Where the transactions' progress posts go while no run shows its own
+    // progress window (the checkout's review page); null: nowhere. A run
+    // takes them over for its length.
+    virtual void setProgressReceiver(ProgressTarget* target) { (void)target; }
 };
 
 }  // namespace lh

@@ -140,10 +140,10 @@ TEST_F(BuiltinQueries, CountriesShippingAndCards) {
     EXPECT_EQ(config.shipOptionsFor("", "POSTAL"), nullptr);
     EXPECT_EQ(config.taxes().array("TaxCountryArray").itemCount(), 2u);
 
-    EXPECT_EQ(config.cardTypeName("AMEX"), "American Express");
-    EXPECT_EQ(config.cardTypeCode("MasterCard"), "MC");
+    EXPECT_EQ(config.cardTypeName("AMER"), "American Express");
+    EXPECT_EQ(config.cardTypeCode("MasterCard"), "MAST");
     CardNumberRules rules;
-    ASSERT_TRUE(config.cardNumberRules("MC", rules));
+    ASSERT_TRUE(config.cardNumberRules("MAST", rules));
     EXPECT_EQ(rules.prefixCount, 2);
     EXPECT_EQ(rules.prefixRanges[1][0], 2221);
     EXPECT_EQ(rules.prefixRanges[1][1], 2720);
