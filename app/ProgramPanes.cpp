@@ -1,6 +1,7 @@
 #include "app/ProgramPanes.h"
 
 #include "app/Application.h"
+#include "app/OrganizePane.h"
 #include "app/PhotoPane.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
@@ -12,6 +13,11 @@ RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
     (void)navigator;
     switch (type) {
         // Each pane joins here with its type as it is built.
+        case 1:
+        case 2:
+            return RefPtr<PaneBase>(new OrganizePane(
+                &navigator, getApp()->getLibrary(),
+                type == 1 ? OrganizePane::kReviewMode : OrganizePane::kOrganiseMode));
         default:
             return {};
     }

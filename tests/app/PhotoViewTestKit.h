@@ -17,9 +17,11 @@
 #include "UiTestSupport.h"
 #include "app/AppFrame.h"
 #include "app/Application.h"
+#include "app/PendingTaskNameDialog.h"
 #include "app/PhotoAreaPane.h"
 #include "app/PhotoFileQueries.h"
 #include "app/PhotoImageView.h"
+#include "app/TaskQueryDialog.h"
 #include "core/TextHelpers.h"
 #include "imaging/EditingOp.h"
 #include "library/ItemFactory.h"
@@ -69,6 +71,28 @@ struct FakeFileQueries : PhotoFileQueries {
     bool isReadOnly(const std::string& path) override { return readOnly.count(path) != 0; }
     std::set<std::string> onCd;
     std::set<std::string> readOnly;
+};
+
+// The library's questions, noted; with `programDialogs` on they are asked
+// through the program's own dialogs (answered through the modal hook), and a
+// pane switch the library asks for reaches `navigator`.
+struct KitLibraryUi : RecordingUi {
+    TaskQueryAnswer askTaskQuery(int32_t photoCount, const std::string& trayName) override {
+        TaskQueryAnswer answer = RecordingUi::askTaskQuery(photoCount, trayName);
+        if (!programDialogs) return answer;
+        return TaskQueryDialog(photoCount, trayName).run(Application::mainWindow());
+    }
+    TaskNameAnswer askPendingTaskName(const std::string& name, int32_t limit) override {
+        TaskNameAnswer answer = RecordingUi::askPendingTaskName(name, limit);
+        if (!programDialogs) return answer;
+        return PendingTaskNameDialog(name, limit).run(Application::mainWindow());
+    }
+    void switchToPane(int32_t paneType, bool withHistory) override {
+        RecordingUi::switchToPane(paneType, withHistory);
+        if (navigator) navigator->switchTo(paneType, withHistory, false);
+    }
+    bool programDialogs = false;
+    PaneNavigator* navigator = nullptr;
 };
 
 // A photo pane of the simplest kind: a photo view filling it, a name label and
@@ -208,7 +232,7 @@ struct PhotoViewFixture : ::testing::Test {
     TempDir dir;
     ScopedEnv env;
     ManualTimerBackend timers;
-    RecordingUi libraryUi;
+    KitLibraryUi libraryUi;
     MessageBoxRecorder boxes;
     ModalRecorder dialogs;
     PopupMenuRecorder menus;

@@ -953,6 +953,98 @@ QImage orderForm() {
 
 }  // namespace
 
+// The home pane's art, which the organise pane shares (the same as the home
+// pane's branch draws): the background tile 135 and the home button 498.
+const QColor kHomeGround(226, 234, 243);
+
+// Bitmap 135: the tile behind the home and projects panes, 64 x 64: a soft
+// blue-grey with a faint diagonal weave.
+QImage homeBackground() {
+    QImage image = canvas(64, 64, kHomeGround);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int shade = ((x + y) % 16 == 0 || (x - y + 64) % 16 == 0) ? -5 : 0;
+            image.setPixelColor(x, y, QColor(226 + shade, 234 + shade, 243 + shade));
+        }
+    return image;
+}
+
+// Bitmap 498: back to the home page, 3 frames of 34 x 34 on the chroma key: a house.
+QImage homeButton() {
+    return roundButtonStrip(
+        34, kChromaKey, QColor(50, 110, 190), false, [](QPainter& p, int cx, int cy) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            QPolygon roof;
+            roof << QPoint(cx - 9, cy) << QPoint(cx, cy - 9) << QPoint(cx + 9, cy);
+            p.drawPolygon(roof);
+            p.drawRect(cx - 6, cy, 12, 8);
+            p.setBrush(QColor(50, 110, 190));
+            p.drawRect(cx - 2, cy + 3, 4, 5);
+        });
+}
+
+// The organise pane's tray panel: a tray button of 3 frames of 56 x 44 with
+// the tray's letter large on a face of the tray's colour (458, 501, 504, 478,
+// 502, 507).
+QImage trayPanelButton(const QColor& face, char letter) {
+    auto style = [&face](int i) {
+        const QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(125) : face;
+        return FrameStyle{fill, fill.darker(170), Qt::white, i == 1 ? 1 : 0};
+    };
+    return buttonStrip(
+        56, 44, 3, style, [letter](QPainter& p, const QRect& tile, const QColor& ink) {
+            // A stack of two photo cards behind the letter: the button takes photos.
+            p.setPen(QPen(ink, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(tile.x() + 8, tile.y() + 9, 20, 15);
+            p.drawRect(tile.x() + 11, tile.y() + 12, 20, 15);
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(20);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(ink);
+            p.drawText(QRect(tile.x() + 26, tile.y(), tile.width() - 28, tile.height()),
+                       Qt::AlignCenter, QString(QChar(letter)));
+        });
+}
+
+// The name under a tray button (226 to 230, 233): one frame of 88 x 16, dark
+// text on the chroma key.
+QImage trayPanelLabel(const char* text) {
+    QImage image = canvas(88, 16, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 50, 70));
+    p.drawText(QRect(0, 0, 88, 16), Qt::AlignCenter, QString::fromUtf8(text));
+    return image;
+}
+
+// The organise pane's titles on the white of its header: 224 (organising,
+// 150 x 30) and 387 (reviewing the last import, 384 x 30).
+QImage organiseTitle(int width, const char* text) {
+    QImage image = canvas(width, 30, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 130, 80));
+    p.drawRoundedRect(QRect(4, 5, 20, 20), 4, 4);
+    p.setBrush(Qt::white);
+    p.drawRect(9, 10, 10, 8);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(18);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 90));
+    p.drawText(QRect(32, 0, width - 32, 30), Qt::AlignVCenter | Qt::AlignLeft,
+               QString::fromUtf8(text));
+    return image;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: lh_artgen <output folder> [<order wizard's folder>]\n");
@@ -1024,6 +1116,22 @@ int main(int argc, char** argv) {
            save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
            save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&
            save(taskTrack(), folder, "view-track.png") && good;
+    good = save(trayPanelButton(QColor(45, 110, 200), 'P'), folder, "tray-prints.png") &&
+           save(trayPanelButton(QColor(200, 90, 30), 'E'), folder, "tray-email.png") &&
+           save(trayPanelButton(QColor(120, 60, 170), 'W'), folder, "tray-web.png") &&
+           save(trayPanelButton(QColor(40, 150, 80), 'C'), folder, "tray-projects.png") &&
+           save(trayPanelButton(QColor(180, 40, 90), 'H'), folder, "tray-home-print.png") &&
+           save(trayPanelButton(QColor(150, 100, 40), 'M'), folder, "tray-collections.png") &&
+           save(trayPanelLabel("Order Prints"), folder, "tray-label-prints.png") &&
+           save(trayPanelLabel("E-mail"), folder, "tray-label-email.png") &&
+           save(trayPanelLabel("Web Album"), folder, "tray-label-web.png") &&
+           save(trayPanelLabel("CDs & Projects"), folder, "tray-label-projects.png") &&
+           save(trayPanelLabel("Print at Home"), folder, "tray-label-home-print.png") &&
+           save(trayPanelLabel("My Collections"), folder, "tray-label-collections.png") &&
+           save(organiseTitle(150, "Organize"), folder, "organise-title.png") &&
+           save(organiseTitle(384, "Review Your New Photos"), folder, "review-title.png") &&
+           save(homeBackground(), folder, "home-background.png") &&
+           save(homeButton(), folder, "button-home.png") && good;
     if (argc == 3)
         good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;

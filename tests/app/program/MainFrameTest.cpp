@@ -12,10 +12,14 @@
 
 #include "ProgramTestKit.h"
 #include "app/Application.h"
+#include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
+#include "app/OrganizePane.h"
 #include "app/ProgramLibraryUi.h"
+#include "app/ProgramPanes.h"
 #include "app/ProgressWindow.h"
 #include "core/TextHelpers.h"
+#include "library/ImageSource.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
@@ -200,6 +204,41 @@ TEST_F(FrameTest, CommandLines) {
     frame->handleCopyData(commandLine("/import:" + source));
     EXPECT_TRUE(fs::exists(dir.file("imports/" + dated + "-1/a.jpg")));
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// With the program's own panes: an import is reviewed in the organise pane one
+// photo at a time, and the next import gets a review pane of its own.
+TEST_F(FrameTest, AnImportIsReviewedInTheOrganisePane) {
+    ui.setFrame(nullptr);
+    frame.reset();
+    frame = std::make_unique<MainFrame>(bus, createProgramPane);
+    ui.setFrame(frame.get());
+    frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
+    frame->window()->show(true);
+    SingleInstance guard(bus, "frame test", MainFrame::kWindowClass, "TdwSingleInstanceMsg");
+    const std::string position = ResourceLibrary::instance().string(148);
+
+    frame->handleCopyData(commandLine("/import:" + card("first")));
+    ASSERT_EQ(frame->navigator().currentType(), 1);
+    RefPtr<PaneBase> firstPane(frame->navigator().currentPane());
+    auto* review = dynamic_cast<OrganizePane*>(firstPane.get());
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->isReviewMode());
+    EXPECT_EQ(review->view()->getViewMode(), 2) << "one photo at a time";
+    EXPECT_EQ(review->view()->collectionId(), PhotoLibrary::kLastImportTray);
+    ASSERT_NE(review->view()->shownPhoto(), nullptr);
+    EXPECT_EQ(review->view()->positionText(), formatText(position, {"1", "2"}));
+
+    fs::create_directories(dir.file("second"));
+    test::writePhoto(dir.file("second/c.jpg"), 64, 48);
+    frame->handleCopyData(commandLine("/import:" + dir.file("second")));
+    ASSERT_EQ(frame->navigator().currentType(), 1);
+    auto* next = dynamic_cast<OrganizePane*>(frame->navigator().currentPane());
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, review) << "a fresh review pane";
+    ASSERT_NE(next->view()->shownPhoto(), nullptr);
+    EXPECT_EQ(next->view()->shownPhoto()->source()->fileName(), "c.jpg");
+    EXPECT_EQ(next->view()->positionText(), formatText(position, {"1", "1"}));
 }
 
 TEST_F(FrameTest, AnImportWhileADialogIsOpenIsDoneWithoutTheSwitch) {

@@ -1,0 +1,75 @@
+#include "app/CollectionNameDialog.h"
+
+#include <cctype>
+
+#include "app/Application.h"
+#include "core/Utf8.h"
+#include "library/UserCollectionList.h"
+
+namespace lh {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+CollectionNameDialog::CollectionNameDialog(UserCollectionList& list, std::string name)
+    : list_(list), name_(std::move(name)) {}
+
+int32_t CollectionNameDialog::run(Window* owner) {
+    Dialog dialog(this, kDialog, owner);
+    return dialog.runModal() == Dialog::kOk ? Dialog::kOk : Dialog::kCancel;
+}
+
+bool CollectionNameDialog::accept(Dialog& dialog) {
+    const std::string name = trimmed(dialog.controlText(kNameEdit));
+    if (name.empty()) {
+        dialog.setControlText(kNameEdit, name);
+        Application::messageBoxId(kEmptyString);
+        return false;
+    }
+    if (list_.findByName(name)) {
+        Application::messageBoxId(kTakenString);
+        return false;
+    }
+    // The edit keeps typing to the limit; a pasted or preset text may not.
+    if (cutToCharacters(name, kNameLimit) != name) {
+        Application::messageBoxId(kTooLongString);
+        return false;
+    }
+    name_ = name;
+    return true;
+}
+
+bool CollectionNameDialog::dialogProc(Dialog& dialog, const DialogMessage& message) {
+    switch (message.code) {
+        case DialogMessage::kInit:
+            dialog.setEditLimit(kNameEdit, kNameLimit);
+            dialog.setControlText(kNameEdit, name_);
+            dialog.selectAllText(kNameEdit);
+            dialog.focusControl(kNameEdit);
+            dialog.centerOverOwner();
+            return true;
+        case DialogMessage::kCommand:
+            if (message.control == Dialog::kOk) {
+                if (accept(dialog)) dialog.end(Dialog::kOk);
+                return true;
+            }
+            if (message.control == Dialog::kCancel) {
+                dialog.end(Dialog::kCancel);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace lh
