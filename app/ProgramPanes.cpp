@@ -1,7 +1,9 @@
 #include "app/ProgramPanes.h"
 
 #include "app/Application.h"
+#include "app/HomePane.h"
 #include "app/PhotoPane.h"
+#include "shared/config/ApplicationConfig.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
 #include "ui/SinglePhotoPane.h"
@@ -9,9 +11,14 @@
 namespace lh {
 
 RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
-    (void)navigator;
     switch (type) {
         // Each pane joins here with its type as it is built.
+        case 0: {
+            Application* app = getApp();
+            HomePane::Web web{[] { return getApp()->getAppConfig().homePageUri(); },
+                              &app->launcher()};
+            return RefPtr<PaneBase>(new HomePane(&navigator, app->getLibrary(), std::move(web)));
+        }
         default:
             return {};
     }

@@ -457,7 +457,13 @@ void Dialog::setBackgroundColor(Color background) {
 }
 
 void Dialog::focusControl(int32_t id) {
-    if (QWidget* w = d_->control(id)) w->setFocus(Qt::OtherFocusReason);
+    QWidget* w = d_->control(id);
+    if (!w) return;
+    w->setFocus(Qt::OtherFocusReason);
+    // A window that is not active yet takes the focus only when it becomes
+    // active; the edit's notice comes now, as a click into it would give it.
+    if (qobject_cast<QLineEdit*>(w) && !w->hasFocus())
+        d_->dispatch(DialogMessage{DialogMessage::kCommand, id, DialogMessage::kSetFocus, 0});
 }
 
 void Dialog::clickControl(int32_t id) {
