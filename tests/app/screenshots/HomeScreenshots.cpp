@@ -32,6 +32,7 @@
 #include "testsupport/IsolatedHome.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/Screenshots.h"
 #include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
@@ -94,6 +95,8 @@ void writeLandscape(const std::string& path, int32_t width, int32_t height) {
 
 struct HomeScreens : ::testing::Test {
     void SetUp() override {
+        // A library of each test's own.
+        env.set("XDG_DATA_HOME", dir.file("data").c_str());
         startAppGlobals();
         openSettingsStore();
         app = createApp(ui, launcher);
@@ -117,8 +120,12 @@ struct HomeScreens : ::testing::Test {
     void addTask(int32_t tray, const std::string& name, int photos) {
         const std::string folder = dir.file("task-" + name);
         fs::create_directories(folder);
-        for (int i = 0; i < photos; ++i)
-            writeLandscape(folder + "/" + std::to_string(i) + ".jpg", 320, 240);
+        for (int i = 0; i < photos; ++i) {
+            const std::string path = folder + "/" + std::to_string(i) + ".jpg";
+            writeLandscape(path, 320, 240);
+            // Older than the library's newest photo, which the preview shows.
+            fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(240));
+        }
         ASSERT_TRUE(library->startTaskFromSource(tray, &name, PhotoLibrary::kLibraryId, &folder,
                                                  false, true));
     }
@@ -131,6 +138,7 @@ struct HomeScreens : ::testing::Test {
     }
 
     TempDir dir;
+    ScopedEnv env;
     RecordingUi ui;
     NoLauncher launcher;
     MessageBoxRecorder boxes;
