@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/HomePane.h"
 #include "app/PhotoPane.h"
+#include "app/ProjectsPane.h"
 #include "shared/config/ApplicationConfig.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
@@ -19,6 +20,8 @@ RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
                               &app->launcher()};
             return RefPtr<PaneBase>(new HomePane(&navigator, app->getLibrary(), std::move(web)));
         }
+        case 7:
+            return RefPtr<PaneBase>(new ProjectsPane(&navigator, getApp()->getLibrary()));
         default:
             return {};
     }

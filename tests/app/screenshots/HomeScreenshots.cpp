@@ -14,6 +14,8 @@
 #include "app/HomePane.h"
 #include "app/NewTaskDialog.h"
 #include "app/ProgramPanes.h"
+#include "app/ProjectsPane.h"
+#include "app/ProjectsPanel.h"
 #include "app/QuickStartWindow.h"
 #include "imaging/DibSection.h"
 #include "library/ItemStore.h"
@@ -109,13 +111,14 @@ struct HomeScreens : ::testing::Test {
         destroyApp();
         stopAppGlobals();
     }
-    void addPhoto(const std::string& name, int32_t width, int32_t height, int age) {
+    RefPtr<PhotoItem> addPhoto(const std::string& name, int32_t width, int32_t height, int age) {
         fs::create_directories(dir.file("photos"));
         const std::string path = dir.file("photos/" + name);
         writeLandscape(path, width, height);
         fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * age));
         RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
         library->collection(PhotoLibrary::kLibraryId)->put(item.get(), true);
+        return item;
     }
     void addTask(int32_t tray, const std::string& name, int photos) {
         const std::string folder = dir.file("task-" + name);
@@ -214,6 +217,35 @@ TEST_F(HomeScreens, TheNewTaskAndDiscardDialogs) {
     EXPECT_EQ(discard.width(), 360);
     EXPECT_EQ(discard.height(), 300);
     EXPECT_GT(test::darkPixels(discard, {16, 54, 344, 100}), 20) << "the task names";
+}
+
+TEST_F(HomeScreens, TheProjectsPane) {
+    for (int i = 0; i < 5; ++i) {
+        RefPtr<PhotoItem> photo =
+            addPhoto("cd" + std::to_string(i) + ".jpg", 640 + 40 * i, 480, 2 + i);
+        library->collection(ProjectsPane::kTray, true)->put(photo.get(), true);
+    }
+    window = std::make_unique<PaneWindow>();
+    navigator = std::make_unique<PaneNavigator>(window->root.get(), host);
+    navigator->switchTo(7, false, true);
+    auto* pane = dynamic_cast<ProjectsPane*>(navigator->currentPane());
+    ASSERT_TRUE(pane);
+    for (int i = 0; i < 10; ++i) test::settleOnScreen();
+    const PixelImage shot = window->top->grab();
+    ASSERT_TRUE(shot.save(test::screenshotPath("projects-pane")));
+    EXPECT_EQ(shot.width(), 1000);
+    EXPECT_EQ(shot.height(), 700);
+    EXPECT_GT(test::darkPixels(shot, {0, 0, 400, 41}), 50) << "the title on the header";
+    const Rect top = window->top->screenRect();
+    const Rect panel = pane->sidePanel()->getScreenRect().offset(-top.left, -top.top);
+    EXPECT_EQ(panel.height(), ProjectsPanel::kHeight);
+    int green = 0;
+    for (int y = panel.top; y < panel.bottom; ++y)
+        for (int x = panel.left; x < panel.right; ++x) {
+            const Color c = shot.pixel(x, y);
+            green += greenOf(c) > 120 && redOf(c) < 90 && blueOf(c) < 110;
+        }
+    EXPECT_GT(green, 500) << "the slide-show buttons";
 }
 
 TEST_F(HomeScreens, TheSlideShowOptionsDialog) {
