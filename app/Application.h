@@ -66,6 +66,8 @@ public:
     TaskList& getTaskList() { return *tasks_; }
     ApplicationConfig& getAppConfig() { return *config_; }
     OrderFrontEnd& getOrderFrontEnd() { return *orderFrontEnd_; }
+    // What opens web pages and starts programs for the program.
+    Launcher& launcher() { return launcher_; }
     // Style `id`'s font and text colour (0x00BBGGRR).
     std::pair<Font, uint32_t> getTextStyle(int32_t id) const;
 

@@ -1,7 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/Application.h"
+#include "app/HomePane.h"
 #include "app/OrderFrontEnd.h"
+#include "app/QuickStartWindow.h"
 #include "core/DateTime.h"
 #include "core/TextHelpers.h"
 #include "library/ImageSource.h"
@@ -111,6 +113,7 @@ bool MainFrame::isBound() const {
 }
 
 void MainFrame::destroyContents() {
+    quickStart_.reset();
     if (!navigator_) return;
     if (PaneBase* pane = navigator_->currentPane()) {
         RefPtr<PaneBase> held(pane);
@@ -135,10 +138,11 @@ void MainFrame::afterStart() {
     }
     newPhotosFound_ = library().scanFolders(nullptr, true, PhotoLibrary::kLibraryId, nullptr, true);
     if (newPhotosFound_) {
-        // The home pane's preview follows the new photos.
-        if (PaneBase* home = navigator_->currentHomePane()) {
+        // The home pane's preview follows the new photos; an own "/import:"
+        // may have switched to the organise pane already.
+        if (auto* home = dynamic_cast<HomePane*>(navigator_->currentHomePane())) {
             RefPtr<PaneBase> held(home);
-            home->onActivate();
+            home->refreshPreview();
         }
         if (settings.readBool(kQuickStartSetting)) runReviewPrompt();
     }
@@ -167,8 +171,14 @@ void MainFrame::runReviewPrompt() {
 
 void MainFrame::onStartupDone() {
     SettingsAccess settings;
-    // The quick-start window comes with the home pane; until then nothing shows.
-    (void)settings.readBool(kQuickStartSetting);
+    if (!settings.readBool(kQuickStartSetting)) {
+        if (!quickStart_)
+            quickStart_ = std::make_unique<QuickStartWindow>([this] {
+                window_->raiseAndActivate();
+                runReviewPrompt();
+            });
+        quickStart_->create(window_.get());
+    }
     ItemStore* photos = library().collection(PhotoLibrary::kLibraryId);
     if (!photos || photos->count() == 0) {
         std::string folder = settings.readString(kImportFolderSetting);

@@ -20,6 +20,7 @@ class ContainerElement;
 class MessageBus;
 class PaneBase;
 class PaneNavigator;
+class QuickStartWindow;
 class SinglePhotoPane;
 class Window;
 
@@ -83,8 +84,11 @@ public:
     // the newest, the user has not turned it off and the organise pane is not
     // shown. Public: the quick-start window runs it when it closes.
     void runReviewPrompt();
-    // The empty-library notice and the quick-start window.
+    // The quick-start window (unless the user turned it off) and the
+    // empty-library notice.
     void onStartupDone();
+    // The quick-start window once it was made; null before.
+    QuickStartWindow* quickStart() const { return quickStart_.get(); }
     // A copy-data record: a relayed command line, or the program's own handed
     // over the same way. Always answers 1.
     uint32_t handleCopyData(const BusCopyData& record);
@@ -150,6 +154,7 @@ private:
     int32_t currentDialog_ = 0;
     uint32_t closeTimer_ = 0;
     std::unique_ptr<BusEndpoint> endpoint_;
+    std::unique_ptr<QuickStartWindow> quickStart_;
 };
 
 }  // namespace lh

@@ -35,7 +35,7 @@ int32_t PhotoSourceDialog::run(Window* owner) {
     int32_t result = Dialog::kCancel;
     {
         std::unique_ptr<Dialog> dialog = layout_ ? std::make_unique<Dialog>(this, *layout_, owner)
-                                                 : std::make_unique<Dialog>(this, kDialog, owner);
+                                                 : std::make_unique<Dialog>(this, number_, owner);
         dialog_ = dialog.get();
         result = dialog->runModal();
         // The host goes before the dialog it lies in.

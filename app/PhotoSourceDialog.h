@@ -51,6 +51,8 @@ public:
     int32_t run(Window* owner);
     // A layout of this dialog's controls to use instead of dialog 241.
     void useLayout(std::string layoutText) { layout_ = std::move(layoutText); }
+    // Another dialog of the resource library that holds these controls.
+    void useDialog(int32_t number) { number_ = number; }
 
     int32_t collectionId() const { return collectionId_; }
     int32_t choice() const { return choice_; }
@@ -98,6 +100,7 @@ private:
     bool includeSubfolders_;
     std::string caption_;
     std::optional<std::string> layout_;
+    int32_t number_ = kDialog;
     SettingsAccess* saveTo_ = nullptr;
     Dialog* dialog_ = nullptr;
     TreeHandler treeHandler_{this};

@@ -1,6 +1,7 @@
 #include "app/ProgramLibraryUi.h"
 
 #include "app/Application.h"
+#include "app/HomePane.h"
 #include "app/MainFrame.h"
 #include "app/PendingTaskNameDialog.h"
 #include "app/PhotoSourceDialog.h"
@@ -69,7 +70,14 @@ LibraryUi::TaskNameAnswer ProgramLibraryUi::askPendingTaskName(const std::string
     return PendingTaskNameDialog(initialName, maxLength).run(Application::mainWindow());
 }
 
-void ProgramLibraryUi::refreshHomePaneTasks() {}
+void ProgramLibraryUi::refreshHomePaneTasks() {
+    if (!frame_) return;
+    // Only the home pane on show lists tasks; another pane has nothing to refresh.
+    if (auto* home = dynamic_cast<HomePane*>(frame_->navigator().currentHomePane())) {
+        RefPtr<PaneBase> held(home);
+        home->refreshTasks();
+    }
+}
 
 void ProgramLibraryUi::switchToPane(int32_t paneType, bool withHistory) {
     if (frame_) frame_->navigator().switchTo(paneType, withHistory, false);

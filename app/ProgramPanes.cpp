@@ -2,7 +2,11 @@
 
 #include "app/Application.h"
 #include "app/OrganizePane.h"
+
+#include "app/HomePane.h"
 #include "app/PhotoPane.h"
+#include "app/ProjectsPane.h"
+#include "shared/config/ApplicationConfig.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
 #include "ui/SinglePhotoPane.h"
@@ -10,7 +14,6 @@
 namespace lh {
 
 RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
-    (void)navigator;
     switch (type) {
         // Each pane joins here with its type as it is built.
         case 1:
@@ -18,6 +21,15 @@ RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
             return RefPtr<PaneBase>(new OrganizePane(
                 &navigator, getApp()->getLibrary(),
                 type == 1 ? OrganizePane::kReviewMode : OrganizePane::kOrganiseMode));
+
+        case 0: {
+            Application* app = getApp();
+            HomePane::Web web{[] { return getApp()->getAppConfig().homePageUri(); },
+                              &app->launcher()};
+            return RefPtr<PaneBase>(new HomePane(&navigator, app->getLibrary(), std::move(web)));
+        }
+        case 7:
+            return RefPtr<PaneBase>(new ProjectsPane(&navigator, getApp()->getLibrary()));
         default:
             return {};
     }

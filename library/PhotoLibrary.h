@@ -123,6 +123,8 @@ public:
     // Shut-down: deletes the item-store files of the discarded tasks.
     void deleteDiscardedTaskFiles() { trays_.deleteDiscardedTaskFiles(); }
     TaskList& tasks() { return tasks_; }
+    // The program's user interface the library was made with.
+    LibraryUi& ui() { return ui_; }
 
     // Item operations.
     void addToCollection(PhotoItem* item, int32_t collectionId) {

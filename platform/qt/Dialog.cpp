@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWidget>
@@ -184,6 +185,23 @@ struct Dialog::Impl : public WindowHandler {
         Impl* impl_;
     };
     PathWatcher pathWatcher{this};
+    // Tells the dialog object when an edit gets the keyboard focus.
+    class FocusWatcher : public QObject {
+    public:
+        explicit FocusWatcher(Impl* impl) : impl_(impl) {}
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (event->type() == QEvent::FocusIn)
+                for (const auto& [id, w] : impl_->controls)
+                    if (w == object)
+                        impl_->dispatch(DialogMessage{DialogMessage::kCommand, id,
+                                                      DialogMessage::kSetFocus, 0});
+            return false;
+        }
+
+    private:
+        Impl* impl_;
+    };
+    FocusWatcher focusWatcher{this};
 
     void showPath(int32_t id) {
         auto* label = controlAs<QLabel>(id);
@@ -256,6 +274,7 @@ void Dialog::Impl::build(const std::string& layout) {
             } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 QObject::connect(edit, &QLineEdit::textEdited,
                                  [notify] { notify(DialogMessage::kTextChanged); });
+                edit->installEventFilter(&focusWatcher);
             } else if (auto* list = qobject_cast<QListWidget*>(w)) {
                 QObject::connect(list, &QListWidget::itemSelectionChanged,
                                  [notify] { notify(DialogMessage::kSelChange); });
@@ -438,7 +457,13 @@ void Dialog::setBackgroundColor(Color background) {
 }
 
 void Dialog::focusControl(int32_t id) {
-    if (QWidget* w = d_->control(id)) w->setFocus(Qt::OtherFocusReason);
+    QWidget* w = d_->control(id);
+    if (!w) return;
+    w->setFocus(Qt::OtherFocusReason);
+    // A window that is not active yet takes the focus only when it becomes
+    // active; the edit's notice comes now, as a click into it would give it.
+    if (qobject_cast<QLineEdit*>(w) && !w->hasFocus())
+        d_->dispatch(DialogMessage{DialogMessage::kCommand, id, DialogMessage::kSetFocus, 0});
 }
 
 int32_t Dialog::focusedControl() const {
@@ -661,6 +686,57 @@ int32_t Dialog::progressLow(int32_t id) const {
 int32_t Dialog::progressHigh(int32_t id) const {
     auto* bar = d_->controlAs<QProgressBar>(id);
     return bar ? bar->maximum() : 0;
+}
+
+void Dialog::setTrackbarRange(int32_t id, int32_t low, int32_t high) {
+    if (auto* slider = d_->controlAs<QSlider>(id)) {
+        QSignalBlocker quiet(slider);
+        slider->setRange(low, std::max(low, high));
+    }
+}
+
+void Dialog::setTrackbarTickFrequency(int32_t id, int32_t frequency) {
+    if (auto* slider = d_->controlAs<QSlider>(id)) {
+        slider->setTickInterval(std::max(0, frequency));
+        if (slider->tickPosition() == QSlider::NoTicks)
+            slider->setTickPosition(QSlider::TicksBelow);
+    }
+}
+
+void Dialog::setTrackbarPos(int32_t id, int32_t position) {
+    if (auto* slider = d_->controlAs<QSlider>(id)) {
+        QSignalBlocker quiet(slider);
+        slider->setValue(std::clamp(position, slider->minimum(), slider->maximum()));
+    }
+}
+
+int32_t Dialog::trackbarPos(int32_t id) const {
+    auto* slider = d_->controlAs<QSlider>(id);
+    return slider ? slider->value() : 0;
+}
+
+int32_t Dialog::trackbarLow(int32_t id) const {
+    auto* slider = d_->controlAs<QSlider>(id);
+    return slider ? slider->minimum() : 0;
+}
+
+int32_t Dialog::trackbarHigh(int32_t id) const {
+    auto* slider = d_->controlAs<QSlider>(id);
+    return slider ? slider->maximum() : 0;
+}
+
+int32_t Dialog::trackbarTickFrequency(int32_t id) const {
+    auto* slider = d_->controlAs<QSlider>(id);
+    return slider ? slider->tickInterval() : 0;
+}
+
+void Dialog::dragTrackbar(int32_t id, int32_t position) {
+    auto* slider = d_->controlAs<QSlider>(id);
+    if (!slider || !slider->isEnabled()) return;
+    // What dragging the thumb does: the slider's own moves, within its range.
+    slider->setSliderDown(true);
+    slider->setSliderPosition(std::clamp(position, slider->minimum(), slider->maximum()));
+    slider->setSliderDown(false);
 }
 
 void Dialog::setLink(int32_t id, const std::string& text, const std::string& target) {

@@ -29,6 +29,7 @@ struct DialogMessage {
         kClicked = 0,          // a button was pressed
         kSelChange = 1,        // the user changed the selection of a list or combo box
         kDblClk = 2,           // the user double-clicked a row of a list box
+        kSetFocus = 0x100,     // an edit got the keyboard focus
         kTextChanged = 0x300,  // the text of an edit changed
     };
     Code code = kInit;
@@ -170,6 +171,16 @@ public:
     int32_t progressLow(int32_t id) const;
     int32_t progressHigh(int32_t id) const;
 
+    // Trackbars (a slider with ticks): the range, a tick every `frequency`
+    // units from the low end, and the thumb's position (kept inside the range).
+    void setTrackbarRange(int32_t id, int32_t low, int32_t high);
+    void setTrackbarTickFrequency(int32_t id, int32_t frequency);
+    void setTrackbarPos(int32_t id, int32_t position);
+    int32_t trackbarPos(int32_t id) const;
+    int32_t trackbarLow(int32_t id) const;
+    int32_t trackbarHigh(int32_t id) const;
+    int32_t trackbarTickFrequency(int32_t id) const;
+
     // Link labels: `text` shown as a link to `target`. A click opens an http or
     // https target through the launcher; any other target is shown (as the
     // label's tip) and never opened.
@@ -197,13 +208,16 @@ public:
     // What the user does, as the desktop would deliver it: a click on a
     // button, the close request, a click (with Ctrl: a toggle) or a double
     // click on a list row, a combo item chosen, text typed into an edit, a key
-    // pressed on the dialog and a click on a link.
+    // pressed on the dialog and a click on a link. Focusing an edit this way
+    // (focusControl included) gives its kSetFocus as the user's click would.
     void clickControl(int32_t id);
     void requestClose();
     void clickListRow(int32_t id, int32_t row, bool withCtrl = false);
     void doubleClickListRow(int32_t id, int32_t row);
     void chooseComboItem(int32_t id, int32_t index);
     void typeText(int32_t id, const std::string& text);
+    // The user drags the trackbar's thumb to `position`.
+    void dragTrackbar(int32_t id, int32_t position);
     void pressKey(uint32_t vk);
     void clickLink(int32_t id);
 

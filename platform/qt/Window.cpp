@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -238,6 +240,16 @@ void Window::centerOver(const Window* owner) {
         if (mine.top() < work.top()) mine.moveTop(work.top());
     }
     setRect(fromQRect(mine));
+}
+
+void Window::setOwner(Window* owner) {
+    if (!d_->widget || !d_->topLevel) return;
+    QWidget* widget = d_->widget;
+    QWidget* ownerWidget = owner && owner->d_->widget ? owner->d_->widget->window() : nullptr;
+    widget->winId();
+    if (ownerWidget) ownerWidget->winId();
+    if (QWindow* handle = widget->windowHandle())
+        handle->setTransientParent(ownerWidget ? ownerWidget->windowHandle() : nullptr);
 }
 
 void Window::setCloseBox(bool shown) {

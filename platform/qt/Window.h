@@ -80,6 +80,9 @@ public:
     // Centres the window over `owner` (null: over the screen), kept inside the
     // screen's work area.
     void centerOver(const Window* owner);
+    // Owned in the desktop's sense (top-level windows): kept above `owner`
+    // (null: none), without taking part in its lifetime.
+    void setOwner(Window* owner);
     // A title bar with or without the system menu and the close box.
     void setCloseBox(bool shown);
     bool hasCloseBox() const;

@@ -951,6 +951,320 @@ QImage orderForm() {
     return image;
 }
 
+// The home pane, the projects pane and the quick-start window.
+
+const QColor kHomeGround(226, 234, 243);
+const QColor kHomeInk(30, 56, 96);
+const QColor kHomeAccent(255, 145, 22);
+
+QFont artFont(int pixels, bool bold) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Bitmap 135: the tile behind the home and projects panes, 64 x 64: a soft
+// blue-grey with a faint diagonal weave.
+QImage homeBackground() {
+    QImage image = canvas(64, 64, kHomeGround);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int shade = ((x + y) % 16 == 0 || (x - y + 64) % 16 == 0) ? -5 : 0;
+            image.setPixelColor(x, y, QColor(226 + shade, 234 + shade, 243 + shade));
+        }
+    return image;
+}
+
+// Bitmap 143: the logo of the home pane's header, 300 x 60 on white (the
+// chroma key around it).
+QImage homeLogo() {
+    QImage image = canvas(300, 60, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(0, 0, 300, 60);
+    p.setBrush(QColor(40, 90, 150));
+    p.drawRoundedRect(QRect(14, 8, 44, 44), 8, 8);
+    p.setBrush(QColor(250, 210, 60));
+    p.drawEllipse(QPoint(46, 20), 7, 7);
+    p.setBrush(Qt::white);
+    p.drawRect(20, 26, 28, 20);
+    p.setBrush(QColor(70, 150, 60));
+    QPolygon hill;
+    hill << QPoint(22, 44) << QPoint(22, 38) << QPoint(30, 32) << QPoint(46, 40) << QPoint(46, 44);
+    p.drawPolygon(hill);
+    p.setPen(kHomeInk);
+    p.setFont(artFont(24, true));
+    p.drawText(QRect(70, 6, 230, 30), Qt::AlignLeft | Qt::AlignVCenter, "Lumenhaven");
+    p.setPen(QColor(90, 110, 140));
+    p.setFont(artFont(13, false));
+    p.drawText(QRect(71, 34, 230, 20), Qt::AlignLeft | Qt::AlignVCenter, "Image Companion");
+    return image;
+}
+
+// Bitmap 462: the preferences button, 3 frames of 22 x 22 on white: a gear.
+QImage preferencesButton() {
+    return roundButtonStrip(22, Qt::white, QColor(50, 110, 190), true,
+                            [](QPainter& p, int cx, int cy) {
+                                p.setPen(Qt::NoPen);
+                                p.setBrush(Qt::white);
+                                for (int i = 0; i < 8; ++i) {
+                                    p.save();
+                                    p.translate(cx, cy);
+                                    p.rotate(i * 45);
+                                    p.drawRect(QRectF(-1.5, -7, 3, 4));
+                                    p.restore();
+                                }
+                                p.drawEllipse(QPointF(cx, cy), 5, 5);
+                                p.setBrush(QColor(50, 110, 190));
+                                p.drawEllipse(QPointF(cx, cy), 2, 2);
+                            });
+}
+
+// Bitmap 137: the mat around the newest photo, a nine-part skin of 48 x 48:
+// a white mat with a grey edge and a soft shadow to the right and below.
+QImage previewFrame() {
+    QImage image = canvas(48, 48, kHomeGround);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(QColor(0, 0, 0, 18));
+        p.drawRect(4 + i, 4 + i, 42 - i, 42 - i);
+    }
+    p.setBrush(Qt::white);
+    p.setPen(QColor(168, 178, 192));
+    p.drawRect(0, 0, 42, 42);
+    return image;
+}
+
+// A strip of `frames` captioned buttons of w x h on the chroma key: normal,
+// pressed, hot and (a fourth frame) disabled.
+QImage captionButton(int w, int h, int frames, const QColor& face, const QString& caption,
+                     bool plus) {
+    auto style = [&face](int i) {
+        QColor fill = i == 1 ? face.darker(120) : i == 2 ? face.lighter(118) : face;
+        if (i == 3) fill = QColor(190, 190, 190);
+        return FrameStyle{fill, fill.darker(160),
+                          i == 3 ? QColor(235, 235, 235) : QColor(Qt::white), i == 1 ? 1 : 0};
+    };
+    return buttonStrip(w, h, frames, style,
+                       [&caption, plus](QPainter& p, const QRect& tile, const QColor& ink) {
+                           p.setPen(ink);
+                           p.setFont(artFont(13, true));
+                           QRect text = tile;
+                           if (plus) {
+                               p.fillRect(tile.left() + 9, tile.center().y() - 1, 10, 3, ink);
+                               p.fillRect(tile.left() + 12, tile.center().y() - 4, 3, 10, ink);
+                               text.setLeft(tile.left() + 22);
+                           }
+                           p.drawText(text, Qt::AlignCenter, caption);
+                       });
+}
+
+// Bitmap 779: what the home pane shows before the library holds a photo it
+// can show, 360 x 260: an empty mat with a pale photo and a line of text.
+QImage noPreview() {
+    QImage image = canvas(360, 260, QColor(244, 247, 251));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(196, 206, 220));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, 359, 259);
+    drawPhotoCard(p, 120, 50, 120, 96);
+    p.fillRect(QRect(121, 51, 118, 94), QColor(255, 255, 255, 120));
+    p.setPen(QColor(90, 110, 140));
+    p.setFont(artFont(15, false));
+    p.drawText(QRect(10, 164, 340, 24), Qt::AlignCenter, "Your newest photo will appear here.");
+    p.setFont(artFont(12, false));
+    p.drawText(QRect(10, 190, 340, 40), Qt::AlignCenter | Qt::TextWordWrap,
+               "Add photos to your library to see them here.");
+    return image;
+}
+
+// Bitmap 131: the ground of the task section, a nine-part skin of 40 x 40: a
+// rounded cream panel with a warm edge on the pane's background.
+QImage taskSection() {
+    QImage image = canvas(40, 40, kHomeGround);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(200, 176, 120));
+    p.setBrush(QColor(255, 248, 230));
+    p.drawRoundedRect(QRect(0, 0, 39, 39), 10, 10);
+    return image;
+}
+
+// Bitmap 460: the task section's heading, 200 x 28 on the section's cream.
+QImage tasksHeading() {
+    QImage image = canvas(200, 28, QColor(255, 248, 230));
+    QPainter p(&image);
+    p.setPen(kHomeInk);
+    p.setFont(artFont(18, true));
+    p.drawText(QRect(2, 0, 198, 28), Qt::AlignLeft | Qt::AlignVCenter, "Your Tasks");
+    p.fillRect(QRect(2, 25, 60, 2), kHomeAccent);
+    return image;
+}
+
+// Bitmap 401: the projects pane's title on the header's white, 260 x 32.
+QImage projectsTitle() {
+    QImage image = canvas(260, 32, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 150, 80));
+    p.drawEllipse(QPoint(16, 16), 11, 11);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPoint(16, 16), 3, 3);
+    p.setPen(kHomeInk);
+    p.setFont(artFont(18, true));
+    p.drawText(QRect(34, 0, 226, 32), Qt::AlignLeft | Qt::AlignVCenter, "CDs and Projects");
+    return image;
+}
+
+// Bitmap 498: back to the home page, 3 frames of 34 x 34 on the chroma key: a house.
+QImage homeButton() {
+    return roundButtonStrip(
+        34, kChromaKey, QColor(50, 110, 190), false, [](QPainter& p, int cx, int cy) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            QPolygon roof;
+            roof << QPoint(cx - 9, cy) << QPoint(cx, cy - 9) << QPoint(cx + 9, cy);
+            p.drawPolygon(roof);
+            p.drawRect(cx - 6, cy, 12, 8);
+            p.setBrush(QColor(50, 110, 190));
+            p.drawRect(cx - 2, cy + 3, 4, 5);
+        });
+}
+
+// Bitmap 434: the slide-show button, 3 frames of 130 x 34 on the chroma key.
+QImage slideshowButton() {
+    return buttonStrip(
+        130, 34, 3,
+        [](int i) {
+            const QColor face(40, 150, 80);
+            QColor fill = i == 1 ? face.darker(120) : i == 2 ? face.lighter(118) : face;
+            return FrameStyle{fill, fill.darker(160), Qt::white, i == 1 ? 1 : 0};
+        },
+        [](QPainter& p, const QRect& tile, const QColor& ink) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            const int cy = tile.center().y();
+            QPolygon play;
+            play << QPoint(tile.left() + 12, cy - 7) << QPoint(tile.left() + 24, cy)
+                 << QPoint(tile.left() + 12, cy + 7);
+            p.drawPolygon(play);
+            p.setPen(ink);
+            p.setFont(artFont(14, true));
+            p.drawText(tile.adjusted(30, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, "Slide Show");
+        });
+}
+
+// Bitmap 403: the slide-show options button, 3 frames of 34 x 34 on the
+// chroma key: a clock.
+QImage slideshowOptionsButton() {
+    return roundButtonStrip(34, kChromaKey, QColor(40, 150, 80), false,
+                            [](QPainter& p, int cx, int cy) {
+                                p.setPen(QPen(Qt::white, 2));
+                                p.setBrush(Qt::NoBrush);
+                                p.drawEllipse(QPoint(cx, cy), 9, 9);
+                                p.drawLine(cx, cy, cx, cy - 6);
+                                p.drawLine(cx, cy, cx + 5, cy);
+                            });
+}
+
+// Bitmaps 713 to 717: the quick-start window's pages, 629 x 403 each: a
+// heading band, a picture of the step and a few lines of text.
+QImage quickStartPage(int page) {
+    struct Page {
+        const char* heading;
+        const char* lines[3];
+        QColor band;
+    };
+    const Page pages[] = {
+        {"Welcome to Lumenhaven Image Companion",
+         {"Your photos, your library, your projects.",
+          "This short tour shows you around in four steps.", "Click Next to begin."},
+         QColor(40, 90, 150)},
+        {"1. Bring your photos in",
+         {"Insert a memory card or connect your camera:",
+          "the photos are copied into a dated folder", "and added to your library."},
+         QColor(50, 120, 170)},
+        {"2. Find and organise",
+         {"View My Library shows every photo, newest first.",
+          "Sort them, rate them and gather them in collections.", ""},
+         QColor(40, 140, 120)},
+        {"3. Fix and improve",
+         {"Open a photo to turn it, crop it or remove red eye.", "Every change can be undone.", ""},
+         QColor(170, 110, 40)},
+        {"4. Share and print",
+         {"Start a task to print at home, order prints,",
+          "send photos by e-mail or burn them on a CD.", "Click Done to start working."},
+         QColor(150, 60, 110)},
+    };
+    const Page& pg = pages[page];
+    QImage image = canvas(629, 403, QColor(250, 251, 253));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(QRect(0, 0, 629, 70), pg.band);
+    p.fillRect(QRect(0, 70, 629, 3), kHomeAccent);
+    p.setPen(Qt::white);
+    p.setFont(artFont(24, true));
+    p.drawText(QRect(24, 0, 590, 70), Qt::AlignLeft | Qt::AlignVCenter, pg.heading);
+    // The step's picture: a few photo cards, more of them on later pages.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i <= page; ++i) drawPhotoCard(p, 30 + i * 14, 100 + i * 14, 150, 118);
+    p.setPen(QColor(40, 48, 64));
+    p.setFont(artFont(15, false));
+    for (int i = 0; i < 3; ++i)
+        p.drawText(QRect(250, 130 + i * 34, 370, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                   pg.lines[i]);
+    // Where the tour stands: five dots, the current one filled.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int i = 0; i < 5; ++i) {
+        p.setPen(QPen(pg.band, 2));
+        p.setBrush(i == page ? pg.band : QColor(Qt::white));
+        p.drawEllipse(QPoint(262 + i * 26, 372), 7, 7);
+    }
+    return image;
+}
+
+// Bitmaps 718 (checked) and 719 (unchecked): the quick-start window's check
+// box, 3 frames of 18 x 18 on the chroma key.
+QImage checkFace(bool checked) {
+    QImage image = canvas(54, 18, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 3; ++i) {
+        const int x = i * 18;
+        p.setPen(i == 2 ? kHomeAccent : QColor(90, 100, 120));
+        p.setBrush(i == 1 ? QColor(220, 226, 235) : QColor(Qt::white));
+        p.drawRect(x + 1, 1, 15, 15);
+        if (checked) {
+            p.setPen(QPen(QColor(40, 120, 60), 2));
+            p.drawLine(x + 4, 9, x + 7, 12);
+            p.drawLine(x + 7, 12, x + 13, 5);
+        }
+    }
+    return image;
+}
+
+// Bitmaps 710 and 711: the quick-start window's close button (Close on the
+// pages, Done on the last), one face of 96 x 30 on the window's white.
+QImage closeFace(const QString& caption) {
+    QImage image = canvas(96, 30, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(30, 70, 130));
+    p.setBrush(QColor(50, 110, 190));
+    p.drawRoundedRect(QRect(1, 1, 93, 27), 5, 5);
+    p.setPen(Qt::white);
+    p.setFont(artFont(14, true));
+    p.drawText(QRect(0, 0, 96, 30), Qt::AlignCenter, caption);
+    return image;
+}
+
 }  // namespace
 
 // The home pane's art, which the organise pane shares (the same as the home
@@ -1112,6 +1426,36 @@ int main(int argc, char** argv) {
     good = save(checkoutPricesButton(), folder, "checkout-prices.png") &&
            save(checkoutHelpButton(), folder, "checkout-help.png") &&
            save(checkoutOkButton(), folder, "checkout-ok.png") && good;
+
+    good = save(homeBackground(), folder, "home-background.png") &&
+           save(homeLogo(), folder, "home-logo.png") &&
+           save(preferencesButton(), folder, "button-preferences.png") &&
+           save(previewFrame(), folder, "home-preview-frame.png") &&
+           save(captionButton(150, 30, 3, QColor(50, 110, 190), "View My Library", false), folder,
+                "home-view-library.png") &&
+           save(noPreview(), folder, "home-no-preview.png") &&
+           save(taskSection(), folder, "home-task-section.png") &&
+           save(tasksHeading(), folder, "home-tasks-heading.png") &&
+           save(captionButton(120, 30, 3, QColor(40, 150, 80), "New Task", true), folder,
+                "home-new-task.png") &&
+           save(captionButton(120, 30, 4, QColor(190, 80, 50), "Discard", false), folder,
+                "home-discard-tasks.png") &&
+           save(projectsTitle(), folder, "projects-title.png") &&
+           save(homeButton(), folder, "button-home.png") &&
+           save(slideshowButton(), folder, "projects-slideshow.png") &&
+           save(slideshowOptionsButton(), folder, "projects-slideshow-options.png") &&
+           save(checkFace(true), folder, "quickstart-checked.png") &&
+           save(checkFace(false), folder, "quickstart-unchecked.png") &&
+           save(captionButton(100, 30, 4, QColor(50, 110, 190), "< Previous", false), folder,
+                "quickstart-previous.png") &&
+           save(captionButton(100, 30, 4, QColor(50, 110, 190), "Next >", false), folder,
+                "quickstart-next.png") &&
+           save(closeFace("Close"), folder, "quickstart-close.png") &&
+           save(closeFace("Done"), folder, "quickstart-done.png") && good;
+    for (int page = 0; page < 5; ++page)
+        good = save(quickStartPage(page), folder,
+                    qPrintable(QStringLiteral("quickstart-page%1.png").arg(page))) &&
+               good;
     good = save(taskThumbPart(true, false, 6), folder, "view-thumb-top.png") &&
            save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
            save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&

@@ -13,11 +13,14 @@
 #include "ProgramTestKit.h"
 #include "app/Application.h"
 #include "app/CollectionView.h"
+
+#include "app/HomePane.h"
 #include "app/OrderFrontEnd.h"
 #include "app/OrganizePane.h"
 #include "app/ProgramLibraryUi.h"
 #include "app/ProgramPanes.h"
 #include "app/ProgressWindow.h"
+#include "app/QuickStartWindow.h"
 #include "core/TextHelpers.h"
 #include "library/ImageSource.h"
 #include "library/ItemStore.h"
@@ -25,6 +28,7 @@
 #include "library/PhotoLibrary.h"
 #include "library/PropertyRecord.h"
 #include "library/PropertyValue.h"
+#include "library/TaskList.h"
 #include "ordering/OrderJob.h"
 #include "platform/Registry.h"
 #include "platform/ipc/BusClient.h"
@@ -37,10 +41,13 @@
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/ModalWindows.h"
+#include "platform/qt/MouseInput.h"
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+
+#include "platform/qt/WindowImpl.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
@@ -52,8 +59,10 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
+#include "ui/ImageButton.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
+#include "ui/ToggleImageButton.h"
 
 namespace lh {
 namespace {
@@ -687,6 +696,129 @@ TEST_F(FrameTest, TheLibraryUiFillsATrayFromTheChosenFolder) {
     dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kCancel); });
     EXPECT_EQ(ui.chooseSource("Title", pictures).kind, LibraryUi::SourceChoice::kCancelled);
     EXPECT_EQ(library().collection(103)->count(), 3);
+}
+
+// The quick-start window, clicked as a person would.
+void clickElement(UiElement* element) {
+    const Point at = element->getWindow()->mapToScreen({5, 5});
+    MouseInput::send(kMsgMouseMove, at, 0);
+    MouseInput::send(kMsgLButtonDown, at, kMkLButton);
+    MouseInput::send(kMsgLButtonUp, at, 0);
+}
+
+TEST_F(FrameTest, TheQuickStartWindowPagesThroughItsFivePages) {
+    frame->onStartupDone();
+    QuickStartWindow* quick = frame->quickStart();
+    ASSERT_TRUE(quick && quick->isOpen());
+    EXPECT_EQ(quick->window()->impl()->widget->windowTitle().toStdString(),
+              text(QuickStartWindow::kCaptionString));
+    EXPECT_FALSE(quick->window()->hasCloseBox());
+    EXPECT_EQ(quick->window()->clientRect().size(), (Size{629, 475}));
+    struct Case {
+        int32_t page;
+        bool previous, next;
+        int32_t closeFace;
+    };
+    const Case cases[] = {{0, false, true, 710},
+                          {1, true, true, 710},
+                          {2, true, true, 710},
+                          {3, true, true, 710},
+                          {4, true, false, 711}};
+    ImageButton* previous = quick->button(QuickStartWindow::kPreviousButton);
+    ImageButton* next = quick->button(QuickStartWindow::kNextButton);
+    for (const Case& c : cases) {
+        EXPECT_EQ(quick->page(), c.page);
+        EXPECT_EQ(previous->isEnabled(), c.previous) << "page " << c.page;
+        EXPECT_EQ(next->isEnabled(), c.next) << "page " << c.page;
+        EXPECT_EQ(quick->closeFace(), c.closeFace) << "page " << c.page;
+        if (c.next) clickElement(next);
+    }
+    clickElement(next);
+    EXPECT_EQ(quick->page(), 4) << "a disabled button does nothing";
+    clickElement(previous);
+    EXPECT_EQ(quick->page(), 3);
+}
+
+TEST_F(FrameTest, TheQuickStartBoxWritesTheSettingAtEachClick) {
+    SettingsAccess settings;
+    frame->onStartupDone();
+    QuickStartWindow* quick = frame->quickStart();
+    ASSERT_TRUE(quick);
+    ToggleImageButton* box = quick->checkBox();
+    EXPECT_EQ(box->checkState(), 1);
+    EXPECT_FALSE(settings.exists("DontShowQuickstart"));
+    clickElement(box);
+    EXPECT_EQ(box->checkState(), 0);
+    EXPECT_TRUE(settings.readBool("DontShowQuickstart"));
+    clickElement(box);
+    EXPECT_EQ(box->checkState(), 1);
+    EXPECT_TRUE(settings.exists("DontShowQuickstart"));
+    EXPECT_FALSE(settings.readBool("DontShowQuickstart"));
+}
+
+TEST_F(FrameTest, NoQuickStartWhenTheUserTurnedItOff) {
+    SettingsAccess settings;
+    settings.writeBool("DontShowQuickstart", true);
+    frame->onStartupDone();
+    EXPECT_EQ(frame->quickStart(), nullptr);
+}
+
+TEST_F(FrameTest, ClosingTheQuickStartRunsTheReviewPrompt) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    fs::create_directories(dir.file("watched/trip"));
+    test::writePhoto(dir.file("watched/trip/a.jpg"), 64, 48);
+    frame->afterStart();
+    ASSERT_TRUE(frame->newPhotosFound());
+    EXPECT_TRUE(dialogs.seen().empty()) << "the quick-start window asks when it closes";
+    struct Case {
+        const char* how;
+        bool byButton;
+    };
+    for (const Case& c : {Case{"close button", true}, Case{"window manager", false}}) {
+        const size_t before = dialogs.seen().size();
+        frame->onStartupDone();
+        QuickStartWindow* quick = frame->quickStart();
+        ASSERT_TRUE(quick && quick->isOpen()) << c.how;
+        dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kCancel); });
+        if (c.byButton)
+            clickElement(quick->button(QuickStartWindow::kCloseButton));
+        else
+            quick->window()->impl()->widget->close();
+        ASSERT_TRUE(test::runUntil([&] { return !quick->isOpen(); })) << c.how;
+        EXPECT_FALSE(quick->window()->isShown()) << c.how;
+        ASSERT_EQ(dialogs.seen().size(), before + 1) << c.how;
+        EXPECT_EQ(dialogs.seen().back().number, MainFrame::kReviewDialog) << c.how;
+    }
+    fs::remove_all(dir.file("watched"));
+}
+
+TEST_F(FrameTest, TheLibrarysTaskRefreshReachesTheShownHomePaneOnly) {
+    ui.setFrame(nullptr);
+    frame.reset();
+    frame = std::make_unique<MainFrame>(bus, createProgramPane);
+    ui.setFrame(frame.get());
+    frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
+    auto startTask = [&](const std::string& name) {
+        const std::string folder = card(name);
+        ASSERT_TRUE(library().startTaskFromSource(PhotoLibrary::kPrintAtHomeTray, &name,
+                                                  PhotoLibrary::kLibraryId, &folder, false, true));
+    };
+    startTask("one");
+    auto* home = dynamic_cast<HomePane*>(frame->navigator().currentPane());
+    ASSERT_TRUE(home);
+    home->onActivate();
+    ImageButton* discard = home->button(HomePane::kDiscardCommand);
+    ASSERT_TRUE(discard->isEnabled());
+    // The library discards the task and asks for the list again: the button follows.
+    library().discardTask(library().tasks().at(0));
+    EXPECT_FALSE(discard->isEnabled());
+    startTask("two");
+    EXPECT_FALSE(discard->isEnabled()) << "a task started elsewhere asks nothing";
+    frame->navigator().switchTo(2, true, false);
+    ASSERT_EQ(frame->navigator().currentHomePane(), nullptr);
+    library().discardTask(library().tasks().at(0));
+    EXPECT_EQ(library().tasks().count(), 0);
 }
 
 }  // namespace

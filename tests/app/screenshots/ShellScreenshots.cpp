@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "app/Program.h"
 #include "app/ProgressWindow.h"
+#include "app/QuickStartWindow.h"
 #include "imaging/Picture.h"
 #include "platform/Launcher.h"
 #include "platform/PosixFileSystem.h"
@@ -58,10 +59,11 @@ TEST(ShellScreenshots, TheFrameAfterItsStart) {
     ProgramSeams seams;
     seams.launcher = &launcher;
     seams.fileSystem = &files;
-    PixelImage shot;
+    PixelImage shot, quickStart;
     seams.mainLoop = [&](MainFrame& frame) {
         test::settleOnScreen();
         shot = frame.window()->grab();
+        if (QuickStartWindow* quick = frame.quickStart()) quickStart = quick->window()->grab();
         return 1;
     };
     EXPECT_EQ(runProgram("", seams), 1);
@@ -69,11 +71,21 @@ TEST(ShellScreenshots, TheFrameAfterItsStart) {
     ASSERT_TRUE(shot.save(test::screenshotPath("main-frame")));
     EXPECT_GE(shot.width(), 800);
     EXPECT_GE(shot.height(), 575);
-    // No pane has landed yet: the pane area is the window's plain white.
+    // The home pane: its white header across the top, the logo's text in it,
+    // and the pane's blue-grey ground below.
     int white = 0;
-    for (int y = 0; y < shot.height(); y += 16)
-        for (int x = 0; x < shot.width(); x += 16) white += isWhite(shot.pixel(x, y));
-    EXPECT_GT(white, (shot.width() / 16) * (shot.height() / 16) * 9 / 10);
+    for (int x = 0; x < shot.width(); x += 8) white += isWhite(shot.pixel(x, 4));
+    EXPECT_GT(white, (shot.width() / 8) * 9 / 10);
+    EXPECT_GT(test::darkPixels(shot, {0, 0, 400, 88}), 100) << "the logo";
+    const Color ground = shot.pixel(4, shot.height() - 4);
+    EXPECT_FALSE(isWhite(ground));
+    EXPECT_GT(blueOf(ground), redOf(ground));
+    // The empty library is told where to put photos; the quick start is open.
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_FALSE(quickStart.isNull());
+    ASSERT_TRUE(quickStart.save(test::screenshotPath("main-frame-quick-start")));
+    EXPECT_EQ(quickStart.width(), 629);
+    EXPECT_EQ(quickStart.height(), 475);
 }
 
 RefPtr<Picture> sampleThumbnail() {
