@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderPrintsController.h"
+#include "app/OrderPrintsPane.h"
 #include "app/OrderPrintsPanel.h"
 #include "library/ImageSource.h"
 #include "library/ItemStore.h"
@@ -34,6 +35,8 @@
 #include "platform/Launcher.h"
 #include "platform/ManualClock.h"
 #include "platform/Registry.h"
+#include "platform/TimerService.h"
+#include "platform/qt/Keys.h"
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/ModalHook.h"
@@ -48,6 +51,8 @@
 #include "testsupport/PhotoWriter.h"
 #include "testsupport/TempDir.h"
 #include "ui/ImageButton.h"
+#include "ui/PaneNavigator.h"
+#include "ui/PanelHeader.h"
 #include "ui/QuantityThumbnailGrid.h"
 #include "ui/ToggleImageButton.h"
 
@@ -109,6 +114,8 @@ struct OrderPrintsFixture : ::testing::Test {
         store.writeDword("CDScanDrives", 0);
     }
     ~OrderPrintsFixture() override {
+        if (pane) frame.root->removeChild(pane.get());
+        pane.reset();
         controller.reset();
         if (view) frame.root->removeChild(view.get());
         if (panel) frame.root->removeChild(panel.get());
@@ -190,6 +197,26 @@ struct OrderPrintsFixture : ::testing::Test {
         paneHandler.controller = controller.get();
         processEvents();
     }
+    OrderPrintsServices services() {
+        OrderPrintsServices made;
+        made.settings = &settings;
+        made.store = &store;
+        made.credentialStorePath = dir.file("credentials");
+        made.showPreferences = [this](int32_t page) { preferences.push_back(page); };
+        made.showHelp = [this](uint32_t topic) { help.push_back(topic); };
+        made.showPriceDialog = [this] { ++priceDialogs; };
+        return made;
+    }
+    // The whole pane in the window, without a navigator.
+    void makeOrderPane() {
+        makePane();
+        pane = RefPtr<OrderPrintsPane>(
+            new OrderPrintsPane(nullptr, *library, config, *context, services()));
+        pane->setAlignment(kAlignStretch, kAlignStretch);
+        frame.root->addChild(pane.get());
+        panel = RefPtr<Panel>(pane->panel());
+        processEvents();
+    }
     // A click of the left button on the panel's button, as a person makes it.
     void click(ButtonElement* button) {
         ASSERT_NE(button, nullptr);
@@ -259,6 +286,7 @@ struct OrderPrintsFixture : ::testing::Test {
     RefPtr<Panel> panel;
     RefPtr<CollectionView> view;
     std::unique_ptr<OrderPrintsController> controller;
+    RefPtr<OrderPrintsPane> pane;
     std::vector<int32_t> preferences;
     std::vector<uint32_t> help;
     int priceDialogs = 0;
@@ -517,6 +545,48 @@ TEST_F(OrderPrintsFixture, ExpressDefaultsApplyWhenTheOrderIsPlaced) {
     OrderDefinition saved;
     ASSERT_TRUE(folder.read(1, saved));
     EXPECT_TRUE(saved.header().expressBuy().value());
+}
+
+TEST_F(OrderPrintsFixture, ThePaneShowsThePriceListOnItsFirstActivationAfterItsTimer) {
+    addPhotos(2);
+    makeOrderPane();
+    pane->onActivate();
+    ASSERT_NE(pane->priceTimer(), 0u);
+    EXPECT_EQ(priceDialogs, 0) << "not before the timer";
+    EXPECT_EQ(pane->view()->collectionId(), OrderPrintsController::kTrayId);
+    EXPECT_EQ(pane->view()->getSelection()->count(), 2);
+    TimerService::fire(pane->priceTimer());
+    EXPECT_EQ(priceDialogs, 1);
+    EXPECT_EQ(pane->priceTimer(), 0u) << "stopped before the dialog";
+
+    pane->onDeactivate();
+    pane->onActivate();
+    TimerService::fire(pane->priceTimer());
+    EXPECT_EQ(priceDialogs, 1) << "once in a run";
+
+    // The header's price button and help, F1 included.
+    click(pane->header()->extraButton());
+    EXPECT_EQ(priceDialogs, 2);
+    click(pane->header()->helpButton());
+    EXPECT_TRUE(pane->onKeyDown(kVkF1, false, false, false, true));
+    EXPECT_EQ(help, (std::vector<uint32_t>{1003, 1003}));
+}
+
+TEST_F(OrderPrintsFixture, ThePanesPanelReachesThePhotosAndAnOrderReportEnablesItAgain) {
+    addPhotos(2);
+    makeOrderPane();
+    pane->onActivate();
+    click(Panel::kMore5x7);
+    EXPECT_EQ(quantities(Checks::k5x7), (std::vector<int32_t>{1, 1}));
+    click(Panel::kPlaceOrderCommand);
+    ASSERT_EQ(launcher.started.size(), 1u) << (boxes.boxes().empty() ? "" : boxTexts()[0]);
+    EXPECT_FALSE(pane->panel()->button(Panel::kMore5x7)->isEnabled());
+    EXPECT_FALSE(pane->view()->isEnabled());
+    pane->onOrderEvent(0);
+    EXPECT_FALSE(pane->view()->isEnabled()) << "only a report enables it again";
+    pane->onOrderEvent(1);
+    EXPECT_TRUE(pane->panel()->button(Panel::kMore5x7)->isEnabled());
+    EXPECT_TRUE(pane->view()->isEnabled());
 }
 
 }  // namespace

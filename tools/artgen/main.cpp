@@ -947,12 +947,20 @@ QImage radioFace(bool on) {
     return image;
 }
 
-// Bitmap 160: the order panel header's picture, a small stack of prints.
+// Bitmap 160: the order panel header's title on the header's white: a small
+// stack of prints and the words "Order options".
 QImage orderHeaderPicture() {
-    QImage image = canvas(36, 28, kChromaKey);
+    QImage image = canvas(160, 28, Qt::white);
     QPainter p(&image);
-    drawPhotoCard(p, 2, 6, 24, 18);
-    drawPhotoCard(p, 9, 2, 24, 18);
+    drawPhotoCard(p, 2, 8, 22, 16);
+    drawPhotoCard(p, 8, 3, 22, 16);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(48, 154, 48));
+    p.drawText(QRect(38, 0, 122, 28), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Order options"));
     return image;
 }
 

@@ -11,8 +11,10 @@
 #include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
 #include "app/OrderPrintsController.h"
+#include "app/OrderPrintsPane.h"
 #include "app/OrderPrintsPanel.h"
 #include "app/PriceInfoDialog.h"
+#include "app/ProgramPanes.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
@@ -37,6 +39,9 @@
 #include "ui/ContainerElement.h"
 #include "ui/GridLayout.h"
 #include "ui/ImageButton.h"
+#include "ui/NavigatorHost.h"
+#include "ui/PaneBase.h"
+#include "ui/PaneNavigator.h"
 
 namespace lh {
 namespace {
@@ -120,9 +125,21 @@ TEST(OrderPrintsScreenshots, PriceList) {
     stopAppGlobals();
 }
 
-TEST(OrderPrintsScreenshots, PhotosWithTheOrderPanel) {
+// The program's pane factory, as the main frame uses it.
+class ProgramPaneHost : public NavigatorHost {
+public:
+    RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
+        return createProgramPane(type, navigator);
+    }
+    void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
+    void showHelp(int32_t) override {}
+    void showPreferences() override {}
+};
+
+TEST(OrderPrintsScreenshots, ThePaneWithItsOrderPanel) {
     ensureApplication();
     startAppGlobals();
+    // Timers wait for the test: the price list stays shut.
     ManualTimerBackend timers;
     {
         TempDir dir;
@@ -140,49 +157,28 @@ TEST(OrderPrintsScreenshots, PhotosWithTheOrderPanel) {
         }
         {
             Window2 window;
-            struct Owner : CollectionViewOwner {
-                CommandHandler* commandHandler() override { return &handler; }
-                void onPhotosRemoved() override {}
-                CommandHandler handler;
-            } owner;
-            struct PaneHandler : CommandHandler {
-                bool handleCommand(UiElement* sender, int32_t) override {
-                    return controller && sender &&
-                           controller->handleCommand(sender, sender->getId());
-                }
-                OrderPrintsController* controller = nullptr;
-            } handler;
-            auto panel = makeRef<OrderPrintsPanel>(&handler, true, false);
-            auto view = makeRef<CollectionView>(library, &owner, false, false);
-            // The photos on the left, the order panel on the right, as the pane lays them out.
-            auto columns = makeRef<GridLayout>(1, 2, true);
-            columns->setColumnSize(0, GridLayout::kAuto);
-            columns->setColumnSize(1, float(OrderPrintsPanel::kPanelWidth));
-            columns->setRowSize(0, GridLayout::kAuto);
-            columns->addChildAt(view.get(), 0, 0);
-            columns->addChildAt(panel.get(), 0, 1);
-            window.root->addChild(columns.get());
-            OrderPrintsServices services;
-            services.showPriceDialog = [] {};
-            OrderPrintsController controller(library, app->getAppConfig(),
-                                             app->getOrderFrontEnd().context(), *view, *panel,
-                                             services);
-            handler.controller = &controller;
-            controller.activate();
-            controller.setQuantityForAll(2);
-            controller.togglePhotoOnCD();
+            ProgramPaneHost host;
+            PaneNavigator navigator(window.root.get(), host);
+            navigator.switchTo(OrderPrintsPane::kPaneType, false, false);
+            auto* pane = dynamic_cast<OrderPrintsPane*>(navigator.currentPane());
+            ASSERT_NE(pane, nullptr) << "pane type 3 is the order-prints pane";
+            ASSERT_NE(pane->priceTimer(), 0u);
+            pane->controller().setQuantityForAll(2);
+            pane->controller().togglePhotoOnCD();
             pump();
 
             PixelImage shot = window.top->grab();
-            ASSERT_TRUE(shot.save(test::screenshotPath("order-prints-panel")));
+            ASSERT_TRUE(shot.save(test::screenshotPath("order-prints-pane")));
             ASSERT_EQ(shot.width(), 760);
             ASSERT_EQ(shot.height(), 560);
-            const Rect panelArea = Rect::fromSize(760 - OrderPrintsPanel::kPanelWidth, 0,
-                                                  OrderPrintsPanel::kPanelWidth, 560);
+            const Rect panelArea = Rect::fromSize(760 - OrderPrintsPanel::kPanelWidth, 41,
+                                                  OrderPrintsPanel::kPanelWidth, 519);
             EXPECT_GT(countPixels(shot, panelArea, orange), 200) << "the order button";
             EXPECT_GT(test::darkPixels(shot, panelArea), 50) << "labels and captions";
-            EXPECT_EQ(panel->twoOfEach()->checkState(), 1);
-            window.root->removeChild(columns.get());
+            EXPECT_GT(countPixels(shot, Rect::fromSize(0, 0, 200, 41), orange), 20) << "the title";
+            EXPECT_GT(countPixels(shot, Rect::fromSize(200, 0, 200, 41), green), 20)
+                << "the header's title";
+            EXPECT_EQ(pane->panel()->twoOfEach()->checkState(), 1);
         }
         destroyApp();
     }
