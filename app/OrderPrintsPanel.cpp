@@ -73,6 +73,7 @@ OrderPrintsPanel::OrderPrintsPanel(CommandHandler* ownerPane, bool hasPhotoCD, b
     auto home = makeButton(kHomeCommand, kHomeBitmap);
     home->setAlignment(kAlignLeft, kAlignCenter);
     home->setMargin(8, kSideLeft);
+    home->setTooltipFromResource(kHomeCommand);
     row(home.get(), kRowHeight);
     row(separator(kSeparatorTop).get(), kSeparatorHeight);
 

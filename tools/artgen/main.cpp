@@ -965,12 +965,10 @@ QImage orderHeaderPicture() {
 }
 
 bool savePrintsArt(const QString& folder) {
-    const QColor green(48, 154, 48), orange(255, 154, 0), blue(50, 110, 190);
+    // The +1 / -1 faces (163, 164) and the home button (498) are shared with
+    // other panels and drawn with them.
+    const QColor orange(255, 154, 0), blue(50, 110, 190);
     return save(closeButton(), folder, "button-close.png") &&
-           save(orderTextButton(20, 20, green, QStringLiteral("+"), 16), folder,
-                "order-plus.png") &&
-           save(orderTextButton(20, 20, green, QStringLiteral("\u2212"), 16), folder,
-                "order-minus.png") &&
            save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-two-each.png") &&
            save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-one-each.png") &&
            save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-photo-cd.png") &&
@@ -980,8 +978,6 @@ bool savePrintsArt(const QString& folder) {
                 "order-express-on.png") &&
            save(orderTextButton(120, 30, orange, QStringLiteral("Order now"), 15), folder,
                 "order-place.png") &&
-           save(orderTextButton(22, 22, blue, QStringLiteral("\u2302"), 15), folder,
-                "order-home.png") &&
            save(radioFace(false), folder, "order-radio-off.png") &&
            save(radioFace(true), folder, "order-radio-on.png") &&
            save(orderHeaderPicture(), folder, "order-header.png");
