@@ -8,9 +8,11 @@
 namespace lh {
 
 class WaitCursor;
+class WaitDialog;
 
 // The order job's messages in the application's message box, and its waits
-// under the wait cursor. User-interface thread only.
+// under the wait cursor with the please-wait window showing the wait's
+// string. User-interface thread only.
 class ProgramOrderUi : public OrderUi {
 public:
     ProgramOrderUi();
@@ -19,9 +21,15 @@ public:
     void showMessage(uint32_t stringId) override;
     void beginWait(uint32_t stringId) override;
     void endWait() override;
+    // Lets the innermost please-wait window repaint.
+    void pump() override;
+
+    // The innermost please-wait window; null outside a wait.
+    WaitDialog* waitDialog() const;
 
 private:
-    std::vector<std::unique_ptr<WaitCursor>> waits_;
+    struct Wait;
+    std::vector<std::unique_ptr<Wait>> waits_;
 };
 
 }  // namespace lh

@@ -4,6 +4,8 @@
 #include "app/OrganizePane.h"
 
 #include "app/HomePane.h"
+
+#include "app/OrderPrintsPane.h"
 #include "app/PhotoPane.h"
 #include "app/ProjectsPane.h"
 #include "shared/config/ApplicationConfig.h"
@@ -30,6 +32,9 @@ RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
         }
         case 7:
             return RefPtr<PaneBase>(new ProjectsPane(&navigator, getApp()->getLibrary()));
+
+        case OrderPrintsPane::kPaneType:
+            return RefPtr<PaneBase>(new OrderPrintsPane(&navigator, getApp()->getLibrary()));
         default:
             return {};
     }

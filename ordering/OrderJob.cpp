@@ -193,6 +193,7 @@ void OrderJob::downsizeForProduct(OrderAsset& asset, int32_t target) {
     asset.setAttribute("imageDimensionLong", std::to_string(width), false);
     asset.setAttribute("imageDimensionShort", std::to_string(height), false);
     asset.downsized().setValue(true);
+    context_.ui.pump();
 }
 
 void OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t width, int32_t height,
@@ -315,6 +316,7 @@ bool OrderJob::buildAssets() {
                 // Nobody else would ever remove it.
                 FileSystem::standard().removeFile(asset->imageFile());
             }
+            context_.ui.pump();
         }
     }
     if (errorId_ == 0 && !hasLine && !pod && trayId_ != kAlbumTray && trayId_ != kEmailTray)

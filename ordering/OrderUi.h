@@ -15,6 +15,10 @@ public:
     // `stringId`, until endWait.
     virtual void beginWait(uint32_t stringId) = 0;
     virtual void endWait() = 0;
+    // Called between units of a long wait (a photo, a downsized copy) so the
+    // please-wait window can repaint; the work runs on the user-interface
+    // thread.
+    virtual void pump() {}
 };
 
 }  // namespace lh

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ordering/CustomerInfo.h"
 #include "ordering/DiscountUsageList.h"
@@ -12,10 +13,23 @@
 namespace lh {
 
 std::string PriceInfo::formatAmount(double amount) {
-    const long long cents = std::llround(std::fabs(amount) * 100.0);
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld.%02lld", cents / 100, cents % 100);
-    return text;
+    // The digits of a fixed-point conversion to two decimals (no locale, ties
+    // rounded as the exact binary value says), with the point put in by hand.
+    if (!std::isfinite(amount)) return "0.00";
+    char digits[512];
+    int point = 0;
+    int negative = 0;
+    if (fcvt_r(amount, 2, &point, &negative, digits, sizeof digits) != 0) return "0.00";
+    std::string text(digits);
+    if (point >= 1) {
+        text.insert(size_t(point), ".");
+        return text;
+    }
+    // Below one: "0." and the two decimals, zeros first; an amount that rounds
+    // to nothing has no digits at all and still shows "0.00".
+    std::string decimals = std::string(size_t(-point), '0') + text;
+    decimals.resize(2, '0');
+    return "0." + decimals;
 }
 
 std::string PriceInfo::discountNote(std::string text, const DiscountUsageList& usage) {

@@ -17,6 +17,7 @@ class PriceInfo {
 public:
     // Two decimals with a period, no sign (a negative amount shows its
     // magnitude) and no grouping: 12.5 "12.50", 0.5 "0.50", 0.05 "0.05".
+    // Rounds the exact binary value, so 0.125 gives "0.12".
     static std::string formatAmount(double amount);
 
     // `text` followed, for every usable entry whose long text is not empty

@@ -70,8 +70,10 @@ public:
     // True: warnings follow the upload limits of the configuration; false:
     // the CD limits. Redraws the badges.
     void setQuantityLookupFlag(bool uploadLimits);
+    bool quantityLookupFlag() const { return lookupFlag_; }
     // A marker in the corner of every badge strip; redraws the badges.
     void setHighlight(bool on);
+    bool highlight() const { return highlight_; }
     // Paints the badge strips of the visible cells again, not the thumbnails.
     void redrawBadges();
     // Where resolution warnings take the product limits from (not owned;

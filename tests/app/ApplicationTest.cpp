@@ -17,6 +17,7 @@
 #include "app/OrderFrontEnd.h"
 #include "app/ProgramConfigUi.h"
 #include "app/ProgramEncryptUi.h"
+#include "app/ProgramOrderUi.h"
 #include "app/UpgradeNotice.h"
 #include "library/ImageSource.h"
 #include "library/ItemFactory.h"
@@ -27,6 +28,7 @@
 #include "library/PhotoLibrary.h"
 #include "library/PropertyRecord.h"
 #include "library/PropertyValue.h"
+#include "ordering/AppOrderConfig.h"
 #include "ordering/OrderJob.h"
 #include "platform/PathHelpers.h"
 #include "platform/PosixFileSystem.h"
@@ -50,6 +52,7 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/FontTable.h"
+#include "ui/WaitDialog.h"
 
 namespace lh {
 namespace {
@@ -612,6 +615,70 @@ TEST(ProgramOrderUi, MessagesInTheBoxAndWaitsUnderTheCursor) {
     ui.endWait();
     EXPECT_FALSE(WaitCursor::isShown());
     ui.endWait();  // one too many does no harm
+    EXPECT_FALSE(WaitCursor::isShown());
+}
+
+// Stands between an order job and the program's interface, noting at every
+// pump what the user sees.
+struct PumpWitness : OrderUi {
+    explicit PumpWitness(ProgramOrderUi& inner) : inner(inner) {}
+    void showMessage(uint32_t id) override { inner.showMessage(id); }
+    void beginWait(uint32_t id) override { inner.beginWait(id); }
+    void endWait() override { inner.endWait(); }
+    void pump() override {
+        WaitDialog* wait = inner.waitDialog();
+        seen.push_back(wait && wait->isShown() ? wait->text() : std::string("no window"));
+        inner.pump();
+    }
+    ProgramOrderUi& inner;
+    std::vector<std::string> seen;
+};
+
+TEST_F(AppTest, SavingAnOrderShowsThePleaseWaitWindowAndPumpsItPerPhotoAndCopy) {
+    Application& made = app();
+    fs::create_directories(dir.file("photos"));
+    PhotoLibrary& library = made.getLibrary();
+    const int32_t sides[][2] = {{1800, 1200}, {640, 480}};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = test::writePhoto(dir.file("photos/p" + std::to_string(i) + ".jpg"),
+                                                  sides[i][0], sides[i][1]);
+        RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
+        item->properties()->set("4x6Quantity", PropertyValue::fromInt(1), false);
+        library.collection(PhotoLibrary::kLibraryId)->put(item.get(), true);
+        library.addToCollection(item.get(), PhotoLibrary::kPrintsTray);
+    }
+    // The built-in configuration's limits give no copy: one with a small
+    // upload limit makes the large photo need one.
+    std::string configText(ResourceLibrary::instance().appConfig());
+    const std::string limit = "<MaxImageDimensionLong>8000<";
+    ASSERT_NE(configText.find(limit), std::string::npos);
+    configText.replace(configText.find(limit), limit.size(), "<MaxImageDimensionLong>1000<");
+    ApplicationConfig small;
+    ASSERT_TRUE(small.parse(configText));
+    AppOrderConfig smallConfig(small);
+    ProgramOrderUi programUi;
+    PumpWitness witness(programUi);
+    OrderContext& base = made.getOrderFrontEnd().context();
+    OrderContext context{smallConfig,
+                         base.library,
+                         witness,
+                         base.folder,
+                         base.copies,
+                         base.resources,
+                         base.launcher,
+                         base.clock,
+                         base.programFolder,
+                         base.settings,
+                         base.credentialStorePath,
+                         base.cipher};
+    OrderJob job(context, RefPtr<ItemCollection>(library.collection(PhotoLibrary::kPrintsTray)),
+                 PhotoLibrary::kPrintsTray);
+    ASSERT_TRUE(job.save()) << "error " << job.errorId();
+    const std::string waitText = text(OrderJob::kSavingText);
+    ASSERT_FALSE(waitText.empty());
+    // One copy and two photos, all behind the window with the saving text.
+    EXPECT_EQ(witness.seen, std::vector<std::string>(3, waitText));
+    EXPECT_EQ(programUi.waitDialog(), nullptr) << "closed after the save";
     EXPECT_FALSE(WaitCursor::isShown());
 }
 

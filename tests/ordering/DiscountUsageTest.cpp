@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,6 +129,27 @@ TEST_F(DiscountUsageTest, TheStoredFormIsBase64OfTheScrambledText) {
     EXPECT_EQ(DiscountUsageList::decodeStored(kEmptyOptionsMarker), "");
 }
 
+TEST_F(DiscountUsageTest, TheStoredFormMatchesTheIndependentVectors) {
+    // Written by options_data_vectors.py beside the file, from the algorithm alone.
+    std::ifstream vectors(std::string(LH_TEST_DATA) + "/ordering/options_data_vectors.txt");
+    ASSERT_TRUE(vectors);
+    std::string line;
+    int cases = 0;
+    while (std::getline(vectors, line)) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string plain = line.substr(0, tab);
+        const std::string stored = line.substr(tab + 1);
+        EXPECT_EQ(DiscountUsageList::encodeStored(plain), stored) << plain;
+        EXPECT_EQ(DiscountUsageList::decodeStored(stored), plain) << plain;
+        DiscountUsageList list;
+        list.parse(DiscountUsageList::decodeStored(stored));
+        EXPECT_EQ(list.plainText(), plain) << "each entry reads back as written";
+        ++cases;
+    }
+    EXPECT_GE(cases, 4);
+}
+
 TEST_F(DiscountUsageTest, LoadAndSaveTheSettingsValue) {
     load();
     MapSettings settings;
@@ -154,8 +176,24 @@ TEST_F(DiscountUsageTest, AmountsAsText) {
         double amount;
         const char* text;
     };
-    const Case cases[] = {{12.5, "12.50"}, {0.5, "0.50"},   {0.05, "0.05"},     {0, "0.00"},
-                          {1.999, "2.00"}, {-3.25, "3.25"}, {1234.5, "1234.50"}};
+    const Case cases[] = {
+        {12.5, "12.50"},
+        {0.5, "0.50"},
+        {0.05, "0.05"},
+        {0, "0.00"},
+        {1.999, "2.00"},
+        {-3.25, "3.25"},
+        {1234.5, "1234.50"},
+        // Ties are the exact binary values: 0.125 and 12.125 round to even.
+        {0.125, "0.12"},
+        {12.125, "12.12"},
+        {0.995, "0.99"},
+        {0.005, "0.01"},
+        // Rounding to nothing still shows both decimals.
+        {0.001, "0.00"},
+        {0.004, "0.00"},
+        {1e20, "100000000000000000000.00"},
+    };
     for (const Case& c : cases) EXPECT_EQ(PriceInfo::formatAmount(c.amount), c.text) << c.amount;
 }
 

@@ -206,6 +206,7 @@ TEST_F(OrderJobTest, PrintsOrderIsWrittenAsTheFixtureAndReadBack) {
     EXPECT_EQ(job.fileNumber(), 1);
     EXPECT_EQ(savedText(1), fixture("prints-order.xml"));
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"wait 778", "end wait"}));
+    EXPECT_EQ(ui.pumps, 2) << "once per photo, the one left out included";
 
     OrderJob reader(*context, OrderJob::kPrintsTray);
     ASSERT_TRUE(reader.reloadOrderFile(1));
@@ -321,6 +322,7 @@ TEST_F(OrderJobTest, SeveralPrintSizesShareOneDownsizedCopy) {
     useConfig(table);
     OrderJob job(*context, tray, OrderJob::kPrintsTray);
     ASSERT_TRUE(job.save());
+    EXPECT_EQ(ui.pumps, 2) << "one copy and one photo";
     OrderAsset* asset = job.document().assetAt(0);
     EXPECT_EQ(asset->getAttribute("imageDimensionLong"), "200");
     // One copy, made from the photo itself, and nothing else left in the folder.

@@ -64,6 +64,9 @@ struct RecordingOrderUi : OrderUi {
     void showMessage(uint32_t id) override { calls.push_back("message " + std::to_string(id)); }
     void beginWait(uint32_t id) override { calls.push_back("wait " + std::to_string(id)); }
     void endWait() override { calls.push_back("end wait"); }
+    // Counted apart: the order of messages and waits is what the tests compare.
+    void pump() override { ++pumps; }
+    int pumps = 0;
 };
 
 }  // namespace lh::test

@@ -48,6 +48,8 @@ TEST(ProductResolution, ColorSpaceNamesMatchWholeListEntries) {
         {5, "YCBCR", false},      {4, "RGBA_FPX", true},   // no prefix match
         {2, "YCBCRA_FPX", false}, {6, "", false},          // unnamed kind
         {6, "YCBCR,,G", false},   {-1, "RGB", false},
+        {3, "GX", false},         {3, "GX;G", true},  // whole names only
+        {0, "RGB", true},         {1, "BGR;RGB", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isColorSpaceListed(c.kind, c.names), c.listed) << c.kind << " in " << c.names;

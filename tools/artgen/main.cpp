@@ -1245,6 +1245,59 @@ QImage checkFace(bool checked) {
             p.setPen(QPen(QColor(40, 120, 60), 2));
             p.drawLine(x + 4, 9, x + 7, 12);
             p.drawLine(x + 7, 12, x + 13, 5);
+
+// ---- The order-prints pane and the price list.
+
+// A strip of three w x h faces (normal, pressed, hot) in `face` with a white
+// mark drawn on each tile.
+template <class Mark>
+QImage orderStrip(int width, int height, const QColor& face, Mark mark) {
+    auto style = [&face](int i) {
+        const QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(125) : face;
+        return FrameStyle{fill, fill.darker(160), QColor(Qt::white), i == 1 ? 1 : 0};
+    };
+    return buttonStrip(width, height, 3, style, mark);
+}
+
+QImage orderTextButton(int width, int height, const QColor& face, const QString& text,
+                       int pixelSize) {
+    return orderStrip(width, height, face, [&](QPainter& p, const QRect& tile, const QColor& ink) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(pixelSize);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(tile, Qt::AlignCenter, text);
+    });
+}
+
+// Bitmaps 212, 216 and 218 are plain faces: the buttons carry their caption.
+
+// Bitmap 6011: the price list's close button, a cross on a grey face.
+QImage closeButton() {
+    return orderStrip(22, 22, QColor(150, 150, 150),
+                      [](QPainter& p, const QRect& tile, const QColor& ink) {
+                          p.setRenderHint(QPainter::Antialiasing, true);
+                          p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+                          const QPoint c = tile.center();
+                          p.drawLine(c + QPoint(-5, -5), c + QPoint(5, 5));
+                          p.drawLine(c + QPoint(-5, 5), c + QPoint(5, -5));
+                      });
+}
+
+// Bitmaps 161 and 162: a radio button off and on, 16 x 16 on the chroma key.
+QImage radioFace(bool on) {
+    QImage image = canvas(16 * 3, 16, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(i == 2 ? QColor(235, 245, 255) : QColor(Qt::white));
+        p.drawEllipse(QRect(i * 16 + 1, 1, 13, 13));
+        if (on) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(48, 154, 48));
+            p.drawEllipse(QRect(i * 16 + 4, 4, 7, 7));
         }
     }
     return image;
@@ -1263,6 +1316,42 @@ QImage closeFace(const QString& caption) {
     p.setFont(artFont(14, true));
     p.drawText(QRect(0, 0, 96, 30), Qt::AlignCenter, caption);
     return image;
+}
+
+// Bitmap 160: the order panel header's title on the header's white: a small
+// stack of prints and the words "Order options".
+QImage orderHeaderPicture() {
+    QImage image = canvas(160, 28, Qt::white);
+    QPainter p(&image);
+    drawPhotoCard(p, 2, 8, 22, 16);
+    drawPhotoCard(p, 8, 3, 22, 16);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(48, 154, 48));
+    p.drawText(QRect(38, 0, 122, 28), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Order options"));
+    return image;
+}
+
+bool savePrintsArt(const QString& folder) {
+    // The +1 / -1 faces (163, 164) and the home button (498) are shared with
+    // other panels and drawn with them.
+    const QColor orange(255, 154, 0), blue(50, 110, 190);
+    return save(closeButton(), folder, "button-close.png") &&
+           save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-two-each.png") &&
+           save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-one-each.png") &&
+           save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-photo-cd.png") &&
+           save(orderTextButton(96, 24, QColor(150, 150, 150), QStringLiteral("Express off"), 12),
+                folder, "order-express-off.png") &&
+           save(orderTextButton(96, 24, orange, QStringLiteral("Express on"), 12), folder,
+                "order-express-on.png") &&
+           save(orderTextButton(120, 30, orange, QStringLiteral("Order now"), 15), folder,
+                "order-place.png") &&
+           save(radioFace(false), folder, "order-radio-off.png") &&
+           save(radioFace(true), folder, "order-radio-on.png") &&
+           save(orderHeaderPicture(), folder, "order-header.png");
 }
 
 }  // namespace
@@ -1476,6 +1565,8 @@ int main(int argc, char** argv) {
            save(organiseTitle(384, "Review Your New Photos"), folder, "review-title.png") &&
            save(homeBackground(), folder, "home-background.png") &&
            save(homeButton(), folder, "button-home.png") && good;
+
+    good = savePrintsArt(folder) && good;
     if (argc == 3)
         good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;
