@@ -197,6 +197,16 @@ TEST_F(UploadCheckFixture, AnEmptyOrAllMissingTrayFails) {
     EXPECT_EQ(tray->count(), 0);
 }
 
+TEST_F(UploadCheckFixture, AConfigurationWithoutAPhotoMaximumTakesAnyNumber) {
+    std::string xml = ResourceLibrary::instance().appConfig();
+    const std::string element = "<MaximumImagesAllowed>500</MaximumImagesAllowed>";
+    const size_t at = xml.find(element);
+    ASSERT_NE(at, std::string::npos);
+    useConfig(xml.erase(at, element.size()));
+    EXPECT_TRUE(check->checkPhotoCount(100000));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(UploadCheckFixture, ThePhotoCountIsLimitedByTheConfiguration) {
     EXPECT_TRUE(check->checkPhotoCount(500));
     EXPECT_TRUE(boxes.boxes().empty());
