@@ -12,11 +12,17 @@
 #include "app/AddressBookPicker.h"
 #include "app/AlbumCaptionsDialog.h"
 #include "app/AlbumTitlePanel.h"
+#include "app/Application.h"
 #include "app/EmailMessagePanel.h"
+#include "app/EmailPane.h"
 #include "app/PrintAtHome.h"
 #include "app/PrintOptionsPanel.h"
+#include "app/ProgramPanes.h"
+#include "app/WebAlbumPane.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
+#include "library/PhotoLibrary.h"
+#include "platform/Launcher.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/PixelImage.h"
@@ -25,15 +31,20 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "shared/settings/SettingsAccess.h"
 #include "testsupport/Files.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
+#include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
 #include "testsupport/Screenshots.h"
 #include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
 #include "ui/ContainerElement.h"
 #include "ui/EditBox.h"
+#include "ui/NavigatorHost.h"
+#include "ui/PaneBase.h"
+#include "ui/PaneNavigator.h"
 
 namespace lh {
 namespace {
@@ -214,6 +225,61 @@ TEST_F(Screens, ThePrintProgressDialog) {
     EXPECT_EQ(static_cast<int>(result), static_cast<int>(PrintAtHome::Result::kPrinted));
     ASSERT_TRUE(shot.save(test::screenshotPath("print-progress")));
     EXPECT_GT(test::darkPixels(shot, Rect::fromSize(16, 14, 288, 36)), 50);
+}
+
+// The three panes over trays of a few photos, as the main window shows them.
+TEST_F(Screens, TheThreePanes) {
+    struct QuietLaunch : Launcher {
+        int start(const std::string&, const std::vector<std::string>&, const std::string&,
+                  pid_t*) override {
+            return 0;
+        }
+        int openUrl(const std::string&, pid_t*) override { return 0; }
+    } launcher;
+    struct Panes : NavigatorHost {
+        RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
+            if (type >= 4 && type <= 6) return createProgramPane(type, navigator);
+            return RefPtr<PaneBase>(new PaneBase(&navigator));
+        }
+        void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
+        void showHelp(int32_t) override {}
+        void showPreferences() override {}
+    } panes;
+    RecordingUi ui;
+    openSettingsStore();
+    createApp(ui, launcher);
+    {
+        PanelWindow window(600);
+        PaneNavigator navigator(window.root.get(), panes);
+        const uint32_t skies[] = {test::rgb(120, 170, 230), test::rgb(250, 180, 90),
+                                  test::rgb(200, 120, 180)};
+        int n = 0;
+        for (int32_t tray : {103, 105, 112}) {
+            const std::string folder = dir.file("trays/" + std::to_string(tray));
+            fs::create_directories(folder);
+            for (int i = 0; i < 4; ++i)
+                writeLandscape(folder + "/Photo " + std::to_string(++n) + ".jpg", skies[n % 3]);
+            getApp()->getLibrary().scanFolders(&folder, false, tray, nullptr, false);
+        }
+        const std::pair<int32_t, const char*> shots[] = {
+            {5, "email-pane"}, {4, "web-album-pane"}, {6, "print-pane"}};
+        for (const auto& [type, name] : shots) {
+            navigator.switchTo(type, true, false);
+            if (auto* email = dynamic_cast<EmailPane*>(navigator.currentPane())) {
+                email->messagePanel()->setAddresses("anna@example.com");
+                email->messagePanel()->setSubject("Photos from the beach");
+            }
+            if (auto* album = dynamic_cast<WebAlbumPane*>(navigator.currentPane()))
+                album->titlePanel()->setTitle("Summer at the lake");
+            test::settleOnScreen();
+            const PixelImage shot = window.top->grab();
+            ASSERT_TRUE(shot.save(test::screenshotPath(name)));
+            // The photos in the grid, and the panel's artwork at the bottom.
+            EXPECT_GT(colouredPixels(shot, Rect::fromSize(0, 60, 780, 400)), 5000) << name;
+            EXPECT_GT(colouredPixels(shot, Rect::fromSize(0, 510, 780, 90)), 300) << name;
+        }
+    }
+    destroyApp();
 }
 
 }  // namespace
