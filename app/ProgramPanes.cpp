@@ -9,6 +9,11 @@
 #include "app/PhotoPane.h"
 #include "app/ProjectsPane.h"
 #include "shared/config/ApplicationConfig.h"
+
+#include "app/EmailPane.h"
+#include "app/PhotoPane.h"
+#include "app/PrintPane.h"
+#include "app/WebAlbumPane.h"
 #include "ui/PaneBase.h"
 #include "ui/PaneNavigator.h"
 #include "ui/SinglePhotoPane.h"
@@ -35,6 +40,13 @@ RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
 
         case OrderPrintsPane::kPaneType:
             return RefPtr<PaneBase>(new OrderPrintsPane(&navigator, getApp()->getLibrary()));
+
+        case WebAlbumPane::kPaneType:
+            return RefPtr<PaneBase>(new WebAlbumPane(&navigator, getApp()->getLibrary()));
+        case EmailPane::kPaneType:
+            return RefPtr<PaneBase>(new EmailPane(&navigator, getApp()->getLibrary()));
+        case PrintPane::kPaneType:
+            return RefPtr<PaneBase>(new PrintPane(&navigator, getApp()->getLibrary()));
         default:
             return {};
     }

@@ -10,11 +10,13 @@
 // would be neither the key nor the shape's own colour and would show as a fringe.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 #include <QString>
 
 #include <algorithm>
@@ -1123,6 +1125,107 @@ QImage projectsTitle() {
     return image;
 }
 
+// ---- The tray task panes: e-mail, web album and print at home.
+
+// A pane's title on the white of its header (380, 382, 109), drawn unmasked.
+QImage paneTitle(const QString& text, const QColor& accent) {
+    QImage image = canvas(220, 30, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawRoundedRect(QRect(4, 7, 16, 16), 3, 3);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(17);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 90));
+    p.drawText(QRect(28, 0, 192, 30), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
+// A field label of a task panel (383, 381, 385, 327, 398) on the chroma key.
+QImage panelLabel(const QString& text) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    // Blended edges would be neither the key nor the ink.
+    font.setStyleStrategy(QFont::NoAntialias);
+    const int width = QFontMetrics(font).horizontalAdvance(text) + 4;
+    QImage image = canvas(width, 14, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 90));
+    p.drawText(QRect(1, 0, width - 1, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
+FrameStyle panelButtonLook(int i, const QColor& face) {
+    QColor fill = i == 1 ? face.darker(120) : i == 2 ? face.lighter(115) : face;
+    return FrameStyle{fill, face.darker(170), Qt::white, i == 1 ? 1 : 0};
+}
+
+// A command button of a task panel with its word (423, 510, 426, 781, 425):
+// three frames of `width` x 28.
+QImage panelButton(const QString& text, int width, const QColor& face) {
+    return buttonStrip(
+        width, 28, 3, [&face](int i) { return panelButtonLook(i, face); },
+        [&text](QPainter& p, const QRect& r, const QColor& ink) {
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(12);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(ink);
+            p.drawText(r, Qt::AlignCenter, text);
+        });
+}
+
+// A page layout button (428 to 431, 427 unchecked; 393 to 397 checked): a
+// sheet holding `rows` x `columns` photos, framed in black for the framed
+// layout; a checked button sits on an orange ground.
+QImage layoutButton(int rows, int columns, bool framed, bool checked) {
+    const QColor ground = checked ? QColor(255, 170, 70) : QColor(214, 224, 236);
+    return buttonStrip(
+        40, 44, 3, [&ground](int i) { return panelButtonLook(i, ground); },
+        [rows, columns, framed](QPainter& p, const QRect& r, const QColor&) {
+            const QRect sheet(r.x() + 8, r.y() + 5, r.width() - 16, r.height() - 10);
+            p.setPen(QColor(90, 90, 90));
+            p.setBrush(Qt::white);
+            p.drawRect(sheet);
+            const int gap = rows * columns > 4 ? 1 : 2;
+            const int cw = (sheet.width() - 2 - gap * (columns + 1)) / columns;
+            const int ch = (sheet.height() - 2 - gap * (rows + 1)) / rows;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < columns; ++x) {
+                    const QRect cell(sheet.x() + 2 + gap + x * (cw + gap),
+                                     sheet.y() + 2 + gap + y * (ch + gap), cw, ch);
+                    if (framed) p.fillRect(cell.adjusted(-2, -2, 2, 2), Qt::black);
+                    p.fillRect(cell, QColor(110, 170, 230));
+                    p.fillRect(QRect(cell.x(), cell.y() + cell.height() * 2 / 3, cell.width(),
+                                     cell.height() - cell.height() * 2 / 3),
+                               QColor(90, 160, 80));
+                }
+        });
+}
+
+// The copies stepper's arrows (163 up, 164 down): three frames of 18 x 12.
+QImage stepperArrow(bool up) {
+    return buttonStrip(
+        18, 12, 3, [](int i) { return panelButtonLook(i, QColor(120, 140, 170)); },
+        [up](QPainter& p, const QRect& r, const QColor& ink) {
+            const int cx = r.x() + r.width() / 2, cy = r.y() + r.height() / 2;
+            QPolygon head;
+            if (up)
+                head << QPoint(cx - 4, cy + 2) << QPoint(cx + 4, cy + 2) << QPoint(cx, cy - 2);
+            else
+                head << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 2);
+            p.setPen(ink);
+            p.setBrush(ink);
+            p.drawPolygon(head);
+        });
+}
+
 // Bitmap 498: back to the home page, 3 frames of 34 x 34 on the chroma key: a house.
 QImage homeButton() {
     return roundButtonStrip(
@@ -1354,38 +1457,41 @@ bool savePrintsArt(const QString& folder) {
            save(orderHeaderPicture(), folder, "order-header.png");
 }
 
+bool saveTrayPaneArt(const QString& folder) {
+    const QColor send(40, 120, 200), print(70, 140, 70), album(120, 70, 170);
+    return save(paneTitle(QStringLiteral("E-mail"), QColor(200, 90, 30)), folder,
+                "title-email.png") &&
+           save(paneTitle(QStringLiteral("Web Album"), QColor(120, 60, 170)), folder,
+                "title-web-album.png") &&
+           save(paneTitle(QStringLiteral("Print at Home"), QColor(180, 40, 90)), folder,
+                "title-print.png") &&
+           save(panelLabel(QStringLiteral("To:")), folder, "label-to.png") &&
+           save(panelLabel(QStringLiteral("Subject:")), folder, "label-subject.png") &&
+           save(panelLabel(QStringLiteral("Message:")), folder, "label-message.png") &&
+           save(panelLabel(QStringLiteral("Album title:")), folder, "label-album-title.png") &&
+           save(panelLabel(QStringLiteral("Copies:")), folder, "label-copies.png") &&
+           save(panelButton(QStringLiteral("Send"), 70, send), folder, "button-send.png") &&
+           save(panelButton(QStringLiteral("Contacts"), 70, QColor(110, 120, 140)), folder,
+                "button-contacts.png") &&
+           save(panelButton(QStringLiteral("Publish"), 76, album), folder, "button-publish.png") &&
+           save(panelButton(QStringLiteral("Captions"), 76, QColor(110, 120, 140)), folder,
+                "button-captions.png") &&
+           save(panelButton(QStringLiteral("Print"), 70, print), folder, "button-print.png") &&
+           save(layoutButton(1, 1, false, false), folder, "layout-one.png") &&
+           save(layoutButton(1, 1, true, false), folder, "layout-framed.png") &&
+           save(layoutButton(2, 1, false, false), folder, "layout-two.png") &&
+           save(layoutButton(2, 2, false, false), folder, "layout-four.png") &&
+           save(layoutButton(4, 4, false, false), folder, "layout-sixteen.png") &&
+           save(layoutButton(1, 1, false, true), folder, "layout-one-on.png") &&
+           save(layoutButton(1, 1, true, true), folder, "layout-framed-on.png") &&
+           save(layoutButton(2, 1, false, true), folder, "layout-two-on.png") &&
+           save(layoutButton(2, 2, false, true), folder, "layout-four-on.png") &&
+           save(layoutButton(4, 4, false, true), folder, "layout-sixteen-on.png") &&
+           save(stepperArrow(true), folder, "copies-up.png") &&
+           save(stepperArrow(false), folder, "copies-down.png");
+}
+
 }  // namespace
-
-// The home pane's art, which the organise pane shares (the same as the home
-// pane's branch draws): the background tile 135 and the home button 498.
-const QColor kHomeGround(226, 234, 243);
-
-// Bitmap 135: the tile behind the home and projects panes, 64 x 64: a soft
-// blue-grey with a faint diagonal weave.
-QImage homeBackground() {
-    QImage image = canvas(64, 64, kHomeGround);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const int shade = ((x + y) % 16 == 0 || (x - y + 64) % 16 == 0) ? -5 : 0;
-            image.setPixelColor(x, y, QColor(226 + shade, 234 + shade, 243 + shade));
-        }
-    return image;
-}
-
-// Bitmap 498: back to the home page, 3 frames of 34 x 34 on the chroma key: a house.
-QImage homeButton() {
-    return roundButtonStrip(
-        34, kChromaKey, QColor(50, 110, 190), false, [](QPainter& p, int cx, int cy) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            QPolygon roof;
-            roof << QPoint(cx - 9, cy) << QPoint(cx, cy - 9) << QPoint(cx + 9, cy);
-            p.drawPolygon(roof);
-            p.drawRect(cx - 6, cy, 12, 8);
-            p.setBrush(QColor(50, 110, 190));
-            p.drawRect(cx - 2, cy + 3, 4, 5);
-        });
-}
 
 // The organise pane's tray panel: a tray button of 3 frames of 56 x 44 with
 // the tray's letter large on a face of the tray's colour (458, 501, 504, 478,
@@ -1562,11 +1668,10 @@ int main(int argc, char** argv) {
            save(trayPanelLabel("Print at Home"), folder, "tray-label-home-print.png") &&
            save(trayPanelLabel("My Collections"), folder, "tray-label-collections.png") &&
            save(organiseTitle(150, "Organize"), folder, "organise-title.png") &&
-           save(organiseTitle(384, "Review Your New Photos"), folder, "review-title.png") &&
-           save(homeBackground(), folder, "home-background.png") &&
-           save(homeButton(), folder, "button-home.png") && good;
+           save(organiseTitle(384, "Review Your New Photos"), folder, "review-title.png") && good;
 
     good = savePrintsArt(folder) && good;
+    good = saveTrayPaneArt(folder) && good;
     if (argc == 3)
         good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;

@@ -1,0 +1,69 @@
+#include "app/TrayTaskPane.h"
+
+#include "app/Application.h"
+#include "app/CollectionView.h"
+#include "library/UserCollection.h"
+#include "platform/qt/Keys.h"
+#include "ui/PaneNavigator.h"
+#include "ui/SidePanel.h"
+
+namespace lh {
+
+TrayTaskPane::TrayTaskPane(PaneNavigator* navigator, PhotoLibrary& library,
+                           SettingsAccess* settings, int32_t trayId, int32_t titleBitmap)
+    : PaneBase(navigator), BrowsePane(navigator, library, settings), trayId_(trayId) {
+    setLayoutBusy(true);
+    background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, -1, ImageElement::kTile);
+    background_->setAlignment(kAlignStretch, kAlignStretch);
+    addChild(background_.get());
+
+    layout_ = makeRef<GridLayout>(3, 1, true);
+    layout_->setAlignment(kAlignStretch, kAlignStretch);
+    layout_->setRowSize(0, kHeaderHeight);
+    layout_->setRowSize(1, GridLayout::kAuto);
+    layout_->setRowSize(2, kPanelHeight);
+    layout_->setColumnSize(0, GridLayout::kAuto);
+    addChild(layout_.get());
+
+    header_ = makeRef<PanelHeader>(commandHandler(), titleBitmap, false);
+    header_->setAlignment(kAlignStretch, kAlignStretch);
+    layout_->addChildAt(header_.get(), 0, 0);
+
+    // The trays are sortable; their source is fixed.
+    view_ = makeRef<CollectionView>(library, this, false, true, &this->settings());
+    view_->setAlignment(kAlignStretch, kAlignStretch);
+    layout_->addChildAt(view_.get(), 1, 0);
+    setCollectionView(view_.get());
+    setLayoutBusy(false);
+}
+
+TrayTaskPane::~TrayTaskPane() = default;
+
+void TrayTaskPane::placePanel(SidePanel* panel) {
+    panel->setAlignment(kAlignStretch, kAlignStretch);
+    layout_->addChildAt(panel, 2, 0);
+}
+
+void TrayTaskPane::showTray() {
+    view_->show(true);
+    view_->setContentVisible(false);
+    view_->setViewMode(kGridMode);
+    view_->setCollection(trayId_);
+    view_->selectAll();
+    view_->setContentVisible(true);
+}
+
+bool TrayTaskPane::keyDownWithHelp(uint32_t key, bool shift, bool ctrl, bool alt,
+                                   bool frameHasFocus, uint32_t topic) {
+    if (key == kVkF1) {
+        showHelpTopic(topic);
+        return true;
+    }
+    return BrowsePane::onKeyDown(key, shift, ctrl, alt, frameHasFocus);
+}
+
+void TrayTaskPane::showHelpTopic(uint32_t topic) {
+    if (Application* app = getApp()) app->showHelp(topic);
+}
+
+}  // namespace lh
