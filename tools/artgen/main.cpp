@@ -1125,107 +1125,6 @@ QImage projectsTitle() {
     return image;
 }
 
-// ---- The tray task panes: e-mail, web album and print at home.
-
-// A pane's title on the white of its header (380, 382, 109), drawn unmasked.
-QImage paneTitle(const QString& text, const QColor& accent) {
-    QImage image = canvas(220, 30, Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qt::NoPen);
-    p.setBrush(accent);
-    p.drawRoundedRect(QRect(4, 7, 16, 16), 3, 3);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(17);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(40, 60, 90));
-    p.drawText(QRect(28, 0, 192, 30), Qt::AlignLeft | Qt::AlignVCenter, text);
-    return image;
-}
-
-// A field label of a task panel (383, 381, 385, 327, 398) on the chroma key.
-QImage panelLabel(const QString& text) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    // Blended edges would be neither the key nor the ink.
-    font.setStyleStrategy(QFont::NoAntialias);
-    const int width = QFontMetrics(font).horizontalAdvance(text) + 4;
-    QImage image = canvas(width, 14, kChromaKey);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font);
-    p.setPen(QColor(40, 60, 90));
-    p.drawText(QRect(1, 0, width - 1, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
-    return image;
-}
-
-FrameStyle panelButtonLook(int i, const QColor& face) {
-    QColor fill = i == 1 ? face.darker(120) : i == 2 ? face.lighter(115) : face;
-    return FrameStyle{fill, face.darker(170), Qt::white, i == 1 ? 1 : 0};
-}
-
-// A command button of a task panel with its word (423, 510, 426, 781, 425):
-// three frames of `width` x 28.
-QImage panelButton(const QString& text, int width, const QColor& face) {
-    return buttonStrip(
-        width, 28, 3, [&face](int i) { return panelButtonLook(i, face); },
-        [&text](QPainter& p, const QRect& r, const QColor& ink) {
-            QFont font(QStringLiteral("Liberation Sans"));
-            font.setPixelSize(12);
-            font.setBold(true);
-            p.setFont(font);
-            p.setPen(ink);
-            p.drawText(r, Qt::AlignCenter, text);
-        });
-}
-
-// A page layout button (428 to 431, 427 unchecked; 393 to 397 checked): a
-// sheet holding `rows` x `columns` photos, framed in black for the framed
-// layout; a checked button sits on an orange ground.
-QImage layoutButton(int rows, int columns, bool framed, bool checked) {
-    const QColor ground = checked ? QColor(255, 170, 70) : QColor(214, 224, 236);
-    return buttonStrip(
-        40, 44, 3, [&ground](int i) { return panelButtonLook(i, ground); },
-        [rows, columns, framed](QPainter& p, const QRect& r, const QColor&) {
-            const QRect sheet(r.x() + 8, r.y() + 5, r.width() - 16, r.height() - 10);
-            p.setPen(QColor(90, 90, 90));
-            p.setBrush(Qt::white);
-            p.drawRect(sheet);
-            const int gap = rows * columns > 4 ? 1 : 2;
-            const int cw = (sheet.width() - 2 - gap * (columns + 1)) / columns;
-            const int ch = (sheet.height() - 2 - gap * (rows + 1)) / rows;
-            for (int y = 0; y < rows; ++y)
-                for (int x = 0; x < columns; ++x) {
-                    const QRect cell(sheet.x() + 2 + gap + x * (cw + gap),
-                                     sheet.y() + 2 + gap + y * (ch + gap), cw, ch);
-                    if (framed) p.fillRect(cell.adjusted(-2, -2, 2, 2), Qt::black);
-                    p.fillRect(cell, QColor(110, 170, 230));
-                    p.fillRect(QRect(cell.x(), cell.y() + cell.height() * 2 / 3, cell.width(),
-                                     cell.height() - cell.height() * 2 / 3),
-                               QColor(90, 160, 80));
-                }
-        });
-}
-
-// The copies stepper's arrows (163 up, 164 down): three frames of 18 x 12.
-QImage stepperArrow(bool up) {
-    return buttonStrip(
-        18, 12, 3, [](int i) { return panelButtonLook(i, QColor(120, 140, 170)); },
-        [up](QPainter& p, const QRect& r, const QColor& ink) {
-            const int cx = r.x() + r.width() / 2, cy = r.y() + r.height() / 2;
-            QPolygon head;
-            if (up)
-                head << QPoint(cx - 4, cy + 2) << QPoint(cx + 4, cy + 2) << QPoint(cx, cy - 2);
-            else
-                head << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 2);
-            p.setPen(ink);
-            p.setBrush(ink);
-            p.drawPolygon(head);
-        });
-}
-
 // Bitmap 498: back to the home page, 3 frames of 34 x 34 on the chroma key: a house.
 QImage homeButton() {
     return roundButtonStrip(
@@ -1348,234 +1247,326 @@ QImage checkFace(bool checked) {
             p.setPen(QPen(QColor(40, 120, 60), 2));
             p.drawLine(x + 4, 9, x + 7, 12);
             p.drawLine(x + 7, 12, x + 13, 5);
-
-            // ---- The order-prints pane and the price list.
-
-            // A strip of three w x h faces (normal, pressed, hot) in `face` with a white
-            // mark drawn on each tile.
-            template <class Mark>
-            QImage orderStrip(int width, int height, const QColor& face, Mark mark) {
-                auto style = [&face](int i) {
-                    const QColor fill = i == 1   ? face.darker(125)
-                                        : i == 2 ? face.lighter(125)
-                                                 : face;
-                    return FrameStyle{fill, fill.darker(160), QColor(Qt::white), i == 1 ? 1 : 0};
-                };
-                return buttonStrip(width, height, 3, style, mark);
-            }
-
-            QImage orderTextButton(int width, int height, const QColor& face, const QString& text,
-                                   int pixelSize) {
-                return orderStrip(width, height, face,
-                                  [&](QPainter& p, const QRect& tile, const QColor& ink) {
-                                      QFont font(QStringLiteral("Liberation Sans"));
-                                      font.setPixelSize(pixelSize);
-                                      font.setBold(true);
-                                      p.setFont(font);
-                                      p.setPen(ink);
-                                      p.drawText(tile, Qt::AlignCenter, text);
-                                  });
-            }
-
-            // Bitmaps 212, 216 and 218 are plain faces: the buttons carry their caption.
-
-            // Bitmap 6011: the price list's close button, a cross on a grey face.
-            QImage closeButton() {
-                return orderStrip(22, 22, QColor(150, 150, 150),
-                                  [](QPainter& p, const QRect& tile, const QColor& ink) {
-                                      p.setRenderHint(QPainter::Antialiasing, true);
-                                      p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
-                                      const QPoint c = tile.center();
-                                      p.drawLine(c + QPoint(-5, -5), c + QPoint(5, 5));
-                                      p.drawLine(c + QPoint(-5, 5), c + QPoint(5, -5));
-                                  });
-            }
-
-            // Bitmaps 161 and 162: a radio button off and on, 16 x 16 on the chroma key.
-            QImage radioFace(bool on) {
-                QImage image = canvas(16 * 3, 16, kChromaKey);
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing, false);
-                for (int i = 0; i < 3; ++i) {
-                    p.setPen(QColor(90, 90, 90));
-                    p.setBrush(i == 2 ? QColor(235, 245, 255) : QColor(Qt::white));
-                    p.drawEllipse(QRect(i * 16 + 1, 1, 13, 13));
-                    if (on) {
-                        p.setPen(Qt::NoPen);
-                        p.setBrush(QColor(48, 154, 48));
-                        p.drawEllipse(QRect(i * 16 + 4, 4, 7, 7));
-                    }
-                }
-                return image;
-            }
-
-            // Bitmaps 710 and 711: the quick-start window's close button (Close on the
-            // pages, Done on the last), one face of 96 x 30 on the window's white.
-            QImage closeFace(const QString& caption) {
-                QImage image = canvas(96, 30, Qt::white);
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing, false);
-                p.setPen(QColor(30, 70, 130));
-                p.setBrush(QColor(50, 110, 190));
-                p.drawRoundedRect(QRect(1, 1, 93, 27), 5, 5);
-                p.setPen(Qt::white);
-                p.setFont(artFont(14, true));
-                p.drawText(QRect(0, 0, 96, 30), Qt::AlignCenter, caption);
-                return image;
-            }
-
-            // Bitmap 160: the order panel header's title on the header's white: a small
-            // stack of prints and the words "Order options".
-            QImage orderHeaderPicture() {
-                QImage image = canvas(160, 28, Qt::white);
-                QPainter p(&image);
-                drawPhotoCard(p, 2, 8, 22, 16);
-                drawPhotoCard(p, 8, 3, 22, 16);
-                QFont font(QStringLiteral("Liberation Sans"));
-                font.setPixelSize(14);
-                font.setBold(true);
-                p.setFont(font);
-                p.setPen(QColor(48, 154, 48));
-                p.drawText(QRect(38, 0, 122, 28), Qt::AlignLeft | Qt::AlignVCenter,
-                           QStringLiteral("Order options"));
-                return image;
-            }
-
-            bool savePrintsArt(const QString& folder) {
-                // The +1 / -1 faces (163, 164) and the home button (498) are shared with
-                // other panels and drawn with them.
-                const QColor orange(255, 154, 0), blue(50, 110, 190);
-                return save(closeButton(), folder, "button-close.png") &&
-                       save(orderTextButton(96, 24, blue, QString(), 13), folder,
-                            "order-two-each.png") &&
-                       save(orderTextButton(96, 24, blue, QString(), 13), folder,
-                            "order-one-each.png") &&
-                       save(orderTextButton(96, 24, blue, QString(), 13), folder,
-                            "order-photo-cd.png") &&
-                       save(orderTextButton(96, 24, QColor(150, 150, 150),
-                                            QStringLiteral("Express off"), 12),
-                            folder, "order-express-off.png") &&
-                       save(orderTextButton(96, 24, orange, QStringLiteral("Express on"), 12),
-                            folder, "order-express-on.png") &&
-                       save(orderTextButton(120, 30, orange, QStringLiteral("Order now"), 15),
-                            folder, "order-place.png") &&
-                       save(radioFace(false), folder, "order-radio-off.png") &&
-                       save(radioFace(true), folder, "order-radio-on.png") &&
-                       save(orderHeaderPicture(), folder, "order-header.png");
-            }
-
-            bool saveTrayPaneArt(const QString& folder) {
-                const QColor send(40, 120, 200), print(70, 140, 70), album(120, 70, 170);
-                return save(paneTitle(QStringLiteral("E-mail"), QColor(200, 90, 30)), folder,
-                            "title-email.png") &&
-                       save(paneTitle(QStringLiteral("Web Album"), QColor(120, 60, 170)), folder,
-                            "title-web-album.png") &&
-                       save(paneTitle(QStringLiteral("Print at Home"), QColor(180, 40, 90)), folder,
-                            "title-print.png") &&
-                       save(panelLabel(QStringLiteral("To:")), folder, "label-to.png") &&
-                       save(panelLabel(QStringLiteral("Subject:")), folder, "label-subject.png") &&
-                       save(panelLabel(QStringLiteral("Message:")), folder, "label-message.png") &&
-                       save(panelLabel(QStringLiteral("Album title:")), folder,
-                            "label-album-title.png") &&
-                       save(panelLabel(QStringLiteral("Copies:")), folder, "label-copies.png") &&
-                       save(panelButton(QStringLiteral("Send"), 70, send), folder,
-                            "button-send.png") &&
-                       save(panelButton(QStringLiteral("Contacts"), 70, QColor(110, 120, 140)),
-                            folder, "button-contacts.png") &&
-                       save(panelButton(QStringLiteral("Publish"), 76, album), folder,
-                            "button-publish.png") &&
-                       save(panelButton(QStringLiteral("Captions"), 76, QColor(110, 120, 140)),
-                            folder, "button-captions.png") &&
-                       save(panelButton(QStringLiteral("Print"), 70, print), folder,
-                            "button-print.png") &&
-                       save(layoutButton(1, 1, false, false), folder, "layout-one.png") &&
-                       save(layoutButton(1, 1, true, false), folder, "layout-framed.png") &&
-                       save(layoutButton(2, 1, false, false), folder, "layout-two.png") &&
-                       save(layoutButton(2, 2, false, false), folder, "layout-four.png") &&
-                       save(layoutButton(4, 4, false, false), folder, "layout-sixteen.png") &&
-                       save(layoutButton(1, 1, false, true), folder, "layout-one-on.png") &&
-                       save(layoutButton(1, 1, true, true), folder, "layout-framed-on.png") &&
-                       save(layoutButton(2, 1, false, true), folder, "layout-two-on.png") &&
-                       save(layoutButton(2, 2, false, true), folder, "layout-four-on.png") &&
-                       save(layoutButton(4, 4, false, true), folder, "layout-sixteen-on.png") &&
-                       save(stepperArrow(true), folder, "copies-up.png") &&
-                       save(stepperArrow(false), folder, "copies-down.png");
-            }
-
-        }  // namespace
-
-        // The organise pane's tray panel: a tray button of 3 frames of 56 x 44 with
-        // the tray's letter large on a face of the tray's colour (458, 501, 504, 478,
-        // 502, 507).
-        QImage trayPanelButton(const QColor& face, char letter) {
-            auto style = [&face](int i) {
-                const QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(125) : face;
-                return FrameStyle{fill, fill.darker(170), Qt::white, i == 1 ? 1 : 0};
-            };
-            return buttonStrip(
-                56, 44, 3, style, [letter](QPainter& p, const QRect& tile, const QColor& ink) {
-                    // A stack of two photo cards behind the letter: the button takes photos.
-                    p.setPen(QPen(ink, 1));
-                    p.setBrush(Qt::NoBrush);
-                    p.drawRect(tile.x() + 8, tile.y() + 9, 20, 15);
-                    p.drawRect(tile.x() + 11, tile.y() + 12, 20, 15);
-                    QFont font(QStringLiteral("Liberation Sans"));
-                    font.setPixelSize(20);
-                    font.setBold(true);
-                    p.setFont(font);
-                    p.setPen(ink);
-                    p.drawText(QRect(tile.x() + 26, tile.y(), tile.width() - 28, tile.height()),
-                               Qt::AlignCenter, QString(QChar(letter)));
-                });
         }
+    }
+    return image;
+}
 
-        // The name under a tray button (226 to 230, 233): one frame of 88 x 16, dark
-        // text on the chroma key.
-        QImage trayPanelLabel(const char* text) {
-            QImage image = canvas(88, 16, kChromaKey);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::TextAntialiasing, false);
-            QFont font(QStringLiteral("Liberation Sans"));
-            font.setPixelSize(11);
-            font.setBold(true);
-            p.setFont(font);
-            p.setPen(QColor(40, 50, 70));
-            p.drawText(QRect(0, 0, 88, 16), Qt::AlignCenter, QString::fromUtf8(text));
-            return image;
-        }
+// Bitmaps 710 and 711: the quick-start window's close button (Close on the
+// pages, Done on the last), one face of 96 x 30 on the window's white.
+QImage closeFace(const QString& caption) {
+    QImage image = canvas(96, 30, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(30, 70, 130));
+    p.setBrush(QColor(50, 110, 190));
+    p.drawRoundedRect(QRect(1, 1, 93, 27), 5, 5);
+    p.setPen(Qt::white);
+    p.setFont(artFont(14, true));
+    p.drawText(QRect(0, 0, 96, 30), Qt::AlignCenter, caption);
+    return image;
+}
 
-        // The organise pane's titles on the white of its header: 224 (organising,
-        // 150 x 30) and 387 (reviewing the last import, 384 x 30).
-        QImage organiseTitle(int width, const char* text) {
-            QImage image = canvas(width, 30, Qt::white);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing, true);
+// ---- The order-prints pane and the price list.
+
+// A strip of three w x h faces (normal, pressed, hot) in `face` with a white
+// mark drawn on each tile.
+template <class Mark>
+QImage orderStrip(int width, int height, const QColor& face, Mark mark) {
+    auto style = [&face](int i) {
+        const QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(125) : face;
+        return FrameStyle{fill, fill.darker(160), QColor(Qt::white), i == 1 ? 1 : 0};
+    };
+    return buttonStrip(width, height, 3, style, mark);
+}
+
+QImage orderTextButton(int width, int height, const QColor& face, const QString& text,
+                       int pixelSize) {
+    return orderStrip(width, height, face, [&](QPainter& p, const QRect& tile, const QColor& ink) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(pixelSize);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(tile, Qt::AlignCenter, text);
+    });
+}
+
+// Bitmaps 212, 216 and 218 are plain faces: the buttons carry their caption.
+
+// Bitmap 6011: the price list's close button, a cross on a grey face.
+QImage closeButton() {
+    return orderStrip(22, 22, QColor(150, 150, 150),
+                      [](QPainter& p, const QRect& tile, const QColor& ink) {
+                          p.setRenderHint(QPainter::Antialiasing, true);
+                          p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+                          const QPoint c = tile.center();
+                          p.drawLine(c + QPoint(-5, -5), c + QPoint(5, 5));
+                          p.drawLine(c + QPoint(-5, 5), c + QPoint(5, -5));
+                      });
+}
+
+// Bitmaps 161 and 162: a radio button off and on, 16 x 16 on the chroma key.
+QImage radioFace(bool on) {
+    QImage image = canvas(16 * 3, 16, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(i == 2 ? QColor(235, 245, 255) : QColor(Qt::white));
+        p.drawEllipse(QRect(i * 16 + 1, 1, 13, 13));
+        if (on) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(70, 130, 80));
-            p.drawRoundedRect(QRect(4, 5, 20, 20), 4, 4);
-            p.setBrush(Qt::white);
-            p.drawRect(9, 10, 10, 8);
+            p.setBrush(QColor(48, 154, 48));
+            p.drawEllipse(QRect(i * 16 + 4, 4, 7, 7));
+        }
+    }
+    return image;
+}
+
+// Bitmap 160: the order panel header's title on the header's white: a small
+// stack of prints and the words "Order options".
+QImage orderHeaderPicture() {
+    QImage image = canvas(160, 28, Qt::white);
+    QPainter p(&image);
+    drawPhotoCard(p, 2, 8, 22, 16);
+    drawPhotoCard(p, 8, 3, 22, 16);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(48, 154, 48));
+    p.drawText(QRect(38, 0, 122, 28), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Order options"));
+    return image;
+}
+
+bool savePrintsArt(const QString& folder) {
+    // The +1 / -1 faces (163, 164) and the home button (498) are shared with
+    // other panels and drawn with them.
+    const QColor orange(255, 154, 0), blue(50, 110, 190);
+    return save(closeButton(), folder, "button-close.png") &&
+           save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-two-each.png") &&
+           save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-one-each.png") &&
+           save(orderTextButton(96, 24, blue, QString(), 13), folder, "order-photo-cd.png") &&
+           save(orderTextButton(96, 24, QColor(150, 150, 150), QStringLiteral("Express off"), 12),
+                folder, "order-express-off.png") &&
+           save(orderTextButton(96, 24, orange, QStringLiteral("Express on"), 12), folder,
+                "order-express-on.png") &&
+           save(orderTextButton(120, 30, orange, QStringLiteral("Order now"), 15), folder,
+                "order-place.png") &&
+           save(radioFace(false), folder, "order-radio-off.png") &&
+           save(radioFace(true), folder, "order-radio-on.png") &&
+           save(orderHeaderPicture(), folder, "order-header.png");
+}
+
+// ---- The tray task panes: e-mail, web album and print at home.
+
+// A pane's title on the white of its header (380, 382, 109), drawn unmasked.
+QImage paneTitle(const QString& text, const QColor& accent) {
+    QImage image = canvas(220, 30, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawRoundedRect(QRect(4, 7, 16, 16), 3, 3);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(17);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 90));
+    p.drawText(QRect(28, 0, 192, 30), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
+// A field label of a task panel (383, 381, 385, 327, 398) on the chroma key.
+QImage panelLabel(const QString& text) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    // Blended edges would be neither the key nor the ink.
+    font.setStyleStrategy(QFont::NoAntialias);
+    const int width = QFontMetrics(font).horizontalAdvance(text) + 4;
+    QImage image = canvas(width, 14, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 90));
+    p.drawText(QRect(1, 0, width - 1, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
+FrameStyle panelButtonLook(int i, const QColor& face) {
+    QColor fill = i == 1 ? face.darker(120) : i == 2 ? face.lighter(115) : face;
+    return FrameStyle{fill, face.darker(170), Qt::white, i == 1 ? 1 : 0};
+}
+
+// A command button of a task panel with its word (423, 510, 426, 781, 425):
+// three frames of `width` x 28.
+QImage panelButton(const QString& text, int width, const QColor& face) {
+    return buttonStrip(
+        width, 28, 3, [&face](int i) { return panelButtonLook(i, face); },
+        [&text](QPainter& p, const QRect& r, const QColor& ink) {
             QFont font(QStringLiteral("Liberation Sans"));
-            font.setPixelSize(18);
+            font.setPixelSize(12);
             font.setBold(true);
             p.setFont(font);
-            p.setPen(QColor(40, 60, 90));
-            p.drawText(QRect(32, 0, width - 32, 30), Qt::AlignVCenter | Qt::AlignLeft,
-                       QString::fromUtf8(text));
-            return image;
-        }
+            p.setPen(ink);
+            p.drawText(r, Qt::AlignCenter, text);
+        });
+}
 
-        int main(int argc, char** argv) {
-            if (argc != 2 && argc != 3) {
-                std::fprintf(stderr,
-                             "usage: lh_artgen <output folder> [<order wizard's folder>]\n");
-                return 2;
-            }
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            QGuiApplication app(argc, argv);
-            const QString folder = QString::fromLocal8Bit(argv[1]);
-            bool good =
-                save(appIcon(), folder, "icon-app.png") &&
+// A page layout button (428 to 431, 427 unchecked; 393 to 397 checked): a
+// sheet holding `rows` x `columns` photos, framed in black for the framed
+// layout; a checked button sits on an orange ground.
+QImage layoutButton(int rows, int columns, bool framed, bool checked) {
+    const QColor ground = checked ? QColor(255, 170, 70) : QColor(214, 224, 236);
+    return buttonStrip(
+        40, 44, 3, [&ground](int i) { return panelButtonLook(i, ground); },
+        [rows, columns, framed](QPainter& p, const QRect& r, const QColor&) {
+            const QRect sheet(r.x() + 8, r.y() + 5, r.width() - 16, r.height() - 10);
+            p.setPen(QColor(90, 90, 90));
+            p.setBrush(Qt::white);
+            p.drawRect(sheet);
+            const int gap = rows * columns > 4 ? 1 : 2;
+            const int cw = (sheet.width() - 2 - gap * (columns + 1)) / columns;
+            const int ch = (sheet.height() - 2 - gap * (rows + 1)) / rows;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < columns; ++x) {
+                    const QRect cell(sheet.x() + 2 + gap + x * (cw + gap),
+                                     sheet.y() + 2 + gap + y * (ch + gap), cw, ch);
+                    if (framed) p.fillRect(cell.adjusted(-2, -2, 2, 2), Qt::black);
+                    p.fillRect(cell, QColor(110, 170, 230));
+                    p.fillRect(QRect(cell.x(), cell.y() + cell.height() * 2 / 3, cell.width(),
+                                     cell.height() - cell.height() * 2 / 3),
+                               QColor(90, 160, 80));
+                }
+        });
+}
+
+// The copies stepper's arrows (163 up, 164 down): three frames of 18 x 12.
+QImage stepperArrow(bool up) {
+    return buttonStrip(
+        18, 12, 3, [](int i) { return panelButtonLook(i, QColor(120, 140, 170)); },
+        [up](QPainter& p, const QRect& r, const QColor& ink) {
+            const int cx = r.x() + r.width() / 2, cy = r.y() + r.height() / 2;
+            QPolygon head;
+            if (up)
+                head << QPoint(cx - 4, cy + 2) << QPoint(cx + 4, cy + 2) << QPoint(cx, cy - 2);
+            else
+                head << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 2);
+            p.setPen(ink);
+            p.setBrush(ink);
+            p.drawPolygon(head);
+        });
+}
+
+bool saveTrayPaneArt(const QString& folder) {
+    const QColor send(40, 120, 200), print(70, 140, 70), album(120, 70, 170);
+    return save(paneTitle(QStringLiteral("E-mail"), QColor(200, 90, 30)), folder,
+                "title-email.png") &&
+           save(paneTitle(QStringLiteral("Web Album"), QColor(120, 60, 170)), folder,
+                "title-web-album.png") &&
+           save(paneTitle(QStringLiteral("Print at Home"), QColor(180, 40, 90)), folder,
+                "title-print.png") &&
+           save(panelLabel(QStringLiteral("To:")), folder, "label-to.png") &&
+           save(panelLabel(QStringLiteral("Subject:")), folder, "label-subject.png") &&
+           save(panelLabel(QStringLiteral("Message:")), folder, "label-message.png") &&
+           save(panelLabel(QStringLiteral("Album title:")), folder, "label-album-title.png") &&
+           save(panelLabel(QStringLiteral("Copies:")), folder, "label-copies.png") &&
+           save(panelButton(QStringLiteral("Send"), 70, send), folder, "button-send.png") &&
+           save(panelButton(QStringLiteral("Contacts"), 70, QColor(110, 120, 140)), folder,
+                "button-contacts.png") &&
+           save(panelButton(QStringLiteral("Publish"), 76, album), folder, "button-publish.png") &&
+           save(panelButton(QStringLiteral("Captions"), 76, QColor(110, 120, 140)), folder,
+                "button-captions.png") &&
+           save(panelButton(QStringLiteral("Print"), 70, print), folder, "button-print.png") &&
+           save(layoutButton(1, 1, false, false), folder, "layout-one.png") &&
+           save(layoutButton(1, 1, true, false), folder, "layout-framed.png") &&
+           save(layoutButton(2, 1, false, false), folder, "layout-two.png") &&
+           save(layoutButton(2, 2, false, false), folder, "layout-four.png") &&
+           save(layoutButton(4, 4, false, false), folder, "layout-sixteen.png") &&
+           save(layoutButton(1, 1, false, true), folder, "layout-one-on.png") &&
+           save(layoutButton(1, 1, true, true), folder, "layout-framed-on.png") &&
+           save(layoutButton(2, 1, false, true), folder, "layout-two-on.png") &&
+           save(layoutButton(2, 2, false, true), folder, "layout-four-on.png") &&
+           save(layoutButton(4, 4, false, true), folder, "layout-sixteen-on.png") &&
+           save(stepperArrow(true), folder, "copies-up.png") &&
+           save(stepperArrow(false), folder, "copies-down.png");
+}
+
+}  // namespace
+
+// The organise pane's tray panel: a tray button of 3 frames of 56 x 44 with
+// the tray's letter large on a face of the tray's colour (458, 501, 504, 478,
+// 502, 507).
+QImage trayPanelButton(const QColor& face, char letter) {
+    auto style = [&face](int i) {
+        const QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(125) : face;
+        return FrameStyle{fill, fill.darker(170), Qt::white, i == 1 ? 1 : 0};
+    };
+    return buttonStrip(
+        56, 44, 3, style, [letter](QPainter& p, const QRect& tile, const QColor& ink) {
+            // A stack of two photo cards behind the letter: the button takes photos.
+            p.setPen(QPen(ink, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(tile.x() + 8, tile.y() + 9, 20, 15);
+            p.drawRect(tile.x() + 11, tile.y() + 12, 20, 15);
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(20);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(ink);
+            p.drawText(QRect(tile.x() + 26, tile.y(), tile.width() - 28, tile.height()),
+                       Qt::AlignCenter, QString(QChar(letter)));
+        });
+}
+
+// The name under a tray button (226 to 230, 233): one frame of 88 x 16, dark
+// text on the chroma key.
+QImage trayPanelLabel(const char* text) {
+    QImage image = canvas(88, 16, kChromaKey);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 50, 70));
+    p.drawText(QRect(0, 0, 88, 16), Qt::AlignCenter, QString::fromUtf8(text));
+    return image;
+}
+
+// The organise pane's titles on the white of its header: 224 (organising,
+// 150 x 30) and 387 (reviewing the last import, 384 x 30).
+QImage organiseTitle(int width, const char* text) {
+    QImage image = canvas(width, 30, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 130, 80));
+    p.drawRoundedRect(QRect(4, 5, 20, 20), 4, 4);
+    p.setBrush(Qt::white);
+    p.drawRect(9, 10, 10, 8);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(18);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 90));
+    p.drawText(QRect(32, 0, width - 32, 30), Qt::AlignVCenter | Qt::AlignLeft,
+               QString::fromUtf8(text));
+    return image;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: lh_artgen <output folder> [<order wizard's folder>]\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    bool good = save(appIcon(), folder, "icon-app.png") &&
                 save(dragPhotos(), folder, "drag-photos.png") &&
                 save(importPromptPicture(), folder, "import-prompt.png") &&
                 save(setupBanner(), folder, "setup-banner.png") &&
@@ -1624,72 +1615,66 @@ QImage checkFace(bool checked) {
                 save(collectionBadge(QColor(40, 150, 80), 'C'), folder, "badge-projects.png") &&
                 save(collectionBadge(QColor(180, 40, 90), 'H'), folder, "badge-home-print.png") &&
                 save(collectionBadge(QColor(150, 100, 40), 'M'), folder, "badge-collection.png");
-            for (const GlyphArt& art : kCollectionViewArt)
-                good = save(glyphStrip(art.width, art.height, art.frames, art.glyph), folder,
-                            art.file) &&
-                       good;
-            good = save(groupHeading(Glyph::Sort), folder, "group-arrange.png") &&
-                   save(groupHeading(Glyph::StarOn), folder, "group-rating.png") &&
-                   save(groupHeading(Glyph::Wand), folder, "group-fix.png") && good;
-            good = save(orderForm(), folder, "order-form.png") && good;
-            good = save(checkoutPricesButton(), folder, "checkout-prices.png") &&
-                   save(checkoutHelpButton(), folder, "checkout-help.png") &&
-                   save(checkoutOkButton(), folder, "checkout-ok.png") && good;
-
-            good = save(homeBackground(), folder, "home-background.png") &&
-                   save(homeLogo(), folder, "home-logo.png") &&
-                   save(preferencesButton(), folder, "button-preferences.png") &&
-                   save(previewFrame(), folder, "home-preview-frame.png") &&
-                   save(captionButton(150, 30, 3, QColor(50, 110, 190), "View My Library", false),
-                        folder, "home-view-library.png") &&
-                   save(noPreview(), folder, "home-no-preview.png") &&
-                   save(taskSection(), folder, "home-task-section.png") &&
-                   save(tasksHeading(), folder, "home-tasks-heading.png") &&
-                   save(captionButton(120, 30, 3, QColor(40, 150, 80), "New Task", true), folder,
-                        "home-new-task.png") &&
-                   save(captionButton(120, 30, 4, QColor(190, 80, 50), "Discard", false), folder,
-                        "home-discard-tasks.png") &&
-                   save(projectsTitle(), folder, "projects-title.png") &&
-                   save(homeButton(), folder, "button-home.png") &&
-                   save(slideshowButton(), folder, "projects-slideshow.png") &&
-                   save(slideshowOptionsButton(), folder, "projects-slideshow-options.png") &&
-                   save(checkFace(true), folder, "quickstart-checked.png") &&
-                   save(checkFace(false), folder, "quickstart-unchecked.png") &&
-                   save(captionButton(100, 30, 4, QColor(50, 110, 190), "< Previous", false),
-                        folder, "quickstart-previous.png") &&
-                   save(captionButton(100, 30, 4, QColor(50, 110, 190), "Next >", false), folder,
-                        "quickstart-next.png") &&
-                   save(closeFace("Close"), folder, "quickstart-close.png") &&
-                   save(closeFace("Done"), folder, "quickstart-done.png") && good;
-            for (int page = 0; page < 5; ++page)
-                good = save(quickStartPage(page), folder,
-                            qPrintable(QStringLiteral("quickstart-page%1.png").arg(page))) &&
-                       good;
-            good = save(taskThumbPart(true, false, 6), folder, "view-thumb-top.png") &&
-                   save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
-                   save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&
-                   save(taskTrack(), folder, "view-track.png") && good;
-            good =
-                save(trayPanelButton(QColor(45, 110, 200), 'P'), folder, "tray-prints.png") &&
-                save(trayPanelButton(QColor(200, 90, 30), 'E'), folder, "tray-email.png") &&
-                save(trayPanelButton(QColor(120, 60, 170), 'W'), folder, "tray-web.png") &&
-                save(trayPanelButton(QColor(40, 150, 80), 'C'), folder, "tray-projects.png") &&
-                save(trayPanelButton(QColor(180, 40, 90), 'H'), folder, "tray-home-print.png") &&
-                save(trayPanelButton(QColor(150, 100, 40), 'M'), folder, "tray-collections.png") &&
-                save(trayPanelLabel("Order Prints"), folder, "tray-label-prints.png") &&
-                save(trayPanelLabel("E-mail"), folder, "tray-label-email.png") &&
-                save(trayPanelLabel("Web Album"), folder, "tray-label-web.png") &&
-                save(trayPanelLabel("CDs & Projects"), folder, "tray-label-projects.png") &&
-                save(trayPanelLabel("Print at Home"), folder, "tray-label-home-print.png") &&
-                save(trayPanelLabel("My Collections"), folder, "tray-label-collections.png") &&
-                save(organiseTitle(150, "Organize"), folder, "organise-title.png") &&
-                save(organiseTitle(384, "Review Your New Photos"), folder, "review-title.png") &&
-                good;
-
-            good = savePrintsArt(folder) && good;
-            good = saveTrayPaneArt(folder) && good;
-            if (argc == 3)
-                good =
-                    save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
-            return good ? 0 : 1;
-        }
+    for (const GlyphArt& art : kCollectionViewArt)
+        good = save(glyphStrip(art.width, art.height, art.frames, art.glyph), folder, art.file) &&
+               good;
+    good = save(groupHeading(Glyph::Sort), folder, "group-arrange.png") &&
+           save(groupHeading(Glyph::StarOn), folder, "group-rating.png") &&
+           save(groupHeading(Glyph::Wand), folder, "group-fix.png") && good;
+    good = save(orderForm(), folder, "order-form.png") && good;
+    good = save(checkoutPricesButton(), folder, "checkout-prices.png") &&
+           save(checkoutHelpButton(), folder, "checkout-help.png") &&
+           save(checkoutOkButton(), folder, "checkout-ok.png") && good;
+    good = save(homeBackground(), folder, "home-background.png") &&
+           save(homeLogo(), folder, "home-logo.png") &&
+           save(preferencesButton(), folder, "button-preferences.png") &&
+           save(previewFrame(), folder, "home-preview-frame.png") &&
+           save(captionButton(150, 30, 3, QColor(50, 110, 190), "View My Library", false), folder,
+                "home-view-library.png") &&
+           save(noPreview(), folder, "home-no-preview.png") &&
+           save(taskSection(), folder, "home-task-section.png") &&
+           save(tasksHeading(), folder, "home-tasks-heading.png") &&
+           save(captionButton(120, 30, 3, QColor(40, 150, 80), "New Task", true), folder,
+                "home-new-task.png") &&
+           save(captionButton(120, 30, 4, QColor(190, 80, 50), "Discard", false), folder,
+                "home-discard-tasks.png") &&
+           save(projectsTitle(), folder, "projects-title.png") &&
+           save(homeButton(), folder, "button-home.png") &&
+           save(slideshowButton(), folder, "projects-slideshow.png") &&
+           save(slideshowOptionsButton(), folder, "projects-slideshow-options.png") &&
+           save(checkFace(true), folder, "quickstart-checked.png") &&
+           save(checkFace(false), folder, "quickstart-unchecked.png") &&
+           save(captionButton(100, 30, 4, QColor(50, 110, 190), "< Previous", false), folder,
+                "quickstart-previous.png") &&
+           save(captionButton(100, 30, 4, QColor(50, 110, 190), "Next >", false), folder,
+                "quickstart-next.png") &&
+           save(closeFace("Close"), folder, "quickstart-close.png") &&
+           save(closeFace("Done"), folder, "quickstart-done.png") && good;
+    for (int page = 0; page < 5; ++page)
+        good = save(quickStartPage(page), folder,
+                    qPrintable(QStringLiteral("quickstart-page%1.png").arg(page))) &&
+               good;
+    good = save(taskThumbPart(true, false, 6), folder, "view-thumb-top.png") &&
+           save(taskThumbPart(false, true, 6), folder, "view-thumb-bottom.png") &&
+           save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&
+           save(taskTrack(), folder, "view-track.png") && good;
+    good = savePrintsArt(folder) && good;
+    good = save(trayPanelButton(QColor(45, 110, 200), 'P'), folder, "tray-prints.png") &&
+           save(trayPanelButton(QColor(200, 90, 30), 'E'), folder, "tray-email.png") &&
+           save(trayPanelButton(QColor(120, 60, 170), 'W'), folder, "tray-web.png") &&
+           save(trayPanelButton(QColor(40, 150, 80), 'C'), folder, "tray-projects.png") &&
+           save(trayPanelButton(QColor(180, 40, 90), 'H'), folder, "tray-home-print.png") &&
+           save(trayPanelButton(QColor(150, 100, 40), 'M'), folder, "tray-collections.png") &&
+           save(trayPanelLabel("Order Prints"), folder, "tray-label-prints.png") &&
+           save(trayPanelLabel("E-mail"), folder, "tray-label-email.png") &&
+           save(trayPanelLabel("Web Album"), folder, "tray-label-web.png") &&
+           save(trayPanelLabel("CDs & Projects"), folder, "tray-label-projects.png") &&
+           save(trayPanelLabel("Print at Home"), folder, "tray-label-home-print.png") &&
+           save(trayPanelLabel("My Collections"), folder, "tray-label-collections.png") &&
+           save(organiseTitle(150, "Organize"), folder, "organise-title.png") &&
+           save(organiseTitle(384, "Review Your New Photos"), folder, "review-title.png") && good;
+    good = saveTrayPaneArt(folder) && good;
+    if (argc == 3)
+        good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
+    return good ? 0 : 1;
+}
