@@ -25,7 +25,7 @@ endfunction()
 # Every program links the test-support library (headers "testsupport/...");
 # a folder's own helpers are included by their bare file names.
 function(lh_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LSAN_OPTIONS" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -38,8 +38,12 @@ function(lh_tests name)
     LH_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LH_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_LSAN_OPTIONS)
+    # Appended to what the test command sets for the leak checker.
+    list(APPEND properties ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::${ARG_LSAN_OPTIONS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # lh_add_version_notes()
