@@ -103,15 +103,20 @@ int main(int argc, char** argv) {
         lh::RefPtr<lh::PhotoLibrary> library(new lh::PhotoLibrary(data, *tasks, ui, watcher));
         library->open();
         lh::ItemStore* store = library->collection(lh::PhotoLibrary::kLibraryId, true);
-        // A 12-megapixel newest photo; every other photo a link to one small
-        // older file, so the purge looks at a real file each time.
+        // A 12-megapixel newest photo; every other photo a link to a small
+        // older file, so the purge looks at a real file each time. A file
+        // takes at most 65,000 links on ext4, so a new one starts every 60,000.
         fs::create_directories(root + "/photos");
         lh::JpegCodec codec;
         codec.encodeFile(*landscape(4000, 3000), newest);
-        const std::string small = root + "/photos/small.jpg";
-        codec.encodeFile(*landscape(64, 48), small);
-        fs::last_write_time(small, fs::file_time_type::clock::now() - std::chrono::hours(48));
+        std::string small;
         for (int i = 1; i < count; ++i) {
+            if (i % 60000 == 1) {
+                small = root + "/photos/small-" + std::to_string(i / 60000) + ".jpg";
+                codec.encodeFile(*landscape(64, 48), small);
+                fs::last_write_time(small,
+                                    fs::file_time_type::clock::now() - std::chrono::hours(48));
+            }
             const std::string link = root + "/photos/" + std::to_string(i) + ".jpg";
             fs::create_hard_link(small, link);
             lh::RefPtr<lh::PhotoItem> item(new lh::PhotoItem(lh::Uuid::create(), link));
