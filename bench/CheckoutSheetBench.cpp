@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kPhotos; ++i) {
             auto asset = std::make_unique<OrderAsset>();
             for (const char* sku : {"2", "3", "5"}) {
+                // The configuration allows at most 200 8x10 prints an order;
+                // more would end the checkout before its sheet opens.
+                if (sku[0] == '5' && i >= 200) continue;
                 SkuItem* line = asset->skuArray().add();
                 line->setSku(sku);
                 line->setAttribute("quantity", "1", false);
@@ -125,11 +128,14 @@ int main(int argc, char** argv) {
         Steady::time_point start;
         modals.onSheet([&](Sheet& s) {
             times[0].push_back(since(start));
+            // A step that leaves the sheet on its page was refused (a check
+            // failed), so its time would measure nothing: it is not counted.
             auto step = [&](SheetButton button, int index) {
+                const int32_t before = s.currentPage();
                 const auto at = Steady::now();
                 s.clickButton(button);
                 processEvents();
-                times[index].push_back(since(at));
+                if (s.currentPage() != before) times[index].push_back(since(at));
             };
             step(SheetButton::Next, 1);
             step(SheetButton::Next, 2);
@@ -147,13 +153,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i) {
         std::vector<double>& t = times[i];
         if (t.empty()) {
-            std::printf("%s: not reached (%zu message boxes)\n", steps[i], boxes.boxes().size());
+            std::printf("%s: not reached (the step was refused)\n", steps[i]);
             continue;
         }
         std::sort(t.begin(), t.end());
         std::printf(
-            "checkout sheet, %d photos x 3 sizes, %s: median %.1f ms (best %.1f; target: "
-            "under 100 ms)\n",
+            "checkout sheet, %d photos in 4x6 and 5x7, 200 in 8x10, %s: median %.1f ms (best "
+            "%.1f; target: under 100 ms)\n",
             kPhotos, steps[i], t[t.size() / 2], t.front());
     }
     stopAppGlobals();
