@@ -109,10 +109,10 @@ int main(int argc, char** argv) {
         order->document().header().setOrderType("UPLOAD");
         for (int i = 0; i < kPhotos; ++i) {
             auto asset = std::make_unique<OrderAsset>();
-            for (const char* sku : {"2", "3", "5"}) {
-                // The configuration allows at most 200 8x10 prints an order;
-                // more would end the checkout before its sheet opens.
-                if (sku[0] == '5' && i >= 200) continue;
+            // A 4x6 print of every photo and a 5x7 of every tenth: 60 lb, which
+            // the built-in configuration still ships (up to 70 lb).
+            for (const char* sku : {"2", "3"}) {
+                if (sku[0] == '3' && i % 10 != 0) continue;
                 SkuItem* line = asset->skuArray().add();
                 line->setSku(sku);
                 line->setAttribute("quantity", "1", false);
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         }
         std::sort(t.begin(), t.end());
         std::printf(
-            "checkout sheet, %d photos in 4x6 and 5x7, 200 in 8x10, %s: median %.1f ms (best "
+            "checkout sheet, %d photos (4x6, every tenth also 5x7), %s: median %.1f ms (best "
             "%.1f; target: under 100 ms)\n",
             kPhotos, steps[i], t[t.size() / 2], t.front());
     }
