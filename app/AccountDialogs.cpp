@@ -47,13 +47,6 @@ void selectPrefix(Dialog& dialog, int32_t id, const std::string& value) {
     if (index >= 0) dialog.comboSelect(id, index);
 }
 
-std::string trimmed(const std::string& value) {
-    const char* blanks = " \t\r\n\f\v";
-    const size_t first = value.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return value.substr(first, value.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace
 
 int32_t findPrefixIgnoringCase(const std::vector<std::string>& items, const std::string& text) {
@@ -234,7 +227,7 @@ bool PaymentCardDialog::check(Dialog& dialog) {
     // Both checks speak: a mistyped confirmation of a bad address hears of both.
     const bool differ = !equalsIgnoringCase(email, dialog.controlText(kEmailAgain));
     if (differ) refuse(dialog, kMismatchString, kEmailAgain);
-    const std::string address = trimmed(email);
+    const std::string address(trimWhiteSpace(email));
     const bool bad = !address.empty() && !valid("EmailAddressData", address);
     if (bad) refuse(dialog, kBadEmailString, differ ? kEmailAgain : kEmail);
     if (differ || bad) return false;

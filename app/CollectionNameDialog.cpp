@@ -1,24 +1,11 @@
 #include "app/CollectionNameDialog.h"
 
-#include <cctype>
-
 #include "app/Application.h"
+#include "core/TextHelpers.h"
 #include "core/Utf8.h"
 #include "library/UserCollectionList.h"
 
 namespace lh {
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
-
-}  // namespace
 
 CollectionNameDialog::CollectionNameDialog(UserCollectionList& list, std::string name)
     : list_(list), name_(std::move(name)) {}
@@ -29,7 +16,7 @@ int32_t CollectionNameDialog::run(Window* owner) {
 }
 
 bool CollectionNameDialog::accept(Dialog& dialog) {
-    const std::string name = trimmed(dialog.controlText(kNameEdit));
+    const std::string name(trimWhiteSpace(dialog.controlText(kNameEdit)));
     if (name.empty()) {
         dialog.setControlText(kNameEdit, name);
         Application::messageBoxId(kEmptyString);

@@ -1,6 +1,5 @@
 #include "app/PhotoAreaPane.h"
 
-#include <cctype>
 #include <cstring>
 #include <exception>
 
@@ -26,23 +25,6 @@
 namespace lh {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 int32_t photoCount(PhotoLibrary& library, int32_t collectionId) {
     try {
@@ -201,7 +183,7 @@ void PhotoAreaPane::renamePhoto() {
     if (!label || !item || !item->source()) return;
     ImageSource* source = item->source();
     const std::string oldTitle = source->title();
-    std::string name = trimmed(label->getText());
+    std::string name(trimWhiteSpace(label->getText()));
     if (name.empty()) {
         label->setText(oldTitle);
         return;
@@ -211,7 +193,7 @@ void PhotoAreaPane::renamePhoto() {
     const std::string fileExtension = source->extension();
     const size_t dot = name.rfind('.');
     const std::string typed = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    if (!fileExtension.empty() && !sameIgnoringCase(typed, fileExtension))
+    if (!fileExtension.empty() && !equalsIgnoringCase(typed, fileExtension))
         name += "." + fileExtension;
     if (name.find_first_of(kForbiddenNameCharacters) != std::string::npos) {
         Application::messageBoxId(kBadNameString);
