@@ -263,6 +263,28 @@ TEST_F(ProcessTest, TheLauncherStaysOffWhenTurnedOff) {
     EXPECT_FALSE(fs::exists(folder.dir.file("acquire.record")));
 }
 
+// What the README tells a person to type: scripts/run on a virtual display
+// (it installs nothing here and finds this build folder built) starts the
+// program for this home, and the installer's close ends it with 1.
+TEST_F(ProcessTest, RunScriptStartsTheProgramOnAVirtualDisplay) {
+    const std::string xvfbRun = "/usr/bin/xvfb-run";
+    ASSERT_TRUE(fs::exists(xvfbRun));
+    SettingsAccess().writeDword("AutoStartWithCamera", 0);
+    env.set("QT_QPA_PLATFORM", nullptr);
+    env.set("LH_BUILD_DIR", LH_BINARY_DIR);
+    programs.push_back(std::make_unique<test::Program>(
+        std::vector<std::string>{xvfbRun, "-a", "-s", "-screen 0 1280x1024x24",
+                                 std::string(LH_SOURCE_DIR) + "/scripts/run"},
+        std::map<std::string, std::string>{}));
+    test::Program& run = *programs.back();
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(frameAppears());
+    EXPECT_EQ(closeFrame(run), 1);
+    EXPECT_FALSE(BusClient(bus).find(MainFrame::kWindowClass, 200ms)) << "the endpoint is gone";
+    EXPECT_TRUE(fs::is_directory(dir.file("data/" + ResourceLibrary::instance().string(154))))
+        << "the library's data folder is in this home";
+}
+
 TEST(RunScript, WithoutADisplayItTellsHowToGetOne) {
     ScopedEnv env;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
