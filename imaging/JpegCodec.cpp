@@ -148,6 +148,27 @@ RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize, in
     return decodeMemory(bytes.data(), bytes.size(), fullSize, heightLimit, widthLimit);
 }
 
+RefPtr<Dib> JpegCodec::decodeFileReaching(const std::string& path, DibSize* fullSize,
+                                          const std::function<DibSize(DibSize)>& wanted) {
+    *fullSize = {};
+    const std::vector<uint8_t> bytes = readFileOrThrow(*fileSystem_, path, kJpegCannotReadHeader);
+    JpegDecompressor reader;
+    readHeaderOrThrow(reader, bytes.data(), bytes.size());
+    const DibSize want = wanted(DibSize{reader.width(), reader.height()});
+    return decodeRead(reader,
+                      reductionReaching(reader.width(), reader.height(), want.width, want.height),
+                      fullSize);
+}
+
+int32_t JpegCodec::reductionReaching(int32_t width, int32_t height, int32_t wantedWidth,
+                                     int32_t wantedHeight) {
+    for (int32_t reduction : {8, 4, 2})
+        if (JpegDecompressor::scaledSide(width, reduction) >= wantedWidth &&
+            JpegDecompressor::scaledSide(height, reduction) >= wantedHeight)
+            return reduction;
+    return 1;
+}
+
 RefPtr<Dib> JpegCodec::decodeMemory(const uint8_t* bytes, size_t length, DibSize* fullSize,
                                     int32_t heightLimit, int32_t widthLimit) {
     *fullSize = {};

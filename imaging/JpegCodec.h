@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,17 @@ public:
     // header; each side comes out as ceil(side / reduction).
     static RefPtr<Dib> decodeMemoryReduced(const uint8_t* bytes, size_t length, int32_t reduction,
                                            DibSize* fullSize);
+
+    // Decodes a file at the largest reduction (1, 2, 4 or 8) whose sides,
+    // ceil(side / reduction), still reach at least what `wanted` answers for
+    // the JPEG's own size: a caller that resizes to that size anyway gets the
+    // least to decode and resize, often nothing left to resize. Throws as
+    // decodeFile.
+    virtual RefPtr<Dib> decodeFileReaching(const std::string& path, DibSize* fullSize,
+                                           const std::function<DibSize(DibSize)>& wanted);
+    // The largest reduction whose sides still reach wantedWidth x wantedHeight.
+    static int32_t reductionReaching(int32_t width, int32_t height, int32_t wantedWidth,
+                                     int32_t wantedHeight);
 
     // Header only. Throws Exception kJpegCannotReadHeader.
     virtual void readSizeFile(const std::string& path, DibSize* size);

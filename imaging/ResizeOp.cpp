@@ -22,13 +22,16 @@ int32_t scaledSide(double factor, int32_t side) {
 
 }  // namespace
 
+DibSize ResizeOp::fittedSize(DibSize source, int32_t maxWidth, int32_t maxHeight, bool enlarge) {
+    const double f = fitFactor(source.width, source.height, maxWidth, maxHeight, enlarge);
+    return {scaledSide(f, source.width), scaledSide(f, source.height)};
+}
+
 RefPtr<Dib> ResizeOp::apply(Dib* source, RefPtr<UndoOp>* undo) {
     if (undo) undo->reset();
-    const DibSize size = source->size();
-    const double f = fitFactor(size.width, size.height, maxWidth_, maxHeight_, enlarge_);
+    const DibSize size = fittedSize(source->size(), maxWidth_, maxHeight_, enlarge_);
     DibWalker from(*source);
-    RefPtr<Dib> result(
-        new DibSection(scaledSide(f, size.width), scaledSide(f, size.height), channels_));
+    RefPtr<Dib> result(new DibSection(size.width, size.height, channels_));
     // The stretch leaves the fourth byte alone: opaque.
     if (channels_ == 4) std::memset(result->bits(), 0xFF, size_t(result->byteSize()));
     areaAverageStretch(from, DibWalker(*result));

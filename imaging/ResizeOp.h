@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/DibSize.h"
 #include "imaging/EditingOp.h"
 
 namespace lh {
@@ -19,6 +20,8 @@ public:
     // Each side of the result is at least 1 pixel. Throws Exception
     // kDibTooLarge when the result would be too large.
     RefPtr<Dib> apply(Dib* source, RefPtr<UndoOp>* undo) override;
+    // The size apply makes of a picture of `source` size. Throws as apply.
+    static DibSize fittedSize(DibSize source, int32_t maxWidth, int32_t maxHeight, bool enlarge);
     bool recordsUndo() const override { return false; }
 
 private:

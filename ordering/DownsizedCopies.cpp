@@ -8,6 +8,7 @@
 #include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Picture.h"
+#include "imaging/ResizeOp.h"
 #include "platform/FileSystem.h"
 #include "platform/PathHelpers.h"
 #include "platform/XdgFolders.h"
@@ -74,13 +75,25 @@ bool DownsizedCopies::makeCopy(const std::string& photoPath, int32_t dimension,
     const std::string path = claimPath(pathFileName(photoPath));
     if (path.empty()) return false;
     try {
+        // The photo is decoded at the smallest of the codec's sizes (full to
+        // 1/8) that still reaches the copy's size. That decode often is the
+        // copy's size already (a 4000 x 3000 photo for 2000, at 1/2) and is
+        // then not resized again: decoding the whole photo and averaging it
+        // down cost nearly three times the processor time of the rest.
+        // Four-component photos always go through the resize, which gives the
+        // copy three.
+        auto fitted = [dimension](DibSize size) {
+            return ResizeOp::fittedSize(size, dimension, dimension, false);
+        };
         DibSize full;
-        RefPtr<Dib> decoded = codec_->decodeFile(photoPath, &full, dimension, dimension);
-        RefPtr<Picture> picture = makeRef<Picture>(decoded.get(), false);
-        RefPtr<Picture> scaled = picture->createScaled(dimension, dimension, false);
-        if (!scaled) scaled = picture;  // already small enough: copied at its own size
-        if (scaled && scaled->getDib() && codec_->encodeFile(*scaled->getDib(), path) > 0) {
-            const DibSize size = scaled->getSize();
+        RefPtr<Dib> copy = codec_->decodeFileReaching(photoPath, &full, fitted);
+        if (copy && (copy->size() != fitted(full) || copy->header()->biBitCount != 24)) {
+            RefPtr<Picture> picture = makeRef<Picture>(copy.get(), false);
+            RefPtr<Picture> scaled = picture->createScaled(dimension, dimension, false);
+            copy = scaled ? RefPtr<Dib>(scaled->getDib()) : RefPtr<Dib>();
+        }
+        if (copy && codec_->encodeFile(*copy, path) > 0) {
+            const DibSize size = copy->size();
             copyPath = path;
             width = size.width;
             height = size.height;

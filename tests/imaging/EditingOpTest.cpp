@@ -89,6 +89,7 @@ TEST(ResizeOp, FitsTheBox) {
         auto resize = make<ResizeOp>(c.maxW, c.maxH, c.enlarge);
         RefPtr<Dib> result = resize->apply(source.get(), &undo);
         EXPECT_EQ(result->size(), (DibSize{c.outW, c.outH})) << c.w << "x" << c.h;
+        EXPECT_EQ(ResizeOp::fittedSize({c.w, c.h}, c.maxW, c.maxH, c.enlarge), result->size());
         EXPECT_EQ(result->header()->biBitCount, 24);
         EXPECT_FALSE(undo) << "resize never records undo";
         EXPECT_FALSE(resize->recordsUndo());

@@ -63,6 +63,52 @@ TEST(JpegCodecReduction, FollowsTheFitOfBothLimits) {
             << c.w << "x" << c.h << " limits h" << c.heightLimit << " w" << c.widthLimit;
 }
 
+TEST(JpegCodecReduction, ReachingKeepsBothSidesAtLeastTheWantedSize) {
+    struct Case {
+        int32_t w, h, wantedW, wantedH, reduction;
+    };
+    const Case cases[] = {
+        {4000, 3000, 2000, 1500, 2},  // the half decode is the wanted size
+        {4000, 3000, 2001, 1500, 1},  // one pixel more: full size
+        {4000, 3000, 2000, 1501, 1},
+        {4001, 3001, 2001, 1501, 2},  // sides rounded up: 2001 x 1501 at 1/2
+        {100, 100, 13, 13, 8},        // ceil(100 / 8) = 13
+        {100, 100, 14, 14, 4},
+        {640, 480, 160, 120, 4},  // where the fit's rule says 2 (160.5 / 640 is over 1/4)
+        {640, 480, 640, 480, 1},
+        {640, 480, 1, 1, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JpegCodec::reductionReaching(c.w, c.h, c.wantedW, c.wantedH), c.reduction)
+            << c.w << "x" << c.h << " wanted " << c.wantedW << "x" << c.wantedH;
+}
+
+TEST(JpegCodecDecode, ReachingAsksForTheWantedSizeWithTheJpegsOwnSize) {
+    TempDir dir;
+    const std::string path = writePhoto(dir.file("p.jpg"), 803, 605);
+    JpegCodec codec;
+    std::vector<DibSize> asked;
+    DibSize full;
+    RefPtr<Dib> image = codec.decodeFileReaching(path, &full, [&](DibSize size) {
+        asked.push_back(size);
+        return DibSize{200, 150};
+    });
+    EXPECT_EQ(asked, (std::vector<DibSize>{{803, 605}}));
+    EXPECT_EQ(full, (DibSize{803, 605}));
+    EXPECT_EQ(image->size(), (DibSize{201, 152}));  // 1/4, sides rounded up
+    // The same pixels as the decode at that reduction.
+    const std::vector<uint8_t> bytes = readBytes(path);
+    RefPtr<Dib> quarter = JpegCodec::decodeMemoryReduced(bytes.data(), bytes.size(), 4, &full);
+    EXPECT_EQ(test::maxChannelDifference(*image, *quarter), 0);
+
+    EXPECT_EQ(exceptionText([&] {
+                  codec.decodeFileReaching(dir.file("missing.jpg"), &full,
+                                           [](DibSize size) { return size; });
+              }),
+              kJpegCannotReadHeader);
+    EXPECT_EQ(full, (DibSize{0, 0}));
+}
+
 TEST(JpegCodecDecode, GivesTheReducedSizeAndTheFullSize) {
     struct Case {
         int32_t w, h, heightLimit, widthLimit, outW, outH;
