@@ -21,8 +21,8 @@
 // every thread) of the process that did the work: the machines these run on
 // are shared, and other work there shows up in wall-clock time only. The
 // ratios are of processor times. Give "startup", "thumbnails" or
-// "import" to run one part; LH_BENCH_KEEP names a folder that keeps the
-// photos and the large library between runs. vipsthumbnail comes with
+// "import" to run one part, or "walk" for the folder walk of part 1 alone; LH_BENCH_KEEP names a
+// folder that keeps the photos and the large library between runs. vipsthumbnail comes with
 // `scripts/setup-deps --bench`; without it parts 2 and 3 stop with a message.
 #include <fcntl.h>
 #include <poll.h>
@@ -72,6 +72,7 @@ constexpr int kLargeLibrary = 100000;
 constexpr int kFoldersOfLargeLibrary = 100;
 constexpr int kNewPhotos = 1000;
 constexpr int kStartRuns = 3;
+constexpr int kWalkRuns = 7;
 constexpr auto kLimit = std::chrono::seconds(1800);
 
 double seconds(SteadyClock::time_point start) {
@@ -289,29 +290,57 @@ struct CountingCollector : lh::FolderCollector {
     int count = 0;
 };
 
-// The best of three walks of `root` (processor time), after one not timed.
-double walkWithScanner(const std::string& root, int expected) {
-    double best = 1e9;
-    for (int round = 0; round < 4; ++round) {
-        CountingCollector collector;
-        const double begin = processCpu();
-        lh::FolderScanner scanner(&collector, root, 0);
-        for (const char* extension : {"jpg", "jpeg", "jpe"}) scanner.addExtension(extension);
-        scanner.run();
-        if (round > 0) best = std::min(best, processCpu() - begin);
-        if (collector.count != expected) fail("the walk found " + std::to_string(collector.count));
-    }
-    return best;
+// Processor times of several runs: the least and the median.
+struct Spread {
+    double least = 0, median = 0;
+};
+
+Spread spreadOf(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2]};
 }
 
-// The best of three runs of find (processor time), after one not timed.
-double walkWithFind(const std::string& root) {
-    double best = 1e9;
-    for (int round = 0; round < 4; ++round) {
-        const Cost cost = runTool({"find", root, "-type", "f"});
-        if (round > 0) best = std::min(best, cost.cpu);
+// Processor time of one walk of `root` with `flags`, checked to find `expected` files.
+double timeWalk(const std::string& root, int32_t flags, int expected) {
+    CountingCollector collector;
+    const double begin = processCpu();
+    lh::FolderScanner scanner(&collector, root, flags);
+    for (const char* extension : {"jpg", "jpeg", "jpe"}) scanner.addExtension(extension);
+    scanner.run();
+    const double time = processCpu() - begin;
+    if (collector.count != expected) fail("the walk found " + std::to_string(collector.count));
+    return time;
+}
+
+void printSpread(const char* what, int rounds, const Spread& spread) {
+    std::printf("  %-28s least %.3f s, median %.3f s processor (%d runs)\n", what, spread.least,
+                spread.median, rounds);
+}
+
+// Our walk of `root` as the start-up scan walks (paths only), our walk
+// reading every file's details, and `find <root> -type f`, taken in turns so
+// that other work on the machine weighs on all alike: processor times of
+// `rounds` runs each, after one of each not timed.
+void compareWalks(const std::string& root, int expected, int rounds) {
+    std::vector<double> paths, details, find;
+    for (int round = 0; round <= rounds; ++round) {
+        const double pathsOnly = timeWalk(root, lh::FolderScanner::kPathsOnly, expected);
+        const double withDetails = timeWalk(root, 0, expected);
+        const Cost tool = runTool({"find", root, "-type", "f"});
+        if (round == 0) continue;
+        paths.push_back(pathsOnly);
+        details.push_back(withDetails);
+        find.push_back(tool.cpu);
     }
-    return best;
+    const Spread walk = spreadOf(paths), full = spreadOf(details), tool = spreadOf(find);
+    printSpread("folder walk (start-up):", rounds, walk);
+    printSpread("folder walk with details:", rounds, full);
+    printSpread("find -type f:", rounds, tool);
+    std::printf("  ratio walk / find:           least %.2f, median %.2f (aim: at most 3)\n",
+                walk.least / tool.least, walk.median / tool.median);
+    std::printf("  with details / find:         least %.2f, median %.2f\n", full.least / tool.least,
+                full.median / tool.median);
+    std::fflush(stdout);
 }
 
 // A library of `photos` made in process, as the program's first scan makes it.
@@ -394,9 +423,13 @@ int main(int argc, char** argv) {
 
     ProgramRuns program(home);
     watch(home + "/empty");
-    const Cost empty = program.medianStart(home + "/data-empty", kStartRuns);
-    std::printf("Start of an empty library until the frame answers (median of %d):\n", kStartRuns);
-    std::printf("  %.3f s, %.3f s processor\n", empty.wall, empty.cpu);
+    Cost empty;
+    if (part != "walk") {
+        empty = program.medianStart(home + "/data-empty", kStartRuns);
+        std::printf("Start of an empty library until the frame answers (median of %d):\n",
+                    kStartRuns);
+        std::printf("  %.3f s, %.3f s processor\n", empty.wall, empty.cpu);
+    }
 
     if (part.empty() || part == "startup") {
         const std::vector<std::string> small = writeSources(store + "/small", 4, 400, 300);
@@ -414,12 +447,17 @@ int main(int argc, char** argv) {
             "  beyond an empty start: %8.1f us a photo, %8.1f us processor (aim: at most "
             "20)\n",
             1e6 * beyond.wall / kLargeLibrary, 1e6 * beyond.cpu / kLargeLibrary);
-        const double ours = walkWithScanner(tree, kLargeLibrary);
-        const double find = walkWithFind(tree);
-        std::printf("  folder walk:           %8.3f s processor\n", ours);
-        std::printf("  find -type f:          %8.3f s processor\n", find);
-        std::printf("  ratio walk / find:     %8.2f (aim: at most 3)\n", ours / find);
-        std::fflush(stdout);
+        compareWalks(tree, kLargeLibrary, kWalkRuns);
+    }
+
+    if (part == "walk") {
+        // The folder walk of the start-up alone, without starting the program.
+        const std::vector<std::string> small = writeSources(store + "/small", 4, 400, 300);
+        const std::string tree = store + "/library-photos";
+        linkPhotos(small, tree, kLargeLibrary, kFoldersOfLargeLibrary);
+        std::printf("\nThe folder walk over %d photos in %d folders, warm\n", kLargeLibrary,
+                    kFoldersOfLargeLibrary);
+        compareWalks(tree, kLargeLibrary, kWalkRuns);
     }
 
     std::vector<std::string> large;

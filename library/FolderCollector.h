@@ -7,7 +7,8 @@
 
 namespace lh {
 
-// A file a folder walk accepted, with what its directory entry told.
+// A file a folder walk accepted, with its details unless the walk was told
+// to give paths only (then zero times, size 0, writable).
 struct FoundFile {
     std::string path;  // full path
     FileTime writeTime;

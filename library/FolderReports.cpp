@@ -54,7 +54,7 @@ void FolderReports::onWatcherReport(FolderWatcher::Report report, const std::str
 void FolderReports::onFolderChanged(const std::string& path) {
     if (path.empty()) return;
     FileCounter counter;
-    FolderScanner scanner(&counter, path, 0);
+    FolderScanner scanner(&counter, path, FolderScanner::kPathsOnly);
     for (const std::string& extension : scanner_.supportedExtensions())
         scanner.addExtension(extension);
     scanner.run();

@@ -21,6 +21,10 @@ class FolderCollector;
 class FolderScanner {
 public:
     static constexpr int32_t kNoSubfolders = 1;
+    // Files are told by path alone: their times, size and write protection
+    // are not read (zero times, size 0, writable). For collectors that need
+    // no more, it spares a look at every file.
+    static constexpr int32_t kPathsOnly = 2;
 
     // `collector` is not owned and must outlive run().
     FolderScanner(FolderCollector* collector, std::string root, int32_t flags);
@@ -32,7 +36,8 @@ public:
 
 private:
     void walk(const std::string& folder);
-    void visit(const std::string& path);
+    // Whether a file of this name is told, by its extension.
+    bool acceptsName(const std::string& name) const;
 
     std::set<std::pair<dev_t, ino_t>> visited_;
     std::set<std::string> extensions_;

@@ -110,7 +110,9 @@ std::vector<FoundFile> LibraryScanner::collectFiles(const std::string& root, boo
         const LibraryProgress*& slot;
     } walk(walkProgress_, progress);
     foundFiles_.clear();
-    FolderScanner scanner(this, root, includeSubfolders ? 0 : FolderScanner::kNoSubfolders);
+    FolderScanner scanner(
+        this, root,
+        (includeSubfolders ? 0 : FolderScanner::kNoSubfolders) | FolderScanner::kPathsOnly);
     for (const std::string& extension : supportedExtensions()) scanner.addExtension(extension);
     scanner.run();
     std::vector<FoundFile> files = std::move(foundFiles_);
@@ -133,7 +135,9 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
     watcher_.stop();
     foundFiles_.clear();
 
-    const int32_t flags = includeSubfolders ? 0 : FolderScanner::kNoSubfolders;
+    // A new photo reads its file times when it is made; a known one needs none.
+    const int32_t flags =
+        (includeSubfolders ? 0 : FolderScanner::kNoSubfolders) | FolderScanner::kPathsOnly;
     std::vector<FolderWatcher::Folder> counted;
     auto walk = [&](const std::string& root) {
         rootCount_ = 0;

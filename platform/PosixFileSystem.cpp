@@ -1,17 +1,17 @@
 #include "platform/PosixFileSystem.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <vector>
+
+#include "platform/OpenFolder.h"
 
 namespace lh {
 namespace {
@@ -33,13 +33,6 @@ int copyBytes(int in, int out) {
         if (int error = FileSystem::writeAll(out, buffer.data(), static_cast<size_t>(n)))
             return error;
     }
-}
-
-timespec toTimespec(const statx_timestamp& t) {
-    timespec s{};
-    s.tv_sec = t.tv_sec;
-    s.tv_nsec = t.tv_nsec;
-    return s;
 }
 
 // Opens the regular file `path` for reading, with its status; an errno value,
@@ -121,27 +114,7 @@ FileSystem& FileSystem::standard() {
 }
 
 int PosixFileSystem::stat(const std::string& path, FileInfo* info, bool followLink) const {
-    struct statx stx {};
-    int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
-        return errno;
-    FileInfo result;
-    if (S_ISREG(stx.stx_mode))
-        result.kind = FileInfo::Kind::File;
-    else if (S_ISDIR(stx.stx_mode))
-        result.kind = FileInfo::Kind::Folder;
-    else if (S_ISLNK(stx.stx_mode))
-        result.kind = FileInfo::Kind::Link;
-    result.size = static_cast<int64_t>(stx.stx_size);
-    result.modified = toTimespec(stx.stx_mtime);
-    result.accessed = toTimespec(stx.stx_atime);
-    result.created = (stx.stx_mask & STATX_BTIME) ? toTimespec(stx.stx_btime) : result.modified;
-    result.mode = stx.stx_mode;
-    result.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    result.inode = static_cast<ino_t>(stx.stx_ino);
-    result.owner = stx.stx_uid;
-    *info = result;
-    return 0;
+    return OpenFolder().stat(path, info, followLink);
 }
 
 int PosixFileSystem::copyFile(const std::string& from, const std::string& to, bool replace) {
@@ -418,27 +391,9 @@ int PosixFileSystem::setTimes(const std::string& path, const timespec& accessed,
 
 int PosixFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) const {
     entries->clear();
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) return errno;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            FileInfo::Kind kind = FileInfo::Kind::Other;
-            if (entry->d_type == DT_REG)
-                kind = FileInfo::Kind::File;
-            else if (entry->d_type == DT_DIR)
-                kind = FileInfo::Kind::Folder;
-            else if (entry->d_type == DT_LNK)
-                kind = FileInfo::Kind::Link;
-            entries->push_back({std::string(name), kind});
-        }
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error) entries->clear();
-    return error;
+    OpenFolder folder;
+    if (int error = folder.open(path)) return error;
+    return folder.list(entries);
 }
 
 int PosixFileSystem::freeSpace(const std::string& path, int64_t* available, int64_t* total) const {

@@ -24,7 +24,7 @@ bool OrderFileVisitor::visit(const std::string& path) {
 
 void scanOrderFolder(OrderQueue& queue, const OrderScan& scan) {
     OrderFileVisitor visitor(queue, scan);
-    FolderScanner scanner(&visitor, scan.folder, 0);
+    FolderScanner scanner(&visitor, scan.folder, FolderScanner::kPathsOnly);
     scanner.addExtension("xml");
     scanner.run();
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "library/FolderCollector.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/WriteFaults.h"
 
 namespace lh {
 namespace {
@@ -95,6 +97,77 @@ TEST(FolderScanner, TellsTheFilesTimesSizeAndWriteProtection) {
     EXPECT_EQ(collected.files[0].size, 5);
     EXPECT_TRUE(collected.files[0].readOnly);
     EXPECT_EQ(collected.files[0].writeTime, FileTime::fromUnixTime(946728000, 500));
+}
+
+TEST(FolderScanner, FindsTheSameFilesWithPathsOnlyWithoutReadingTheirDetails) {
+    TempDir dir;
+    for (const char* name : {"b.jpg", "a/x.JPG", "a/deeper/y.jpeg", "c.jpg.lnk", ".hidden/z.jpg",
+                             "outside/o.jpg", "notes.txt"})
+        touch(dir.file(name));
+    std::ofstream(dir.file("sized.jpg")) << "123456789";
+    ::chmod(dir.file("sized.jpg").c_str(), 0444);
+    fs::create_symlink(dir.file("sized.jpg"), dir.file("a/link.jpg"));
+    fs::create_symlink(dir.file("missing.jpg"), dir.file("a/broken.jpg"));
+    fs::create_directory_symlink(dir.file("outside"), dir.file("a/outside-link"));
+    fs::create_directory_symlink(dir.file("a"), dir.file("a/deeper/loop"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.jpg").c_str(), 0600), 0);
+    fs::create_directories(dir.file("folder.jpg"));
+
+    struct Case {
+        std::string root;
+        int32_t flags;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> all = {
+        dir.file("a/deeper/y.jpeg"), dir.file("a/link.jpg"), dir.file("a/outside-link/o.jpg"),
+        dir.file("a/x.JPG"),         dir.file("b.jpg"),      dir.file("sized.jpg")};
+    const std::vector<Case> cases = {
+        {dir.path(), 0, all},
+        {dir.path() + "//", 0, all},
+        {dir.file("a"),
+         FolderScanner::kNoSubfolders,
+         {dir.file("a/link.jpg"), dir.file("a/x.JPG")}},
+        {dir.file("a/outside-link"), 0, {dir.file("a/outside-link/o.jpg")}},
+        {dir.file("a/broken.jpg"), 0, {}},
+        {dir.file("pipe.jpg"), 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        EXPECT_EQ(scan(c.root, c.flags), c.expected);
+        EXPECT_EQ(scan(c.root, c.flags | FolderScanner::kPathsOnly), c.expected);
+    }
+
+    Collected details, paths;
+    FolderScanner(&details, dir.file("a"), FolderScanner::kNoSubfolders).run();
+    FolderScanner(&paths, dir.file("a"), FolderScanner::kNoSubfolders | FolderScanner::kPathsOnly)
+        .run();
+    ASSERT_EQ(details.files.size(), 2u);
+    ASSERT_EQ(paths.files.size(), 2u);
+    // A link tells its target's details.
+    EXPECT_EQ(details.files[0].size, 9);
+    EXPECT_TRUE(details.files[0].readOnly);
+    EXPECT_FALSE(details.files[0].writeTime.isZero());
+    EXPECT_FALSE(details.files[0].creationTime.isZero());
+    for (const FoundFile& file : paths.files) {
+        EXPECT_EQ(file.size, 0);
+        EXPECT_FALSE(file.readOnly);
+        EXPECT_TRUE(file.writeTime.isZero());
+        EXPECT_TRUE(file.creationTime.isZero());
+    }
+}
+
+TEST(FolderScanner, SkipsAFolderItCannotReadAndWalksOn) {
+    TempDir dir;
+    for (const char* name : {"a/1.jpg", "b/2.jpg", "c/3.jpg"}) touch(dir.file(name));
+    ASSERT_EQ(::chmod(dir.file("b").c_str(), 0), 0);
+    {
+        test::NoPermissionOverride asUser;
+        ASSERT_TRUE(asUser.active() || ::geteuid() != 0);
+        for (int32_t flags : {0, FolderScanner::kPathsOnly})
+            EXPECT_EQ(scan(dir.path(), flags),
+                      (std::vector<std::string>{dir.file("a/1.jpg"), dir.file("c/3.jpg")}));
+    }
+    ::chmod(dir.file("b").c_str(), 0700);
 }
 
 }  // namespace

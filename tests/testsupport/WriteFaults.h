@@ -14,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/PosixFileSystem.h"
@@ -46,6 +47,41 @@ private:
     bool active_ = false;
 };
 
+// While it lives, this thread lacks the capabilities that let root override
+// file permissions (for any other user it changes nothing), so that a test
+// run as root meets the permissions a user would. active() tells whether
+// they were dropped.
+class NoPermissionOverride {
+public:
+    NoPermissionOverride() {
+        if (::geteuid() != 0) return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, saved_.data) != 0) return;
+        Caps lowered = saved_;
+        lowered.data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ = capset(lowered);
+    }
+    ~NoPermissionOverride() {
+        if (active_) capset(saved_);
+    }
+    NoPermissionOverride(const NoPermissionOverride&) = delete;
+    NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    struct Caps {
+        __user_cap_data_struct data[2];
+    };
+    static bool capset(Caps& caps) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        return ::syscall(SYS_capset, &header, caps.data) == 0;
+    }
+
+    Caps saved_{};
+    bool active_ = false;
+};
+
 // While it lives, `folder` is read-only (0555) and, for root, this thread
 // lacks the capabilities that override file permissions, so nothing can be
 // created in the folder. binds() tells whether that took.
@@ -57,7 +93,7 @@ public:
         mode_ = st.st_mode & 07777;
         if (::chmod(folder_.c_str(), 0555) != 0) return;
         changed_ = true;
-        if (::geteuid() == 0) dropOverride();
+        if (::geteuid() == 0) noOverride_ = std::make_unique<NoPermissionOverride>();
         // The proof is a file that cannot be made.
         const std::string probe = folder_ + "/.probe";
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -69,7 +105,7 @@ public:
         }
     }
     ~ReadOnlyFolder() {
-        if (dropped_) capset(saved_);
+        noOverride_.reset();
         if (changed_) ::chmod(folder_.c_str(), mode_);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
@@ -78,27 +114,11 @@ public:
     bool binds() const { return binds_; }
 
 private:
-    struct Caps {
-        __user_cap_data_struct data[2];
-    };
-    static bool capset(Caps& caps) {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        return ::syscall(SYS_capset, &header, caps.data) == 0;
-    }
-    void dropOverride() {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (::syscall(SYS_capget, &header, saved_.data) != 0) return;
-        Caps lowered = saved_;
-        lowered.data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        dropped_ = capset(lowered);
-    }
-
     std::string folder_;
     mode_t mode_ = 0;
     bool changed_ = false;
-    bool dropped_ = false;
     bool binds_ = false;
-    Caps saved_{};
+    std::unique_ptr<NoPermissionOverride> noOverride_;
 };
 
 // The real file system, except that every temporary file of replaceFile is
