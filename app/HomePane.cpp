@@ -236,11 +236,14 @@ void HomePane::refreshPreview() {
     const Rect inner = previewArea_->getInnerRect();
     if (!inner.isEmpty()) limits = {inner.width(), inner.height()};
     if (ItemStore* store = library_.collection(PhotoLibrary::kLibraryId, false)) {
-        RefPtr<SortedItemView> view(new SortedItemView(store, {{"timestamp", false}}, nullptr));
-        const int32_t count = view->count();
-        if (count > 0) {
-            RefPtr<Picture> picture = loadPicture(view->getAt(0).get(), limits);
-            if (!picture && count > 1) picture = loadPicture(view->getAt(1).get(), limits);
+        // The two newest are all a view on "timestamp", newest first, would be
+        // asked for; they are picked from the records without sorting them all.
+        const std::vector<Uuid> newest =
+            SortedItemView::leadingKeys(*store, {"timestamp", false}, 2);
+        if (!newest.empty()) {
+            RefPtr<Picture> picture = loadPicture(store->get(newest[0]).get(), limits);
+            if (!picture && newest.size() > 1)
+                picture = loadPicture(store->get(newest[1]).get(), limits);
             preview_ = picture;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/Picture.h"
+#include "platform/Clock.h"
 #include "platform/qt/BusDelivery.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Color.h"
@@ -17,8 +18,12 @@ const Color kBackground = systemColor(kSysButtonFace);
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(const std::string& title, bool withPicture, Window* owner)
-    : title_(title), withPicture_(withPicture), owner_(owner) {
+ProgressWindow::ProgressWindow(const std::string& title, bool withPicture, Window* owner,
+                               const Clock* clock)
+    : title_(title),
+      withPicture_(withPicture),
+      owner_(owner),
+      clock_(clock ? *clock : Clock::system()) {
     busHold_ = std::make_unique<BusDeliveryPause>();
     DialogHandler* handler = this;
     dialog_ = std::make_unique<Dialog>(handler, kDialog, owner);
@@ -80,9 +85,18 @@ void ProgressWindow::setPosition(int32_t position) {
     processEvents();
 }
 
+bool ProgressWindow::wantsPicture() const {
+    if (!open_ || !pictureWindow_) return false;
+    return !painted_ || clock_.steadyNow() - lastPaint_ >= kPictureInterval;
+}
+
 void ProgressWindow::showPicture(Picture* picture) {
     if (!open_ || !pictureWindow_) return;
+    const bool due = wantsPicture();
     area_.picture = RefPtr<Picture>(picture);
+    if (!due) return;
+    painted_ = true;
+    lastPaint_ = clock_.steadyNow();
     pictureWindow_->repaint();
 }
 

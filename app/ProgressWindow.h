@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 namespace lh {
 
 class BusDeliveryPause;
+class Clock;
 class Picture;
 class Window;
 
@@ -30,16 +32,26 @@ public:
     static constexpr int32_t kCancelControl = Dialog::kCancel;
     // How much shorter the window is without its picture area.
     static constexpr int32_t kPictureHeight = 160;
+    // The shortest time between two paints of the picture area: a job going
+    // through thousands of known photos a second would otherwise spend most
+    // of its time painting pictures no one can see.
+    static constexpr std::chrono::milliseconds kPictureInterval{40};
 
     // Shows the window centred over `owner` (null: the screen), which stays
-    // disabled until close.
-    ProgressWindow(const std::string& title, bool withPicture, Window* owner);
+    // disabled until close. `clock` (the system's when null) times the
+    // picture's paints.
+    ProgressWindow(const std::string& title, bool withPicture, Window* owner,
+                   const Clock* clock = nullptr);
     ~ProgressWindow() override;
 
     void setRange(int32_t count) override;
     void setPosition(int32_t position) override;
     bool isCancelled() const override { return cancelled_; }
+    // Keeps the picture and paints it at once, unless the area was painted
+    // less than kPictureInterval ago (then it shows with the next paint).
     void showPicture(Picture* picture) override;
+    // True when the window has a picture area that is due for a paint.
+    bool wantsPicture() const override;
     void close() override;
 
     // For tests and screenshots.
@@ -62,6 +74,9 @@ private:
     std::string title_;
     bool withPicture_;
     Window* owner_;
+    const Clock& clock_;
+    bool painted_ = false;
+    std::chrono::steady_clock::time_point lastPaint_;
     bool cancelled_ = false;
     bool open_ = false;
     PictureArea area_;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +59,14 @@ double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// The processor time of this process so far: on a shared machine other work
+// shows up in wall-clock time only.
+double processCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The best of five runs of djpeg at 1/denominator, writing nowhere.
 double djpegSeconds(const std::string& photo, int denominator) {
     double best = 1e9;
@@ -92,7 +101,7 @@ int main(int argc, char** argv) {
     lh::ensureApplication();
     lh::startAppGlobals();
 
-    double refresh = 1e9, decode = 1e9;
+    double refresh = 1e9, decode = 1e9, refreshCpu = 1e9, decodeCpu = 1e9;
     int denominator = 1;
     const std::string newest = root + "/photos/newest.jpg";
     {
@@ -134,8 +143,10 @@ int main(int argc, char** argv) {
         host->addChild(pane.get());
         for (int round = 0; round < 3; ++round) {
             const auto start = Clock::now();
+            const double cpu = processCpu();
             pane->refreshPreview();
             refresh = std::min(refresh, seconds(start));
+            refreshCpu = std::min(refreshCpu, processCpu() - cpu);
         }
         if (!pane->previewPicture() || store->count() != count) {
             std::fprintf(stderr, "no preview, or the purge lost photos\n");
@@ -146,8 +157,10 @@ int main(int argc, char** argv) {
         auto* file = dynamic_cast<lh::ImageFile*>(item->source());
         for (int round = 0; round < 5; ++round) {
             const auto start = Clock::now();
+            const double cpu = processCpu();
             lh::RefPtr<lh::Picture> picture = file->picture(inner.height(), inner.width(), false);
             decode = std::min(decode, seconds(start));
+            decodeCpu = std::min(decodeCpu, processCpu() - cpu);
             denominator = 4000 / std::max(1, picture->getSize().width);
         }
         host->removeChild(pane.get());
@@ -160,6 +173,9 @@ int main(int argc, char** argv) {
                 refresh * 1e3, decode * 1e3);
     std::printf("  per photo beyond the decode: %.2f us (budget 10 us: %s)\n", perPhoto,
                 perPhoto <= 10.0 ? "within" : "OVER");
+    const double perPhotoCpu = (refreshCpu - decodeCpu) / count * 1e6;
+    std::printf("  the same in processor time: %.2f us (budget 10 us: %s)\n", perPhotoCpu,
+                perPhotoCpu <= 10.0 ? "within" : "OVER");
     if (djpeg > 0)
         std::printf("  decode at 1/%d: %.1f ms vs djpeg -scale %.1f ms = %.2fx (budget 1.3x: %s)\n",
                     denominator, decode * 1e3, djpeg * 1e3, decode / djpeg,

@@ -13,6 +13,7 @@
 #include "library/SelectionModel.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
 #include "platform/Trash.h"
 #include "resources/ResourceLibrary.h"
 
@@ -146,15 +147,19 @@ void CollectionItems::setGlobalId(const std::string& keyText, const std::string&
 bool CollectionItems::isMissing(PhotoItem* item) const {
     ImageSource* source = item->source();
     if (!source) return true;
+    return isMissingPath(source->path());
+}
+
+bool CollectionItems::isMissingPath(const std::string& path) const {
     FileInfo info;
-    const int error = fileSystem_.stat(source->path(), &info);
+    const int error = fileSystem_.stat(path, &info);
     if (error == 0 && !info.isFolder()) return false;
     // A file that cannot be read now (no permission, a failing disk, a link
     // loop) may still be there: only a name that is not there is missing.
     if (error != 0 && error != ENOENT && error != ENOTDIR) return false;
     // A folder that is gone means a card taken out or a disc not inserted:
     // the photo is away, not deleted.
-    std::string folder = source->folder();
+    std::string folder = pathFolder(path);
     if (folder.empty()) folder = ".";
     FileInfo folderInfo;
     return fileSystem_.stat(folder, &folderInfo) == 0 && folderInfo.isFolder();
@@ -165,9 +170,20 @@ void CollectionItems::purgeMissingFiles(int32_t collectionId) {
     if (!store) return;
     RefPtr<ItemStore> held(store);
     std::set<Uuid> missing;
-    for (int32_t i = 0, n = store->count(); i < n; ++i) {
-        RefPtr<PhotoItem> item = store->getAt(i);
-        if (item && isMissing(item.get())) missing.insert(item->id());
+    // Only each record's path is read: making an item of every record of a
+    // large library would cost more than asking the disk about its files.
+    PropertyRecordDatabase& records = *store->database();
+    for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
+        if (!head) continue;
+        std::string folder = records.value(head, "folder").toString();
+        const std::string name = records.value(head, "filename").toString();
+        // Joined as an item joins them for its file.
+        std::string path = name;
+        if (!folder.empty()) {
+            if (folder.back() != '/') folder += '/';
+            path = folder + name;
+        }
+        if (isMissingPath(path)) missing.insert(head->key);
     }
     for (const Uuid& key : missing) store->remove(key, true);
 }

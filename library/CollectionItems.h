@@ -69,6 +69,8 @@ public:
     // folder is. A file that cannot be read now, or one on absent media, is
     // not missing.
     bool isMissing(PhotoItem* item) const;
+    // The same for the file at `path`.
+    bool isMissingPath(const std::string& path) const;
 
 private:
     // Moves the item's file to the trash; true when it went (or there was none).

@@ -16,6 +16,12 @@ void InsertionOrder::append(int64_t offset) {
     ++size_;
 }
 
+void InsertionOrder::reserve(size_t count) {
+    places_.reserve(count);
+    tree_.reserve(count);
+    placeOf_.reserve(count);
+}
+
 bool InsertionOrder::erase(int64_t offset) {
     auto it = placeOf_.find(offset);
     if (it == placeOf_.end()) return false;

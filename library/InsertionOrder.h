@@ -22,6 +22,8 @@ public:
     // The offset at `position` (0 .. size - 1).
     int64_t at(int32_t position) const;
     int32_t size() const { return size_; }
+    // Makes room for `count` offsets in all.
+    void reserve(size_t count);
     void clear();
 
 private:

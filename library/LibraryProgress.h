@@ -22,6 +22,10 @@ public:
     virtual bool isCancelled() const = 0;
     // Shows `picture` centred in the picture area (when the window has one).
     virtual void showPicture(Picture* picture) = 0;
+    // Whether a picture given now would be painted. A window that paints no
+    // faster than the eye can follow says no between its paints, and the job
+    // then need not decode a picture for it.
+    virtual bool wantsPicture() const { return true; }
     // Takes the window away; nothing is called after it.
     virtual void close() = 0;
 };

@@ -6,10 +6,10 @@
 #include "library/CollectionTable.h"
 #include "library/FolderScanner.h"
 #include "library/FolderWatcher.h"
+#include "library/ItemPathIndex.h"
 #include "library/LibraryGuards.h"
 #include "library/LibraryProgress.h"
 #include "library/LibraryUi.h"
-#include "library/SortedItemView.h"
 #include "library/SpecialFolder.h"
 #include "library/ThumbnailCache.h"
 #include "platform/PathHelpers.h"
@@ -179,12 +179,14 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     ItemStore* library = table_.collection(kLibraryId);
     if (!library) return false;
     RefPtr<ItemStore> heldLibrary(library);
-    const std::vector<SortKey> keys = {{"folder", true}, {"filename", true}};
-    RefPtr<SortedItemView> libraryView(new SortedItemView(library, keys, nullptr));
-    RefPtr<SortedItemView> targetView;
+    // Found files are looked up by folder and file name in hashed indexes
+    // that follow the stores, as sorted views of them would, without sorting
+    // the whole library on every scan.
+    RefPtr<ItemPathIndex> libraryIndex(new ItemPathIndex(library));
+    RefPtr<ItemPathIndex> targetIndex;
     if (targetId != kLibraryId)
         if (ItemStore* target = table_.collection(targetId, true))
-            targetView = new SortedItemView(target, keys, nullptr);
+            targetIndex = new ItemPathIndex(target);
 
     ProgressCloser progress(ui_.openProgress(title, withPictures));
     progress->setRange(static_cast<int32_t>(foundFiles_.size()));
@@ -195,7 +197,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     try {
         for (size_t i = 0; i < files.size(); ++i) {
             if (progress->isCancelled()) break;
-            if (!addFoundFile(files[i], library, libraryView.get(), targetView.get(), targetId,
+            if (!addFoundFile(files[i], library, *libraryIndex, targetIndex.get(), targetId,
                               *progress, added, undecodable)) {
                 failed = true;
                 break;
@@ -222,14 +224,26 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
 }
 
 bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
-                                  SortedItemView* libraryView, SortedItemView* targetView,
-                                  int32_t targetId, LibraryProgress& progress, bool& added,
+                                  const ItemPathIndex& libraryIndex,
+                                  const ItemPathIndex* targetIndex, int32_t targetId,
+                                  LibraryProgress& progress, bool& added,
                                   std::vector<std::string>& undecodable) {
-    RefPtr<PropertyRecord> query(new PropertyRecord);
-    query->set("folder", PropertyValue::fromString(pathFolder(file.path)), false);
-    query->set("filename", PropertyValue::fromString(pathFileName(file.path)), false);
+    const std::string folder = pathFolder(file.path);
+    const std::string name = pathFileName(file.path);
+    const Uuid known = libraryIndex.find(folder, name);
 
-    RefPtr<PhotoItem> item = libraryView->findByValues(*query);
+    // A known photo whose thumbnail is current, the usual case at start-up,
+    // needs neither its item nor a decode, unless the window shows it now.
+    if (!known.isNil() && !targetIndex && thumbnailCache_ &&
+        thumbnailCache_->isCurrent(known, file.writeTime)) {
+        if (progress.wantsPicture())
+            if (RefPtr<Picture> thumbnail = thumbnailCache_->get(known, file.writeTime))
+                progress.showPicture(thumbnail.get());
+        return true;
+    }
+
+    RefPtr<PhotoItem> item;
+    if (!known.isNil()) item = library->get(known);
     bool isNew = false;
     if (!item) {
         item = new PhotoItem(Uuid::create(), file.path, &file.writeTime, &file.creationTime);
@@ -242,26 +256,31 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
         isNew = true;
     }
 
+    // The file's time is the one the walk just read: an item kept from
+    // earlier may still hold the time its file had then.
     RefPtr<Picture> thumbnail;
-    if (thumbnailCache_) thumbnail = thumbnailCache_->get(item.get(), false);
-    const bool built = !thumbnail;
+    bool built = true;
+    if (thumbnailCache_ && thumbnailCache_->isCurrent(item->id(), file.writeTime)) {
+        built = false;
+        if (progress.wantsPicture()) thumbnail = thumbnailCache_->get(item->id(), file.writeTime);
+    }
     if (built && item->source())
         thumbnail = item->source()->thumbnail(kThumbnailSide, kThumbnailSide);
-    if (!thumbnail) {
+    if (built && !thumbnail) {
         // Only a photo this scan brought in is taken out again: a known photo
         // keeps its rating and collections when its file cannot be read for now.
         undecodable.push_back(file.path);
         if (isNew) library->remove(item->id(), true);
         return true;
     }
-    progress.showPicture(thumbnail.get());
+    if (thumbnail && progress.wantsPicture()) progress.showPicture(thumbnail.get());
 
     if (built && thumbnailCache_ &&
-        !thumbnailCache_->store(item->id(), item->source()->writeTime(), thumbnail.get())) {
+        !thumbnailCache_->store(item->id(), file.writeTime, thumbnail.get())) {
         pendingMessage_ = text(kThumbnailFailedString) + pathFileName(file.path);
         return false;
     }
-    if (targetView && !targetView->findByValues(*query))
+    if (targetIndex && targetIndex->find(folder, name).isNil())
         items_.addToCollection(item.get(), targetId);
     if (isNew) {
         added = true;

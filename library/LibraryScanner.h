@@ -18,11 +18,11 @@ class ApplicationConfig;
 class CollectionItems;
 class CollectionTable;
 class FolderWatcher;
+class ItemPathIndex;
 class ItemStore;
 class LibraryProgress;
 class LibraryUi;
 class SettingsAccess;
-class SortedItemView;
 class ThumbnailCache;
 
 // Finds photos in folders and brings them into the library. A scan walks
@@ -117,8 +117,8 @@ private:
     // its record and thumbnail, and every found photo goes into the target.
     bool addFoundFiles(int32_t targetId, const std::string& title, bool withPictures);
     // One found file; false when the scan must end after it.
-    bool addFoundFile(const FoundFile& file, ItemStore* library, SortedItemView* libraryView,
-                      SortedItemView* targetView, int32_t targetId, LibraryProgress& progress,
+    bool addFoundFile(const FoundFile& file, ItemStore* library, const ItemPathIndex& libraryIndex,
+                      const ItemPathIndex* targetIndex, int32_t targetId, LibraryProgress& progress,
                       bool& added, std::vector<std::string>& undecodable);
 
     CollectionTable& table_;

@@ -10,6 +10,22 @@ namespace {
 
 const std::string kId = "id";
 
+// Whether the `size` bytes at `p` are `name` as a record holds it (UTF-16LE,
+// without its NUL unit).
+bool isName(const uint8_t* p, size_t size, const std::string& name) {
+    bool ascii = true;
+    for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) {
+        std::string bytes;
+        appendUtf16le(bytes, utf8ToUtf16(name));
+        return size + 2 == bytes.size() && std::memcmp(p, bytes.data(), size) == 0;
+    }
+    if (size != 2 * name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (p[2 * i] != static_cast<unsigned char>(name[i]) || p[2 * i + 1] != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 PropertyRecordDatabase::PropertyRecordDatabase(const std::string& path, int32_t minGrowth)
@@ -81,6 +97,45 @@ RefPtr<PropertyRecord> PropertyRecordDatabase::decode(const RecordHead* head) {
         p += length;
     }
     return record;
+}
+
+PropertyValue PropertyRecordDatabase::storedValue(const RecordHead* head, const std::string& name) {
+    // The same walk as decode, comparing names as the bytes they are stored as.
+    const uint8_t* p = head->data();
+    const uint8_t* end = p + head->dataSize;
+    while (p < end) {
+        const uint8_t* q = p;
+        while (q + 1 < end && (q[0] | q[1]) != 0) q += 2;
+        if (q + 1 >= end) break;
+        const bool wanted = isName(p, size_t(q - p), name);
+        p = q + 2;
+        if (end - p < 10) break;
+        const int32_t kind = readInt32Le(p);
+        const int32_t length = readInt32Le(p + 6);
+        p += 10;
+        if (length < 0 || length > end - p) break;
+        if (wanted) return PropertyValue::view(p, length, kind);
+        p += length;
+    }
+    return PropertyValue();
+}
+
+PropertyValue PropertyRecordDatabase::value(const RecordHead* head, const std::string& name) const {
+    if (!head) return PropertyValue();
+    if (name == kId) return PropertyValue::fromUuid(head->key);
+    auto linked = linkedProperties_.find(name);
+    if (linked != linkedProperties_.end()) {
+        // As pullLinked: the linked record's value, when the link finds one.
+        auto table = links_.find(linked->second);
+        if (table != links_.end()) {
+            const Uuid target = value(head, linked->second).toUuid();
+            if (const RecordHead* other = table->second->RecordDatabase::get(target)) {
+                PropertyValue found = table->second->value(other, name);
+                if (!found.isNull()) return found;
+            }
+        }
+    }
+    return storedValue(head, name);
 }
 
 RefPtr<PropertyRecord> PropertyRecordDatabase::get(const Uuid& key) {

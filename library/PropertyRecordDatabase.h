@@ -41,6 +41,13 @@ public:
     // would reach past the record's end ends the decode; those before it stay.
     static RefPtr<PropertyRecord> decode(const RecordHead* head);
 
+    // One property of the record at `head`, decoded alone (a linked one from
+    // the linked record); a null value when the record has none. Reading a
+    // few values of every record this way costs far less than decoding each
+    // whole record. The value refers to the file's bytes until the next
+    // change of either database.
+    PropertyValue value(const RecordHead* head, const std::string& name) const;
+
     // Walks the records like RecordDatabase::Cursor, decoding each without its
     // linked properties.
     class Cursor {
@@ -62,6 +69,8 @@ public:
 
 private:
     bool isStored(const std::string& name) const;
+    // A stored property of the record at `head`; null when absent.
+    static PropertyValue storedValue(const RecordHead* head, const std::string& name);
     void encode(const PropertyRecord& record, uint8_t* out) const;
     void pullLinked(PropertyRecord& record);
     void pushLinked(const PropertyRecord& record);

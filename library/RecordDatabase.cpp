@@ -133,6 +133,9 @@ void RecordDatabase::scan() {
     // file ends the walk: the records before it stay readable.
     const int64_t end = int64_t(blockCount()) * blockSize_;
     freeBlocks_.resize(blockCount());
+    // Room for a record in every block at most: no rehashing on the way.
+    byKey_.reserve(size_t(blockCount()));
+    recordOrder_.reserve(size_t(blockCount()));
     int64_t offset = 0;
     while (offset < end) {
         const HeadFields head = readHead(blocks() + offset);

@@ -4,6 +4,7 @@
 
 #include "core/WordSort.h"
 #include "library/CollectionEnumerator.h"
+#include "library/ItemStore.h"
 
 namespace lh {
 
@@ -23,6 +24,29 @@ SortedItemView::~SortedItemView() {
 bool SortedItemView::before(const PropertyValue& a, const PropertyValue& b, bool ascending) {
     if (a.kind() != b.kind()) return ascending ? a.kind() < b.kind() : a.kind() > b.kind();
     return ascending ? a.less(b) : b.less(a);
+}
+
+std::vector<Uuid> SortedItemView::leadingKeys(ItemStore& store, const SortKey& key, size_t count) {
+    std::vector<std::pair<PropertyValue, Uuid>> leading;
+    if (count == 0) return {};
+    PropertyRecordDatabase& records = *store.database();
+    // The walk a view's rebuild takes; an item goes after those it equals,
+    // as the view inserts it.
+    for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
+        if (!head) continue;
+        const PropertyValue value = records.value(head, key.name);
+        if (leading.size() == count && !before(value, leading.back().first, key.ascending))
+            continue;
+        auto at = std::upper_bound(leading.begin(), leading.end(), value,
+                                   [&](const PropertyValue& v, const auto& entry) {
+                                       return before(v, entry.first, key.ascending);
+                                   });
+        leading.insert(at, {PropertyValue(value), head->key});
+        if (leading.size() > count) leading.pop_back();
+    }
+    std::vector<Uuid> keys;
+    for (const auto& entry : leading) keys.push_back(entry.second);
+    return keys;
 }
 
 bool SortedItemView::EntryOrder::operator()(const Entry& a, const Entry& b) const {

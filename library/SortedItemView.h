@@ -14,6 +14,8 @@
 
 namespace lh {
 
+class ItemStore;
+
 // A live view of another collection, sorted by fixed keys and optionally
 // filtered. It follows the source's events and reports its own; writes go to
 // the source. An item whose sort values change keeps its place until it is
@@ -46,6 +48,13 @@ public:
     // kind (null first): comparing across kinds, as the values' own
     // comparisons do, would not give a consistent order.
     static bool before(const PropertyValue& a, const PropertyValue& b, bool ascending);
+
+    // The keys of the first `count` items that a view of `store` sorted by
+    // `key` alone, without a filter, would hold: the same items in the same
+    // order, equal values in the store's order. Only that one value of each
+    // record is read and nothing is sorted, so a glance at the newest photos
+    // of a large library costs no view of it.
+    static std::vector<Uuid> leadingKeys(ItemStore& store, const SortKey& key, size_t count);
 
     // The collection the view sorts.
     ItemCollection* source() const { return source_.store(); }

@@ -47,24 +47,38 @@ ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t h
 
 ThumbnailCache::~ThumbnailCache() = default;
 
-RecordHead* ThumbnailCache::currentRecord(PhotoItem* item) const {
-    if (!item) return nullptr;
-    RecordHead* head = database_->get(item->id());
+RecordHead* ThumbnailCache::currentRecord(const Uuid& key, FileTime fileTime) const {
+    RecordHead* head = database_->get(key);
     if (!head || head->dataSize < kHeaderSize) return nullptr;
+    return FileTime::isEarlier(readSourceTime(head), fileTime) ? nullptr : head;
+}
+
+RecordHead* ThumbnailCache::currentRecord(PhotoItem* item) const {
+    if (!item || !database_->contains(item->id())) return nullptr;
     ImageSource* source = item->source();
-    const FileTime written = source ? source->writeTime() : FileTime();
-    return FileTime::isEarlier(readSourceTime(head), written) ? nullptr : head;
+    return currentRecord(item->id(), source ? source->writeTime() : FileTime());
+}
+
+RefPtr<Picture> ThumbnailCache::decode(const RecordHead* head) {
+    JpegCodec own;
+    JpegCodec& codec = codec_ ? *codec_ : own;
+    DibSize full;
+    RefPtr<Dib> image = codec.decodeMemory(head->data() + kHeaderSize,
+                                           size_t(head->dataSize - kHeaderSize), &full, 0, 0);
+    return RefPtr<Picture>(new Picture(image.get(), false));
+}
+
+bool ThumbnailCache::isCurrent(const Uuid& key, FileTime fileTime) const {
+    return currentRecord(key, fileTime) != nullptr;
+}
+
+RefPtr<Picture> ThumbnailCache::get(const Uuid& key, FileTime fileTime) {
+    const RecordHead* head = currentRecord(key, fileTime);
+    return head ? decode(head) : nullptr;
 }
 
 RefPtr<Picture> ThumbnailCache::get(PhotoItem* item, bool build) {
-    if (RecordHead* head = currentRecord(item)) {
-        JpegCodec own;
-        JpegCodec& codec = codec_ ? *codec_ : own;
-        DibSize full;
-        RefPtr<Dib> image = codec.decodeMemory(head->data() + kHeaderSize,
-                                               size_t(head->dataSize - kHeaderSize), &full, 0, 0);
-        return RefPtr<Picture>(new Picture(image.get(), false));
-    }
+    if (RecordHead* head = currentRecord(item)) return decode(head);
     if (build && this->build(item, nullptr)) return get(item, false);
     return nullptr;
 }

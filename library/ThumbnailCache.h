@@ -44,6 +44,11 @@ public:
     // it is made from the photo file once and read back; null when it cannot
     // be. The codec's failure to decode a stored thumbnail reaches the caller.
     RefPtr<Picture> get(PhotoItem* item, bool build);
+    // For a photo whose file was last written at `fileTime`, known without
+    // asking the file again: whether its thumbnail is current, and that
+    // thumbnail as a new picture (null when none is current).
+    bool isCurrent(const Uuid& key, FileTime fileTime) const;
+    RefPtr<Picture> get(const Uuid& key, FileTime fileTime);
     // The current thumbnail's size, on the same terms; (0, 0) without one.
     DibSize thumbnailSize(PhotoItem* item, bool build);
     // Stores `picture`, or without one a thumbnail made from the item's file,
@@ -68,6 +73,8 @@ public:
 private:
     // The item's record when it is current, else null.
     RecordHead* currentRecord(PhotoItem* item) const;
+    RecordHead* currentRecord(const Uuid& key, FileTime fileTime) const;
+    RefPtr<Picture> decode(const RecordHead* head);
 
     RefPtr<RecordDatabase> database_;
     int32_t width_;

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <set>
@@ -172,6 +174,47 @@ TEST_F(LibraryScannerTest, ARescanOfNonAsciiNamesAddsNoDuplicate) {
         EXPECT_EQ(store(166)->count(), count) << "round " << round;
     }
     EXPECT_EQ(libraryPaths(store(166)).size(), size_t(count));
+}
+
+TEST_F(LibraryScannerTest, NamesDifferingOnlyInCaseAreTwoPhotos) {
+    const std::string lower = photo("photos/img_1.jpg", 200, 150);
+    const std::string upper = photo("photos/IMG_1.JPG", 150, 200);
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 166, nullptr, false));
+    std::vector<std::string> paths = libraryPaths(store(166));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{upper, lower}));
+    EXPECT_FALSE(library->scanFolders(&folder, false, 166, nullptr, false));
+    EXPECT_EQ(store(166)->count(), 2);
+    EXPECT_EQ(library->thumbnailCache()->thumbnailSize(itemOf(166, lower).get(), false),
+              (DibSize{100, 75}));
+    EXPECT_EQ(library->thumbnailCache()->thumbnailSize(itemOf(166, upper).get(), false),
+              (DibSize{75, 100}));
+}
+
+// A window between two paints wants no picture: known photos are then only
+// checked, while new and changed ones still get their thumbnails.
+TEST_F(LibraryScannerTest, AWindowThatWantsNoPictureIsShownNone) {
+    const std::string a = photo("photos/a.jpg", 200, 150);
+    const std::string b = photo("photos/b.jpg", 200, 150);
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 166, nullptr, true));
+    EXPECT_EQ(ui.progress.back().pictures, 2);
+
+    ui.wantPictures = false;
+    photo("photos/b.jpg", 150, 200);  // rewritten later than its thumbnail
+    fs::last_write_time(b, fs::last_write_time(b) + std::chrono::hours(1));
+    const std::string c = photo("photos/c.jpg", 200, 100);
+    EXPECT_TRUE(library->scanFolders(&folder, false, 166, nullptr, true));
+    const ProgressLog& log = ui.progress.back();
+    EXPECT_EQ(log.pictures, 0);
+    EXPECT_EQ(log.positions, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(store(166)->count(), 3);
+    ThumbnailCache& cache = *library->thumbnailCache();
+    EXPECT_EQ(cache.thumbnailSize(itemOf(166, a).get(), false), (DibSize{100, 75}));
+    EXPECT_EQ(cache.thumbnailSize(itemOf(166, b).get(), false), (DibSize{75, 100}));
+    EXPECT_EQ(cache.thumbnailSize(itemOf(166, c).get(), false), (DibSize{100, 50}));
+    EXPECT_EQ(library->lastFoundPhoto()->source()->path(), c);
 }
 
 TEST_F(LibraryScannerTest, CancellingTheProgressWindowStopsTheScan) {

@@ -201,6 +201,26 @@ TEST_F(SortedItemViewTest, FindsAFileByFolderAndName) {
     EXPECT_FALSE(view->findByValues(probe));
 }
 
+TEST_F(SortedItemViewTest, LeadingKeysAreTheFirstItemsOfAView) {
+    // Ties (days 3 and 5 twice), a photo without a rating and mixed kinds.
+    const int days[] = {3, 5, 1, 5, 3, 2};
+    for (int i = 0; i < 6; ++i) add("p" + std::to_string(i) + ".jpg", i == 4 ? -1 : i % 3, days[i]);
+    RefPtr<PhotoItem> text = add("text.jpg", -1, 4);
+    text->properties()->set("rating", PropertyValue::fromString("2"), true);
+    for (const SortKey& key :
+         {SortKey{"timestamp", false}, SortKey{"timestamp", true}, SortKey{"rating", false},
+          SortKey{"rating", true}, SortKey{"absent", true}}) {
+        RefPtr<SortedItemView> view = store->createSortedView(key.name, key.ascending, nullptr);
+        for (size_t count : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(20)}) {
+            std::vector<Uuid> expected;
+            for (int32_t i = 0; i < view->count() && expected.size() < count; ++i)
+                expected.push_back(view->getAt(i)->id());
+            EXPECT_EQ(SortedItemView::leadingKeys(*store, key, count), expected)
+                << key.name << (key.ascending ? " up " : " down ") << count;
+        }
+    }
+}
+
 TEST_F(SortedItemViewTest, WritesGoThroughToTheSource) {
     RefPtr<PhotoItem> a = add("a.jpg", 1);
     RefPtr<SortedItemView> view = store->createSortedView("rating", true, nullptr);

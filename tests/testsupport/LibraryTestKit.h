@@ -68,6 +68,7 @@ struct ProgressLog {
     int32_t pictures = 0;
     bool closed = false;
     int32_t cancelAt = -1;
+    bool wantPictures = true;
 };
 
 class RecordingProgress : public LibraryProgress {
@@ -80,6 +81,7 @@ public:
                log_.positions.back() >= log_.cancelAt;
     }
     void showPicture(Picture* picture) override { log_.pictures += picture != nullptr; }
+    bool wantsPicture() const override { return log_.wantPictures; }
     void close() override { log_.closed = true; }
 
 private:
@@ -104,6 +106,7 @@ public:
         progress.back().title = title;
         progress.back().withPicture = withPicture;
         progress.back().cancelAt = cancelAt;
+        progress.back().wantPictures = wantPictures;
         calls.push_back("progress");
         return std::make_unique<RecordingProgress>(progress.back());
     }
@@ -142,6 +145,8 @@ public:
     std::vector<std::string> texts;
     std::deque<ProgressLog> progress;  // stable addresses for the open windows
     int32_t cancelAt = -1;
+    // What every progress window answers to wantsPicture.
+    bool wantPictures = true;
     SourceChoice sourceChoice;
     TaskQueryAnswer queryAnswer;
     TaskNameAnswer nameAnswer;

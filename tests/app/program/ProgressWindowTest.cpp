@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "imaging/Picture.h"
+#include "platform/ManualClock.h"
 #include "platform/qt/BusDelivery.h"
 #include "platform/qt/Color.h"
 #include "platform/qt/Dialog.h"
@@ -135,6 +136,39 @@ TEST_F(ProgressTest, APictureIsCentredAndALargeOneStartsAtTheCorner) {
     progress.showPicture(nullptr);
     shot = area->grab();
     EXPECT_TRUE(near(shot.pixel(client.width() / 2, client.height() / 2), kFace));
+}
+
+// A scan passes thousands of known photos a second; the area paints at most
+// once a picture interval, and between paints the job is told no picture is
+// wanted. The picture given last is the one the next paint shows.
+TEST_F(ProgressTest, ThePictureAreaPaintsAtMostOnceAnInterval) {
+    ManualClock clock;
+    clock.advance(std::chrono::hours(1));
+    ProgressWindow progress("Looking", true, owner.get(), &clock);
+    Window* area = progress.pictureWindow();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(progress.wantsPicture()) << "nothing painted yet";
+    progress.showPicture(solid(40, 20).get());
+    EXPECT_FALSE(progress.wantsPicture());
+    clock.advance(ProgressWindow::kPictureInterval - std::chrono::milliseconds(1));
+    EXPECT_FALSE(progress.wantsPicture());
+    progress.showPicture(solid(10, 10).get());  // kept, not painted yet
+    EXPECT_FALSE(progress.wantsPicture()) << "a kept picture does not restart the interval";
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(progress.wantsPicture());
+    const Rect client = area->clientRect();
+    const PixelImage shot = area->grab();
+    EXPECT_TRUE(near(shot.pixel(client.width() / 2, client.height() / 2), kRed));
+    EXPECT_TRUE(near(shot.pixel((client.width() - 40) / 2 + 1, client.height() / 2), kFace))
+        << "the 10 x 10 picture given last, not the 40 x 20 one";
+    progress.showPicture(solid(40, 20).get());
+    EXPECT_FALSE(progress.wantsPicture());
+
+    ProgressWindow without("Without", false, owner.get(), &clock);
+    EXPECT_FALSE(without.wantsPicture()) << "no area, no picture";
+    progress.close();
+    clock.advance(std::chrono::hours(1));
+    EXPECT_FALSE(progress.wantsPicture()) << "closed";
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "library/ItemPathIndex.h"
+
+#include <algorithm>
+
+#include "library/ItemStore.h"
+
+namespace lh {
+namespace {
+
+const std::string kFolder = "folder";
+const std::string kFileName = "filename";
+
+}  // namespace
+
+ItemPathIndex::ItemPathIndex(ItemStore* store) {
+    source_.setStore(store);  // its 0x200 builds the index
+}
+
+ItemPathIndex::~ItemPathIndex() {
+    source_.setStore(nullptr);
+}
+
+std::string ItemPathIndex::joined(std::string_view folder, std::string_view fileName) {
+    // A NUL never occurs in a path, so the pair maps to one text and back.
+    std::string text;
+    text.reserve(folder.size() + fileName.size() + 1);
+    text.append(folder);
+    text.push_back('\0');
+    text.append(fileName);
+    return text;
+}
+
+Uuid ItemPathIndex::find(const std::string& folder, const std::string& fileName) const {
+    auto it = keys_.find(joined(folder, fileName));
+    return it == keys_.end() ? Uuid() : it->second.first;
+}
+
+void ItemPathIndex::add(const Uuid& key, std::string path) {
+    if (paths_.count(key)) return;
+    auto [entry, made] = keys_.try_emplace(std::move(path), Keys{key, {}});
+    if (!made) entry->second.more.push_back(key);
+    paths_.emplace(key, &entry->first);
+}
+
+void ItemPathIndex::addFromStore(const Uuid& key) {
+    auto* store = static_cast<ItemStore*>(source_.store());
+    if (paths_.count(key)) return;  // as in the view: added once, values kept
+    PropertyRecordDatabase& records = *store->database();
+    const RecordHead* head = records.RecordDatabase::get(key);
+    if (!head) return;
+    const PropertyValue folder = records.value(head, kFolder);
+    const PropertyValue name = records.value(head, kFileName);
+    if (!folder.isString() || !name.isString()) return;
+    add(key, joined(folder.toString(), name.toString()));
+}
+
+void ItemPathIndex::remove(const Uuid& key) {
+    auto it = paths_.find(key);
+    if (it == paths_.end()) return;
+    auto entry = keys_.find(*it->second);
+    paths_.erase(it);
+    if (entry == keys_.end()) return;
+    Keys& keys = entry->second;
+    if (keys.first != key) {
+        keys.more.erase(std::find(keys.more.begin(), keys.more.end(), key));
+    } else if (keys.more.empty()) {
+        keys_.erase(entry);
+    } else {
+        keys.first = keys.more.front();
+        keys.more.erase(keys.more.begin());
+    }
+}
+
+void ItemPathIndex::rebuild() {
+    keys_.clear();
+    paths_.clear();
+    auto* store = static_cast<ItemStore*>(source_.store());
+    if (!store) return;
+    // In the store's own order, as a view is filled, so that of two items
+    // with the same values the same one comes first.
+    PropertyRecordDatabase& records = *store->database();
+    paths_.reserve(size_t(records.count()));
+    keys_.reserve(size_t(records.count()));
+    for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
+        if (!head) continue;
+        const PropertyValue folder = records.value(head, kFolder);
+        const PropertyValue name = records.value(head, kFileName);
+        if (folder.isString() && name.isString())
+            add(head->key, joined(folder.toString(), name.toString()));
+    }
+}
+
+void ItemPathIndex::SourceListener::onEvent(Counted*, const StoreEvent* event) {
+    index->onSourceEvent(*event);
+}
+
+void ItemPathIndex::onSourceEvent(const StoreEvent& event) {
+    switch (event.code) {
+        case StoreEvent::kAdded:
+            addFromStore(event.firstKey());
+            break;
+        case StoreEvent::kManyAdded:
+            for (const Uuid& key : event.keys) addFromStore(key);
+            break;
+        case StoreEvent::kRemoved:
+            remove(event.firstKey());
+            break;
+        case StoreEvent::kManyRemoved:
+            for (const Uuid& key : event.keys) remove(key);
+            break;
+        case StoreEvent::kChanged:
+            break;  // the values it was added with stay, as in a sorted view
+        case StoreEvent::kCleared:
+            keys_.clear();
+            paths_.clear();
+            break;
+        default:
+            rebuild();
+            break;
+    }
+}
+
+}  // namespace lh

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Counted.h"
+#include "core/Uuid.h"
+#include "library/StoreObserver.h"
+
+namespace lh {
+
+class ItemStore;
+
+// A live lookup of a store's items by "folder" and "filename", hashed. It
+// answers what a view of the store sorted by those two keys answers with
+// findByValues: texts match only when identical (the word order tells two
+// texts apart whenever they differ, case included), of several items with
+// the same values the one the view has first (the earliest added), and an
+// item whose values change keeps the values it was added with. Items whose
+// values are not both texts are not found.
+//
+// It is built from the store's records, reading only the two values, so a
+// scan over a large library does not sort it or make an item of every record.
+// User-interface thread only.
+class ItemPathIndex : public Counted {
+public:
+    explicit ItemPathIndex(ItemStore* store);
+    ~ItemPathIndex() override;
+    ItemPathIndex(const ItemPathIndex&) = delete;
+    ItemPathIndex& operator=(const ItemPathIndex&) = delete;
+
+    // The key of the item with these values; nil when none.
+    Uuid find(const std::string& folder, const std::string& fileName) const;
+    int32_t count() const { return static_cast<int32_t>(paths_.size()); }
+
+private:
+    struct SourceListener : StoreObserver {
+        explicit SourceListener(ItemPathIndex* index) : index(index) {}
+        void onEvent(Counted* source, const StoreEvent* event) override;
+        ItemPathIndex* index;
+    };
+
+    static std::string joined(std::string_view folder, std::string_view fileName);
+    void add(const Uuid& key, std::string path);
+    void addFromStore(const Uuid& key);
+    void remove(const Uuid& key);
+    void rebuild();
+    void onSourceEvent(const StoreEvent& event);
+
+    // The keys holding one pair of values, earliest first; more than one
+    // only where a library holds a file twice.
+    struct Keys {
+        Uuid first;
+        std::vector<Uuid> more;
+    };
+    // Joined values to their keys, and each key to its entry's joined
+    // values (the map's own text, which stays where it is while the entry
+    // lives).
+    std::unordered_map<std::string, Keys> keys_;
+    std::unordered_map<Uuid, const std::string*> paths_;
+    SourceListener source_{this};
+};
+
+}  // namespace lh
