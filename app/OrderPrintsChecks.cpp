@@ -6,6 +6,7 @@
 #include "library/CollectionEnumerator.h"
 #include "library/ImageSource.h"
 #include "library/ItemCollection.h"
+#include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyRecord.h"
 #include "ordering/CustomerInfo.h"
@@ -65,25 +66,30 @@ int32_t OrderPrintsChecks::maximumQuantity(const std::string& name) const {
 }
 
 bool OrderPrintsChecks::changeQuantity(const std::vector<RefPtr<PhotoItem>>& photos, int32_t delta,
-                                       const std::string& name) const {
+                                       const std::string& name, ItemStore* tray) const {
     const int32_t maximum = maximumQuantity(name);
     bool limitHit = false;
-    for (const RefPtr<PhotoItem>& photo : photos) {
-        if (!photo || !photo->properties()) continue;
-        const int64_t wanted = int64_t(quantityOf(*photo, name)) + delta;
-        if (wanted > maximum) {
-            limitHit = true;
-            continue;
+    {
+        ItemStore::Batch batch(tray);
+        for (const RefPtr<PhotoItem>& photo : photos) {
+            if (!photo || !photo->properties()) continue;
+            const int64_t wanted = int64_t(quantityOf(*photo, name)) + delta;
+            if (wanted > maximum) {
+                limitHit = true;
+                continue;
+            }
+            if (wanted < 0) continue;
+            photo->properties()->set(name, PropertyValue::fromInt(int32_t(wanted)), true);
         }
-        if (wanted < 0) continue;
-        photo->properties()->set(name, PropertyValue::fromInt(int32_t(wanted)), true);
     }
     if (limitHit) Application::messageBoxId(kLimitReached);
     return limitHit;
 }
 
-void OrderPrintsChecks::setQuantityForAll(ItemCollection& tray, int32_t n) {
-    for (const RefPtr<PhotoItem>& photo : photosOf(tray))
+void OrderPrintsChecks::setQuantityForAll(ItemStore& tray, int32_t n) {
+    const std::vector<RefPtr<PhotoItem>> photos = photosOf(tray);
+    ItemStore::Batch batch(&tray);
+    for (const RefPtr<PhotoItem>& photo : photos)
         if (photo->properties()) photo->properties()->set(k4x6, PropertyValue::fromInt(n), true);
 }
 

@@ -11,6 +11,7 @@ namespace lh {
 class ApplicationConfig;
 class CustomerInfo;
 class ItemCollection;
+class ItemStore;
 class JpegCodec;
 class PaymentCard;
 class PhotoItem;
@@ -49,12 +50,14 @@ public:
     // disc, else the product's MaximumQuantityAllowed; 0 for other names.
     int32_t maximumQuantity(const std::string& name) const;
     // Adds `delta` to `name` of every photo. A photo that would go above the
-    // maximum or below 0 is left; when some went above, message 766 once.
-    // Answers whether a limit was hit.
+    // maximum or below 0 is left; when some went above, message 766 once,
+    // after the changes are stored. Answers whether a limit was hit. With
+    // `tray`, the store holding the photos, their records are written in one
+    // batch.
     bool changeQuantity(const std::vector<RefPtr<PhotoItem>>& photos, int32_t delta,
-                        const std::string& name) const;
-    // Stores `n` as the 4x6 quantity of every photo of the tray.
-    static void setQuantityForAll(ItemCollection& tray, int32_t n);
+                        const std::string& name, ItemStore* tray = nullptr) const;
+    // Stores `n` as the 4x6 quantity of every photo of the tray, in one batch.
+    static void setQuantityForAll(ItemStore& tray, int32_t n);
 
     struct CheckStates {
         bool twoOfEach = true;   // every photo has 4x6 quantity 2 (so with none)

@@ -5,6 +5,7 @@
 #include "app/OrderPrintsPanel.h"
 #include "app/PriceInfoDialog.h"
 #include "library/ItemCollection.h"
+#include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/SelectionModel.h"
@@ -63,7 +64,7 @@ SettingsAccess& OrderPrintsController::settings() {
     return *ownSettings_;
 }
 
-ItemCollection* OrderPrintsController::tray() const {
+ItemStore* OrderPrintsController::tray() const {
     return library_.collection(kTrayId);
 }
 
@@ -181,14 +182,15 @@ void OrderPrintsController::changeQuantity(int32_t delta, const std::string& nam
     if (photos.empty()) return;
     {
         WaitCursor wait;
-        checks_.changeQuantity(photos, delta, name);
+        // One write of the tray's records and one change event for them all.
+        checks_.changeQuantity(photos, delta, name, tray());
     }
     view_.redrawBadges();
     updateChecks();
 }
 
 void OrderPrintsController::setQuantityForAll(int32_t n) {
-    if (ItemCollection* photos = tray()) {
+    if (ItemStore* photos = tray()) {
         WaitCursor wait;
         OrderPrintsChecks::setQuantityForAll(*photos, n);
     }

@@ -14,6 +14,7 @@ namespace lh {
 class ApplicationConfig;
 class CollectionView;
 class ItemCollection;
+class ItemStore;
 class OrderJob;
 class OrderPrintsPanel;
 class PhotoItem;
@@ -91,7 +92,7 @@ public:
     // Every widget of the order panel and the photo view.
     void enable(bool enabled);
 
-    ItemCollection* tray() const;
+    ItemStore* tray() const;
     bool pod = false;
     bool cdBurn = false;
     bool expressBuy = false;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "app/BrowsePane.h"
 #include "app/CollectionView.h"
@@ -31,12 +32,9 @@
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
 #include "platform/qt/UiApplication.h"
-#include "platform/qt/Window.h"
-#include "platform/qt/WindowHandler.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
-#include "ui/ContainerElement.h"
 #include "ui/FocusCycle.h"
 #include "ui/NavigatorHost.h"
 #include "ui/PaneNavigator.h"
@@ -48,20 +46,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPhotos = 1000;
 constexpr double kBudgetMs = 0.2;
-
-struct Scene : lh::WindowHandler {
-    Scene() : top(lh::Window::createTopLevel(this, "bench")) {
-        top->setRect(lh::Rect::fromSize(0, 0, 800, 600));
-        root = lh::makeRef<lh::ContainerElement>(top.get());
-        root->setRect({0, 0, 800, 600});
-        root->show(true);
-        top->show(true);
-    }
-    ~Scene() override { root.reset(); }
-    void onWindowPaint(lh::Canvas&) override {}
-    std::unique_ptr<lh::Window> top;
-    lh::RefPtr<lh::ContainerElement> root;
-};
 
 struct NoPanes : lh::NavigatorHost {
     lh::RefPtr<lh::PaneBase> createPane(int32_t, lh::PaneNavigator&) override { return {}; }
@@ -152,7 +136,7 @@ int main() {
             library->addToCollection(store->get(item->id()).get(), lh::PhotoLibrary::kPrintsTray);
         }
 
-        Scene scene;
+        bench::Scene scene(800, 600);
         NoPanes panes;
         lh::PaneNavigator navigator(scene.root.get(), panes);
         lh::RefPtr<TrayPane> pane(new TrayPane(&navigator, *library));

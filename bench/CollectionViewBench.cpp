@@ -7,16 +7,14 @@
 // the median processor time of the working thread.
 //
 //   CollectionViewBench [photos]
-#include <time.h>
 #include <algorithm>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "app/CollectionView.h"
 #include "imaging/DibSection.h"
@@ -49,56 +47,6 @@ struct MemoryOptions : lh::SettingsAccess {
     std::string readString(const std::string&) override { return {}; }
     int32_t writeString(const std::string&, const std::string&) override { return 0; }
 };
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double processorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// One round's wall time and the processor time of the thread doing the work;
-// on a machine busy with other builds the second says more.
-struct Round {
-    double wall = 0;
-    double processor = 0;
-};
-
-class Stopwatch {
-public:
-    Stopwatch() : wall_(std::chrono::steady_clock::now()), processor_(processorSeconds()) {}
-    Round stop(int share = 1) const {
-        return {seconds(std::chrono::steady_clock::now() - wall_) / share,
-                (processorSeconds() - processor_) / share};
-    }
-
-private:
-    std::chrono::steady_clock::time_point wall_;
-    double processor_;
-};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Prints the least and the median wall time per photo of the rounds, and the
-// median processor time.
-void report(const char* what, const std::vector<Round>& rounds, int count, double budgetUs) {
-    std::vector<double> wall, processor;
-    for (const Round& r : rounds) {
-        wall.push_back(r.wall / count * 1e6);
-        processor.push_back(r.processor / count * 1e6);
-    }
-    const double middle = median(wall);
-    std::printf(
-        "%s: %.2f us per photo least, %.2f median of %zu, processor %.2f (budget %.0f us: %s)\n",
-        what, *std::min_element(wall.begin(), wall.end()), middle, rounds.size(), median(processor),
-        budgetUs, middle <= budgetUs ? "within" : "OVER");
-}
 
 }  // namespace
 
@@ -148,9 +96,9 @@ int main(int argc, char** argv) {
         // Each job runs several rounds; the machine is shared, so the least
         // and the median time are both shown and the median is judged.
         constexpr int kRounds = 5;
-        std::vector<Round> sorting, rotating, dropping, droppingAgain;
+        std::vector<bench::Round> sorting, rotating, dropping, droppingAgain;
         for (int round = 0; round < kRounds; ++round) {
-            const Stopwatch watch;
+            const bench::Stopwatch watch;
             for (int mode = 0; mode < 5; ++mode) {
                 view->setSortMode(mode);
                 view->reload(false);
@@ -169,23 +117,23 @@ int main(int argc, char** argv) {
             view->setSortMode(0);
             view->reload(false);
             selectSpread();
-            Stopwatch watch;
+            bench::Stopwatch watch;
             view->handleCommand(view->childById(lh::CollectionView::kRotateRight), 1);
             rotating.push_back(watch.stop());
 
-            watch = Stopwatch();
+            watch = bench::Stopwatch();
             view->dropSelectionAt(count / 2);
             dropping.push_back(watch.stop());
 
             selectSpread();
-            watch = Stopwatch();
+            watch = bench::Stopwatch();
             view->dropSelectionAt(count / 3);
             droppingAgain.push_back(watch.stop());
         }
-        report("sort mode and reload", sorting, count, 10);
-        report("rotate the selection", rotating, moved, 50);
-        report("drop the selection", dropping, moved, 100);
-        report("drop again in hand order", droppingAgain, moved, 100);
+        bench::report("sort mode and reload", sorting, count, 10);
+        bench::report("rotate the selection", rotating, moved, 50);
+        bench::report("drop the selection", dropping, moved, 100);
+        bench::report("drop again in hand order", droppingAgain, moved, 100);
         if (view->sortMode() != lh::CollectionView::kHandOrder ||
             view->shownView()->count() != count) {
             std::fprintf(stderr, "the drop did not leave %d photos in hand order\n", count);

@@ -21,8 +21,51 @@ ItemStore::~ItemStore() {
 
 void ItemStore::CacheEntry::onEvent(Counted*, const int32_t* code) {
     if (*code != PhotoItem::kPropertiesChanged || !item()) return;
-    RefPtr<PhotoItem> item(this->item());  // the put may prune this entry
-    if (store->put(item.get(), true)) item->properties()->clearDirty();
+    store->onItemChanged(this->item());
+}
+
+void ItemStore::onItemChanged(PhotoItem* changed) {
+    RefPtr<PhotoItem> item(changed);  // the put may prune its cache entry
+    if (batches_ > 0) {
+        pending_[item->id()] = item;
+        return;
+    }
+    if (put(item.get(), true)) item->properties()->clearDirty();
+}
+
+ItemStore::Batch::Batch(ItemStore* store) : store_(store) {
+    if (store_) ++store_->batches_;
+}
+
+ItemStore::Batch::~Batch() {
+    if (store_) store_->endBatch();
+}
+
+void ItemStore::endBatch() {
+    if (--batches_ > 0 || pending_.empty()) return;
+    std::map<Uuid, RefPtr<PhotoItem>> pending;
+    pending.swap(pending_);
+    std::set<Uuid> changed;
+    std::vector<Uuid> linked;
+    for (const auto& [key, item] : pending) {
+        PropertyRecord* record = item->properties();
+        if (!record) continue;
+        const bool existed = database_->contains(key);
+        bool linkedChanged = false;
+        // As put: a record that cannot be placed stays in the cache, unsaved.
+        if (!database_->put(*record, &linkedChanged)) continue;
+        record->clearDirty();
+        if (existed) {
+            changed.insert(key);
+        } else {
+            invalidateOrder();
+            notify(StoreEvent(StoreEvent::kAdded, key));
+        }
+        if (linkedChanged) linked.push_back(key);
+    }
+    if (!changed.empty()) notify(StoreEvent(StoreEvent::kChanged, std::move(changed)));
+    if (library_.store() && echoKey_ == nullptr)
+        for (const Uuid& key : linked) onLinkedWrite(key);
 }
 
 void ItemStore::LibraryListener::onEvent(Counted*, const StoreEvent* event) {
@@ -118,6 +161,7 @@ void ItemStore::remove(const Uuid& key, bool notify) {
         dropped = std::move(it->second);
         cache_.erase(it);
     }
+    pending_.erase(key);  // a removed photo is not written back
     invalidateOrder();
     if (notify) this->notify(StoreEvent(StoreEvent::kRemoved, key));
 }
@@ -130,6 +174,7 @@ void ItemStore::clear() {
     database_->clear();  // throws first on a read-only file
     std::map<Uuid, std::unique_ptr<CacheEntry>> dropped;
     dropped.swap(cache_);
+    pending_.clear();
     invalidateOrder();
     notify(StoreEvent(StoreEvent::kCleared, Uuid()));
 }
@@ -180,17 +225,21 @@ void ItemStore::onLibraryEvent(const StoreEvent& event) {
                 if (contains(key)) remove(key, true);
             break;
         case StoreEvent::kChanged: {
-            const Uuid key = event.firstKey();
-            if (echoKey_ && *echoKey_ == key) break;  // our own write, already stored
-            if (!contains(key)) break;
-            auto it = cache_.find(key);
-            if (it == cache_.end() || !it->second->item()) {
-                notify(StoreEvent(event.code, event.keys));
-                break;
+            // One key as a rule; a batch of the library's names many.
+            std::set<Uuid> uncached;
+            for (const Uuid& key : std::set<Uuid>(event.keys)) {
+                if (echoKey_ && *echoKey_ == key) continue;  // our own write, already stored
+                if (!contains(key)) continue;
+                auto it = cache_.find(key);
+                if (it == cache_.end() || !it->second->item()) {
+                    uncached.insert(key);
+                    continue;
+                }
+                RefPtr<PhotoItem> mine(it->second->item());
+                RefPtr<PhotoItem> theirs = library_.store()->get(key);
+                if (theirs) mine->properties()->copyFrom(*theirs->properties(), true);
             }
-            RefPtr<PhotoItem> mine(it->second->item());
-            RefPtr<PhotoItem> theirs = library_.store()->get(key);
-            if (theirs) mine->properties()->copyFrom(*theirs->properties(), true);
+            if (!uncached.empty()) notify(StoreEvent(event.code, std::move(uncached)));
             break;
         }
         default:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "library/ItemCollection.h"
@@ -45,6 +46,23 @@ public:
     bool contains(const Uuid& key) override;
     void ensureOrder() override;
 
+    // While one lives, a change to the properties of a cached item is only
+    // noted; when the last one ends, the noted records are written in one
+    // pass and the listeners hear one change event naming all of them, so a
+    // change to thousands of photos costs one refresh of each view instead of
+    // one per photo. The library's record is brought up to date as put does,
+    // but only where a value it keeps differed. A null store: nothing.
+    class Batch {
+    public:
+        explicit Batch(ItemStore* store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        RefPtr<ItemStore> store_;
+    };
+
     void linkToLibrary(ItemStore* library);
     void keepInLibrary(const std::string& name);
     // Follows `index` for the order (or none); sends no event.
@@ -74,6 +92,8 @@ private:
     void cache(PhotoItem* item);
     void prune();
     bool putRecord(PhotoItem* item, bool notify);
+    void onItemChanged(PhotoItem* item);
+    void endBatch();
     void onLibraryEvent(const StoreEvent& event);
     // The library's record of `key` was written through this store.
     void onLinkedWrite(const Uuid& key);
@@ -86,6 +106,9 @@ private:
     // The key whose linked write this store is reporting to the library store,
     // so the library's echo does not write it back again.
     const Uuid* echoKey_ = nullptr;
+    // Open batches, and the items changed while they are open.
+    int32_t batches_ = 0;
+    std::map<Uuid, RefPtr<PhotoItem>> pending_;
 };
 
 }  // namespace lh

@@ -150,13 +150,14 @@ RefPtr<PropertyRecord> PropertyRecordDatabase::getAt(int32_t index) {
     return record;
 }
 
-bool PropertyRecordDatabase::put(const PropertyRecord& record) {
+bool PropertyRecordDatabase::put(const PropertyRecord& record, bool* linkedChanged) {
     const int32_t size = dataSize(record);
     if (size < 0) return false;
     RecordHead* head = RecordDatabase::put(record.get(kId).toUuid(), size);
     if (!head) return false;
     encode(record, head->data());
-    pushLinked(record);
+    const bool pushed = pushLinked(record);
+    if (linkedChanged) *linkedChanged = pushed;
     return true;
 }
 
@@ -172,7 +173,8 @@ void PropertyRecordDatabase::pullLinked(PropertyRecord& record) {
     }
 }
 
-void PropertyRecordDatabase::pushLinked(const PropertyRecord& record) {
+bool PropertyRecordDatabase::pushLinked(const PropertyRecord& record) {
+    bool pushed = false;
     for (const auto& [linkName, table] : links_) {
         RefPtr<PropertyRecord> linked = table->get(record.get(linkName).toUuid());
         if (!linked) continue;
@@ -188,8 +190,10 @@ void PropertyRecordDatabase::pushLinked(const PropertyRecord& record) {
         if (changed) {
             table->put(*linked);
             linked->notifyChanged();
+            pushed = true;
         }
     }
+    return pushed;
 }
 
 }  // namespace lh

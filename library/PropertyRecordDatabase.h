@@ -27,7 +27,9 @@ public:
     RefPtr<PropertyRecord> getAt(int32_t index);
     // Stores the record under its "id" (nil when it has none) and writes its
     // linked properties through. False when no record could be placed.
-    bool put(const PropertyRecord& record);
+    // `linkedChanged`, when given, tells whether a linked record was written
+    // because one of its values differed.
+    bool put(const PropertyRecord& record, bool* linkedChanged = nullptr);
 
     // `table` must outlive this database.
     void link(const std::string& linkName, PropertyRecordDatabase* table);
@@ -73,7 +75,8 @@ private:
     static PropertyValue storedValue(const RecordHead* head, const std::string& name);
     void encode(const PropertyRecord& record, uint8_t* out) const;
     void pullLinked(PropertyRecord& record);
-    void pushLinked(const PropertyRecord& record);
+    // True when a linked record was written.
+    bool pushLinked(const PropertyRecord& record);
 
     std::map<std::string, PropertyRecordDatabase*, WordLess> links_;
     std::map<std::string, std::string, WordLess> linkedProperties_;

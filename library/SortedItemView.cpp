@@ -170,8 +170,13 @@ void SortedItemView::onSourceEvent(const StoreEvent& event) {
             if (removeKey(first)) notify(StoreEvent(StoreEvent::kRemoved, first));
             break;
         case StoreEvent::kChanged: {
-            RefPtr<PhotoItem> item = source()->get(first);
-            if (containsItem(item.get())) notify(StoreEvent(StoreEvent::kChanged, first));
+            // A batch of changes names many photos: passed on as one event.
+            std::set<Uuid> changed;
+            for (const Uuid& key : event.keys) {
+                RefPtr<PhotoItem> item = source()->get(key);
+                if (containsItem(item.get())) changed.insert(key);
+            }
+            if (!changed.empty()) notify(StoreEvent(StoreEvent::kChanged, std::move(changed)));
             break;
         }
         case StoreEvent::kManyAdded: {

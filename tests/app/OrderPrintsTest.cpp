@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,48 @@ TEST_F(OrderPrintsFixture, PlusAndMinusFollowTheSelectionAndTheLimits) {
     controller->changeQuantity(+1, Checks::kPhotoOnCD);
     EXPECT_EQ(quantity(1, Checks::kPhotoOnCD), 9999);
     EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+TEST_F(OrderPrintsFixture, QuantityButtonsWriteTheTrayOnceForAllItsPhotos) {
+    addPhotos(3);
+    makePane();
+    controller->activate();
+    // What the tray's listeners hear, and how many boxes had been shown by then.
+    struct Heard : Listener<StoreEvent> {
+        explicit Heard(MessageBoxRecorder& boxes) : boxes(boxes) {}
+        void onEvent(Counted*, const StoreEvent* event) override {
+            events.push_back(*event);
+            boxesBefore.push_back(boxes.boxes().size());
+        }
+        MessageBoxRecorder& boxes;
+        std::vector<StoreEvent> events;
+        std::vector<size_t> boxesBefore;
+    } heard(boxes);
+    tray()->listeners().add(&heard);
+    const std::set<Uuid> all = {photos[0]->id(), photos[1]->id(), photos[2]->id()};
+
+    click(Panel::kMore4x6);
+    ASSERT_EQ(heard.events.size(), 1u) << "one change event for the whole selection";
+    EXPECT_EQ(heard.events[0].code, StoreEvent::kChanged);
+    EXPECT_EQ(heard.events[0].keys, all);
+    click(Panel::kTwoOfEachCommand);
+    ASSERT_EQ(heard.events.size(), 2u);
+    EXPECT_EQ(heard.events[1].keys, all);
+    // The records themselves hold the new values, not only the cached photos.
+    for (const RefPtr<PhotoItem>& photo : photos)
+        EXPECT_EQ(tray()->database()->get(photo->id())->get(Checks::k4x6).toInt(), 2);
+
+    // At the limit: the others' change is stored before the message shows.
+    setQuantity(1, Checks::k4x6, 99);
+    heard.events.clear();
+    heard.boxesBefore.clear();
+    click(Panel::kMore4x6);
+    EXPECT_EQ(quantities(Checks::k4x6), (std::vector<int32_t>{3, 99, 3}));
+    ASSERT_EQ(heard.events.size(), 1u);
+    EXPECT_EQ(heard.events[0].keys, (std::set<Uuid>{photos[0]->id(), photos[2]->id()}));
+    EXPECT_EQ(heard.boxesBefore, std::vector<size_t>{0});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(Checks::kLimitReached)});
+    tray()->listeners().remove(&heard);
 }
 
 TEST_F(OrderPrintsFixture, TwoOfEachAndOneOfEachSetAndClear) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,75 @@ TEST_F(ItemStoreTest, ChangedItemIsSavedAndReportedAsChanged) {
     EXPECT_EQ(heard.codes(), (std::vector<int32_t>{3}));
     EXPECT_FALSE(a->properties()->isDirty());
     EXPECT_EQ(store->database()->get(a->id())->get("rating").toInt(), 3);
+    store->listeners().remove(&heard);
+}
+
+TEST_F(ItemStoreTest, ABatchWritesItsChangesAtItsEndWithOneEventForAll) {
+    RefPtr<ItemStore> store = open("s.db");
+    std::vector<RefPtr<PhotoItem>> photos;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        photos.push_back(photo(name));
+        store->put(photos.back().get(), false);
+    }
+    RefPtr<SortedItemView> view = store->createSortedView("filename", true, nullptr);
+    StoreRecorder heard, viewHeard;
+    store->listeners().add(&heard);
+    view->listeners().add(&viewHeard);
+    {
+        ItemStore::Batch outer(store.get());
+        {
+            ItemStore::Batch inner(store.get());
+            for (const RefPtr<PhotoItem>& p : photos)
+                p->properties()->set("4x6Quantity", PropertyValue::fromInt(2), true);
+        }
+        photos[0]->properties()->set("4x6Quantity", PropertyValue::fromInt(7), true);
+        EXPECT_TRUE(heard.events.empty()) << "nothing before the outermost batch ends";
+        EXPECT_TRUE(store->database()->get(photos[1]->id())->get("4x6Quantity").isNull());
+    }
+    ASSERT_EQ(heard.codes(), (std::vector<int32_t>{3}));
+    const std::set<Uuid> all = {photos[0]->id(), photos[1]->id(), photos[2]->id()};
+    EXPECT_EQ(heard.events[0].keys, all);
+    ASSERT_EQ(viewHeard.codes(), (std::vector<int32_t>{3})) << "the view passes it on as one";
+    EXPECT_EQ(viewHeard.events[0].keys, all);
+    for (const RefPtr<PhotoItem>& p : photos) EXPECT_FALSE(p->properties()->isDirty());
+    // The last value of each photo was written, and a second store on the
+    // file reads it.
+    RefPtr<ItemStore> again(new ItemStore(dir.file("s.db")));
+    EXPECT_EQ(again->get(photos[0]->id())->properties()->get("4x6Quantity").toInt(), 7);
+    EXPECT_EQ(again->get(photos[2]->id())->properties()->get("4x6Quantity").toInt(), 2);
+    store->listeners().remove(&heard);
+    view->listeners().remove(&viewHeard);
+
+    // Without a change, an ending batch is silent; a null store is no batch.
+    { ItemStore::Batch idle(store.get()); }
+    { ItemStore::Batch none(nullptr); }
+    EXPECT_EQ(heard.events.size(), 1u);
+}
+
+TEST_F(ItemStoreTest, APhotoRemovedOrClearedDuringABatchIsNotWrittenBack) {
+    RefPtr<ItemStore> store = open("s.db");
+    RefPtr<PhotoItem> a = photo("a.jpg"), b = photo("b.jpg");
+    store->put(a.get(), false);
+    store->put(b.get(), false);
+    StoreRecorder heard;
+    store->listeners().add(&heard);
+    {
+        ItemStore::Batch batch(store.get());
+        a->properties()->set("rating", PropertyValue::fromInt(1), true);
+        b->properties()->set("rating", PropertyValue::fromInt(2), true);
+        store->remove(a->id(), true);
+    }
+    EXPECT_FALSE(store->contains(a->id()));
+    EXPECT_EQ(store->count(), 1);
+    ASSERT_EQ(heard.codes(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(heard.events[1].keys, std::set<Uuid>{b->id()});
+    {
+        ItemStore::Batch batch(store.get());
+        b->properties()->set("rating", PropertyValue::fromInt(3), true);
+        store->clear();
+    }
+    EXPECT_EQ(store->count(), 0);
+    EXPECT_EQ(heard.codes(), (std::vector<int32_t>{2, 3, 6}));
     store->listeners().remove(&heard);
 }
 
@@ -295,6 +365,43 @@ TEST_F(LinkedStoresTest, WriteThroughWithoutACachedLibraryItemStillTellsTheLibra
     EXPECT_EQ(libraryHeard.codes(), (std::vector<int32_t>{3}));
     EXPECT_EQ(library->get(id)->properties()->get("rating").toInt(), 4);
     library->listeners().remove(&libraryHeard);
+}
+
+TEST_F(LinkedStoresTest, ABatchTellsTheLibraryOnlyOfWhatItKeeps) {
+    std::vector<RefPtr<PhotoItem>> inLibrary, inTray;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        inLibrary.push_back(photo(name));
+        library->put(inLibrary.back().get(), false);
+        inTray.emplace_back(inLibrary.back()->clone());
+        tray->put(inTray.back().get(), false);
+    }
+    StoreRecorder libraryHeard, trayHeard;
+    library->listeners().add(&libraryHeard);
+    tray->listeners().add(&trayHeard);
+    {
+        ItemStore::Batch batch(tray.get());
+        for (const RefPtr<PhotoItem>& p : inTray)
+            p->properties()->set("4x6Quantity", PropertyValue::fromInt(1), true);
+    }
+    EXPECT_TRUE(libraryHeard.events.empty()) << "the tray's own values change nothing there";
+    EXPECT_TRUE(library->database()->get(inLibrary[0]->id())->get("4x6Quantity").isNull());
+    EXPECT_EQ(trayHeard.codes(), (std::vector<int32_t>{3}));
+
+    {
+        ItemStore::Batch batch(tray.get());
+        inTray[1]->properties()->set("rating", PropertyValue::fromInt(4), true);
+        inTray[0]->properties()->set("4x6Quantity", PropertyValue::fromInt(2), true);
+    }
+    // The rating is kept in the library: its item and record follow, as
+    // after a single write.
+    EXPECT_EQ(inLibrary[1]->properties()->get("rating").toInt(), 4);
+    EXPECT_EQ(library->database()->get(inLibrary[1]->id())->get("rating").toInt(), 4);
+    EXPECT_FALSE(libraryHeard.events.empty());
+    for (const StoreEvent& event : libraryHeard.events)
+        EXPECT_EQ(event.keys, std::set<Uuid>{inLibrary[1]->id()});
+    EXPECT_TRUE(library->get(inLibrary[0]->id())->properties()->get("rating").isNull());
+    library->listeners().remove(&libraryHeard);
+    tray->listeners().remove(&trayHeard);
 }
 
 TEST_F(LinkedStoresTest, AddSelectionKeepsWhatTheLibraryHoldsForEachPhoto) {
