@@ -317,8 +317,9 @@ void printSpread(const char* what, int rounds, const Spread& spread) {
                 spread.median, rounds);
 }
 
-// Our walk of `root` as the start-up scan walks (paths only), our walk
-// reading every file's details, and `find <root> -type f`, taken in turns so
+// Our walk of `root` as the start-up scan walks (each file's details read
+// relative to its open folder), our walk of paths only (as imports and the
+// watched-folder count walk), and `find <root> -type f`, taken in turns so
 // that other work on the machine weighs on all alike: processor times of
 // `rounds` runs each, after one of each not timed.
 void compareWalks(const std::string& root, int expected, int rounds) {
@@ -333,13 +334,13 @@ void compareWalks(const std::string& root, int expected, int rounds) {
         find.push_back(tool.cpu);
     }
     const Spread walk = spreadOf(paths), full = spreadOf(details), tool = spreadOf(find);
-    printSpread("folder walk (start-up):", rounds, walk);
-    printSpread("folder walk with details:", rounds, full);
+    printSpread("folder walk (start-up):", rounds, full);
+    printSpread("folder walk of paths only:", rounds, walk);
     printSpread("find -type f:", rounds, tool);
     std::printf("  ratio walk / find:           least %.2f, median %.2f (aim: at most 3)\n",
-                walk.least / tool.least, walk.median / tool.median);
-    std::printf("  with details / find:         least %.2f, median %.2f\n", full.least / tool.least,
-                full.median / tool.median);
+                full.least / tool.least, full.median / tool.median);
+    std::printf("  paths only / find:           least %.2f, median %.2f\n", walk.least / tool.least,
+                walk.median / tool.median);
     std::fflush(stdout);
 }
 

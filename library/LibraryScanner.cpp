@@ -135,9 +135,9 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
     watcher_.stop();
     foundFiles_.clear();
 
-    // A new photo reads its file times when it is made; a known one needs none.
-    const int32_t flags =
-        (includeSubfolders ? 0 : FolderScanner::kNoSubfolders) | FolderScanner::kPathsOnly;
+    // Each file's write time comes with the walk: it tells whether a known
+    // photo's thumbnail is still current without a look-up by full path.
+    const int32_t flags = includeSubfolders ? 0 : FolderScanner::kNoSubfolders;
     std::vector<FolderWatcher::Folder> counted;
     auto walk = [&](const std::string& root) {
         rootCount_ = 0;
