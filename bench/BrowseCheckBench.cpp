@@ -6,10 +6,6 @@
 // same files in one process. Budget: 0.2 ms a photo (reported, not asserted).
 //
 //   BrowseCheckBench
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "QuietLibrary.h"
+#include "RunQuietly.h"
 #include "app/BrowsePane.h"
 #include "app/CollectionView.h"
 #include "imaging/DibSection.h"
@@ -77,23 +74,6 @@ lh::RefPtr<lh::Dib> drawnPhoto() {
                                 uint32_t((x / 4) & 0xFF) << 16,
                             x, y);
     return image;
-}
-
-int run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 double seconds(Clock::time_point start) {
@@ -153,7 +133,7 @@ int main() {
         std::vector<std::string> identify = {"identify", "-ping", "-format", "%w %h\n"};
         identify.insert(identify.end(), paths.begin(), paths.end());
         const auto theirs = Clock::now();
-        const bool identified = run(identify) == 0;
+        const bool identified = bench::runQuietly(identify) == 0;
         const double theirSeconds = seconds(theirs);
 
         const double perPhotoMs = oursSeconds * 1000 / kPhotos;

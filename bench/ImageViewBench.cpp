@@ -11,10 +11,6 @@
 //
 //   ImageViewBench [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "RunQuietly.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
@@ -138,24 +135,6 @@ void BM_ResizeRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ResizeRebuild)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Runs a program without a shell, its output to /dev/null; answers its exit status.
-int run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The mean of three runs of `vips resize` on the photo; negative when vips
 // is not there (scripts/setup-deps --bench installs it).
 double vipsResizeSeconds(lh::Dib& photo, const std::string& folder) {
@@ -175,12 +154,12 @@ double vipsResizeSeconds(lh::Dib& photo, const std::string& folder) {
             out.write(row.data(), static_cast<std::streamsize>(row.size()));
         }
     }
-    if (run({"vips", "copy", ppm, raw}) != 0) return -1;
+    if (bench::runQuietly({"vips", "copy", ppm, raw}) != 0) return -1;
     setenv("VIPS_CONCURRENCY", "1", 1);
     double total = 0;
     for (int i = 0; i < 3; ++i) {
         const auto start = Clock::now();
-        if (run({"vips", "resize", raw, folder + "/small.v", "0.4"}) != 0) return -1;
+        if (bench::runQuietly({"vips", "resize", raw, folder + "/small.v", "0.4"}) != 0) return -1;
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
     return total / 3;

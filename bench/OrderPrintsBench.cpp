@@ -14,11 +14,6 @@
 // the processor time of the working thread, and the load of the machine.
 //
 //   OrderPrintsBench [placed photos] [tray photos]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,6 +29,7 @@
 
 #include "BenchSupport.h"
 #include "QuietLibrary.h"
+#include "RunQuietly.h"
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
@@ -120,28 +116,6 @@ std::vector<std::string> writePhotos(const std::string& folder, const std::strin
             fs::create_hard_link(paths[0], paths.back());
     }
     return paths;
-}
-
-// The processor time (user and system) of `args` run to its end, in seconds;
-// negative when it could not be run.
-double runTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
 void printLoad() {
@@ -240,7 +214,9 @@ public:
             if (!checks.checkOrderSize(tray, false) || !checks.checkPhotos(*tray, false, false))
                 fail("the checks refused the tray");
             checked.push_back(watch.stop());
-            tool.push_back(runTool(identify));
+            double toolSeconds = -1;
+            if (bench::runQuietly(identify, &toolSeconds) != 0) toolSeconds = -1;
+            tool.push_back(toolSeconds);
         }
         const bench::Summary place = bench::summarize(placed, count, 1e3);
         std::printf(

@@ -8,10 +8,6 @@
 // djpeg.
 //
 //   PhotoViewBench
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +19,7 @@
 #include <vector>
 
 #include "QuietLibrary.h"
+#include "RunQuietly.h"
 #include "app/PhotoImageView.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
@@ -75,23 +72,6 @@ struct Scene : lh::WindowHandler {
     std::unique_ptr<lh::Window> top;
     lh::RefPtr<lh::ContainerElement> root;
 };
-
-int run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 double seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -152,8 +132,8 @@ int main() {
         const auto theirs = Clock::now();
         bool djpeg = true;
         for (int i = 0; i < kSteps && djpeg; ++i)
-            djpeg =
-                run({"djpeg", "-scale", "1/2", "-outfile", "/dev/null", paths[i % kFiles]}) == 0;
+            djpeg = bench::runQuietly({"djpeg", "-scale", "1/2", "-outfile", "/dev/null",
+                                       paths[i % kFiles]}) == 0;
         const double theirSeconds = seconds(theirs);
 
         std::printf(
