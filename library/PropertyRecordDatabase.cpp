@@ -73,51 +73,60 @@ void PropertyRecordDatabase::encode(const PropertyRecord& record, uint8_t* out) 
     }
 }
 
-RefPtr<PropertyRecord> PropertyRecordDatabase::decode(const RecordHead* head) {
-    if (!head) return nullptr;
-    RefPtr<PropertyRecord> record(new PropertyRecord);
-    record->set(kId, PropertyValue::fromUuid(head->key), true);
+namespace {
+
+// Calls visit(name, nameLength, kind, bytes, length) for each property stored
+// in a record, in stored order, until it answers false or a damaged entry
+// ends the walk.
+template <typename Visit>
+void forEachStored(const RecordHead* head, Visit&& visit) {
     const uint8_t* p = head->data();
     const uint8_t* end = p + head->dataSize;
     while (p < end) {
         // The name runs to its NUL unit, which must lie inside the record.
         const uint8_t* q = p;
         while (q + 1 < end && (q[0] | q[1]) != 0) q += 2;
-        if (q + 1 >= end) break;
-        const std::string name = utf16leToUtf8(p, size_t(q - p));
+        if (q + 1 >= end) return;
+        const uint8_t* name = p;
+        const size_t nameLength = size_t(q - p);
         p = q + 2;
-        if (end - p < 10) break;
+        if (end - p < 10) return;
         const int32_t kind = readInt32Le(p);
         const int32_t length = readInt32Le(p + 6);
         p += 10;
-        if (length < 0 || length > end - p) break;
-        // The key is the record's identity: a stored "id" (never written by
-        // us, so damage) must not point a later write at another record.
-        if (name != kId) record->set(name, PropertyValue::view(p, length, kind), false);
+        if (length < 0 || length > end - p) return;
+        if (!visit(name, nameLength, kind, p, length)) return;
         p += length;
     }
+}
+
+}  // namespace
+
+RefPtr<PropertyRecord> PropertyRecordDatabase::decode(const RecordHead* head) {
+    if (!head) return nullptr;
+    RefPtr<PropertyRecord> record(new PropertyRecord);
+    record->set(kId, PropertyValue::fromUuid(head->key), true);
+    forEachStored(head, [&](const uint8_t* name, size_t nameLength, int32_t kind,
+                            const uint8_t* bytes, int32_t length) {
+        // The key is the record's identity: a stored "id" (never written by
+        // us, so damage) must not point a later write at another record.
+        const std::string text = utf16leToUtf8(name, nameLength);
+        if (text != kId) record->set(text, PropertyValue::view(bytes, length, kind), false);
+        return true;
+    });
     return record;
 }
 
 PropertyValue PropertyRecordDatabase::storedValue(const RecordHead* head, const std::string& name) {
-    // The same walk as decode, comparing names as the bytes they are stored as.
-    const uint8_t* p = head->data();
-    const uint8_t* end = p + head->dataSize;
-    while (p < end) {
-        const uint8_t* q = p;
-        while (q + 1 < end && (q[0] | q[1]) != 0) q += 2;
-        if (q + 1 >= end) break;
-        const bool wanted = isName(p, size_t(q - p), name);
-        p = q + 2;
-        if (end - p < 10) break;
-        const int32_t kind = readInt32Le(p);
-        const int32_t length = readInt32Le(p + 6);
-        p += 10;
-        if (length < 0 || length > end - p) break;
-        if (wanted) return PropertyValue::view(p, length, kind);
-        p += length;
-    }
-    return PropertyValue();
+    // Names are compared as the bytes they are stored as.
+    PropertyValue found;
+    forEachStored(head, [&](const uint8_t* stored, size_t storedLength, int32_t kind,
+                            const uint8_t* bytes, int32_t length) {
+        if (!isName(stored, storedLength, name)) return true;
+        found = PropertyValue::view(bytes, length, kind);
+        return false;
+    });
+    return found;
 }
 
 PropertyValue PropertyRecordDatabase::value(const RecordHead* head, const std::string& name) const {
