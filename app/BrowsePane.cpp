@@ -73,6 +73,20 @@ BrowsePane::~BrowsePane() {
     if (warningTimer_) TimerService::stop(this, warningTimer_);
 }
 
+RefPtr<GridLayout> BrowsePane::addFrame(std::initializer_list<float> rowHeights) {
+    background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, -1, ImageElement::kTile);
+    background_->setAlignment(kAlignStretch, kAlignStretch);
+    addChild(background_.get());
+
+    RefPtr<GridLayout> grid = makeRef<GridLayout>(static_cast<int32_t>(rowHeights.size()), 1, true);
+    grid->setAlignment(kAlignStretch, kAlignStretch);
+    int32_t row = 0;
+    for (float height : rowHeights) grid->setRowSize(row++, height);
+    grid->setColumnSize(0, GridLayout::kAuto);
+    addChild(grid.get());
+    return grid;
+}
+
 void BrowsePane::setCollectionView(CollectionView* view) {
     view_ = RefPtr<CollectionView>(view);
 }

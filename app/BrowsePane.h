@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "app/PhotoAreaPane.h"
 #include "core/Counted.h"
+#include "ui/GridLayout.h"
+#include "ui/ImageElement.h"
 
 namespace lh {
 
@@ -32,6 +35,8 @@ public:
     static constexpr uint32_t kWarningDelayMs = 50;
     // The organise pane in its organising mode.
     static constexpr int32_t kOrganisePaneType = 2;
+    // The tiled background behind every browse pane.
+    static constexpr int32_t kBackgroundBitmap = 135;
 
     BrowsePane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings = nullptr);
     ~BrowsePane() override;
@@ -68,8 +73,16 @@ public:
     // The warning's timer while it waits; 0 when none does.
     uint32_t warningTimer() const { return warningTimer_; }
 
+protected:
+    // The frame the browse panes share: the tiled background behind a
+    // one-column grid with rows of these heights (GridLayout::kAuto for a row
+    // that takes what is left), both filling the pane; answers the grid.
+    RefPtr<GridLayout> addFrame(std::initializer_list<float> rowHeights);
+
 private:
     void showScaleWarning();
+
+    RefPtr<ImageElement> background_;
 
     RefPtr<CollectionView> view_;
     uint32_t warningTimer_ = 0;

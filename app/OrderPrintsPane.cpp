@@ -45,16 +45,7 @@ OrderPrintsPane::~OrderPrintsPane() {
 
 void OrderPrintsPane::buildLayout(const ApplicationConfig& config, SettingsStore* store) {
     setLayoutBusy(true);
-    background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, -1, ImageElement::kTile);
-    background_->setAlignment(kAlignStretch, kAlignStretch);
-    addChild(background_.get());
-
-    layout_ = makeRef<GridLayout>(2, 1, true);
-    layout_->setAlignment(kAlignStretch, kAlignStretch);
-    layout_->setRowSize(0, kHeaderHeight);
-    layout_->setRowSize(1, GridLayout::kAuto);
-    layout_->setColumnSize(0, GridLayout::kAuto);
-    addChild(layout_.get());
+    layout_ = addFrame({kHeaderHeight, GridLayout::kAuto});
 
     // The pane's title, then the panel header with the price list and help.
     top_ = makeRef<GridLayout>(1, 2, true);

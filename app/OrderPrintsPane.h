@@ -24,7 +24,6 @@ struct OrderContext;
 class OrderPrintsPane : public BrowsePane {
 public:
     static constexpr int32_t kPaneType = 3;
-    static constexpr int32_t kBackgroundBitmap = 135;
     static constexpr uint32_t kTitleString = 135;
     static constexpr uint32_t kHeaderString = 377;
     static constexpr int32_t kHeaderBitmap = 160;
@@ -62,7 +61,6 @@ public:
 private:
     void buildLayout(const ApplicationConfig& config, SettingsStore* store);
 
-    RefPtr<ImageElement> background_;
     RefPtr<GridLayout> layout_;
     RefPtr<GridLayout> body_;
     RefPtr<GridLayout> top_;

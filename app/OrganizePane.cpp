@@ -38,17 +38,7 @@ OrganizePane::~OrganizePane() = default;
 
 void OrganizePane::buildLayout() {
     setLayoutBusy(true);
-    background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, -1, ImageElement::kTile);
-    background_->setAlignment(kAlignStretch, kAlignStretch);
-    addChild(background_.get());
-
-    layout_ = makeRef<GridLayout>(3, 1, true);
-    layout_->setAlignment(kAlignStretch, kAlignStretch);
-    layout_->setRowSize(0, kHeaderHeight);
-    layout_->setRowSize(1, GridLayout::kAuto);
-    layout_->setRowSize(2, TrayPanel::kHeight);
-    layout_->setColumnSize(0, GridLayout::kAuto);
-    addChild(layout_.get());
+    layout_ = addFrame({kHeaderHeight, GridLayout::kAuto, TrayPanel::kHeight});
 
     if (isReviewMode())
         setHeader(kReviewTitle, kReviewTitleWidth);

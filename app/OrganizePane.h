@@ -22,7 +22,6 @@ class OrganizePane : public BrowsePane {
 public:
     static constexpr int32_t kReviewMode = 1;
     static constexpr int32_t kOrganiseMode = 2;
-    static constexpr int32_t kBackgroundBitmap = 135;
     static constexpr int32_t kReviewTitle = 387;
     static constexpr int32_t kReviewTitleWidth = 384;
     static constexpr int32_t kOrganiseTitle = 224;
@@ -70,7 +69,6 @@ private:
     int32_t helpTopic() const;
 
     int32_t mode_;
-    RefPtr<ImageElement> background_;
     RefPtr<GridLayout> layout_;
     RefPtr<PanelHeader> header_;
     RefPtr<CollectionView> view_;

@@ -37,17 +37,7 @@ int32_t countOf(PhotoLibrary& library, int32_t id) {
 ProjectsPane::ProjectsPane(PaneNavigator* navigator, PhotoLibrary& library,
                            SettingsAccess* settings)
     : PaneBase(navigator), BrowsePane(navigator, library, settings) {
-    background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, -1, ImageElement::kTile);
-    background_->setAlignment(kAlignStretch, kAlignStretch);
-    addChild(background_.get());
-
-    grid_ = makeRef<GridLayout>(3, 1, true);
-    grid_->setAlignment(kAlignStretch, kAlignStretch);
-    grid_->setRowSize(0, kHeaderHeight);
-    grid_->setRowSize(1, GridLayout::kAuto);
-    grid_->setRowSize(2, ProjectsPanel::kHeight);
-    grid_->setColumnSize(0, GridLayout::kAuto);
-    addChild(grid_.get());
+    grid_ = addFrame({kHeaderHeight, GridLayout::kAuto, ProjectsPanel::kHeight});
 
     header_ = makeRef<PanelHeader>(commandHandler(), kTitleBitmap, false);
     header_->setAlignment(kAlignStretch, kAlignStretch);

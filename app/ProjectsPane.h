@@ -25,7 +25,6 @@ public:
     static constexpr int32_t kOptionsCommand = 670;
     static constexpr int32_t kHelpCommand = 461;
     static constexpr int32_t kHelpTopic = 1006;
-    static constexpr int32_t kBackgroundBitmap = 135;
     static constexpr int32_t kTitleBitmap = 401;
     static constexpr int32_t kHeaderHeight = 41;
     static constexpr int32_t kNothingLeftString = 782;
@@ -55,7 +54,6 @@ public:
     int32_t slideshowSeconds() const { return seconds_; }
 
 private:
-    RefPtr<ImageElement> background_;
     RefPtr<GridLayout> grid_;
     RefPtr<PanelHeader> header_;
     RefPtr<CollectionView> view_;

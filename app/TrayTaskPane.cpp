@@ -13,17 +13,7 @@ TrayTaskPane::TrayTaskPane(PaneNavigator* navigator, PhotoLibrary& library,
                            SettingsAccess* settings, int32_t trayId, int32_t titleBitmap)
     : PaneBase(navigator), BrowsePane(navigator, library, settings), trayId_(trayId) {
     setLayoutBusy(true);
-    background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, -1, ImageElement::kTile);
-    background_->setAlignment(kAlignStretch, kAlignStretch);
-    addChild(background_.get());
-
-    layout_ = makeRef<GridLayout>(3, 1, true);
-    layout_->setAlignment(kAlignStretch, kAlignStretch);
-    layout_->setRowSize(0, kHeaderHeight);
-    layout_->setRowSize(1, GridLayout::kAuto);
-    layout_->setRowSize(2, kPanelHeight);
-    layout_->setColumnSize(0, GridLayout::kAuto);
-    addChild(layout_.get());
+    layout_ = addFrame({kHeaderHeight, GridLayout::kAuto, kPanelHeight});
 
     header_ = makeRef<PanelHeader>(commandHandler(), titleBitmap, false);
     header_->setAlignment(kAlignStretch, kAlignStretch);

@@ -18,7 +18,6 @@ class SidePanel;
 // User-interface thread only.
 class TrayTaskPane : public BrowsePane {
 public:
-    static constexpr int32_t kBackgroundBitmap = 135;
     static constexpr int32_t kHeaderHeight = 41;
     static constexpr int32_t kPanelHeight = 90;
     static constexpr int32_t kHelpCommand = 461;
@@ -47,7 +46,6 @@ protected:
 
 private:
     int32_t trayId_;
-    RefPtr<ImageElement> background_;
     RefPtr<GridLayout> layout_;
     RefPtr<PanelHeader> header_;
     RefPtr<CollectionView> view_;
