@@ -5,30 +5,12 @@ key), one case a line as "<plain>\t<stored>". Written straight from the
 algorithm, apart from the C++ code, so the test compares two readings."""
 
 import base64
+import os
+import sys
 
-DEFAULT_KEY = b"Tq5wNc8Ld2KpVr6Fj9Hs4Bm7Gx3Zt1Ye"
-
-
-def scramble(data, key=DEFAULT_KEY):
-    s = list(range(128))
-    k = [key[i % len(key)] for i in range(128)]
-    j = 0
-    for i in range(128):
-        c = s[i]
-        j = (j + c + k[i]) % 128
-        s[i] = s[j]
-        s[j] = c
-    out = bytearray()
-    i = j = 0
-    for b in data:
-        i = (i + 1) % 128
-        d = s[i]
-        j = (j + d) % 128
-        s[i] = s[j]
-        k[j] = d
-        t = (s[i] + s[j]) % 128
-        out.append(b ^ s[t])
-    return bytes(out)
+# The scrambler written apart from the C++ code, shared with its own vectors.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
+from scrambler_vectors import scramble  # noqa: E402
 
 
 CASES = [
@@ -41,5 +23,5 @@ CASES = [
 
 with open(__file__.replace(".py", ".txt"), "w") as f:
     for plain in CASES:
-        stored = base64.b64encode(scramble(plain.encode())).decode()
+        stored = base64.b64encode(scramble(plain.encode(), b"")).decode()
         f.write("%s\t%s\n" % (plain, stored))

@@ -37,6 +37,7 @@ CASES = [
     (b"\xff\x80\x00\x7f", b"\x00" * 64),
 ]
 
-with open(__file__.replace("scrambler_vectors.py", "scrambler_vectors.txt"), "w") as f:
-    for key, plain in CASES:
-        f.write("%s %s %s\n" % (key.hex() or "-", plain.hex(), scramble(plain, key).hex()))
+if __name__ == "__main__":
+    with open(__file__.replace("scrambler_vectors.py", "scrambler_vectors.txt"), "w") as f:
+        for key, plain in CASES:
+            f.write("%s %s %s\n" % (key.hex() or "-", plain.hex(), scramble(plain, key).hex()))
