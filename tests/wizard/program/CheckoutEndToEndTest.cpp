@@ -11,6 +11,7 @@
 
 #include "../OrderFileKit.h"
 #include "../PricingConfigKit.h"
+#include "ServiceOrderKit.h"
 #include "WizardProgramKit.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ModalHook.h"
@@ -58,14 +59,12 @@ void type(Dialog& d, int32_t control, const std::string& text) {
     d.typeText(control, text);
 }
 
-class CheckoutEndToEnd : public ::testing::Test {
+class CheckoutEndToEnd : public ServiceOrderTest {
 public:
     void SetUp() override {
-        OrderService::setEndpoint(service.url("/ovra02/vraservice.asmx"));
-        rig.services.internet.webSiteUrl = service.url("/");
+        ServiceOrderTest::SetUp();
+        if (HasFatalFailure()) return;
         rig.services.checkout = orderCompletionFactory(&CheckoutSheet::runFor);
-        rig.config.setPath(rig.services.configPath);
-        ASSERT_TRUE(rig.config.save(ResourceLibrary::instance().appConfig()));
         for (const char* name : {"OptionsData", "ShipSameAsBill", "LastShipCode", "StoreUserInfo",
                                  "StoreCCInfo", "LastCreditCardType"})
             settings.writeString(name, "");
@@ -73,7 +72,6 @@ public:
         // The send-now question is answered by the test each time.
         settings.writeBool("NoUploadPrefDlg", false);
     }
-    void TearDown() override { OrderService::setEndpoint(""); }
 
     RefPtr<QueuedOrder> write(const std::string& orderType, const std::string& sku,
                               const std::string& recipients = {}) {
@@ -111,32 +109,6 @@ public:
         ASSERT_TRUE(runUntil([&] { return !mainFrame.completions().empty(); }))
             << (boxes.texts().empty() ? std::string() : boxes.texts()[0]);
     }
-    std::string createOrderBody() {
-        for (;;) {
-            StandInService::Request request = service.nextRequest();
-            if (request.head.find("CreateOrder") != std::string::npos) return request.body;
-        }
-    }
-    std::string requests() {
-        const std::string line = service.command("requests");
-        return line.size() > 3 ? line.substr(3) : std::string();
-    }
-    bool uploaded(const std::string& name) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(ftpRoot.path()))
-            if (entry.path().filename() == name) return true;
-        return false;
-    }
-
-    TempFolder ftpRoot;
-    TempFolder photos;
-    StandInService service{{"--ordering",
-                            std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
-                            "--ftp-root", ftpRoot.path()}};
-    TrayRig rig;
-    MainFrameWitness mainFrame{rig.bus};
-    BoxWitness boxes;
-    ModalRecorder modals;
-    SettingsAccess settings;
 };
 
 TEST_F(CheckoutEndToEnd, APrintOrderTypedThroughThreePagesIsSent) {

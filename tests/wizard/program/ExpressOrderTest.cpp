@@ -10,6 +10,7 @@
 
 #include "../OrderFileKit.h"
 #include "../PricingConfigKit.h"
+#include "ServiceOrderKit.h"
 #include "WizardProgramKit.h"
 #include "core/Base64.h"
 #include "ordering/CustomerInfo.h"
@@ -48,15 +49,12 @@ std::string inner(const std::string& text, const std::string& name) {
     return text.substr(start, text.find("</" + name + ">", start) - start);
 }
 
-class ExpressOrder : public ::testing::Test {
+class ExpressOrder : public ServiceOrderTest {
 public:
     void SetUp() override {
-        OrderService::setEndpoint(service.url("/ovra02/vraservice.asmx"));
-        rig.services.internet.webSiteUrl = service.url("/");
+        ServiceOrderTest::SetUp();
+        if (HasFatalFailure()) return;
         rig.services.checkout = orderCompletionFactory();
-        // The wizard prices with the configuration the service last delivered.
-        rig.config.setPath(rig.services.configPath);
-        ASSERT_TRUE(rig.config.save(ResourceLibrary::instance().appConfig()));
         CustomerInfo shipping = address("WA", "United States");
         shipping.setFirstName("Bo");
         shipping.saveShipping();  // first: both records share the e-mail value
@@ -74,7 +72,6 @@ public:
         card.setExpiryYear("2031");
         ASSERT_TRUE(card.save(rig.services.credentialPath, rig.services.cipher));
     }
-    void TearDown() override { OrderService::setEndpoint(""); }
 
     // A new express order: photos 1 and 2 with 4x6 prints, photo 3 with a
     // 5x7 print, photo on disc when `pod`.
@@ -106,33 +103,6 @@ public:
         return order;
     }
     void runExpress(bool pod);
-    // The body of the CreateOrder request the service recorded.
-    std::string createOrderBody() {
-        for (;;) {
-            StandInService::Request request = service.nextRequest();
-            if (request.head.find("CreateOrder") != std::string::npos) return request.body;
-        }
-    }
-    std::string requests() {
-        const std::string line = service.command("requests");
-        return line.size() > 3 ? line.substr(3) : std::string();
-    }
-    bool uploaded(const std::string& name) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(ftpRoot.path()))
-            if (entry.path().filename() == name) return true;
-        return false;
-    }
-
-    TempFolder ftpRoot;
-    TempFolder photos;
-    StandInService service{{"--ordering",
-                            std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
-                            "--ftp-root", ftpRoot.path()}};
-    TrayRig rig;
-    MainFrameWitness mainFrame{rig.bus};
-    BoxWitness boxes;
-    ModalRecorder modals;
-    SettingsAccess settings;
 };
 
 void ExpressOrder::runExpress(bool pod) {
