@@ -49,6 +49,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
+#include "testsupport/RecordingLauncher.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/FontTable.h"
@@ -56,6 +57,8 @@
 
 namespace lh {
 namespace {
+
+using test::RecordingLauncher;
 
 namespace fs = std::filesystem;
 
@@ -95,20 +98,6 @@ struct RecordingFrame : AppFrame {
     test::Frame frame;
     int closeRequests = 0;
     std::vector<bool> fullScreen;
-};
-
-struct RecordingLauncher : Launcher {
-    int start(const std::string& program, const std::vector<std::string>&, const std::string&,
-              pid_t*) override {
-        started.push_back(program);
-        return 0;
-    }
-    int openUrl(const std::string& url, pid_t*) override {
-        opened.push_back(url);
-        return 0;
-    }
-    std::vector<std::string> started;
-    std::vector<std::string> opened;
 };
 
 // Each test's user data in a folder of its own; the settings store open, as

@@ -37,6 +37,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
+#include "testsupport/RecordingLauncher.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/GridLayout.h"
@@ -53,20 +54,6 @@ namespace fs = std::filesystem;
 std::string text(uint32_t id) {
     return ResourceLibrary::instance().string(id);
 }
-
-struct RecordingLauncher : Launcher {
-    int start(const std::string& program, const std::vector<std::string>&, const std::string&,
-              pid_t*) override {
-        started.push_back(program);
-        return 0;
-    }
-    int openUrl(const std::string& url, pid_t*) override {
-        opened.push_back(url);
-        return 0;
-    }
-    std::vector<std::string> started;
-    std::vector<std::string> opened;
-};
 
 // Home panes for type 0 (through the program's own factory), plain panes for
 // the others; notes help topics and the preferences.

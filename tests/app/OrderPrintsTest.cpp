@@ -50,6 +50,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
+#include "testsupport/RecordingLauncher.h"
 #include "testsupport/TempDir.h"
 #include "ui/ImageButton.h"
 #include "ui/PaneNavigator.h"
@@ -59,6 +60,8 @@
 
 namespace lh {
 namespace {
+
+using test::RecordingLauncher;
 
 namespace fs = std::filesystem;
 using Panel = OrderPrintsPanel;
@@ -89,16 +92,6 @@ struct QuietOrderUi : OrderUi {
     void showMessage(uint32_t id) override { Application::messageBoxId(id); }
     void beginWait(uint32_t) override {}
     void endWait() override {}
-};
-
-struct RecordingLauncher : Launcher {
-    std::vector<std::string> started;
-    int start(const std::string& program, const std::vector<std::string>&, const std::string&,
-              pid_t*) override {
-        started.push_back(program);
-        return 0;
-    }
-    int openUrl(const std::string&, pid_t*) override { return EINVAL; }
 };
 
 struct OrderPrintsFixture : ::testing::Test {

@@ -45,35 +45,20 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
+#include "testsupport/RecordingLauncher.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
 
+using test::RecordingLauncher;
+
 namespace fs = std::filesystem;
 
 std::string text(uint32_t id) {
     return ResourceLibrary::instance().string(id);
 }
-
-struct RecordingLauncher : Launcher {
-    int start(const std::string& program, const std::vector<std::string>& arguments,
-              const std::string&, pid_t*) override {
-        started.push_back(program);
-        startArguments.push_back(arguments);
-        if (onStart) onStart();
-        return 0;
-    }
-    int openUrl(const std::string& url, pid_t*) override {
-        opened.push_back(url);
-        return 0;
-    }
-    std::vector<std::string> started;
-    std::vector<std::vector<std::string>> startArguments;
-    std::vector<std::string> opened;
-    std::function<void()> onStart;
-};
 
 // The program's settings store, noting the names written in order.
 struct WriteLog : SettingsAccess {

@@ -28,29 +28,20 @@
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
+#include "testsupport/RecordingLauncher.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
 
+using test::RecordingLauncher;
+
 namespace fs = std::filesystem;
 
 std::string text(uint32_t id) {
     return ResourceLibrary::instance().string(id);
 }
-
-struct StartLog : Launcher {
-    int start(const std::string& program, const std::vector<std::string>& arguments,
-              const std::string&, pid_t*) override {
-        started.push_back(program);
-        startArguments.push_back(arguments);
-        return 0;
-    }
-    int openUrl(const std::string&, pid_t*) override { return 0; }
-    std::vector<std::string> started;
-    std::vector<std::vector<std::string>> startArguments;
-};
 
 struct SenderFixture : ::testing::Test {
     void SetUp() override {
@@ -93,7 +84,7 @@ struct SenderFixture : ::testing::Test {
     TempDir dir;
     ScopedEnv env;
     RecordingUi libraryUi;
-    StartLog launcher;
+    RecordingLauncher launcher;
     SettingsAccess settings;
     MessageBoxRecorder boxes;
     std::string wizard;

@@ -40,6 +40,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
+#include "testsupport/RecordingLauncher.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/EditBox.h"
@@ -51,23 +52,13 @@
 namespace lh {
 namespace {
 
+using test::RecordingLauncher;
+
 namespace fs = std::filesystem;
 
 std::string text(uint32_t id) {
     return ResourceLibrary::instance().string(id);
 }
-
-struct NoLaunch : Launcher {
-    int start(const std::string& program, const std::vector<std::string>& arguments,
-              const std::string&, pid_t*) override {
-        started.push_back(program);
-        startArguments.push_back(arguments);
-        return 0;
-    }
-    int openUrl(const std::string&, pid_t*) override { return 0; }
-    std::vector<std::string> started;
-    std::vector<std::vector<std::string>> startArguments;
-};
 
 // The program's panes for the tray tasks, plain panes for the others.
 struct TrayPaneHost : NavigatorHost {
@@ -150,7 +141,7 @@ struct PaneFixture : ::testing::Test {
     TempDir dir;
     ScopedEnv env;
     RecordingUi libraryUi;
-    NoLaunch launcher;
+    RecordingLauncher launcher;
     PdfPrinters printers;
     MessageBoxRecorder boxes;
     ModalRecorder dialogs;

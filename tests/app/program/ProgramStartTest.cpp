@@ -181,7 +181,7 @@ TEST_F(StartTest, TheImportLauncherStartsUnlessTurnedOff) {
         if (c.started) {
             ASSERT_EQ(launcher.started.size(), 1u) << c.name;
             EXPECT_EQ(launcher.started[0], getProgramFolder() + "Acquire") << c.name;
-            EXPECT_EQ(launcher.argumentCounts[0], 0u) << c.name;
+            EXPECT_EQ(launcher.startArguments[0].size(), 0u) << c.name;
         } else {
             EXPECT_TRUE(launcher.started.empty()) << c.name;
         }

@@ -4,27 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Launcher.h"
 #include "platform/PosixFileSystem.h"
+#include "testsupport/RecordingLauncher.h"
 
 namespace lh::test {
-
-// Starts nothing; notes what it was asked to start and open.
-struct RecordingLauncher : Launcher {
-    int start(const std::string& program, const std::vector<std::string>& arguments,
-              const std::string&, pid_t*) override {
-        started.push_back(program);
-        argumentCounts.push_back(arguments.size());
-        return 0;
-    }
-    int openUrl(const std::string& url, pid_t*) override {
-        opened.push_back(url);
-        return 0;
-    }
-    std::vector<std::string> started;
-    std::vector<size_t> argumentCounts;
-    std::vector<std::string> opened;
-};
 
 // The program's files as the test says: the three required names are there
 // (as the root folder: folders pass too) unless one is named missing; free
