@@ -22,6 +22,20 @@ void InsertionOrder::reserve(size_t count) {
     placeOf_.reserve(count);
 }
 
+void InsertionOrder::assign(const std::vector<int64_t>& offsets) {
+    clear();
+    places_ = offsets;
+    placeOf_.reserve(offsets.size());
+    for (size_t place = 0; place < offsets.size(); ++place) placeOf_.emplace(offsets[place], place);
+    // Every place counts one; each node then passes its sum on to its parent.
+    tree_.assign(offsets.size(), 1);
+    for (size_t i = 1; i <= tree_.size(); ++i) {
+        const size_t parent = i + (i & (~i + 1));
+        if (parent <= tree_.size()) tree_[parent - 1] += tree_[i - 1];
+    }
+    size_ = static_cast<int32_t>(offsets.size());
+}
+
 bool InsertionOrder::erase(int64_t offset) {
     auto it = placeOf_.find(offset);
     if (it == placeOf_.end()) return false;
@@ -66,8 +80,7 @@ void InsertionOrder::compact() {
     kept.reserve(size_t(size_));
     for (int64_t offset : places_)
         if (offset >= 0) kept.push_back(offset);
-    clear();
-    for (int64_t offset : kept) append(offset);
+    assign(kept);
 }
 
 }  // namespace lh

@@ -24,6 +24,8 @@ public:
     int32_t size() const { return size_; }
     // Makes room for `count` offsets in all.
     void reserve(size_t count);
+    // Replaces the sequence by `offsets`, which must be distinct, in linear time.
+    void assign(const std::vector<int64_t>& offsets);
     void clear();
 
 private:

@@ -133,9 +133,13 @@ void RecordDatabase::scan() {
     // file ends the walk: the records before it stay readable.
     const int64_t end = int64_t(blockCount()) * blockSize_;
     freeBlocks_.resize(blockCount());
-    // Room for a record in every block at most: no rehashing on the way.
-    byKey_.reserve(size_t(blockCount()));
-    recordOrder_.reserve(size_t(blockCount()));
+    // The walk reads a head on nearly every page of the file.
+    file_->prefault();
+    struct Found {
+        Uuid key;
+        int64_t offset;
+    };
+    std::vector<Found> found;
     int64_t offset = 0;
     while (offset < end) {
         const HeadFields head = readHead(blocks() + offset);
@@ -149,19 +153,32 @@ void RecordDatabase::scan() {
             damagedFrom_ = offset;
             break;
         }
-        auto [it, added] = keyMap_.emplace(head.key, offset);
-        if (added) {
-            byKey_.emplace(head.key, it);
-        } else {
-            // The later head of a key is its record; the earlier one leaves the
-            // order so every record stays reachable by position.
-            staleHeads_.push_back(it->second);
-            recordOrder_.erase(it->second);
-            it->second = offset;
-        }
-        recordOrder_.append(offset);
+        found.push_back({head.key, offset});
         offset += run;
     }
+    // The maps are filled in key order, each record placed at the end of the
+    // ordered map instead of searched for: a large file opens in a fraction
+    // of the time. Of two heads with one key the later, by offset, is the
+    // record; the earlier ones are freed at the first change.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.key != b.key ? a.key < b.key : a.offset < b.offset;
+    });
+    byKey_.reserve(found.size());
+    std::vector<int64_t> live;
+    live.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i + 1 < found.size() && found[i + 1].key == found[i].key) {
+            staleHeads_.push_back(found[i].offset);
+            continue;
+        }
+        byKey_.emplace(found[i].key,
+                       keyMap_.emplace_hint(keyMap_.end(), found[i].key, found[i].offset));
+        live.push_back(found[i].offset);
+    }
+    // Without an order index records are reached by position in the order the
+    // scan met them, which is the order of their offsets.
+    std::sort(live.begin(), live.end());
+    recordOrder_.assign(live);
 }
 
 void RecordDatabase::checkWritable() const {

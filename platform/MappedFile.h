@@ -41,6 +41,10 @@ public:
     // touch of a hole kill the process with SIGBUS.
     bool map();
     void unmap();
+    // Sets up every page of the view now, for a reader about to touch them
+    // all: at once this costs less than a fault for each page. Nothing when
+    // unmapped; a kernel without the request leaves the pages to their faults.
+    void prefault();
 
     bool isOpen() const { return fd_ >= 0; }
     bool isReadOnly() const { return readOnly_; }

@@ -379,6 +379,75 @@ TEST_F(RecordDatabaseTest, AKeyFoundTwiceKeepsEveryRecordReachable) {
     EXPECT_EQ(dataOf(db->getAt(0)), "two");
 }
 
+TEST_F(RecordDatabaseTest, OfThreeHeadsWithOneKeyTheLastIsTheRecord) {
+    {
+        auto db = make();
+        const char* values[] = {"first", "other", "midst", "third", "final"};
+        for (uint32_t n = 0; n < 5; ++n) ASSERT_TRUE(db->putData(key(n), values[n], 5));
+    }
+    // Heads 2 and 3 take the first head's key.
+    std::string bytes = readFile(path);
+    for (int head : {2, 3}) std::memcpy(bytes.data() + 44 + head * 1024 + 12, key(0).data(), 16);
+    writeFile(path, bytes);
+    {
+        auto db = reopen();
+        ASSERT_EQ(db->count(), 3);
+        EXPECT_EQ(dataOf(db->get(key(0))), "third");
+        EXPECT_FALSE(db->contains(key(2)));
+        EXPECT_FALSE(db->contains(key(3)));
+        const std::vector<std::string> positions = {dataOf(db->getAt(0)), dataOf(db->getAt(1)),
+                                                    dataOf(db->getAt(2))};
+        EXPECT_EQ(positions, (std::vector<std::string>{"other", "third", "final"}));
+        // The first change frees both earlier heads: the next two records
+        // take their blocks, first fit.
+        ASSERT_TRUE(db->putData(key(7), "seven", 5));
+        ASSERT_TRUE(db->putData(key(8), "eight", 5));
+    }
+    auto db = reopen();
+    std::vector<std::string> positions;
+    for (int32_t i = 0; i < db->count(); ++i) positions.push_back(dataOf(db->getAt(i)));
+    EXPECT_EQ(positions, (std::vector<std::string>{"seven", "other", "eight", "third", "final"}));
+    EXPECT_EQ(dataOf(db->get(key(0))), "third");
+}
+
+// After a reopen, positions follow the records' places in the file; later
+// puts and removes go on from there.
+TEST_F(RecordDatabaseTest, PositionsAfterAReopenFollowTheFile) {
+    {
+        auto db = make();
+        // Records of one, two and three blocks, so that places and keys differ
+        // in order, with gaps left by removes.
+        for (uint32_t n = 0; n < 77; ++n) {
+            const std::string value(size_t(n % 3) * 1024 + 10, char('a' + n % 26));
+            ASSERT_TRUE(db->putData(key(n), value.data(), int32_t(value.size())));
+        }
+        for (uint32_t n = 5; n < 77; n += 7) db->remove(key(n));
+    }
+    auto db = reopen();
+    std::vector<std::pair<uintptr_t, Uuid>> byPlace;
+    for (RecordHead* head : *db) byPlace.emplace_back(reinterpret_cast<uintptr_t>(head), head->key);
+    std::sort(byPlace.begin(), byPlace.end());
+    std::vector<Uuid> order;
+    for (const auto& entry : byPlace) order.push_back(entry.second);
+    ASSERT_EQ(db->count(), int32_t(order.size()));
+    std::mt19937 random(3);
+    for (int step = 0; step < 120; ++step) {
+        const size_t at = random() % order.size();
+        const Uuid k = order[at];
+        order.erase(order.begin() + long(at));
+        if (step % 2 == 0) {
+            db->remove(k);
+        } else {
+            ASSERT_TRUE(db->putData(k, "moved", 5));
+            order.push_back(k);
+        }
+        ASSERT_EQ(db->count(), int32_t(order.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(db->getAt(int32_t(i))->key, order[i])
+                << "step " << step << ", position " << i;
+    }
+}
+
 TEST_F(RecordDatabaseTest, ReplacesAndRemovesKeepTheInsertionOrder) {
     auto db = make();
     std::vector<uint32_t> order;
