@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "library/SelectionModel.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/OpenFolder.h"
 #include "platform/PathHelpers.h"
 #include "platform/Trash.h"
 #include "resources/ResourceLibrary.h"
@@ -153,25 +157,39 @@ bool CollectionItems::isMissing(PhotoItem* item) const {
 bool CollectionItems::isMissingPath(const std::string& path) const {
     FileInfo info;
     const int error = fileSystem_.stat(path, &info);
-    if (error == 0 && !info.isFolder()) return false;
+    return goneIfFolderIsThere(error, info) && folderIsThere(pathFolder(path));
+}
+
+bool CollectionItems::goneIfFolderIsThere(int error, const FileInfo& info) {
+    if (error == 0) return info.isFolder();
     // A file that cannot be read now (no permission, a failing disk, a link
-    // loop) may still be there: only a name that is not there is missing.
-    if (error != 0 && error != ENOENT && error != ENOTDIR) return false;
+    // loop) may still be there: only a name that is not there is gone.
+    return error == ENOENT || error == ENOTDIR;
+}
+
+bool CollectionItems::folderIsThere(const std::string& folder) const {
     // A folder that is gone means a card taken out or a disc not inserted:
-    // the photo is away, not deleted.
-    std::string folder = pathFolder(path);
-    if (folder.empty()) folder = ".";
-    FileInfo folderInfo;
-    return fileSystem_.stat(folder, &folderInfo) == 0 && folderInfo.isFolder();
+    // its photos are away, not deleted.
+    FileInfo info;
+    return fileSystem_.stat(folder.empty() ? "." : folder, &info) == 0 && info.isFolder();
 }
 
 void CollectionItems::purgeMissingFiles(int32_t collectionId) {
     ItemStore* store = table_.collection(collectionId);
     if (!store) return;
     RefPtr<ItemStore> held(store);
-    std::set<Uuid> missing;
+
     // Only each record's path is read: making an item of every record of a
     // large library would cost more than asking the disk about its files.
+    // The paths are grouped by the folder isMissingPath would look at, and
+    // each folder is listed once instead of every full path being looked up.
+    struct Photo {
+        std::string path;
+        size_t nameStart = 0;
+        Uuid key;
+        const char* name() const { return path.c_str() + nameStart; }
+    };
+    std::unordered_map<std::string, std::vector<Photo>> folders;
     PropertyRecordDatabase& records = *store->database();
     for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
         if (!head) continue;
@@ -183,7 +201,38 @@ void CollectionItems::purgeMissingFiles(int32_t collectionId) {
             if (folder.back() != '/') folder += '/';
             path = folder + name;
         }
-        if (isMissingPath(path)) missing.insert(head->key);
+        const size_t slash = path.rfind('/');
+        const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        folders[pathFolder(path)].push_back({std::move(path), nameStart, head->key});
+    }
+
+    std::set<Uuid> missing;
+    std::vector<FileSystem::FolderEntry> entries;
+    std::unordered_set<std::string_view> files;
+    for (const auto& [folder, photos] : folders) {
+        OpenFolder open;
+        const bool opened = open.open(folder.empty() ? "." : folder) == 0;
+        // A folder that opened is there; one that did not may still be (no
+        // permission to list it, no descriptors left).
+        if (!opened && !folderIsThere(folder)) continue;
+        files.clear();
+        if (opened && open.list(&entries) == 0)
+            for (const FileSystem::FolderEntry& entry : entries)
+                if (entry.kind == FileInfo::Kind::File) files.insert(entry.name);
+        for (const Photo& photo : photos) {
+            // A name listed as a regular file is one a status read finds as
+            // a file, which is never gone.
+            if (files.count(photo.name())) continue;
+            // Every other name is read as isMissingPath reads it. The open
+            // folder answers for a name as its full path does (a folder we
+            // may list but not look into included), except where the full
+            // path is too long to look up.
+            const bool whole = !opened || photo.path.size() > kMaxPathBytes;
+            FileInfo info;
+            const int error =
+                whole ? fileSystem_.stat(photo.path, &info) : open.stat(photo.name(), &info);
+            if (goneIfFolderIsThere(error, info)) missing.insert(photo.key);
+        }
     }
     for (const Uuid& key : missing) store->remove(key, true);
 }

@@ -8,6 +8,7 @@ namespace lh {
 class Clock;
 class CollectionTable;
 class FileSystem;
+struct FileInfo;
 class FolderWatcher;
 class LibraryUi;
 class PhotoItem;
@@ -58,7 +59,8 @@ public:
     // Throws Exception("Invalid UUID string") for a bad key text.
     void setGlobalId(const std::string& keyText, const std::string& globalId);
     // Drops the collection's items whose file is not there while its folder is
-    // (a photo on absent media, or one that cannot be read now, stays).
+    // (a photo on absent media, or one that cannot be read now, stays): the
+    // photos isMissingPath calls missing, found by listing each folder once.
     void purgeMissingFiles(int32_t collectionId);
     // 1 to 3 for the single-rating collections, 4 for any rating, else 0.
     int32_t ratingLevel(int32_t id) const;
@@ -75,6 +77,12 @@ public:
 private:
     // Moves the item's file to the trash; true when it went (or there was none).
     bool trashFile(PhotoItem* item);
+    // The rule isMissingPath and purgeMissingFiles share: whether a photo
+    // whose path's status read (links followed) answered `error` and `info`
+    // is gone, once its folder is known to be there.
+    static bool goneIfFolderIsThere(int error, const FileInfo& info);
+    // Whether `folder` ("" is the current folder) is there as a folder.
+    bool folderIsThere(const std::string& folder) const;
 
     CollectionTable& table_;
     LibraryUi& ui_;
