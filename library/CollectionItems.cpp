@@ -1,6 +1,7 @@
 #include "library/CollectionItems.h"
 
 #include <cerrno>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,14 @@ namespace lh {
 namespace {
 
 constexpr int32_t kLibraryId = CollectionTable::kLibraryId;
+// The fewest photos of one folder for which the purge lists the folder.
+constexpr size_t kFewestToList = 8;
+
+// Lets a map keyed by text be searched with a view, without a string made.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 bool selects(int32_t level, int32_t rating) {
     if (level >= 1 && level <= 3) return rating == level;
@@ -181,35 +190,46 @@ void CollectionItems::purgeMissingFiles(int32_t collectionId) {
 
     // Only each record's path is read: making an item of every record of a
     // large library would cost more than asking the disk about its files.
-    // The paths are grouped by the folder isMissingPath would look at, and
-    // each folder is listed once instead of every full path being looked up.
+    // The names are grouped by their path's folder, and each folder is
+    // listed once instead of every full path being looked up.
     struct Photo {
-        std::string path;
-        size_t nameStart = 0;
+        std::string name;
         Uuid key;
-        const char* name() const { return path.c_str() + nameStart; }
     };
-    std::unordered_map<std::string, std::vector<Photo>> folders;
+    // Keyed by the path up to and with its last '/' ("" for a bare name), so
+    // that the prefix and the name join to the path exactly.
+    std::unordered_map<std::string, std::vector<Photo>, TextHash, std::equal_to<>> folders;
     PropertyRecordDatabase& records = *store->database();
     for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
         if (!head) continue;
-        std::string folder = records.value(head, "folder").toString();
-        const std::string name = records.value(head, "filename").toString();
+        std::string prefix = records.value(head, "folder").toString();
+        std::string name = records.value(head, "filename").toString();
         // Joined as an item joins them for its file.
-        std::string path = name;
-        if (!folder.empty()) {
-            if (folder.back() != '/') folder += '/';
-            path = folder + name;
+        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos) {
+            prefix.append(name, 0, slash + 1);
+            name.erase(0, slash + 1);
         }
-        const size_t slash = path.rfind('/');
-        const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        folders[pathFolder(path)].push_back({std::move(path), nameStart, head->key});
+        auto group = folders.find(std::string_view(prefix));
+        if (group == folders.end())
+            group = folders.emplace(std::move(prefix), std::vector<Photo>()).first;
+        group->second.push_back({std::move(name), head->key});
     }
 
     std::set<Uuid> missing;
     std::vector<FileSystem::FolderEntry> entries;
     std::unordered_set<std::string_view> files;
-    for (const auto& [folder, photos] : folders) {
+    for (const auto& [prefix, photos] : folders) {
+        // Opening and listing a folder costs about as much as seven status
+        // reads of full paths: a folder of fewer photos is asked name by name.
+        if (photos.size() < kFewestToList) {
+            for (const Photo& photo : photos)
+                if (isMissingPath(prefix + photo.name)) missing.insert(photo.key);
+            continue;
+        }
+        // The folder isMissingPath looks at for these paths.
+        const std::string folder = pathFolder(prefix);
         OpenFolder open;
         const bool opened = open.open(folder.empty() ? "." : folder) == 0;
         // A folder that opened is there; one that did not may still be (no
@@ -222,15 +242,15 @@ void CollectionItems::purgeMissingFiles(int32_t collectionId) {
         for (const Photo& photo : photos) {
             // A name listed as a regular file is one a status read finds as
             // a file, which is never gone.
-            if (files.count(photo.name())) continue;
+            if (files.count(photo.name)) continue;
             // Every other name is read as isMissingPath reads it. The open
             // folder answers for a name as its full path does (a folder we
             // may list but not look into included), except where the full
             // path is too long to look up.
-            const bool whole = !opened || photo.path.size() > kMaxPathBytes;
             FileInfo info;
-            const int error =
-                whole ? fileSystem_.stat(photo.path, &info) : open.stat(photo.name(), &info);
+            const int error = opened && prefix.size() + photo.name.size() <= kMaxPathBytes
+                                  ? open.stat(photo.name, &info)
+                                  : fileSystem_.stat(prefix + photo.name, &info);
             if (goneIfFolderIsThere(error, info)) missing.insert(photo.key);
         }
     }

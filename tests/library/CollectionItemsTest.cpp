@@ -179,7 +179,7 @@ TEST_F(CollectionItemsTest, PurgeDropsDeletedFilesButKeepsPhotosOnAbsentMedia) {
     library->purgeMissingFiles(167);  // no store: nothing happens
 }
 
-TEST_F(CollectionItemsTest, TheMissingRuleDropsOnlyFilesThatAreNotThereNotOnesItCannotRead) {
+TEST_F(CollectionItemsTest, PurgeDropsOnlyFilesThatAreNotThereNotOnesItCannotRead) {
     struct Case {
         int error;
         bool dropped;
@@ -191,11 +191,8 @@ TEST_F(CollectionItemsTest, TheMissingRuleDropsOnlyFilesThatAreNotThereNotOnesIt
     for (const Case& c : cases) {
         RefPtr<PhotoItem> item = libraryPhoto("photo.jpg");
         files.statErrors = {{item->source()->path(), c.error}};
-        EXPECT_EQ(library->isMissing(item.get()), c.dropped) << std::strerror(c.error);
-        // The purge takes a file its folder lists as a regular file for one
-        // that is there, without reading its status.
         library->purgeMissingFiles(166);
-        EXPECT_TRUE(store(166)->contains(item->id())) << std::strerror(c.error);
+        EXPECT_EQ(store(166)->contains(item->id()), !c.dropped) << std::strerror(c.error);
         EXPECT_TRUE(fs::exists(item->source()->path())) << "the purge never touches files";
         store(166)->remove(item->id(), true);
     }
@@ -236,99 +233,122 @@ private:
 };
 
 TEST_F(PurgeFixture, ThePurgeAndTheRuleForOnePhotoDropTheSamePhotos) {
-    const std::string at = dir.file("t");
-    InFolder current(dir.file("current"));
-    // A folder deep enough that a name in it makes a path too long to look up.
-    std::string deep = at + "/deep";
-    while (deep.size() < kMaxPathBytes - 300) deep += "/" + std::string(200, 'd');
-    const std::string longName = std::string(250, 'n') + ".jpg";
-    const std::string longThere = std::string(250, 't') + ".jpg";
+    // Each case alone in its folder, where the purge asks name by name, and
+    // crowded by photos that are there, so that the purge lists the folder.
+    for (const int crowd : {0, 32}) {
+        SCOPED_TRACE(crowd ? "folders listed" : "names asked one by one");
+        const std::string at = dir.file("t" + std::to_string(crowd));
+        InFolder current(dir.file("current" + std::to_string(crowd)));
+        // A folder deep enough that a name in it makes a path too long to look up.
+        std::string deep = at + "/deep";
+        while (deep.size() < kMaxPathBytes - 300) deep += "/" + std::string(200, 'd');
+        const std::string longName = std::string(250, 'n') + ".jpg";
+        const std::string longThere = std::string(250, 't') + ".jpg";
 
-    struct Case {
-        const char* what;
-        std::string folder;
-        std::string name;
-        std::function<void()> arrange;
-        bool dropped;
-    };
-    const Case cases[] = {
-        {"a file that is there", at + "/there", "a.jpg", [&] { touch(at + "/there/a.jpg"); },
-         false},
-        {"a file deleted while its folder is there", at + "/there", "deleted.jpg", [] {}, true},
-        {"no file name, which leaves the folder", at + "/there", "", [] {}, true},
-        {"a file in a folder that is gone", at + "/card/DCIM", "a.jpg", [] {}, false},
-        {"a folder in place of the file", at + "/folder", "a.jpg",
-         [&] { fs::create_directories(at + "/folder/a.jpg"); }, true},
-        {"a link to a file", at + "/link", "a.jpg",
-         [&] {
-             touch(at + "/link/target.dat");
-             fs::create_symlink("target.dat", at + "/link/a.jpg");
-         },
-         false},
-        {"a link to nothing", at + "/link", "dangling.jpg",
-         [&] { fs::create_symlink("nowhere.dat", at + "/link/dangling.jpg"); }, true},
-        {"a link to a folder", at + "/link", "folder.jpg",
-         [&] { fs::create_directory_symlink(".", at + "/link/folder.jpg"); }, true},
-        {"a link to itself, which cannot be read", at + "/link", "loop.jpg",
-         [&] { fs::create_symlink("loop.jpg", at + "/link/loop.jpg"); }, false},
-        {"a pipe, which is there but no file", at + "/pipe", "a.jpg",
-         [&] {
-             fs::create_directories(at + "/pipe");
-             ASSERT_EQ(::mkfifo((at + "/pipe/a.jpg").c_str(), 0600), 0);
-         },
-         false},
-        {"the name in the case the folder has it", at + "/case", "Photo.JPG",
-         [&] { touch(at + "/case/Photo.JPG"); }, false},
-        {"the same name in another case", at + "/case", "photo.jpg", [] {}, true},
-        {"a folder written with its '/'", at + "/slash/", "a.jpg",
-         [&] { touch(at + "/slash/a.jpg"); }, false},
-        {"a file deleted from a folder written with its '/'", at + "/slash/", "b.jpg", [] {}, true},
-        {"a file name holding a folder", at + "/outer", "inner/a.jpg",
-         [&] { touch(at + "/outer/inner/a.jpg"); }, false},
-        {"a deleted file whose name holds a folder", at + "/outer", "inner/b.jpg", [] {}, true},
-        {"a name holding a folder that is gone", at + "/outer", "gone/a.jpg", [] {}, false},
-        {"a name in the current folder", "", "here.jpg", [&] { touch("here.jpg"); }, false},
-        {"a name gone from the current folder", "", "gone.jpg", [] {}, true},
-        {"a folder that is a file", at + "/file.jpg", "a.jpg", [&] { touch(at + "/file.jpg"); },
-         false},
-        {"a file in a folder reached through a link", at + "/linked", "a.jpg",
-         [&] {
-             touch(at + "/real/a.jpg");
-             fs::create_directory_symlink("real", at + "/linked");
-         },
-         false},
-        {"a deleted file in a folder reached through a link", at + "/linked", "b.jpg", [] {}, true},
-        // The store holds U+FFFD in place of a byte that is not UTF-8: the
-        // name it holds is the one looked for.
-        {"a name that is not UTF-8, as the store holds it", at + "/bytes", "caf\xE9.jpg",
-         [&] {
-             touch(at + "/bytes/caf\xE9.jpg");
-             touch(at + "/bytes/caf\xEF\xBF\xBD.jpg");
-         },
-         false},
-        {"a deleted file whose path is too long to look up", deep, longName,
-         [&] { fs::create_directories(deep); }, false},
-        {"a file there whose path is too long to look up", deep, longThere,
-         [&] {
-             const int folder = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-             ASSERT_GE(folder, 0);
-             const int file = ::openat(folder, longThere.c_str(), O_WRONLY | O_CREAT, 0600);
-             ::close(folder);
-             ASSERT_GE(file, 0);
-             ::close(file);
-         },
-         false},
-    };
-    std::vector<RefPtr<PhotoItem>> items;
-    for (const Case& c : cases) items.push_back(record(c.folder, c.name));
-    for (const Case& c : cases) c.arrange();
+        struct Case {
+            const char* what;
+            std::string folder;
+            std::string name;
+            std::function<void()> arrange;
+            bool dropped;
+        };
+        const Case cases[] = {
+            {"a file that is there", at + "/there", "a.jpg", [&] { touch(at + "/there/a.jpg"); },
+             false},
+            {"a file deleted while its folder is there", at + "/there", "deleted.jpg", [] {}, true},
+            {"no file name, which leaves the folder", at + "/there", "", [] {}, true},
+            {"a file in a folder that is gone", at + "/card/DCIM", "a.jpg", [] {}, false},
+            {"a folder in place of the file", at + "/folder", "a.jpg",
+             [&] { fs::create_directories(at + "/folder/a.jpg"); }, true},
+            {"a link to a file", at + "/link", "a.jpg",
+             [&] {
+                 touch(at + "/link/target.dat");
+                 fs::create_symlink("target.dat", at + "/link/a.jpg");
+             },
+             false},
+            {"a link to nothing", at + "/link", "dangling.jpg",
+             [&] { fs::create_symlink("nowhere.dat", at + "/link/dangling.jpg"); }, true},
+            {"a link to a folder", at + "/link", "folder.jpg",
+             [&] { fs::create_directory_symlink(".", at + "/link/folder.jpg"); }, true},
+            {"a link to itself, which cannot be read", at + "/link", "loop.jpg",
+             [&] { fs::create_symlink("loop.jpg", at + "/link/loop.jpg"); }, false},
+            {"a pipe, which is there but no file", at + "/pipe", "a.jpg",
+             [&] {
+                 fs::create_directories(at + "/pipe");
+                 ASSERT_EQ(::mkfifo((at + "/pipe/a.jpg").c_str(), 0600), 0);
+             },
+             false},
+            {"the name in the case the folder has it", at + "/case", "Photo.JPG",
+             [&] { touch(at + "/case/Photo.JPG"); }, false},
+            {"the same name in another case", at + "/case", "photo.jpg", [] {}, true},
+            {"a folder written with its '/'", at + "/slash/", "a.jpg",
+             [&] { touch(at + "/slash/a.jpg"); }, false},
+            {"a file deleted from a folder written with its '/'", at + "/slash/", "b.jpg", [] {},
+             true},
+            {"a file name holding a folder", at + "/outer", "inner/a.jpg",
+             [&] { touch(at + "/outer/inner/a.jpg"); }, false},
+            {"a deleted file whose name holds a folder", at + "/outer", "inner/b.jpg", [] {}, true},
+            {"a name holding a folder that is gone", at + "/outer", "gone/a.jpg", [] {}, false},
+            {"a name in the current folder", "", "here.jpg", [&] { touch("here.jpg"); }, false},
+            {"a name gone from the current folder", "", "gone.jpg", [] {}, true},
+            {"a folder that is a file", at + "/file.jpg", "a.jpg", [&] { touch(at + "/file.jpg"); },
+             false},
+            {"a file in a folder reached through a link", at + "/linked", "a.jpg",
+             [&] {
+                 touch(at + "/real/a.jpg");
+                 fs::create_directory_symlink("real", at + "/linked");
+             },
+             false},
+            {"a deleted file in a folder reached through a link", at + "/linked", "b.jpg", [] {},
+             true},
+            // The store holds U+FFFD in place of a byte that is not UTF-8: the
+            // name it holds is the one looked for.
+            {"a name that is not UTF-8, as the store holds it", at + "/bytes", "caf\xE9.jpg",
+             [&] {
+                 touch(at + "/bytes/caf\xE9.jpg");
+                 touch(at + "/bytes/caf\xEF\xBF\xBD.jpg");
+             },
+             false},
+            {"a deleted file whose path is too long to look up", deep, longName,
+             [&] { fs::create_directories(deep); }, false},
+            {"a file there whose path is too long to look up", deep, longThere,
+             [&] {
+                 const int folder = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                 ASSERT_GE(folder, 0);
+                 const int file = ::openat(folder, longThere.c_str(), O_WRONLY | O_CREAT, 0600);
+                 ::close(folder);
+                 ASSERT_GE(file, 0);
+                 ::close(file);
+             },
+             false},
+        };
+        std::vector<RefPtr<PhotoItem>> items;
+        for (const Case& c : cases) items.push_back(record(c.folder, c.name));
+        for (const Case& c : cases) c.arrange();
+        // Photos beside each case's, there wherever their folder is.
+        std::vector<RefPtr<PhotoItem>> crowds;
+        for (const Case& c : cases) {
+            const std::string inName = c.name.substr(0, c.name.rfind('/') + 1);
+            for (int n = 0; n < crowd; ++n) {
+                const std::string name = inName + "crowd" + std::to_string(n) + ".jpg";
+                crowds.push_back(record(c.folder, name));
+                const std::string path = crowds.back()->source()->path();
+                const fs::path folder = fs::path(path).parent_path();
+                if (folder.empty() || fs::is_directory(folder)) std::ofstream(path) << "photo";
+            }
+        }
 
-    for (size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ(library->isMissing(items[i].get()), cases[i].dropped) << cases[i].what;
-    library->purgeMissingFiles(166);
-    for (size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ(store(166)->contains(items[i]->id()), !cases[i].dropped) << cases[i].what;
-    EXPECT_TRUE(fs::exists(at + "/there/a.jpg")) << "the purge never touches files";
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(library->isMissing(items[i].get()), cases[i].dropped) << cases[i].what;
+        library->purgeMissingFiles(166);
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(store(166)->contains(items[i]->id()), !cases[i].dropped) << cases[i].what;
+        for (const RefPtr<PhotoItem>& item : crowds) {
+            EXPECT_FALSE(library->isMissing(item.get())) << item->source()->path();
+            EXPECT_TRUE(store(166)->contains(item->id())) << item->source()->path();
+        }
+        EXPECT_TRUE(fs::exists(at + "/there/a.jpg")) << "the purge never touches files";
+    }
 }
 
 TEST_F(PurgeFixture, ThePurgeDropsExactlyTheMissingPhotosOfManyFolders) {
