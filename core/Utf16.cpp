@@ -8,6 +8,9 @@ namespace lh {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// Where the bytes that are not UTF-8 are kept: 0x80 to 0xFF on U+DC80 to U+DCFF.
+// Valid UTF-8 never gives a surrogate alone, so nothing else lands there.
+constexpr char16_t kByteEscape = 0xDC00;
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -38,7 +41,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
         uint32_t c;
         const size_t length = decodeUtf8(p + i, text.size() - i, c);
         if (length == 0) {
-            out.push_back(char16_t(kReplacement));
+            out.push_back(char16_t(kByteEscape + p[i]));
             ++i;
             continue;
         }
@@ -69,6 +72,10 @@ std::string utf16leToUtf8(const void* bytes, size_t byteCount) {
                 ++i;
                 continue;
             }
+        }
+        if (c >= kByteEscape + 0x80 && c <= kByteEscape + 0xFF) {
+            out.push_back(static_cast<char>(c - kByteEscape));
+            continue;
         }
         if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
         appendUtf8(out, c);

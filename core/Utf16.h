@@ -7,7 +7,10 @@
 namespace lh {
 
 // Text is UTF-8 inside the program; some file formats store UTF-16LE.
-// Invalid UTF-8 bytes become U+FFFD; unpaired surrogates likewise on the way back.
+// A byte that is not part of valid UTF-8 (a file name from a disk written in
+// another encoding) is kept as the unpaired surrogate U+DC80 to U+DCFF and
+// comes back as the same byte, so such names survive being stored. Other
+// unpaired surrogates come back as U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);
 // Reads UTF-16LE code units from `bytes` (any alignment), stopping at the
 // first NUL unit or after `byteCount` bytes; an odd last byte is ignored.

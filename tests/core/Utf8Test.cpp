@@ -85,12 +85,51 @@ TEST(CutToBytes, NeverEndsInsideACharacter) {
         EXPECT_EQ(cutToBytes(c.text, c.bytes), c.expected) << testing::PrintToString(c.text);
 }
 
-TEST(Utf8ToUtf16, ReplacesEachUndecodableByteAndPairsAstralCharacters) {
+TEST(Utf8ToUtf16, KeepsEachUndecodableByteAndPairsAstralCharacters) {
     EXPECT_EQ(utf8ToUtf16("a\xC3\xA9\xF0\x9F\x93\xB7"),
               (std::u16string{u'a', 0xE9, 0xD83D, 0xDCF7}));
     EXPECT_EQ(utf8ToUtf16("\xC0\xAFx\xE2\x82"),
-              (std::u16string{0xFFFD, 0xFFFD, u'x', 0xFFFD, 0xFFFD}));
-    EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), (std::u16string{0xFFFD, 0xFFFD, 0xFFFD}));
+              (std::u16string{0xDCC0, 0xDCAF, u'x', 0xDCE2, 0xDC82}));
+    EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), (std::u16string{0xDCED, 0xDCA0, 0xDC80}));
+}
+
+std::string throughUtf16le(const std::string& text) {
+    std::string bytes;
+    appendUtf16le(bytes, utf8ToUtf16(text));
+    return utf16leToUtf8(bytes.data(), bytes.size());
+}
+
+// A file name written in another encoding is stored and read back as the
+// same bytes, so that it still names its file.
+TEST(Utf16le, TextComesBackByteForByte) {
+    const std::string texts[] = {
+        "caf\xE9.jpg",                           // Latin-1
+        "\x82\xA0\x82\xA2.jpg",                  // Shift JIS
+        "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80",  // overlong, surrogate, past U+10FFFF
+        "half \xE2\x82",                         // cut short
+        "ok \xC3\xA9 \xF0\x9F\x93\xB7 \xFF",
+    };
+    for (const std::string& text : texts)
+        EXPECT_EQ(throughUtf16le(text), text) << testing::PrintToString(text);
+}
+
+TEST(Utf16le, OtherUnpairedSurrogatesReadAsReplacements) {
+    struct Case {
+        std::u16string units;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{0xD800, u'x'}, "\xEF\xBF\xBDx"},       // a high one alone
+        {{0xDC7F}, "\xEF\xBF\xBD"},              // a low one below the kept bytes
+        {{0xDD00}, "\xEF\xBF\xBD"},              // and above them
+        {{0xDC80, 0xDCFF}, "\x80\xFF"},          // the kept bytes themselves
+        {{0xD83D, 0xDCF7}, "\xF0\x9F\x93\xB7"},  // a pair is one character
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        appendUtf16le(bytes, c.units);
+        EXPECT_EQ(utf16leToUtf8(bytes.data(), bytes.size()), c.expected);
+    }
 }
 
 }  // namespace

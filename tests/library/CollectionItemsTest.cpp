@@ -301,14 +301,11 @@ TEST_F(PurgeFixture, ThePurgeAndTheRuleForOnePhotoDropTheSamePhotos) {
              false},
             {"a deleted file in a folder reached through a link", at + "/linked", "b.jpg", [] {},
              true},
-            // The store holds U+FFFD in place of a byte that is not UTF-8: the
-            // name it holds is the one looked for.
-            {"a name that is not UTF-8, as the store holds it", at + "/bytes", "caf\xE9.jpg",
-             [&] {
-                 touch(at + "/bytes/caf\xE9.jpg");
-                 touch(at + "/bytes/caf\xEF\xBF\xBD.jpg");
-             },
-             false},
+            // A name in another encoding is stored byte for byte and still
+            // names its file.
+            {"a name that is not UTF-8", at + "/bytes", "caf\xE9.jpg",
+             [&] { touch(at + "/bytes/caf\xE9.jpg"); }, false},
+            {"a deleted file whose name is not UTF-8", at + "/bytes", "na\xEFve.jpg", [] {}, true},
             {"a deleted file whose path is too long to look up", deep, longName,
              [&] { fs::create_directories(deep); }, false},
             {"a file there whose path is too long to look up", deep, longThere,

@@ -176,6 +176,23 @@ TEST_F(LibraryScannerTest, ARescanOfNonAsciiNamesAddsNoDuplicate) {
     EXPECT_EQ(libraryPaths(store(166)).size(), size_t(count));
 }
 
+// A card written in another encoding gives names that are not UTF-8: such
+// a photo keeps its item through purges and rescans.
+TEST_F(LibraryScannerTest, ANameInAnotherEncodingStaysTheSamePhoto) {
+    const std::string path = photo("photos/caf\xE9.jpg");
+    const std::string folder = dir.file("photos");
+    ASSERT_TRUE(library->scanFolders(&folder, false, 166, nullptr, false));
+    ASSERT_EQ(libraryPaths(store(166)), (std::vector<std::string>{path}));
+    const Uuid id = itemOf(166, path)->id();
+    for (int round = 0; round < 2; ++round) {
+        library->purgeMissingFiles(166);
+        EXPECT_FALSE(library->scanFolders(&folder, false, 166, nullptr, false)) << round;
+        ASSERT_EQ(store(166)->count(), 1) << round;
+        ASSERT_TRUE(itemOf(166, path)) << round;
+        EXPECT_EQ(itemOf(166, path)->id(), id) << "round " << round;
+    }
+}
+
 TEST_F(LibraryScannerTest, NamesDifferingOnlyInCaseAreTwoPhotos) {
     const std::string lower = photo("photos/img_1.jpg", 200, 150);
     const std::string upper = photo("photos/IMG_1.JPG", 150, 200);
