@@ -7,16 +7,22 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Launcher.h"
+#include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "resources/ResourceLibrary.h"
+#include "ui/AppGlobals.h"
 #include "ui/ContainerElement.h"
 
 namespace bench {
@@ -87,6 +93,22 @@ inline void report(const char* what, const std::vector<Round>& rounds, int count
         "%s: %.2f us per photo least, %.2f median of %zu, processor %.2f (budget %.0f us: %s)\n",
         what, s.leastWall, s.medianWall, rounds.size(), s.medianProcessor, budgetUs,
         s.medianWall <= budgetUs ? "within" : "OVER");
+}
+
+// Readies a benchmark of the user interface: the offscreen platform unless
+// another is asked for, data and settings in a new temporary folder made
+// from `pattern` (ending in XXXXXX), the resource library beside the
+// program, the application and its globals. The folder; empty when it
+// cannot be made.
+inline std::string startInterface(std::string pattern) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!mkdtemp(pattern.data())) return {};
+    setenv("XDG_DATA_HOME", (pattern + "/xdg").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (pattern + "/xdg").c_str(), 1);
+    lh::ResourceLibrary::instance().loadFromProgramFolder();
+    lh::ensureApplication();
+    lh::startAppGlobals();
+    return pattern;
 }
 
 // A shown top-level window of the given size with a root element for panes.

@@ -27,8 +27,6 @@
 #include "library/PhotoLibrary.h"
 #include "library/SelectionModel.h"
 #include "library/TaskList.h"
-#include "platform/qt/UiApplication.h"
-#include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
 
@@ -54,15 +52,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int moved = std::min(1000, count);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char pattern[] = "/tmp/lh-collview-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::string root = pattern;
-    setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/xdg").c_str(), 1);
-    lh::ResourceLibrary::instance().loadFromProgramFolder();
-    lh::ensureApplication();
-    lh::startAppGlobals();
+    const std::string root = bench::startInterface("/tmp/lh-collview-bench-XXXXXX");
+    if (root.empty()) return 1;
     int status = 0;
     {
         const std::string data = root + "/data";

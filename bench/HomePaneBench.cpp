@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "app/HomePane.h"
 #include "imaging/DibSection.h"
@@ -27,8 +28,6 @@
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
-#include "platform/qt/UiApplication.h"
-#include "resources/ResourceLibrary.h"
 #include "ui/AppGlobals.h"
 #include "ui/NavigatorHost.h"
 #include "ui/PaneNavigator.h"
@@ -91,15 +90,8 @@ double djpegSeconds(const std::string& photo, int denominator) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char pattern[] = "/tmp/lh-home-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::string root = pattern;
-    setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/xdg").c_str(), 1);
-    lh::ResourceLibrary::instance().loadFromProgramFolder();
-    lh::ensureApplication();
-    lh::startAppGlobals();
+    const std::string root = bench::startInterface("/tmp/lh-home-bench-XXXXXX");
+    if (root.empty()) return 1;
 
     double refresh = 1e9, decode = 1e9, refreshCpu = 1e9, decodeCpu = 1e9;
     int denominator = 1;

@@ -46,7 +46,6 @@
 #include "library/SelectionModel.h"
 #include "ordering/OrderJob.h"
 #include "platform/qt/MessageBoxRecorder.h"
-#include "platform/qt/UiApplication.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
@@ -284,15 +283,8 @@ private:
 int main(int argc, char** argv) {
     const int placedCount = argc > 1 ? std::atoi(argv[1]) : 500;
     const int trayCount = argc > 2 ? std::atoi(argv[2]) : 10000;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char pattern[] = "/tmp/lh-orderprints-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::string root = pattern;
-    setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/xdg").c_str(), 1);
-    lh::ResourceLibrary::instance().loadFromProgramFolder();
-    lh::ensureApplication();
-    lh::startAppGlobals();
+    const std::string root = bench::startInterface("/tmp/lh-orderprints-bench-XXXXXX");
+    if (root.empty()) return 1;
 
     const std::vector<std::string> large =
         writePhotos(root + "/large", "photo", placedCount, encodedPhoto(4000, 3000));

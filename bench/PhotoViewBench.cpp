@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "RunQuietly.h"
 #include "app/PhotoImageView.h"
@@ -31,12 +32,7 @@
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
-#include "platform/qt/UiApplication.h"
-#include "platform/qt/Window.h"
-#include "platform/qt/WindowHandler.h"
-#include "resources/ResourceLibrary.h"
 #include "ui/AppGlobals.h"
-#include "ui/ContainerElement.h"
 
 extern char** environ;
 
@@ -59,20 +55,6 @@ lh::RefPtr<lh::Dib> drawnPhoto(int seed) {
     return image;
 }
 
-struct Scene : lh::WindowHandler {
-    Scene() : top(lh::Window::createTopLevel(this, "bench")) {
-        top->setRect(lh::Rect::fromSize(0, 0, kViewWidth, kViewHeight));
-        root = lh::makeRef<lh::ContainerElement>(top.get());
-        root->setRect({0, 0, kViewWidth, kViewHeight});
-        root->show(true);
-        top->show(true);
-    }
-    ~Scene() override { root.reset(); }
-    void onWindowPaint(lh::Canvas&) override {}
-    std::unique_ptr<lh::Window> top;
-    lh::RefPtr<lh::ContainerElement> root;
-};
-
 double seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -80,16 +62,8 @@ double seconds(Clock::time_point start) {
 }  // namespace
 
 int main() {
-    char folderTemplate[] = "/tmp/photoviewbench.XXXXXX";
-    if (!::mkdtemp(folderTemplate)) return 1;
-    const std::string folder = folderTemplate;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/xdg").c_str(), 1);
-    // Programs are built beside the resource library.
-    lh::ResourceLibrary::instance().loadFromProgramFolder();
-    lh::ensureApplication();
-    lh::startAppGlobals();
+    const std::string folder = bench::startInterface("/tmp/photoviewbench.XXXXXX");
+    if (folder.empty()) return 1;
     int status = 0;
     {
         std::vector<std::string> paths;
@@ -114,7 +88,7 @@ int main() {
                     .get(),
                 false);
 
-        Scene scene;
+        bench::Scene scene(kViewWidth, kViewHeight);
         auto view = lh::makeRef<lh::PhotoImageView>(*library, nullptr, nullptr);
         view->setAlignment(lh::kAlignStretch, lh::kAlignStretch);
         scene.root->addChild(view.get());

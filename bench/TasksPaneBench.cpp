@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "app/TasksPane.h"
 #include "imaging/DibSection.h"
@@ -22,8 +23,6 @@
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
 #include "library/ThumbnailCache.h"
-#include "platform/qt/UiApplication.h"
-#include "resources/ResourceLibrary.h"
 #include "ui/AppGlobals.h"
 #include "ui/NavigatorHost.h"
 #include "ui/PaneBase.h"
@@ -46,17 +45,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     using Clock = std::chrono::steady_clock;
     const int count = argc > 1 ? std::atoi(argv[1]) : 50;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char pattern[] = "/tmp/lh-tasks-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::string root = pattern;
-    setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/xdg").c_str(), 1);
-    // Programs are built beside the resource library.
-    lh::ResourceLibrary::instance().loadFromProgramFolder();
-
-    lh::ensureApplication();
-    lh::startAppGlobals();
+    const std::string root = bench::startInterface("/tmp/lh-tasks-bench-XXXXXX");
+    if (root.empty()) return 1;
     double best = 1e9;
     {
         const std::string data = root + "/data";
