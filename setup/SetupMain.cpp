@@ -183,11 +183,8 @@ int setupMain(const std::vector<std::string>& arguments, SetupServices& services
         });
         wait.waitUntil([&] { return done.load(); }, false);
         worker.join();
-        SystemIntegration integration(context, *registry, registrar, fileSystem);
+        SystemIntegration integration(context, *registry, registrar, fileSystem, launcher);
         integration.run(progress);
-        if (context.uninstall) {
-            context.madeFolders.push_back(integration.programGroup());
-        }
     }
 
     if (!context.uninstall) {
