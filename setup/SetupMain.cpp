@@ -183,7 +183,9 @@ int setupMain(const std::vector<std::string>& arguments, SetupServices& services
         });
         wait.waitUntil([&] { return done.load(); }, false);
         worker.join();
-        SystemIntegration integration(context, *registry, registrar, fileSystem, launcher);
+        // The desktop's cache tools always run for real; the services' launcher
+        // starts the suite's own programs.
+        SystemIntegration integration(context, *registry, registrar, fileSystem);
         integration.run(progress);
     }
 
