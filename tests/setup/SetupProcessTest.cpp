@@ -210,9 +210,14 @@ TEST_F(SetupProcessTest, InstallsTheDistributionWithItsLicenceIconAndMenuEntry) 
                  "sheet\nbutton next\nread 1000\ncheck 1004 1\nbutton next\nbutton finish\n"
                  "dialog 229\ncheck 1012 0\nclick 1013\n");
     EXPECT_EQ(installed, 1) << record();
-    EXPECT_NE(record().find("read 1000 \"                    GNU GENERAL PUBLIC LICENSE\\n"),
-              std::string::npos)
-        << record();
+    // The licence page's text, as the record has it on one line.
+    const std::string shown = record();
+    const size_t read = shown.find("read 1000 \"");
+    ASSERT_NE(read, std::string::npos) << shown;
+    const std::string licence = shown.substr(read, shown.find('\n', read) - read);
+    EXPECT_NE(licence.find("GNU GENERAL PUBLIC LICENSE\\n"), std::string::npos) << licence;
+    EXPECT_NE(licence.find("Version 3, 29 June 2007"), std::string::npos);
+    EXPECT_NE(licence.find("END OF TERMS AND CONDITIONS"), std::string::npos);
     EXPECT_EQ(record().find("No license information found"), std::string::npos);
 
     const std::string menuEntry = applications + "/lumenhaven.desktop";
