@@ -258,7 +258,9 @@ TEST_F(SystemIntegrationTest, UninstallTakesEverythingAwayButTheUsersSettings) {
           prefix + "/share/applications/lumenhaven.desktop", desktop + "/lumenhaven.desktop",
           prefix + "/etc/xdg/autostart/lumenhaven-acquire.desktop",
           prefix + "/etc/xdg/autostart/lumenhaven-wizard.desktop",
-          prefix + "/etc/xdg/mimeapps.list", prefix + "/share/icons",
+          prefix + "/etc/xdg/mimeapps.list",
+          prefix + "/share/icons/hicolor/48x48/apps/lumenhaven.png",
+          prefix + "/share/icons/hicolor/scalable/apps/lumenhaven.svg",
           prefix + "/etc/lumenhaven/machine.reg", prefix + "/etc/lumenhaven/machine.reg.lock"})
         EXPECT_FALSE(fs::exists(path)) << path;
     // The applications folder holds a file that is not ours: it stays, with
