@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/FileLogger.h"
 #include "platform/PathHelpers.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstance.h"
@@ -103,6 +104,8 @@ int runWizardProgram(const WizardServices& services) {
 
 int wizardMain(int argc, char** argv) {
     ResourceLibrary::instance().loadFromProgramFolder();
+    FileLogger log(OrderFolder::standard().folder(), "LumenhavenWiz");
+    Logger::Scope logging(log);
     openSettingsStore(kWizardSettingsKeyString);
     SettingsAccess settings;
     InternetSettings internet = applyWizardStartupSettings(settings);
