@@ -264,10 +264,9 @@ public:
         if (waitFor(pid_) != 1) fail("the program did not end with 1 after the close");
         return seconds(begin);
     }
-    // The start of median processor time of `runs` starts (each closed
-    // again), after one start not timed.
-    Cost medianStart(const std::string& dataHome, int runs,
-                     const std::vector<std::string>& launcher = {}) {
+    // The costs of `runs` starts (each closed again), after one start not timed.
+    std::vector<Cost> starts(const std::string& dataHome, int runs,
+                             const std::vector<std::string>& launcher = {}) {
         start(dataHome, {}, launcher);
         close();
         std::vector<Cost> costs;
@@ -275,6 +274,12 @@ public:
             costs.push_back(start(dataHome, {}, launcher));
             close();
         }
+        return costs;
+    }
+    // The start of median processor time of `runs` starts.
+    Cost medianStart(const std::string& dataHome, int runs,
+                     const std::vector<std::string>& launcher = {}) {
+        std::vector<Cost> costs = starts(dataHome, runs, launcher);
         std::sort(costs.begin(), costs.end(),
                   [](const Cost& a, const Cost& b) { return a.cpu < b.cpu; });
         return costs[costs.size() / 2];
@@ -427,7 +432,8 @@ std::string firstCores(int count) {
     std::string list;
     for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
         if (!CPU_ISSET(cpu, &allowed)) continue;
-        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+        if (!list.empty()) list += ',';
+        list += std::to_string(cpu);
         --count;
     }
     return list;
@@ -583,30 +589,42 @@ int main(int argc, char** argv) {
 
     ProgramRuns program(home);
     watch(home + "/empty");
-    Cost empty;
+    std::vector<Cost> emptyStarts;
     if (part != "walk") {
-        empty = program.medianStart(home + "/data-empty", kStartRuns);
-        std::printf("Start of an empty library until the frame answers (median of %d):\n",
+        emptyStarts = program.starts(home + "/data-empty", kStartRuns);
+        const CostSpread empty = spreadOf(emptyStarts);
+        std::printf("Start of an empty library until the frame answers (%d runs; least / median):\n",
                     kStartRuns);
-        std::printf("  %.3f s, %.3f s processor\n", empty.wall, empty.cpu);
+        std::printf("  wall %.3f / %.3f s, processor %.3f / %.3f s\n", empty.wall.least,
+                    empty.wall.median, empty.cpu.least, empty.cpu.median);
     }
 
     if (part.empty() || part == "startup") {
         const std::vector<std::string> small = writeSources(store + "/small", 4, 400, 300);
-        const std::string tree = store + "/library-photos";
-        linkPhotos(small, tree, kLargeLibrary, kFoldersOfLargeLibrary);
-        makeLibrary(store + "/data-large", tree, kLargeLibrary);
-        watch(tree);
-        const Cost large = program.medianStart(store + "/data-large", kStartRuns);
-        watch(home + "/empty");
-        const Cost beyond = large - empty;
-        std::printf("\n1. Start on a library of %d photos, nothing new (median of %d)\n",
-                    kLargeLibrary, kStartRuns);
-        std::printf("  start:                 %8.3f s, %8.3f s processor\n", large.wall, large.cpu);
-        std::printf(
-            "  beyond an empty start: %8.1f us a photo, %8.1f us processor (aim: at most "
-            "20)\n",
-            1e6 * beyond.wall / kLargeLibrary, 1e6 * beyond.cpu / kLargeLibrary);
+        const CostSpread empty = spreadOf(emptyStarts);
+        std::string tree;
+        for (const int photos : {kLargeLibrary / 10, kLargeLibrary}) {
+            const std::string suffix = photos == kLargeLibrary ? "" : "-" + std::to_string(photos);
+            tree = store + "/library-photos" + suffix;
+            linkPhotos(small, tree, photos, kFoldersOfLargeLibrary);
+            makeLibrary(store + "/data-large" + suffix, tree, photos);
+            watch(tree);
+            const CostSpread large =
+                spreadOf(program.starts(store + "/data-large" + suffix, kStartRuns));
+            watch(home + "/empty");
+            std::printf("\n1. Start on a library of %d photos, nothing new (%d runs; least / "
+                        "median)\n",
+                        photos, kStartRuns);
+            std::printf("  start:                 wall %.3f / %.3f s, processor %.3f / %.3f s\n",
+                        large.wall.least, large.wall.median, large.cpu.least, large.cpu.median);
+            std::printf("  beyond an empty start: wall %.1f / %.1f us a photo, processor %.1f / "
+                        "%.1f us (aim: processor at most 10)\n",
+                        1e6 * (large.wall.least - empty.wall.least) / photos,
+                        1e6 * (large.wall.median - empty.wall.median) / photos,
+                        1e6 * (large.cpu.least - empty.cpu.least) / photos,
+                        1e6 * (large.cpu.median - empty.cpu.median) / photos);
+            std::fflush(stdout);
+        }
         compareWalks(tree, kLargeLibrary, kWalkRuns);
     }
 
