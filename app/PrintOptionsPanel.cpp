@@ -174,7 +174,7 @@ void PrintOptionsPanel::keepCopiesInRange() {
     }
     const int32_t value = leadingNumber(text);
     if (value == 0) {
-        text = "1";
+        text.assign(1, '1');
         changed = true;
     } else if (value > kMaxCopies) {
         text = std::to_string(kMaxCopies);
