@@ -258,6 +258,35 @@ TEST_F(OrganizePaneTest, DraggingOverATrayButtonAndDroppingAddsTheSelection) {
     EXPECT_EQ(count(PhotoLibrary::kPrintsTray), 1);
 }
 
+// The mouse as a person uses it: press, release, and the second press of a
+// double click, on the button's own window.
+TEST_F(OrganizePaneTest, ADoubleClickedTrayButtonOpensWhatItNames) {
+    auto photos = addPhotos(2);
+    for (const TrayPanel::Tray& tray : TrayPanel::kTrays) {
+        SCOPED_TRACE(tray.id);
+        if (tray.id != TrayPanel::kCollectionsButton)
+            library->addToCollection(photos[1].get(), tray.id);
+        OrganizePane* pane = show(2);
+        CountButton* button = pane->trayPanel()->button(tray.id);
+        ASSERT_NE(button, nullptr);
+        const Point middle{button->getSize().width / 2, button->getSize().height / 2};
+        dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kOk); });
+        const size_t dialogsBefore = dialogs.seen().size();
+        test::mouse(kMsgMouseMove, button->getWindow(), middle);
+        test::mouse(kMsgLButtonDown, button->getWindow(), middle, kMkLButton);
+        test::mouse(kMsgLButtonUp, button->getWindow(), middle);
+        test::mouse(kMsgLButtonDblClk, button->getWindow(), middle, kMkLButton);
+        test::mouse(kMsgLButtonUp, button->getWindow(), middle);
+        if (tray.id == TrayPanel::kCollectionsButton) {
+            ASSERT_EQ(dialogs.seen().size(), dialogsBefore + 1);
+            EXPECT_EQ(dialogs.seen().back().number, ManageCollectionsDialog::kDialog);
+            EXPECT_EQ(navigator->currentType(), 2);
+        } else {
+            EXPECT_EQ(navigator->currentType(), library->collectionPane(tray.id));
+        }
+    }
+}
+
 TEST_F(OrganizePaneTest, ADoubleClickOnATrayInReviewAsksFirst) {
     auto photos = addPhotos(2);
     library->addToCollection(photos[0].get(), PhotoLibrary::kLastImportTray);
