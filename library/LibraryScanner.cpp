@@ -12,6 +12,7 @@
 #include "library/LibraryUi.h"
 #include "library/SpecialFolder.h"
 #include "library/ThumbnailCache.h"
+#include "library/UnreadablePhotos.h"
 #include "platform/PathHelpers.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -36,13 +37,15 @@ std::string text(uint32_t id) {
 
 LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                                FolderWatcher& watcher, SettingsAccess& settings,
-                               const ApplicationConfig* config, bool& busy)
+                               const ApplicationConfig* config, UnreadablePhotos& unreadable,
+                               bool& busy)
     : table_(table),
       items_(items),
       ui_(ui),
       watcher_(watcher),
       settings_(settings),
       config_(config),
+      unreadable_(unreadable),
       busy_(busy) {}
 
 LibraryScanner::~LibraryScanner() {
@@ -126,6 +129,7 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
     if (scanned_ && !folder) return false;
     BusyFlag busy(busy_);
     lastFoundPhoto_.reset();
+    foundPhotos_.clear();
     readScanSettings();
     WaitCursor wait(ui_);
 
@@ -192,7 +196,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     progress->setRange(static_cast<int32_t>(foundFiles_.size()));
     bool added = false;
     bool failed = false;
-    std::vector<std::string> undecodable;
+    std::vector<FoundFile> undecodable;
     const std::vector<FoundFile> files = std::move(foundFiles_);
     try {
         for (size_t i = 0; i < files.size(); ++i) {
@@ -210,11 +214,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     }
     progress.close();
 
-    if (!undecodable.empty()) {
-        std::string names;
-        for (const std::string& path : undecodable) names += "\n" + path;
-        ui_.messageText(formatText(text(kUndecodableString), {names}));
-    }
+    if (!undecodable.empty()) reportUnreadable(unreadable_.takeUntold(undecodable));
     if (failed) {
         if (messageTimer_) ui_.stopTimer(this, messageTimer_);
         messageTimer_ = ui_.startTimer(this, kFailureMessageDelayMs);
@@ -227,7 +227,7 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
                                   const ItemPathIndex& libraryIndex,
                                   const ItemPathIndex* targetIndex, int32_t targetId,
                                   LibraryProgress& progress, bool& added,
-                                  std::vector<std::string>& undecodable) {
+                                  std::vector<FoundFile>& undecodable) {
     const std::string folder = pathFolder(file.path);
     const std::string name = pathFileName(file.path);
     const Uuid known = libraryIndex.find(folder, name);
@@ -269,7 +269,7 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
     if (built && !thumbnail) {
         // Only a photo this scan brought in is taken out again: a known photo
         // keeps its rating and collections when its file cannot be read for now.
-        undecodable.push_back(file.path);
+        undecodable.push_back(file);
         if (isNew) library->remove(item->id(), true);
         return true;
     }
@@ -285,8 +285,28 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
     if (isNew) {
         added = true;
         lastFoundPhoto_ = item;
+        foundPhotos_.push_back(item);
     }
     return true;
+}
+
+void LibraryScanner::reportUnreadable(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (holdReports_) {
+        heldUnreadable_.insert(heldUnreadable_.end(), paths.begin(), paths.end());
+        return;
+    }
+    std::string names;
+    for (const std::string& path : paths) names += "\n" + path;
+    ui_.messageText(formatText(text(kUndecodableString), {names}));
+}
+
+void LibraryScanner::holdReports(bool hold) {
+    holdReports_ = hold;
+    if (hold) return;
+    const std::vector<std::string> held = std::move(heldUnreadable_);
+    heldUnreadable_.clear();
+    reportUnreadable(held);
 }
 
 void LibraryScanner::onTimer(uint32_t id) {
