@@ -9,6 +9,7 @@
 #include "ui/ImageButton.h"
 #include "ui/ImageElement.h"
 #include "ui/Side.h"
+#include "ui/TextButton.h"
 #include "ui/ToggleImageButton.h"
 
 namespace lh {
@@ -99,11 +100,23 @@ PrintOptionsPanel::PrintOptionsPanel(CommandHandler* ownerPane) : SidePanel(owne
     stepper->addChildAt(fewer_.get(), 2, 0);
     grid_->addChildAt(stepper.get(), 0, 7);
 
+    // The preview beside the print button, both at the right end.
+    auto ends = makeRef<GridLayout>(1, 2, true);
+    ends->setAlignment(kAlignRight, kAlignCenter);
+    ends->setColumnSize(0, GridLayout::kFitChild);
+    ends->setColumnSize(1, GridLayout::kFitChild);
+    preview_ = makeRef<TextButton>(kPreviewButton, &handler_, 0);
+    preview_->setFont(font, static_cast<Color>(colour));
+    preview_->setAlignment(kAlignCenter, kAlignCenter);
+    preview_->setMargin(8, kSideLeft | kSideTop);
+    preview_->setTooltipFromResource(kPreviewButton);
+    ends->addChildAt(preview_.get(), 0, 0);
     print_ = makeRef<ImageButton>(kPrintButton, kPrintButton, &handler_, 0, 3, kMask);
     print_->setAlignment(kAlignRight, kAlignCenter);
     print_->setMargin(8, kSideLeft | kSideTop | kSideRight);
     print_->setTooltipFromResource(kPrintButton);
-    grid_->addChildAt(print_.get(), 0, 8);
+    ends->addChildAt(print_.get(), 0, 1);
+    grid_->addChildAt(ends.get(), 0, 8);
 }
 
 PrintOptionsPanel::~PrintOptionsPanel() = default;

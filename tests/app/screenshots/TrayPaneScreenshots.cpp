@@ -208,6 +208,9 @@ TEST_F(Screens, ThePrintProgressDialog) {
     struct PdfPrinters : PrinterService {
         std::unique_ptr<Printer> openDefaultPrinter() override { return Printer::openPdf(path); }
         std::string defaultPrinterName() override { return "PDF"; }
+        std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
+            return openDefaultPrinter();
+        }
         std::string path;
     } printers;
     printers.path = dir.file("print.pdf");
