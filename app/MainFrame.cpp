@@ -76,8 +76,12 @@ public:
 MainFrame::MainFrame(MessageBus& bus, PaneFactory factory, const PhotoPaneFactory& photoPane)
     : factory_(std::move(factory)) {
     window_ = Window::createTopLevel(this, text(kTitleString));
+    // Every window of the program, dialogs and boxes too, shows the suite's icon.
     const PixelImage icon = frameIcon();
-    if (!icon.isNull()) window_->setIcon(icon);
+    if (!icon.isNull()) {
+        setProgramIcon(icon);
+        window_->setIcon(icon);
+    }
     window_->setMinimumTrackSize(kMinimumSize);
     Application::setMainFrame(this);
 

@@ -201,8 +201,7 @@ void Window::setFixedRect(const Rect* rect) {
 
 void Window::setIcon(const PixelImage& icon) {
     if (!d_->widget || !d_->topLevel) return;
-    d_->widget->setWindowIcon(icon.isNull() ? QIcon()
-                                            : QIcon(QPixmap::fromImage(wrapPixels(icon.view()))));
+    d_->widget->setWindowIcon(iconOf(icon));
 }
 
 bool Window::hasIcon() const {
