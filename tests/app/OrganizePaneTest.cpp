@@ -258,6 +258,23 @@ TEST_F(OrganizePaneTest, DraggingOverATrayButtonAndDroppingAddsTheSelection) {
     EXPECT_EQ(count(PhotoLibrary::kPrintsTray), 1);
 }
 
+TEST_F(OrganizePaneTest, CtrlASelectsEveryPhotoOfTheGrid) {
+    addPhotos(4);
+    OrganizePane* pane = show(2);
+    pane->view()->setViewMode(1);
+    struct Case {
+        bool ctrl;
+        bool frameHasFocus;  // false: an edit box has the keyboard
+        int32_t selected;
+    };
+    for (const Case& c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 4}}) {
+        pane->view()->getSelection()->clear();
+        pane->onKeyDown('A', false, c.ctrl, false, c.frameHasFocus);
+        EXPECT_EQ(pane->view()->getSelection()->count(), c.selected)
+            << c.ctrl << " " << c.frameHasFocus;
+    }
+}
+
 // The mouse as a person uses it: press, release, and the second press of a
 // double click, on the button's own window.
 TEST_F(OrganizePaneTest, ADoubleClickedTrayButtonOpensWhatItNames) {
