@@ -213,6 +213,11 @@ bool HomePane::handleCommand(UiElement* sender, int32_t) {
         case kHomePageCommand:
             openHomePage();
             return true;
+        case kLibraryCommand:
+            // The button names the library: the organise pane opens on it, not
+            // on the folder or collection it showed last. The navigator switches.
+            SettingsAccess().writeDword(kViewListSetting, PhotoLibrary::kLibraryId);
+            return false;
         default:
             return false;
     }

@@ -49,6 +49,7 @@ public:
     static constexpr int32_t kTaskFailedString = 132;
     static constexpr int32_t kTrayIsSourceString = 757;
     static constexpr const char* kViewFolderSetting = "ViewFolder";
+    static constexpr const char* kViewListSetting = "ViewList";
     // Layout.
     static constexpr int32_t kHeaderHeight = 88;
     static constexpr int32_t kTaskColumnWidth = 251;

@@ -524,9 +524,13 @@ TEST_F(HomePaneFixture, HelpAndTheNavigatorsCommands) {
     EXPECT_TRUE(pane->onKeyDown(kVkF1, false, false, false, true));
     pane->handleCommand(sender(HomePane::kHelpCommand), 1);
     EXPECT_EQ(host.help, (std::vector<int32_t>{1000, 1000}));
-    // 462 and 465 climb to the navigator.
+    // 462 and 465 climb to the navigator; 465 names the library as the
+    // organise pane's source, whatever it showed last.
+    SettingsAccess().writeDword(HomePane::kViewListSetting, -1);
     EXPECT_FALSE(pane->handleCommand(sender(HomePane::kPreferencesCommand), 1));
+    EXPECT_EQ(SettingsAccess().readDword(HomePane::kViewListSetting), -1);
     EXPECT_FALSE(pane->handleCommand(sender(HomePane::kLibraryCommand), 1));
+    EXPECT_EQ(SettingsAccess().readDword(HomePane::kViewListSetting), PhotoLibrary::kLibraryId);
     Window* button = pane->libraryButton()->getWindow();
     mouse(kMsgMouseMove, button, {10, 10});
     mouse(kMsgLButtonDown, button, {10, 10}, kMkLButton);
