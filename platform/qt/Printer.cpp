@@ -14,12 +14,14 @@ namespace {
 
 class QtPrinter : public Printer {
 public:
-    // Prints on `printer`, owned by the object when `owned` is given.
-    QtPrinter(QPrinter* printer, std::unique_ptr<QPrinter> owned)
-        : owned_(std::move(owned)),
-          printer_(printer),
+    // Prints on `printer`, which the caller keeps.
+    explicit QtPrinter(QPrinter* printer)
+        : printer_(printer), defaultOrientation_(printer_->pageLayout().orientation()) {}
+    // Takes the printer set up for its output.
+    explicit QtPrinter(std::unique_ptr<QPrinter> printer)
+        : owned_(std::move(printer)),
+          printer_(owned_.get()),
           defaultOrientation_(printer_->pageLayout().orientation()) {}
-    explicit QtPrinter(std::unique_ptr<QPrinter> printer) : QtPrinter(printer.get(), std::move(printer)) {}
 
     ~QtPrinter() override {
         canvas_.reset();
@@ -145,7 +147,7 @@ std::unique_ptr<Printer> Printer::adopt(std::unique_ptr<QPrinter> printer) {
 
 std::unique_ptr<Printer> Printer::borrow(QPrinter* printer) {
     if (!printer) return nullptr;
-    return std::make_unique<QtPrinter>(printer, nullptr);
+    return std::make_unique<QtPrinter>(printer);
 }
 
 std::unique_ptr<Printer> Printer::openPdf(const std::string& path, int32_t dpi) {
