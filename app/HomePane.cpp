@@ -223,7 +223,14 @@ bool HomePane::handleCommand(UiElement* sender, int32_t) {
     }
 }
 
+int32_t HomePane::taskColumnWidth(int32_t paneWidth) {
+    return std::clamp(paneWidth * 3 / 10, kTaskColumnWidth, kWideTaskColumnWidth);
+}
+
 void HomePane::onSizeChanged() {
+    // The task list widens with the window, so that task names are cut less;
+    // the preview keeps the larger share.
+    if (gridD_) gridD_->setColumnSize(1, static_cast<float>(taskColumnWidth(getSize().width)));
     PaneBase::onSizeChanged();
     fitTasksSection();
 }

@@ -53,6 +53,7 @@ public:
     // Layout.
     static constexpr int32_t kHeaderHeight = 88;
     static constexpr int32_t kTaskColumnWidth = 251;
+    static constexpr int32_t kWideTaskColumnWidth = 400;
     static constexpr int32_t kTaskRow = 71;
 
     // Where the home page comes from and how it is opened.
@@ -77,6 +78,9 @@ public:
     void layoutPreview();
     // Gives the task section room for whole task rows.
     void fitTasksSection();
+    // The task column's width in a pane that wide: three tenths of it, within
+    // kTaskColumnWidth..kWideTaskColumnWidth.
+    static int32_t taskColumnWidth(int32_t paneWidth);
     // The task list anew, the section fitted, button 140 enabled when a task exists.
     void refreshTasks();
     // Commands 139, 140 and 463.

@@ -315,6 +315,17 @@ TEST_F(HomePaneFixture, AShortTaskListTakesItsOwnHeight) {
     EXPECT_EQ(pane->taskSection()->getSize().height, content + r0 + r2 + 22);
 }
 
+TEST_F(HomePaneFixture, TheTaskColumnWidensWithThePane) {
+    struct Case {
+        int32_t pane;
+        int32_t column;
+    };
+    for (const Case& c : {Case{800, 251}, Case{960, 288}, Case{1280, 384}, Case{1920, 400}})
+        EXPECT_EQ(HomePane::taskColumnWidth(c.pane), c.column) << c.pane;
+    HomePane* pane = show();  // 960 wide
+    EXPECT_EQ(pane->taskSection()->getSize().width, 288);
+}
+
 TEST_F(HomePaneFixture, DiscardIsEnabledExactlyWhileATaskExists) {
     HomePane* pane = show();
     ImageButton* discard = pane->button(HomePane::kDiscardCommand);
