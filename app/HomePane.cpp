@@ -130,6 +130,8 @@ HomePane::HomePane(PaneNavigator* navigator, PhotoLibrary& library, Web web)
     // The task section: its height comes from fitTasksSection.
     section_ = makeRef<ContainerElement>(0, true);
     section_->setAlignment(kAlignStretch, kAlignTop);
+    // Clear of the window's edge, so its rounded border shows whole.
+    section_->setMargin(kSectionRightMargin, kSideRight);
     gridD_->addChildAt(section_.get(), 0, 1);
     sectionGround_ = makeRef<ImageElement>(kSectionBitmap, 1, kNoMask, ImageElement::kSkinTiled);
     sectionGround_->setAlignment(kAlignStretch, kAlignStretch);

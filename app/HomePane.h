@@ -54,6 +54,7 @@ public:
     static constexpr int32_t kHeaderHeight = 88;
     static constexpr int32_t kTaskColumnWidth = 251;
     static constexpr int32_t kWideTaskColumnWidth = 400;
+    static constexpr int32_t kSectionRightMargin = 12;
     static constexpr int32_t kTaskRow = 71;
 
     // Where the home page comes from and how it is opened.

@@ -100,22 +100,24 @@ PrintOptionsPanel::PrintOptionsPanel(CommandHandler* ownerPane) : SidePanel(owne
     stepper->addChildAt(fewer_.get(), 2, 0);
     grid_->addChildAt(stepper.get(), 0, 7);
 
-    // The preview beside the print button, both at the right end.
-    auto ends = makeRef<GridLayout>(1, 2, true);
-    ends->setAlignment(kAlignRight, kAlignCenter);
-    ends->setColumnSize(0, GridLayout::kFitChild);
+    // The preview beside the print button, both at the right end: the first
+    // column takes the room left.
+    auto ends = makeRef<GridLayout>(1, 3, true);
+    ends->setAlignment(kAlignStretch, kAlignStretch);
+    ends->setColumnSize(0, GridLayout::kAuto);
     ends->setColumnSize(1, GridLayout::kFitChild);
+    ends->setColumnSize(2, GridLayout::kFitChild);
     preview_ = makeRef<TextButton>(kPreviewButton, &handler_, 0);
     preview_->setFont(font, static_cast<Color>(colour));
     preview_->setAlignment(kAlignCenter, kAlignCenter);
     preview_->setMargin(8, kSideLeft | kSideTop);
     preview_->setTooltipFromResource(kPreviewButton);
-    ends->addChildAt(preview_.get(), 0, 0);
+    ends->addChildAt(preview_.get(), 0, 1);
     print_ = makeRef<ImageButton>(kPrintButton, kPrintButton, &handler_, 0, 3, kMask);
     print_->setAlignment(kAlignRight, kAlignCenter);
     print_->setMargin(8, kSideLeft | kSideTop | kSideRight);
     print_->setTooltipFromResource(kPrintButton);
-    ends->addChildAt(print_.get(), 0, 1);
+    ends->addChildAt(print_.get(), 0, 2);
     grid_->addChildAt(ends.get(), 0, 8);
 }
 
