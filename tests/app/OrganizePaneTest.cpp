@@ -58,7 +58,9 @@ struct OrganizePaneTest : PhotoViewFixture {
     OrganizePane* show(int32_t type) {
         navigator->switchTo(type, false, false);
         auto* pane = dynamic_cast<OrganizePane*>(navigator->currentPane());
-        if (type == 1 || type == 2) EXPECT_NE(pane, nullptr);
+        if (type == 1 || type == 2) {
+            EXPECT_NE(pane, nullptr);
+        }
         return pane;
     }
     // What the tray panel's collections button does when clicked (code 1),
@@ -329,7 +331,6 @@ TEST_F(OrganizePaneTest, TheCollectionsMenu) {
     library->addToCollection(photos[0].get(), mine);
     library->addToCollection(photos[1].get(), mine);
     OrganizePane* pane = show(2);
-    TrayPanel* panel = pane->trayPanel();
     selectAll(pane);
     ASSERT_EQ(pane->view()->getSelection()->count(), 3);
 

@@ -101,11 +101,12 @@ TEST_F(PhotoPaneTest, OpenedForASlideShowEscapeAndLeaveFullScreenBothLeave) {
         EXPECT_TRUE(controlsShown());
         EXPECT_TRUE(photoPane->isSlideshowRunning());
         EXPECT_EQ(photoPane->slideshowIntervalMs(), 3000u);
-        if (byKey)
+        if (byKey) {
             EXPECT_TRUE(navigator->keyDown(kVkEscape, false, false, false, true));
-        else
+        } else {
             EXPECT_TRUE(
                 photoPane->handleCommand(photoPane->button(PhotoPane::kLeaveFullScreenCommand), 1));
+        }
         EXPECT_EQ(navigator->currentPane(), static_cast<PaneBase*>(back));
         EXPECT_FALSE(photoPane->isSlideshowRunning());
         EXPECT_FALSE(photoPane->isFullScreenMode());

@@ -332,7 +332,9 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
                   BusReply::kPosted);
         const bool handled = test::runUntil(
             [&] { return fs::exists(path) != true || pane()->ordersCompleted != told; }, 10000);
-        if (c.fileKept) EXPECT_TRUE(handled);
+        if (c.fileKept) {
+            EXPECT_TRUE(handled);
+        }
         const std::string name =
             "kind " + std::to_string(c.kind) + " result " + std::to_string(c.result);
         EXPECT_EQ(fs::exists(path), c.fileKept) << name;

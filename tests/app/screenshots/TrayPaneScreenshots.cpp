@@ -260,8 +260,10 @@ TEST_F(Screens, TheThreePanes) {
         for (int32_t tray : {103, 105, 112}) {
             const std::string folder = dir.file("trays/" + std::to_string(tray));
             fs::create_directories(folder);
-            for (int i = 0; i < 4; ++i)
-                writeLandscape(folder + "/Photo " + std::to_string(++n) + ".jpg", skies[n % 3]);
+            for (int i = 0; i < 4; ++i) {
+                ++n;
+                writeLandscape(folder + "/Photo " + std::to_string(n) + ".jpg", skies[n % 3]);
+            }
             getApp()->getLibrary().scanFolders(&folder, false, tray, nullptr, false);
         }
         const std::pair<int32_t, const char*> shots[] = {

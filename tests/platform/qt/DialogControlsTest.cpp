@@ -313,7 +313,9 @@ TEST_F(DialogControls, EnterAndEscape) {
         processEvents();
         d.pressKey(c.key);
         EXPECT_EQ(d.isEnded(), c.ended) << c.defaultKeys << " " << c.key;
-        if (c.ended) EXPECT_EQ(d.result(), c.result);
+        if (c.ended) {
+            EXPECT_EQ(d.result(), c.result);
+        }
     }
     // A disabled default button is not pressed.
     Log log;
