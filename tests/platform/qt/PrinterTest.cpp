@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <filesystem>
@@ -200,9 +201,11 @@ TEST(PrinterServiceTest, ThePrintDialogStartsOnAFileAndGivesBackPaperAndCopies) 
         seen.pdfOutput = printer->outputFormat() == QPrinter::PdfFormat;
         seen.file = printer->outputFileName().toStdString();
         seen.copies = printer->copyCount();
-        // The user picks letter paper and four copies.
+        // The user picks letter paper and four copies in the dialog.
         printer->setPageSize(QPageSize(QPageSize::Letter));
-        printer->setCopyCount(4);
+        auto* copiesBox = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        ASSERT_NE(copiesBox, nullptr);
+        copiesBox->setValue(4);
         dialog->accept();
     });
     int32_t copies = 2;
