@@ -322,8 +322,9 @@ TEST_F(HomePaneFixture, TheTaskColumnWidensWithThePane) {
     };
     for (const Case& c : {Case{800, 251}, Case{960, 288}, Case{1280, 384}, Case{1920, 400}})
         EXPECT_EQ(HomePane::taskColumnWidth(c.pane), c.column) << c.pane;
-    HomePane* pane = show();  // 960 wide
-    EXPECT_EQ(pane->taskSection()->getSize().width, 288 - HomePane::kSectionRightMargin)
+    HomePane* pane = show();
+    EXPECT_EQ(pane->taskSection()->getSize().width,
+              HomePane::taskColumnWidth(pane->getSize().width) - HomePane::kSectionRightMargin)
         << "clear of the window's edge";
 }
 
