@@ -145,6 +145,8 @@ void TasksPane::addRow(int32_t row, int32_t id, int32_t bitmap, const std::strin
     textButton->setTooltip(name);
     auto texts = makeRef<GridLayout>(2, 1, true);
     texts->setAlignment(kAlignStretch, kAlignStretch);
+    // The texts lie over the button in a window of their own: their clicks are the button's.
+    texts->setMouseDelegate(textButton.get());
     textButton->addChild(texts.get());
     auto nameLabel = makeLabel(name);
     nameLabel->setAlignment(kAlignLeft, kAlignBottom);
