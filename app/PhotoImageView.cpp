@@ -447,8 +447,12 @@ void PhotoImageView::prepareNext() {
 bool PhotoImageView::makeEditable() {
     Picture* shown = getPicture();
     if (!shown) return false;
-    if (shown->getDib() && shown->getDib()->isEditable()) return true;
     ImageFile* file = currentFile();
+    const bool editable = shown->getDib() && shown->getDib()->isEditable();
+    // Only the file's kept picture is saved when committed. A photo with a
+    // stored turn opens editable even when only shown (and reduced), so being
+    // editable does not mean its edits would reach the file.
+    if (editable && (!file || file->keptPicture() == shown)) return true;
     if (!file) return false;
     // Edits are saved from this picture, so it has every pixel of the photo.
     RefPtr<Picture> full;

@@ -336,6 +336,17 @@ void PhotoPane::onSlideshowChanged() {
     slideshowBitmap_ = running ? kStopBitmap : kPlayBitmap;
     slideshow_->setImage(slideshowBitmap_, 4, kMask);
     slideshow_->setTooltipFromResource(running ? kStopTooltip : kPlayTooltip);
+    // A running show is the photos on black, with no tooltip resting over them.
+    const Color ground = running ? kShowGround : kColorDefault;
+    setBackgroundColor(ground);
+    view_->setBackgroundColor(ground);
+    if (running) {
+        background_->hide();
+        view_->removeTooltip(kViewId, false);
+    } else {
+        background_->show(true);
+        view_->setTooltipFromResource(kViewId);
+    }
 }
 
 void PhotoPane::watchMouse(bool on) {

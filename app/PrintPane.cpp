@@ -3,9 +3,11 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/PrintAtHome.h"
+#include "core/TextHelpers.h"
 #include "library/PhotoLibrary.h"
 #include "library/Task.h"
 #include "library/UserCollection.h"
+#include "resources/ResourceLibrary.h"
 #include "ui/EditBox.h"
 #include "ui/PaneNavigator.h"
 
@@ -34,6 +36,9 @@ bool PrintPane::handleCommand(UiElement* sender, int32_t code) {
         case PrintOptionsPanel::kPrintButton:
             print();
             return true;
+        case PrintOptionsPanel::kPreviewButton:
+            preview();
+            return true;
         case kHelpCommand:
             showHelpTopic(kHelpTopic);
             return true;
@@ -54,7 +59,19 @@ void PrintPane::print() {
                        PrintOptionsPanel::frameWidthFor(layout), Application::mainWindow());
     if (result != PrintAtHome::Result::kPrinted) return;
     if (Task* task = library().activeTask(kTray)) library().discardTask(task);
+    // The tray's photos leave with the task: the user is told where they went.
+    Application::messageBox(formatText(ResourceLibrary::instance().string(
+                                           PrintAtHome::kPrintedString),
+                                       {printing.printedTo()}));
     if (PaneNavigator* nav = navigator()) nav->switchTo(kOrganisePane, false, false);
+}
+
+void PrintPane::preview() {
+    view()->endEditing();
+    RefPtr<ItemCollection> shown(view()->shownView());
+    const int32_t layout = panel_->selectedLayout();
+    PrintAtHome().preview(shown.get(), PrintOptionsPanel::layoutFor(layout), panel_->copies(),
+                          PrintOptionsPanel::frameWidthFor(layout), Application::mainWindow());
 }
 
 }  // namespace lh

@@ -58,6 +58,8 @@ void QuickStartWindow::create(Window* owner) {
         const PixelImage icon = programIcon();
         if (!icon.isNull()) window_->setIcon(icon);
         window_->setCloseBox(false);
+        // Laid out for one size: no resize handle at the bottom edge.
+        window_->setUserResizable(false);
     }
     window_->setOwner(owner);
     window_->setRect(Rect::fromSize(0, 0, kClientWidth, kClientHeight));

@@ -49,8 +49,10 @@ TrayPanel::TrayPanel(OrganizePane* owner, PhotoLibrary& library)
     handler_.setNext(owner_->commandHandler());
     setLayoutBusy(true);
     for (const Tray& tray : kTrays) {
-        auto button = makeRef<CountButton>(tray.id, kCountBadge, tray.bitmap, &handler_, 0,
-                                           kButtonFrames, kMask);
+        // A click puts photos into the tray (code 1); a double click opens
+        // the tray's pane, or the collections dialog (code 2).
+        auto button = makeRef<CountButton>(tray.id, kCountBadge, tray.bitmap, &handler_,
+                                           ButtonElement::kDoubleClickCode, kButtonFrames, kMask);
         button->setShowCount(tray.counted);
         button->setTooltip(ResourceLibrary::instance().string(tray.tooltip));
         addChild(button.get());

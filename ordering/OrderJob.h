@@ -37,7 +37,7 @@ struct OrderContext {
     const Clock& clock;
     std::string programFolder;          // where the wizard program lies
     SettingsStore* settings = nullptr;  // null: the program's settings store
-    std::string credentialStorePath;    // empty: the suite's credential store
+    std::string credentialStorePath = {};  // empty: the suite's credential store
     CipherSetup cipher = {};
 };
 

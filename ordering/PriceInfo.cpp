@@ -22,7 +22,7 @@ std::string PriceInfo::formatAmount(double amount) {
     if (fcvt_r(amount, 2, &point, &negative, digits, sizeof digits) != 0) return "0.00";
     std::string text(digits);
     if (point >= 1) {
-        text.insert(size_t(point), ".");
+        text.insert(text.begin() + point, '.');
         return text;
     }
     // Below one: "0." and the two decimals, zeros first; an amount that rounds

@@ -227,6 +227,8 @@ Dialog::Dialog(DialogHandler* handler, const std::string& layout, Window* parent
         QWidget* owner = parent->impl()->widget->window();
         host->setParent(owner, Qt::Dialog);
     }
+    // Laid out for one size: no resize handle at the bottom edge.
+    d_->window->setUserResizable(false);
     d_->build(layout);
 }
 

@@ -71,6 +71,11 @@ void ensureApplication() {
     ScriptedAnswers::installFromEnvironment();
 }
 
+void setProgramIcon(const PixelImage& art) {
+    ensureApplication();
+    QApplication::setWindowIcon(iconOf(art));
+}
+
 int runMainLoop() {
     return QApplication::exec();
 }

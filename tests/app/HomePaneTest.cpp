@@ -315,6 +315,19 @@ TEST_F(HomePaneFixture, AShortTaskListTakesItsOwnHeight) {
     EXPECT_EQ(pane->taskSection()->getSize().height, content + r0 + r2 + 22);
 }
 
+TEST_F(HomePaneFixture, TheTaskColumnWidensWithThePane) {
+    struct Case {
+        int32_t pane;
+        int32_t column;
+    };
+    for (const Case& c : {Case{800, 251}, Case{960, 288}, Case{1280, 384}, Case{1920, 400}})
+        EXPECT_EQ(HomePane::taskColumnWidth(c.pane), c.column) << c.pane;
+    HomePane* pane = show();
+    EXPECT_EQ(pane->taskSection()->getSize().width,
+              HomePane::taskColumnWidth(pane->getSize().width) - HomePane::kSectionRightMargin)
+        << "clear of the window's edge";
+}
+
 TEST_F(HomePaneFixture, DiscardIsEnabledExactlyWhileATaskExists) {
     HomePane* pane = show();
     ImageButton* discard = pane->button(HomePane::kDiscardCommand);
@@ -524,9 +537,13 @@ TEST_F(HomePaneFixture, HelpAndTheNavigatorsCommands) {
     EXPECT_TRUE(pane->onKeyDown(kVkF1, false, false, false, true));
     pane->handleCommand(sender(HomePane::kHelpCommand), 1);
     EXPECT_EQ(host.help, (std::vector<int32_t>{1000, 1000}));
-    // 462 and 465 climb to the navigator.
+    // 462 and 465 climb to the navigator; 465 names the library as the
+    // organise pane's source, whatever it showed last.
+    SettingsAccess().writeDword(HomePane::kViewListSetting, -1);
     EXPECT_FALSE(pane->handleCommand(sender(HomePane::kPreferencesCommand), 1));
+    EXPECT_EQ(SettingsAccess().readDword(HomePane::kViewListSetting), -1);
     EXPECT_FALSE(pane->handleCommand(sender(HomePane::kLibraryCommand), 1));
+    EXPECT_EQ(SettingsAccess().readDword(HomePane::kViewListSetting), PhotoLibrary::kLibraryId);
     Window* button = pane->libraryButton()->getWindow();
     mouse(kMsgMouseMove, button, {10, 10});
     mouse(kMsgLButtonDown, button, {10, 10}, kMkLButton);

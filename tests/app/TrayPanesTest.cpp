@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/EmailPane.h"
+#include "core/TextHelpers.h"
 #include "app/OrderFrontEnd.h"
 #include "app/PrintAtHome.h"
 #include "app/PrintPane.h"
@@ -84,6 +85,10 @@ struct PdfPrinters : PrinterService {
         return Printer::openPdf(folder + "/print" + std::to_string(opened) + ".pdf", 100);
     }
     std::string defaultPrinterName() override { return "PDF"; }
+    // The print dialog, left as it opens.
+    std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
+        return openDefaultPrinter();
+    }
     std::string folder;
     int opened = 0;
 };
@@ -307,7 +312,9 @@ TEST_F(PaneFixture, APrintThatComesOutEndsTheTaskAndLeavesNoWayBack) {
     ASSERT_NE(pane, nullptr);
     pane->optionsPanel()->printButton()->fireCommand();
     processEvents();
-    EXPECT_TRUE(boxes.boxes().empty());
+    // The user is told where the photos went, and that the tray is empty now.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{formatText(
+                              text(PrintAtHome::kPrintedString), {dir.file("print1.pdf")})}));
     EXPECT_EQ(printers.opened, 1);
     EXPECT_EQ(library().activeTask(PrintPane::kTray), nullptr);
     EXPECT_EQ(trayCount(PrintPane::kTray), 0);
@@ -321,15 +328,18 @@ TEST_F(PaneFixture, ACancelledOrRefusedPrintKeepsTrayTaskAndPane) {
     ASSERT_NE(task, nullptr);
     PrintPane* pane = show<PrintPane>(PrintPane::kPaneType);
     ASSERT_NE(pane, nullptr);
-    // No printer: refused before anything is printed.
-    struct NoPrinter : PrinterService {
+    // The print dialog cancelled: nothing is printed or told.
+    struct Cancelling : PrinterService {
         std::unique_ptr<Printer> openDefaultPrinter() override { return nullptr; }
         std::string defaultPrinterName() override { return ""; }
-    } none;
-    PrinterService::install(&none);
+        std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
+            return nullptr;
+        }
+    } cancelling;
+    PrinterService::install(&cancelling);
     pane->print();
     PrinterService::install(&printers);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{text(PrintAtHome::kNoPrinter)}));
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(library().activeTask(PrintPane::kTray), task);
     EXPECT_EQ(trayCount(PrintPane::kTray), 2);
     EXPECT_EQ(navigator->currentType(), PrintPane::kPaneType);

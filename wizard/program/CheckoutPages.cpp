@@ -682,7 +682,7 @@ void PaymentPage::fillCardLists(Dialog& dialog) {
 
     dialog.comboClear(kMonth);
     for (int month = 1; month <= 12; ++month)
-        dialog.comboAdd(kMonth, (month < 10 ? "0" : "") + std::to_string(month));
+        dialog.comboAdd(kMonth, formatTwoDigits(month));
 
     dialog.comboClear(kYear);
     const int32_t year = currentLocalYear(controller().services().clock);

@@ -180,7 +180,7 @@ public:
     std::unique_ptr<Printer> openDefaultPrinter() override { return nullptr; }
     std::string defaultPrinterName() override { return {}; }
     int printerCount() override { return count; }
-    std::unique_ptr<Printer> choosePrinter(Window*) override {
+    std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
         ++asked;
         return pdf.empty() ? nullptr : Printer::openPdf(pdf, 150);
     }
