@@ -113,7 +113,8 @@ bool BrowsePane::onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, bool f
         focusCycle().step(!shift);
         return true;
     }
-    if (frameHasFocus && view_ && view_->onArrowKey(key, shift)) return true;
+    if ((frameHasFocus || (view_ && view_->gridHasFocus())) && view_->onArrowKey(key, shift))
+        return true;
     return PhotoAreaPane::onKeyDown(key, shift, ctrl, alt, frameHasFocus);
 }
 

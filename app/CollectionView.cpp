@@ -1031,6 +1031,10 @@ bool CollectionView::onArrowKey(uint32_t virtualKey, bool extend) {
     return true;
 }
 
+bool CollectionView::gridHasFocus() const {
+    return grid_ && grid_->hasFocus();
+}
+
 void CollectionView::selectAll() {
     grid_->selectAll();
 }

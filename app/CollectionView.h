@@ -153,6 +153,8 @@ public:
     // View mode 1 only: the arrow keys move the grid's focus.
     bool onArrowKey(uint32_t virtualKey, bool extend);
     void selectAll();
+    // The grid holds the keyboard focus (Tab reached it).
+    bool gridHasFocus() const;
     void showQuantities(bool on);
     void setQuantityLookupFlag(bool uploadLimits);
     void redrawBadges();

@@ -59,6 +59,8 @@ public:
     // Shows `item` (null: none).
     void setCurrentItem(PhotoItem* item);
     PhotoItem* currentItem() const { return item_.item(); }
+    // The picture reads as the photo's title.
+    std::string accessName() const override;
     int32_t currentIndex() const { return index_; }
 
     // False when the photo stepped to could not be shown.

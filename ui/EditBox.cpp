@@ -72,6 +72,11 @@ void EditBox::onContentChanged() {
     edit_->setTextColor(getTextColor());
 }
 
+void EditBox::setAccessName(const std::string& name) {
+    InputElement::setAccessName(name);
+    edit_->setAccessibleName(name);
+}
+
 void EditBox::onFocusChanged(bool gained) {
     if (!gained) return;
     if (flags_ & kSelectAllOnFocus) selectAll();

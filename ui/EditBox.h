@@ -44,6 +44,8 @@ public:
     void onFocusChanged(bool gained) override;
     void onSizeChanged() override;
     bool acceptsFocus() const override { return true; }
+    // The edit field itself carries the name.
+    void setAccessName(const std::string& name) override;
 
     EditControl& control() const { return *edit_; }
     int32_t flags() const { return flags_; }

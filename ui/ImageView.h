@@ -96,6 +96,8 @@ public:
 
     // The overlay is laid out over the picture.
     Rect getLayoutArea() const override { return pictureRect(); }
+    // The picture, named by the program after the photo it shows.
+    AccessRole accessRole() const override { return AccessRole::kImage; }
     void paintContent(Canvas& canvas) override;
     Cursor currentCursor() override;
     void onSizeChanged() override;

@@ -374,6 +374,7 @@ void ThumbnailGrid::onSelectionEvent(const SelectionEvent& event) {
         invalidate(nullptr);
     }
     selectionChanged_ = true;
+    AccessEvents::selectionChanged(getWindow(), -1);
     raiseCommand(kGridSelectionChanged, this);
 }
 

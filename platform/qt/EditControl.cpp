@@ -267,6 +267,11 @@ bool EditControl::hasFocus() const {
     return d_->window->hasFocus();
 }
 
+void EditControl::setAccessibleName(const std::string& name) {
+    if (d_->line) d_->line->setAccessibleName(QString::fromStdString(name));
+    if (d_->plain) d_->plain->setAccessibleName(QString::fromStdString(name));
+}
+
 void EditControl::setRect(const Rect& rect) {
     d_->window->setRect(rect);
     d_->widget()->setGeometry(0, 0, std::max(rect.width(), 0), std::max(rect.height(), 0));

@@ -9,6 +9,7 @@
 
 #include "platform/TimerBackend.h"
 #include "platform/TimerService.h"
+#include "platform/qt/AccessFactory.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ScriptedAnswers.h"
 
@@ -55,6 +56,7 @@ void ensureApplication() {
     QFont font(QString::fromLatin1(kDefaultFace));
     font.setPixelSize(kDefaultFontPixels);
     QApplication::setFont(font);
+    installAccessFactory();
     if (!TimerService::backend()) {
         static EventLoopTimers timers;
         TimerService::setBackend(&timers);
