@@ -251,7 +251,11 @@ AccessPart ContainerElement::accessPart(int32_t index) {
         part.window = window;
         return part;
     }
-    return child->accessDescribe();
+    AccessPart part = child->accessDescribe();
+    // A press on a named picture is a command of the container, as a click is.
+    if (part.role == AccessRole::kImage && !commandListeners().empty())
+        part.actions |= kAccessPress;
+    return part;
 }
 
 bool ContainerElement::accessPerform(int32_t part, uint32_t action) {
@@ -259,7 +263,13 @@ bool ContainerElement::accessPerform(int32_t part, uint32_t action) {
     const std::vector<UiElement*> parts = accessChildren();
     if (part >= static_cast<int32_t>(parts.size()) || !getWindow()->acceptsInput()) return false;
     RefPtr<UiElement> keep(parts[static_cast<size_t>(part)]);
-    return keep->getWindow() ? false : keep->accessDo(action);
+    if (keep->accessDo(action)) return true;
+    if (action != kAccessPress || keep->accessRole() != AccessRole::kImage ||
+        commandListeners().empty())
+        return false;
+    RefPtr<ContainerElement> self(this);  // a command may drop the last hold on the container
+    raiseCommand(kCmdClicked, keep.get());
+    return true;
 }
 
 }  // namespace lh

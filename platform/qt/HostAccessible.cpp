@@ -215,7 +215,7 @@ QAccessibleInterface* HostAccessible::childAt(int x, int y) const {
 }
 
 QAccessibleInterface* HostAccessible::focusChild() const {
-    if (host_ && host_->hasFocus()) {
+    if (host_ && host_->owner && host_->owner->hasFocus()) {
         if (AccessSource* src = source()) {
             const int32_t n = src->accessPartCount();
             for (int32_t i = 0; i < n; ++i) {
@@ -257,7 +257,8 @@ QAccessible::State HostAccessible::state() const {
     s.selected = own.selected;
     s.multiSelectable = own.multiSelectable;
     s.disabled = s.disabled || own.disabled;
-    s.focused = host_ && host_->hasFocus();
+    // The layer's focus: Qt's is only set while the window is active.
+    s.focused = host_ && host_->owner && host_->owner->hasFocus();
     return s;
 }
 
