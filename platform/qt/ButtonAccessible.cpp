@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/qt/HostAccessible.h"
+
 namespace lh {
 
 namespace {
@@ -65,6 +67,7 @@ QStringList ButtonAccessible::actionNames() const {
 }
 
 void ButtonAccessible::doAction(const QString& actionName) {
+    if (blockedByModal(widget())) return;
     if (actionName == pressAction() || actionName == toggleAction()) {
         if (widget()->isEnabled()) button()->click();
         return;

@@ -1,5 +1,6 @@
 #include "platform/qt/HostAccessible.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,6 +23,11 @@ QWidget* widgetOf(Window* window) {
 }
 
 }  // namespace
+
+bool blockedByModal(const QWidget* widget) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return widget && modal && modal != widget->window();
+}
 
 QAccessible::Role qtRoleOf(AccessRole role) {
     switch (role) {
@@ -275,6 +281,7 @@ QStringList HostAccessible::actionNames() const {
 void HostAccessible::doAction(const QString& actionName) {
     AccessSource* src = source();
     if (!src) return QAccessibleWidget::doAction(actionName);
+    if (blockedByModal(host_)) return;
     const AccessPart self = src->accessSelf();
     if (actionName == QAccessibleActionInterface::setFocusAction()) {
         if ((self.states & kAccessFocusable) && host_ && host_->owner) host_->owner->setFocus();

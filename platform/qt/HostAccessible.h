@@ -64,6 +64,10 @@ private:
     mutable std::map<int32_t, QAccessible::Id> parts_;
 };
 
+// Whether a modal window other than `widget`'s own stands over it, so that a
+// click there would go nowhere; an action from the bus then does nothing too.
+bool blockedByModal(const QWidget* widget);
+
 // Maps between the layer's descriptions and Qt's.
 QAccessible::Role qtRoleOf(AccessRole role);
 QAccessible::State qtStateOf(uint32_t states);

@@ -85,7 +85,8 @@ QStringList PartAccessible::actionNames() const {
 void PartAccessible::doAction(const QString& actionName) {
     const AccessPart p = part();
     const uint32_t action = actionOfName(actionName);
-    if (!action || !(p.actions & action) || (p.states & kAccessDisabled)) return;
+    if (!action || !(p.actions & action) || (p.states & kAccessDisabled) || blockedByModal(host_))
+        return;
     if (AccessSource* src = sourceOf(host_)) src->accessPerform(index_, action);
 }
 

@@ -12,8 +12,11 @@
 #include "testsupport/AccessTree.h"
 #include "GridTestSupport.h"
 #include "UiTestSupport.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/DialogLayouts.h"
 #include "platform/qt/KeyHook.h"
 #include "platform/qt/Keys.h"
+#include "platform/qt/ModalHook.h"
 #include "ui/ButtonElement.h"
 #include "ui/FocusCycle.h"
 #include "ui/ImageElement.h"
@@ -122,6 +125,40 @@ TEST_F(AccessPanelFixture, ActionsDoWhatAClickDoes) {
     QAccessibleInterface* offNode = findNode(top(), QAccessible::Button, "Publish");
     EXPECT_FALSE(act(offNode, QAccessibleActionInterface::pressAction()));
     EXPECT_TRUE(clicks.seen.empty()) << "a disabled button offers nothing";
+}
+
+// While a modal dialog stands over the window a click there goes nowhere, and
+// so does a press from the bus; the dialog's own buttons still work.
+TEST_F(AccessPanelFixture, AModalDialogOverTheWindowStopsItsActions) {
+    DialogLayoutTable layouts;
+    ScopedDialogLayouts scope(&layouts);
+    layouts.add(1, R"(<?xml version="1.0" encoding="UTF-8"?><ui version="4.0"><class>D</class>
+        <widget class="QWidget" name="D">
+         <property name="geometry"><rect><x>0</x><y>0</y><width>200</width><height>80</height></rect></property>
+         <widget class="QPushButton" name="1"><property name="geometry"><rect><x>10</x><y>10</y><width>80</width><height>24</height></rect></property>
+          <property name="text"><string>OK</string></property></widget>
+        </widget></ui>)");
+    struct EndOnOk : DialogHandler {
+        bool dialogProc(Dialog& dialog, const DialogMessage& m) override {
+            if (m.code == DialogMessage::kCommand && m.control == 1) dialog.end(7);
+            return false;
+        }
+    } handler;
+    ModalRecorder modal;
+    bool pressedUnder = true;
+    modal.onDialog([&](Dialog& dialog) {
+        pressedUnder = act(findNode(top(), QAccessible::Button, "Open album"),
+                           QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(clicks.seen.empty()) << "the window under the dialog heard nothing";
+        EXPECT_TRUE(act(findNode(accessOf(dialog.window()), QAccessible::Button, "OK"),
+                        QAccessibleActionInterface::pressAction()));
+    });
+    Dialog dialog(&handler, 1, frame.top.get());
+    EXPECT_EQ(dialog.runModal(), 7) << "the dialog's own button ended it";
+    EXPECT_TRUE(pressedUnder) << "the action is offered, only it does nothing";
+    EXPECT_TRUE(act(findNode(top(), QAccessible::Button, "Open album"),
+                    QAccessibleActionInterface::pressAction()));
+    EXPECT_EQ(clicks.seen, (std::vector<std::pair<int32_t, int32_t>>{{11, kCmdClicked}}));
 }
 
 TEST_F(AccessPanelFixture, TabReachesEveryButtonAndSpaceOrReturnClicksIt) {
