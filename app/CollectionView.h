@@ -244,6 +244,8 @@ private:
     void updateScrollRange();
     std::string describe(PhotoItem* item) const;
     std::string collectionName() const;
+    // The title and the name screen readers give the grid.
+    void showName(const std::string& name);
     bool removesOnlyReference() const;
     // The selected photos in the shown order.
     std::vector<RefPtr<PhotoItem>> selectedPhotos();

@@ -146,6 +146,12 @@ std::string UiElement::accessName() const {
     return tooltips_.empty() ? std::string() : tooltips_.begin()->second.text;
 }
 
+void UiElement::setAccessNameFromResource(int32_t stringId) {
+    std::string text;
+    ResourceStrings::load(stringId, text);
+    setAccessName(text.substr(0, text.find('\n')));
+}
+
 AccessPart UiElement::accessDescribe() const {
     AccessPart part;
     part.window = getWindow();

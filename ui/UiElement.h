@@ -108,6 +108,8 @@ public:
     // string the tooltip came from, else the tooltip.
     virtual std::string accessName() const;
     virtual void setAccessName(const std::string& name) { accessName_ = name; }
+    // The caption (first line) of resource string `stringId` as the name.
+    void setAccessNameFromResource(int32_t stringId);
     // AccessState bits and AccessAction bits.
     virtual uint32_t accessStates() const { return 0; }
     virtual uint32_t accessActions() const { return 0; }

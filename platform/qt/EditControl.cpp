@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -269,7 +270,11 @@ bool EditControl::hasFocus() const {
 
 void EditControl::setAccessibleName(const std::string& name) {
     if (d_->line) d_->line->setAccessibleName(QString::fromStdString(name));
-    if (d_->plain) d_->plain->setAccessibleName(QString::fromStdString(name));
+    if (d_->plain) {
+        d_->plain->setAccessibleName(QString::fromStdString(name));
+        // Its scroll bar reads as the field's ("Message").
+        d_->plain->verticalScrollBar()->setAccessibleName(QString::fromStdString(name));
+    }
 }
 
 void EditControl::setRect(const Rect& rect) {
