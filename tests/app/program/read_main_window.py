@@ -2,9 +2,10 @@
 """Reads the main program's window over the accessibility bus, as a screen
 reader or a test robot on the desktop does: the program runs on its own
 display and session bus (the caller starts it under xvfb-run and
-dbus-run-session) in a home folder of this run's own. The home pane's
-"View My Library" must be found as a push button and pressed through its
-action, and the library's collection view must then show its photo list.
+dbus-run-session) in a home folder of this run's own. The welcome message
+of a first start is closed with its OK, then the home pane's "View My
+Library" must be found as a push button and pressed through its action, and
+the library's collection view must then show its photo list.
 The tree read is written to the file named by the second argument, if any.
 
 Usage: read_main_window.py <Lumenhaven> [tree-file]
@@ -107,6 +108,16 @@ def main():
         if app is None:
             return True
         if state["step"] == "start":
+            # A first start greets the user with a message over the window,
+            # which holds every other control until its OK is pressed.
+            for window in children(app):
+                if window.get_role_name() == "alert":
+                    ok = find(window, "push button", "OK")
+                    if ok is not None and not press(ok):
+                        state["failure"] = "the message's OK offers no Press action"
+                        loop.quit()
+                        return False
+                    return True
             button = find(app, "push button", "View My Library")
             if button is not None:
                 if not press(button):
