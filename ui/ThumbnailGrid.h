@@ -240,6 +240,8 @@ public:
     // with their selection; an item's press selects it as a click does, and
     // its open does what a double click does.
     bool acceptsFocus() const override { return true; }
+    // While it holds the focus a dotted mark shows the focus cell.
+    void onFocusChanged(bool gained) override;
     AccessRole accessRole() const override { return AccessRole::kList; }
     uint32_t accessStates() const override;
     // The file name without its extension.
@@ -277,7 +279,8 @@ protected:
     int32_t accessPartCount() override;
     AccessPart accessPart(int32_t index) override;
     bool accessPerform(int32_t part, uint32_t action) override;
-    // Tells screen readers which photo holds the focus now.
+    // Tells screen readers which photo holds the focus now, and moves the
+    // focus mark there.
     void announceFocus();
 
     void drawSelectionFrame(const GridCell& cell);
@@ -370,6 +373,7 @@ private:
 
     GridCell anchor_{0, 0};
     GridCell focus_{0, 0};
+    GridCell markedCell_{0, 0};  // where the focus mark was last drawn
     bool selectionChanged_ = false;
     bool pressedSelected_ = false;
     bool clearingFrames_ = false;

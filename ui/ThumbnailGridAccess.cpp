@@ -67,8 +67,20 @@ bool ThumbnailGrid::accessPerform(int32_t part, uint32_t action) {
 }
 
 void ThumbnailGrid::announceFocus() {
+    // The dotted mark leaves the cell it was on for the focus cell.
+    for (const GridCell& cell : {markedCell_, focus_}) {
+        const Rect r = cellRect(cell);
+        invalidate(&r);
+    }
+    markedCell_ = focus_;
     const int32_t index = cellIndex(focus_);
     if (index >= 0 && hasFocus()) AccessEvents::focusMoved(getWindow(), index);
+}
+
+void ThumbnailGrid::onFocusChanged(bool gained) {
+    const Rect r = cellRect(focus_);
+    invalidate(&r);
+    InputElement::onFocusChanged(gained);
 }
 
 }  // namespace lh

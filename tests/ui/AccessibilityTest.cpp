@@ -262,5 +262,35 @@ TEST_F(AccessGridFixture, TheFocusedPhotoIsTheListsFocusedItem) {
     EXPECT_FALSE(list()->child(at)->state().focused) << "only while the grid holds the focus";
 }
 
+// While the grid holds the focus a dotted mark runs along the top of the
+// focus cell, and follows it; without the focus there is none.
+TEST_F(AccessGridFixture, TheFocusCellShowsAMarkWhileTheGridHoldsTheFocus) {
+    auto changedAlongTop = [&](const PixelImage& a, const PixelImage& b, int32_t index) {
+        const Rect cell = grid->cellRect(grid->cellOfIndex(index));
+        int changed = 0;
+        for (int32_t x = cell.left + 1; x < cell.right - 1; ++x)
+            changed += a.pixel(x, cell.top + 1) != b.pixel(x, cell.top + 1);
+        return changed;
+    };
+    test::settle();
+    const PixelImage plain = grid->getWindow()->grab();
+    grid->setFocus();
+    test::settle();
+    const PixelImage onFirst = grid->getWindow()->grab();
+    const int32_t width = grid->cellRect(grid->cellOfIndex(0)).width();
+    EXPECT_GT(changedAlongTop(plain, onFirst, 0), width / 4) << "the mark on the first cell";
+    EXPECT_EQ(changedAlongTop(plain, onFirst, 1), 0);
+
+    grid->moveFocus(ThumbnailGrid::kRight, false);
+    test::settle();
+    const PixelImage onSecond = grid->getWindow()->grab();
+    EXPECT_EQ(changedAlongTop(plain, onSecond, 0), 0) << "the mark left the first cell";
+    EXPECT_GT(changedAlongTop(plain, onSecond, 1), width / 4);
+
+    Window::clearFocus();
+    test::settle();
+    EXPECT_EQ(changedAlongTop(plain, grid->getWindow()->grab(), 1), 0) << "no focus, no mark";
+}
+
 }  // namespace
 }  // namespace lh
