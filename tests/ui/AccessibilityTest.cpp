@@ -140,8 +140,9 @@ TEST_F(AccessPanelFixture, AModalDialogOverTheWindowStopsItsActions) {
         </widget></ui>)");
     struct EndOnOk : DialogHandler {
         bool dialogProc(Dialog& dialog, const DialogMessage& m) override {
-            if (m.code == DialogMessage::kCommand && m.control == 1) dialog.end(7);
-            return false;
+            if (m.code != DialogMessage::kCommand || m.control != 1) return false;
+            dialog.end(7);
+            return true;
         }
     } handler;
     ModalRecorder modal;
