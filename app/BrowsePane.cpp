@@ -113,9 +113,10 @@ bool BrowsePane::onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, bool f
         focusCycle().step(!shift);
         return true;
     }
-    if (frameHasFocus && view_ && view_->onArrowKey(key, shift)) return true;
+    const bool keysForGrid = frameHasFocus || (view_ && view_->gridHasFocus());
+    if (keysForGrid && view_ && view_->onArrowKey(key, shift)) return true;
     // Ctrl+A selects every photo of the grid, as in any list of the desktop.
-    if (frameHasFocus && ctrl && !alt && key == 'A' && view_ && view_->getViewMode() == 1) {
+    if (keysForGrid && ctrl && !alt && key == 'A' && view_ && view_->getViewMode() == 1) {
         view_->selectAll();
         return true;
     }

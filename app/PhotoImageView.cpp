@@ -26,6 +26,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ResourceCursors.h"
+#include "ui/ThumbnailGrid.h"
 
 namespace lh {
 
@@ -76,7 +77,13 @@ void PhotoImageView::setCollection(ItemCollection* collection) {
 }
 
 void PhotoImageView::setCurrentItem(PhotoItem* item) {
+    const bool changed = item != item_.item();
     item_.setItem(item);
+    if (changed) AccessEvents::nameChanged(getWindow(), -1);
+}
+
+std::string PhotoImageView::accessName() const {
+    return currentItem() ? ThumbnailGrid::titleOf(currentItem()) : ImageView::accessName();
 }
 
 Dib* PhotoImageView::image() const {

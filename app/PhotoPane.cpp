@@ -213,7 +213,8 @@ void PhotoPane::onDeactivate() {
 }
 
 bool PhotoPane::onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, bool frameHasFocus) {
-    if (name_->isEditing()) return false;
+    // The name's editor keeps its keys, except Tab, which leaves it for the next control.
+    if (name_->isEditing() && key != kVkTab) return false;
     switch (key) {
         case kVkEscape:
             if (!fullScreen_ || openFullScreen_)

@@ -18,6 +18,7 @@ PrintPane::PrintPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAc
     panel_ = makeRef<PrintOptionsPanel>(commandHandler());
     placePanel(panel_.get());
     focus_.add(panel_->copiesEdit());
+    focus_.add(this);  // then every other control of the pane, in order
 }
 
 PrintPane::~PrintPane() = default;

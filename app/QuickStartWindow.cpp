@@ -94,6 +94,7 @@ void QuickStartWindow::create(Window* owner) {
     check_ =
         makeRef<ToggleImageButton>(kCheckBox, kUncheckedFace, kCheckedFace, &handler_, 0, 3, kMask);
     check_->setChecked(true);
+    check_->setAccessNameFromResource(kCheckBox);  // the label beside it
     check_->setCursor(resourceCursor(kHandCursor));
     checkCell_->addChildAt(check_.get(), 0, 0);
     label_ = makeRef<TextLabel>(std::string(), true);

@@ -135,6 +135,7 @@ void TasksPane::addRow(int32_t row, int32_t id, int32_t bitmap, const std::strin
         }
     }
     button->setCount(count);
+    button->setAccessName(name);  // the row's task, named beside the picture
     list_->addChildAt(button.get(), row, 0);
 
     // The name and date open the task as its picture does; the tooltip holds

@@ -381,9 +381,12 @@ void Window::setFocus() {
     if (st.focus == this) return;
     Window* old = st.focus;
     st.focus = this;
+    // Qt's focus moves first: a window that hides itself on losing the focus
+    // (an in-place editor ending) would otherwise make Qt hand the focus on
+    // to a widget of its own choosing.
+    if (d_->widget) d_->widget->setFocus(Qt::OtherFocusReason);
     if (st.isLive(old) && old->d_->handler) old->d_->handler->onWindowFocus(false);
     if (st.focus == this && d_->handler) d_->handler->onWindowFocus(true);
-    if (st.focus == this && d_->widget) d_->widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool Window::hasFocus() const {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +36,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AccessTree.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -530,6 +533,50 @@ TEST_F(HomePaneFixture, TheLogoOpensOnlyAWebHomePage) {
             << c.uri;
         EXPECT_TRUE(launcher.started.empty()) << c.uri;
     }
+}
+
+// Each control of the home pane as a screen reader finds it, pressed through
+// its action, doing what its click does.
+TEST_F(HomePaneFixture, EveryControlWorksThroughItsAction) {
+    addPhoto("one.jpg", 120, 90, 1);
+    struct Case {
+        QAccessible::Role role;
+        const char* name;
+        std::function<bool()> done;
+    };
+    int dialogsSeen = 0;
+    dialogs.onDialog([&](Dialog& dialog) {
+        ++dialogsSeen;
+        dialog.pressKey(kVkEscape);
+    });
+    const Case cases[] = {
+        {QAccessible::Button, "View My Library", [&] { return navigator->currentType() == 2; }},
+        {QAccessible::Graphic, "Newest photo", [&] { return navigator->currentType() == 2; }},
+        {QAccessible::Button, "New Task", [&] { return dialogsSeen == 1; }},
+        {QAccessible::Button, "Help", [&] { return host.help == std::vector<int32_t>{1000}; }},
+        {QAccessible::Button, "Preferences", [&] { return host.preferences == 1; }},
+    };
+    for (const auto& c : cases) {
+        show();
+        QAccessibleInterface* node = findNode(accessOf(frame.top.get()), c.role, c.name);
+        ASSERT_NE(node, nullptr) << c.name;
+        EXPECT_TRUE(act(node, QAccessibleActionInterface::pressAction())) << c.name;
+        EXPECT_TRUE(c.done()) << c.name;
+    }
+    HomePane* pane = show();
+    EXPECT_GT(expectLinksHold(accessOf(frame.top.get())), 5);
+    // Tab reaches every button of the pane, in order.
+    Window::clearFocus();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(pane->onKeyDown(kVkTab, false, false, false, true));
+        for (int32_t id : {HomePane::kLibraryCommand, HomePane::kNewTaskCommand,
+                           HomePane::kHelpCommand, HomePane::kPreferencesCommand})
+            if (pane->button(id) && pane->button(id)->hasFocus()) ids.push_back(id);
+    }
+    for (int32_t id : {HomePane::kLibraryCommand, HomePane::kNewTaskCommand,
+                       HomePane::kHelpCommand, HomePane::kPreferencesCommand})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 
 TEST_F(HomePaneFixture, HelpAndTheNavigatorsCommands) {

@@ -19,6 +19,7 @@
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 #include "platform/qt/WizardSheet.h"
+#include "testsupport/AccessTree.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "ui/ContainerElement.h"
 #include "ui/ImageButton.h"
@@ -137,6 +138,34 @@ TEST_F(CheckoutPages, SameAsBillingCopiesAndLocksTheShippingFields) {
     EXPECT_EQ(controller->shippingInfo().address1(), "1 Main St");
     EXPECT_TRUE(controller->recipientSameAsCustomer());
     EXPECT_TRUE(settings.readBool("ShipSameAsBill"));
+}
+
+// The same, read and worked through the accessibility bus: the fields read
+// as their labels, and the check box toggled there tells the page as a
+// click does.
+TEST_F(CheckoutPages, TheAddressPageWorksFromAScreenReader) {
+    storeAddresses();
+    auto order = newOrder("UPLOAD");
+    auto controller = controllerFor(*order);
+    modals.onSheet([&](Sheet& s) {
+        QAccessibleInterface* top = test::accessOf(s.window());
+        std::vector<QAccessibleInterface*> firstNames;
+        test::walk(top, [&](QAccessibleInterface* n) {
+            if (n->role() == QAccessible::EditableText && test::nameOf(n) == "First name:")
+                firstNames.push_back(n);
+            return false;
+        });
+        ASSERT_EQ(firstNames.size(), 2u) << "billing, then shipping";
+        EXPECT_FALSE(firstNames[1]->state().disabled);
+        QAccessibleInterface* same =
+            test::findNode(top, QAccessible::CheckBox, "Ship to my billing address");
+        ASSERT_TRUE(test::act(same, QAccessibleActionInterface::toggleAction()));
+        EXPECT_TRUE(same->state().checked);
+        EXPECT_EQ(firstNames[1]->text(QAccessible::Value).toStdString(), "Ann");
+        EXPECT_TRUE(firstNames[1]->state().disabled) << "copied and locked";
+        s.clickButton(SheetButton::Cancel);
+    });
+    controller->runWizard();
 }
 
 TEST_F(CheckoutPages, AnEmptyStatePassesTheFieldRulesButNotTheCompletenessCheck) {
