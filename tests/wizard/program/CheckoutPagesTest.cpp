@@ -6,12 +6,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include "CheckoutPagesKit.h"
 #include "ordering/DiscountUsageList.h"
 #include "ordering/PriceInfo.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/HtmlView.h"
+#include "platform/qt/Keys.h"
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/TooltipControl.h"
 #include "platform/qt/Window.h"
@@ -238,26 +240,48 @@ TEST_F(CheckoutPages, WithoutAnOwnerTheSheetIsCentredInTheWorkArea) {
     EXPECT_NEAR((placed.top + placed.bottom) / 2.0, 500.0, 1.0);
 }
 
-TEST_F(CheckoutPages, CancelOnAnyPageDeletesTheOrderFile) {
+// Cancel, Escape and the close box ask first: No keeps the page as it was,
+// Yes throws the order away (its file deleted), on every page.
+TEST_F(CheckoutPages, LeavingAnyPageAsksBeforeTheOrderIsThrownAway) {
     storeAddresses();
     storeCard();
-    for (int pageIndex = 0; pageIndex < 3; ++pageIndex) {
-        auto order = newOrder("UPLOAD");
-        auto controller = controllerFor(*order);
-        modals.onSheet([&](Sheet& s) {
-            for (int i = 0; i < pageIndex; ++i) s.clickButton(SheetButton::Next);
-            EXPECT_EQ(s.currentPage(), pageIndex) << lastBox();
-            s.clickButton(SheetButton::Cancel);
-        });
-        EXPECT_EQ(controller->runWizard(), 2) << pageIndex;
-        EXPECT_FALSE(orderFileExists()) << pageIndex;
+    using Leave = std::function<void(Sheet&)>;
+    const std::pair<const char*, Leave> ways[] = {
+        {"Cancel", [](Sheet& s) { s.clickButton(SheetButton::Cancel); }},
+        {"Escape", [](Sheet& s) { s.pageDialog(s.currentPage())->pressKey(kVkEscape); }},
+        {"the close box", [](Sheet& s) { s.window()->impl()->widget->close(); }},
+    };
+    for (const auto& [how, leave] : ways) {
+        for (const char* type : {"UPLOAD", "EMAIL"}) {
+            const int pages = std::string(type) == "EMAIL" ? 1 : 3;
+            for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
+                SCOPED_TRACE(std::string(how) + ", " + type + " page " + std::to_string(pageIndex));
+                auto order = newOrder(type, {{type[0] == 'E' ? "10" : "2", "1"}});
+                auto controller = controllerFor(*order);
+                modals.onSheet([&](Sheet& s) {
+                    for (int i = 0; i < pageIndex; ++i) s.clickButton(SheetButton::Next);
+                    ASSERT_EQ(s.currentPage(), pageIndex) << lastBox();
+                    const size_t before = boxes.boxes().size();
+                    boxes.queueAnswer(kIdNo);
+                    leave(s);
+                    ASSERT_EQ(boxes.boxes().size(), before + 1);
+                    const auto& question = boxes.boxes().back();
+                    EXPECT_EQ(question.text, wizardString(CheckoutSheet::kDiscardQuestion));
+                    EXPECT_EQ(question.caption, wizardString(1121));
+                    EXPECT_EQ(question.flags & 0xF, kMbYesNo);
+                    EXPECT_NE(question.flags & kMbDefButton2, 0u) << "No is the default";
+                    EXPECT_FALSE(s.isEnded());
+                    EXPECT_EQ(s.currentPage(), pageIndex);
+                    EXPECT_TRUE(orderFileExists());
+                    boxes.queueAnswer(kIdYes);
+                    leave(s);
+                    EXPECT_TRUE(s.isEnded());
+                });
+                EXPECT_EQ(controller->runWizard(), 2);
+                EXPECT_FALSE(orderFileExists());
+            }
+        }
     }
-    // The sender's page.
-    auto order = newOrder("EMAIL", {{"10", "1"}});
-    auto controller = controllerFor(*order);
-    modals.onSheet([&](Sheet& s) { s.clickButton(SheetButton::Cancel); });
-    EXPECT_EQ(controller->runWizard(), 2);
-    EXPECT_FALSE(orderFileExists());
 }
 
 // ---- the sender page
@@ -453,10 +477,10 @@ TEST_F(ReviewPage, ShowsTheHandCheckedPricesOfTheOrder) {
         EXPECT_EQ(d.controlText(989), "$0.59");
         EXPECT_EQ(d.controlText(990), "$6.47");
         EXPECT_EQ(d.controlText(1000), fillText(wizardString(1098), {"No", "No"}));
-        // An empty second address line still gets its line break.
+        // An empty second address line leaves no empty line, and no part a double blank.
         EXPECT_EQ(d.controlText(955),
-                  "Ann  Lee\n1 Main St\n\nOlympia  WA  98501\n360-555-0101\n\nUnited States");
-        EXPECT_EQ(d.controlText(960), "Bo  Lee\n1 Main St\n\nOlympia  WA  98501\n\nUnited States");
+                  "Ann Lee\n1 Main St\nOlympia, WA 98501\n360-555-0101\nUnited States");
+        EXPECT_EQ(d.controlText(960), "Bo Lee\n1 Main St\nOlympia, WA 98501\nUnited States");
         s.clickButton(SheetButton::Cancel);
     });
     controller->runWizard();
@@ -480,10 +504,12 @@ TEST_F(ReviewPage, RecomputesOnAStateChangeButNotOnAStreetChange) {
         s.clickButton(SheetButton::Back);
         Dialog& first = page(s);
         retype(first, 936, "9 Elm St");
+        retype(first, 938, "Apt 4");
         s.clickButton(SheetButton::Next);
         EXPECT_EQ(review->pricingCount(), 1) << "a street change computes nothing";
         EXPECT_EQ(d.controlText(990), total);
-        EXPECT_NE(d.controlText(960).find("9 Elm St"), std::string::npos);
+        EXPECT_NE(d.controlText(960).find("9 Elm St\nApt 4\nOlympia, WA"), std::string::npos)
+            << d.controlText(960);
 
         // A new state: Oregon's note hides the tax amount and the total drops.
         s.clickButton(SheetButton::Back);
@@ -510,7 +536,6 @@ TEST_F(ReviewPage, TheConnectionReportReachesThePageUntilTheSheetCloses) {
         ASSERT_NE(ui.receiver, nullptr) << "the review page receives the reports";
         EXPECT_EQ(ui.receiver->onProgress(OrderReviewPage::kMsgProgressFlag, 1, nullptr), 1u);
         EXPECT_EQ(ui.receiver->onProgress(OrderReviewPage::kMsgProgressFlag, 0, nullptr), 1u);
-        s.clickButton(SheetButton::Cancel);
     });
     controller->runWizard();
     ASSERT_EQ(boxes.boxes().size(), 2u);
@@ -596,10 +621,16 @@ TEST_F(PaymentPageTest, PreselectsTheLastCardTypeWithoutAStoredCard) {
     storeAddresses();
     settings.writeString("LastCreditCardType", "Discover");
     auto order = newOrder("UPLOAD");
-    onPaymentPage(*order, [&](Sheet&, Dialog& d, PaymentPage&) {
+    onPaymentPage(*order, [&](Sheet&, Dialog& d, PaymentPage& payment) {
         EXPECT_EQ(comboCurrent(d, 1038), "Discover");
         EXPECT_EQ(d.controlText(1039), "");
         EXPECT_EQ(d.controlText(1046), "Ann Lee");
+        // No stored expiry: the injected clock's month, December 2025, which
+        // a card typed in without touching the lists passes with.
+        EXPECT_EQ(comboCurrent(d, 1048), "12");
+        EXPECT_EQ(comboCurrent(d, 947), "2025");
+        retype(d, 1039, withCheckDigit("601100000000000"));
+        EXPECT_TRUE(payment.checkCard(d)) << lastBox();
     });
 }
 
