@@ -5,6 +5,7 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/crypto/UserConfig.h"
 #include "shared/net/ConnectionProbe.h"
+#include "shared/net/CrackedUrl.h"
 #include "shared/net/HttpConnect.h"
 #include "shared/soap/SOAPExceptionInfo.h"
 #include "shared/soap/SOAPParamBool.h"
@@ -19,6 +20,7 @@ namespace lh {
 namespace {
 
 constexpr uint32_t kTextOffline = 11540;
+constexpr uint32_t kTextServiceUnreachable = 11541;
 
 void setIfGiven(MessageElement& element, const char* name, const std::string& value) {
     if (!value.empty()) element.text(name).setValue(value);
@@ -114,7 +116,15 @@ bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon)
         }
         return false;
     } catch (const SOAPExceptionInfo&) {
-        return false;  // no reply: nothing more to tell than a refusal
+        // No reply at all: the service was never reached, so the account was
+        // never looked at, and the user must not be told it was refused.
+        CrackedUrl parts;
+        const std::string url = transaction.request(OrderMethod::RequestKey).url();
+        const std::string host = CrackedUrl::crack(url, parts) ? parts.host : url;
+        context_.ui->messageBox(fillText(wizardString(kTextServiceUnreachable), {host}),
+                                kMbSetForeground | kMbTaskModal);
+        failureMessage_ = false;
+        return false;
     }
     logon.authenticationKey =
         transaction.response(OrderMethod::RequestKey).result().text("AuthenticationKey").value();

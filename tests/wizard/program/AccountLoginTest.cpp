@@ -26,6 +26,7 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/program/DesktopWizardUi.h"
 #include "wizard/program/MaintenanceDialog.h"
+#include "wizard/program/WizardText.h"
 #include "wizard/program/WizardTransactionHost.h"
 
 namespace lh {
@@ -164,6 +165,31 @@ TEST_F(Login, OfflineShowsItsMessageAndSendsNothing) {
     EXPECT_EQ(boxes.boxes[0].caption, text(1121));
     EXPECT_EQ(requests(), "");
     EXPECT_FALSE(login.failureMessagePending());
+}
+
+// A service that never answers has not looked at the account: the user is
+// told it could not be reached, and the caller adds no word about a logon
+// name or password. A service that refuses leaves that word to the caller.
+TEST_F(Login, AnUnreachableServiceIsToldApartFromARefusal) {
+    struct Case {
+        const char* injected;
+        std::vector<std::string> shown;
+        bool callerTells;
+    };
+    const Case cases[] = {
+        {"drop", {fillText(text(11541), {"127.0.0.1"})}, false},
+        {"reset", {fillText(text(11541), {"127.0.0.1"})}, false},
+        {"fault:REQUEST", {}, true},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        inject("RequestKey", c.injected, "");
+        AccountLogin login(billing, context);
+        LogonRecord logon = account("ann", "pw");
+        EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kFailed) << c.injected;
+        EXPECT_EQ(boxes.texts(), c.shown) << c.injected;
+        EXPECT_EQ(login.failureMessagePending(), c.callerTells) << c.injected;
+    }
 }
 
 TEST_F(Login, MaintenanceShowsTheServicesTextAndNothingElse) {
