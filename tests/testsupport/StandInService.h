@@ -70,6 +70,38 @@ public:
         return request;
     }
 
+    // Everything the service noted since the last look, read up to the answer
+    // of its "requests" command: the requests in order, the files its FTP
+    // server received ("NAME SIZE") and every SOAP method it answered so far.
+    struct Log {
+        std::vector<Request> requests;
+        std::vector<std::string> uploads;
+        std::string methods;
+    };
+    Log log() {
+        process_.write("requests\n");
+        Log log;
+        for (;;) {
+            const std::string line = process_.readLine();
+            if (line.rfind("request ", 0) == 0) {
+                std::istringstream fields(line);
+                std::string word;
+                size_t headLength = 0, bodyLength = 0;
+                Request request;
+                fields >> word >> request.method >> request.path >> headLength >> bodyLength;
+                request.head = process_.readBytes(headLength);
+                request.body = process_.readBytes(bodyLength);
+                process_.readLine();
+                log.requests.push_back(std::move(request));
+            } else if (line.rfind("uploaded ", 0) == 0) {
+                log.uploads.push_back(line.substr(9));
+            } else if (line.rfind("ok", 0) == 0 || line.empty()) {
+                log.methods = line.size() > 3 ? line.substr(3) : std::string();
+                return log;
+            }
+        }
+    }
+
 private:
     static std::vector<std::string> arguments(std::vector<std::string> options) {
         std::vector<std::string> argv{ChildProcess::python(),
