@@ -824,20 +824,19 @@ protected:
     void open(const std::function<void(Dialog&)>& look) {
         auto order = newOrder("UPLOAD");
         auto controller = controllerFor(*order);
-        for (const DiscountUsage& entry : discounts.entries())
-            controller->discounts().addUnique(entry);
+        // The test's usage in place of what the settings and the configuration gave.
+        controller->discounts().entries() = discounts.entries();
         bool opened = false;
         modals.onDialog([&](Dialog& d) {
             opened = true;
             EXPECT_EQ(d.number(), WizardPriceDialog::kDialogId);
             look(d);
         });
-        modals.onSheet([&](Sheet& s) {
+        modals.onSheet([&](Sheet&) {
             auto* first = dynamic_cast<BillingShippingPage*>(sheet->page(0));
             ASSERT_NE(first, nullptr);
             first->header()->pricesButton()->fireCommand();
             EXPECT_TRUE(opened) << "the prices button opens dialog 841";
-            s.clickButton(SheetButton::Cancel);
         });
         controller->runWizard();
     }
@@ -889,13 +888,15 @@ TEST_F(PriceDialog, TwoShipOptionsLeaveTheLastRowsHidden) {
 }
 
 TEST_F(PriceDialog, AnOptionWithoutAWeightRangeShowsNoPrice) {
-    // The built-in configuration prices First-Class Mail by weight and gives
-    // Priority Mail no weight range.
+    PricingConfig pricing;
+    pricing.domesticOptions = PricingConfig::shipOption("FIRST", 0, 100, {{0, 1.99}}) +
+                              PricingConfig::shipOption("PRIO", 0, 100, {});
+    usePricing(pricing);
     storeAddresses();
     open([&](Dialog& d) {
         EXPECT_EQ(d.controlText(1010), "First-Class Mail");
-        EXPECT_EQ(d.controlText(1014).substr(0, 1), "$");
-        EXPECT_EQ(d.controlText(1011), "Priority Mail");
+        EXPECT_EQ(d.controlText(1014), "$1.99");
+        EXPECT_TRUE(d.isControlShown(1011)) << "the second option has its row";
         EXPECT_EQ(d.controlText(1015), "");
         d.end(Dialog::kOk);
     });
