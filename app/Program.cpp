@@ -9,6 +9,8 @@
 #include "app/MainFrame.h"
 #include "app/ProgramLibraryUi.h"
 #include "app/ProgramPanes.h"
+#include "library/PhotoLibrary.h"
+#include "platform/FileLogger.h"
 #include "platform/FileSystem.h"
 #include "platform/Launcher.h"
 #include "platform/ProgramLocation.h"
@@ -161,6 +163,10 @@ int programMain(int argc, char** argv) {
                      argc > 0 ? argv[0] : "Lumenhaven");
         return 1;
     }
+    // The log lives in the library's data folder, named by the resource library.
+    ResourceLibrary::instance().loadFromProgramFolder();
+    FileLogger log(PhotoLibrary::defaultDataFolder(), "Lumenhaven");
+    Logger::Scope logging(log);
     return runProgram(joinCommandLine(argc, argv));
 }
 

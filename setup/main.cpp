@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/FakeMountSource.h"
+#include "platform/FileLogger.h"
+#include "platform/XdgFolders.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/qt/ScriptedAnswers.h"
 #include "setup/SetupMain.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     using namespace lh;
     // Everything setup shows is its own: the resource library is only copied.
     useSetupResources();
+    FileLogger log(XdgFolders::dataHome() + "/" + kDataFolderName, "LumenhavenSetup");
+    Logger::Scope logging(log);
     startAppGlobals();
     ScriptedAnswers::installFromEnvironment();
     FakeMountSource::installFromEnvironment();

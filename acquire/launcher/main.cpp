@@ -7,7 +7,9 @@
 #include "acquire/launcher/ImportTrayApp.h"
 #include "acquire/launcher/LauncherResources.h"
 #include "acquire/launcher/LauncherStrings.h"
+#include "library/PhotoLibrary.h"
 #include "platform/FakeMountSource.h"
+#include "platform/FileLogger.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstance.h"
 #include "platform/qt/BusDelivery.h"
@@ -19,6 +21,8 @@ int main() {
     using namespace lh;
     FakeMountSource::installFromEnvironment();
     loadLauncherResources();
+    FileLogger log(PhotoLibrary::defaultDataFolder(), "Acquire");
+    Logger::Scope logging(log);
 
     int code = 0;
     {

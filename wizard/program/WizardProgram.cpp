@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/FileLogger.h"
 #include "platform/PathHelpers.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstance.h"
@@ -18,6 +19,7 @@
 #include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
+#include "ui/TrayAbsenceNotice.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/OrderService.h"
 #include "wizard/program/CheckoutSheet.h"
@@ -29,6 +31,8 @@ namespace lh {
 namespace {
 
 constexpr uint32_t kTextConfigUnreadable = 862;
+constexpr uint32_t kTextWizardName = 1121;
+constexpr uint32_t kTextNoTrayNotice = 1280;
 constexpr uint32_t kOrderFileString = 1132;
 // A hand-over lost to the limit costs nothing: the next queue run scans anyway.
 constexpr std::chrono::milliseconds kHandOverLimit{2000};
@@ -102,6 +106,8 @@ int runWizardProgram(const WizardServices& services) {
     int code = 0;
     if (tray->create()) {
         tray->showTrayIcon();
+        tellOnceTrayIsMissing(*openSettingsStore(), kTrayMissingTold,
+                              wizardString(kTextNoTrayNotice), wizardString(kTextWizardName));
         tray->postCommandLine();
         code = runMainLoop();
         tray->removeTrayIcon();
@@ -114,6 +120,8 @@ int runWizardProgram(const WizardServices& services) {
 
 int wizardMain(int argc, char** argv) {
     ResourceLibrary::instance().loadFromProgramFolder();
+    FileLogger log(OrderFolder::standard().folder(), "LumenhavenWiz");
+    Logger::Scope logging(log);
     openSettingsStore(kWizardSettingsKeyString);
     SettingsAccess settings;
     InternetSettings internet = applyWizardStartupSettings(settings);
