@@ -58,17 +58,7 @@ public:
         return process_.readLineStartingWith("ok");
     }
     // The next request the service received, waiting for it to arrive.
-    Request nextRequest() {
-        std::istringstream line(process_.readLineStartingWith("request "));
-        std::string word;
-        size_t headLength = 0, bodyLength = 0;
-        Request request;
-        line >> word >> request.method >> request.path >> headLength >> bodyLength;
-        request.head = process_.readBytes(headLength);
-        request.body = process_.readBytes(bodyLength);
-        process_.readLine();
-        return request;
-    }
+    Request nextRequest() { return readRequest(process_.readLineStartingWith("request ")); }
 
     // Everything the service noted since the last look, read up to the answer
     // of its "requests" command: the requests in order, the files its FTP
@@ -84,15 +74,7 @@ public:
         for (;;) {
             const std::string line = process_.readLine();
             if (line.rfind("request ", 0) == 0) {
-                std::istringstream fields(line);
-                std::string word;
-                size_t headLength = 0, bodyLength = 0;
-                Request request;
-                fields >> word >> request.method >> request.path >> headLength >> bodyLength;
-                request.head = process_.readBytes(headLength);
-                request.body = process_.readBytes(bodyLength);
-                process_.readLine();
-                log.requests.push_back(std::move(request));
+                log.requests.push_back(readRequest(line));
             } else if (line.rfind("uploaded ", 0) == 0) {
                 log.uploads.push_back(line.substr(9));
             } else if (line.rfind("ok", 0) == 0 || line.empty()) {
@@ -103,6 +85,20 @@ public:
     }
 
 private:
+    // The request a "request METHOD PATH HEADLENGTH BODYLENGTH" line announces:
+    // its head and body follow, then a line break.
+    Request readRequest(const std::string& announcement) {
+        std::istringstream line(announcement);
+        std::string word;
+        size_t headLength = 0, bodyLength = 0;
+        Request request;
+        line >> word >> request.method >> request.path >> headLength >> bodyLength;
+        request.head = process_.readBytes(headLength);
+        request.body = process_.readBytes(bodyLength);
+        process_.readLine();
+        return request;
+    }
+
     static std::vector<std::string> arguments(std::vector<std::string> options) {
         std::vector<std::string> argv{ChildProcess::python(),
                                       std::string(LH_SOURCE_DIR) + "/tools/stand_in_service.py"};

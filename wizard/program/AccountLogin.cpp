@@ -46,7 +46,13 @@ int32_t AccountLogin::run(OrderTransaction& transaction, LogonRecord& logon) {
     context_.ui->runBlocking(
         [&] { answer = HttpConnect::checkConnection(true, internet.webSiteUrl, probe); });
     if (answer != HttpConnect::Online) {
-        context_.ui->messageBox(wizardString(kTextOffline), kMbSetForeground | kMbTaskModal);
+        // Checked at the ordering service itself (one the user set), the
+        // check tells that this service is out of reach, not the Internet.
+        const std::string url = transaction.request(OrderMethod::RequestKey).url();
+        if (internet.webSiteUrl == url)
+            tellUnreachable(url);
+        else
+            context_.ui->messageBox(wizardString(kTextOffline), kMbSetForeground | kMbTaskModal);
         failureMessage_ = false;
         return kOffline;
     }
@@ -100,6 +106,13 @@ void AccountLogin::fillNewUser(OrderTransaction& transaction, const std::string&
     params.element("EncryptedCredentials").setIsSet(false);
 }
 
+void AccountLogin::tellUnreachable(const std::string& url) {
+    CrackedUrl parts;
+    const std::string host = CrackedUrl::crack(url, parts) ? parts.host : url;
+    context_.ui->messageBox(fillText(wizardString(kTextServiceUnreachable), {host}),
+                            kMbSetForeground | kMbTaskModal);
+}
+
 bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon) {
     try {
         context_.ui->runBlocking([&] { transaction.requestKey(); });
@@ -118,11 +131,7 @@ bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon)
     } catch (const SOAPExceptionInfo&) {
         // No reply at all: the service was never reached, so the account was
         // never looked at, and the user must not be told it was refused.
-        CrackedUrl parts;
-        const std::string url = transaction.request(OrderMethod::RequestKey).url();
-        const std::string host = CrackedUrl::crack(url, parts) ? parts.host : url;
-        context_.ui->messageBox(fillText(wizardString(kTextServiceUnreachable), {host}),
-                                kMbSetForeground | kMbTaskModal);
+        tellUnreachable(transaction.request(OrderMethod::RequestKey).url());
         failureMessage_ = false;
         return false;
     }

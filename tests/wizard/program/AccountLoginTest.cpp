@@ -156,15 +156,39 @@ TEST_F(Login, WithoutAnAccountANewUserIsRequestedFromTheBillingRecord) {
     EXPECT_EQ(sent.body.find("EncryptedCredentials"), std::string::npos);
 }
 
+// The connection check fails: checked at the company's web site, the user
+// is told to connect; checked at the service itself (one the user set), that
+// this service could not be reached. Nothing is sent either way.
 TEST_F(Login, OfflineShowsItsMessageAndSendsNothing) {
-    context.internet.webSiteUrl = "http://127.0.0.1:1/";
-    AccountLogin login(billing, context);
-    LogonRecord logon = account("ann", "pw");
-    EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kOffline);
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{text(11540)});
-    EXPECT_EQ(boxes.boxes[0].caption, text(1121));
+    const std::string deadService = "http://127.0.0.1:1/ovra02/vraservice.asmx";
+    OrderService::setEndpoint(deadService);
+    OrderTransaction::Environment env;
+    env.host = &host;
+    env.machinePassphrase = kTestPassphrase;
+    OrderTransaction toDeadService(env);
+    OrderService::setEndpoint("");
+    toDeadService.prepareOrder(properties, nullptr);
+    struct Case {
+        std::string checked;
+        OrderTransaction* transaction;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:1/", transaction.get(), text(11540)},
+        {deadService, &toDeadService, fillText(text(11541), {"127.0.0.1"})},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        context.internet.webSiteUrl = c.checked;
+        AccountLogin login(billing, context);
+        LogonRecord logon = account("ann", "pw");
+        EXPECT_EQ(login.run(*c.transaction, logon), AccountLogin::kOffline) << c.checked;
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.shown}) << c.checked;
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes[0].caption, text(1121));
+        EXPECT_FALSE(login.failureMessagePending());
+    }
     EXPECT_EQ(requests(), "");
-    EXPECT_FALSE(login.failureMessagePending());
 }
 
 // A service that never answers has not looked at the account: the user is
