@@ -1,6 +1,7 @@
 #include "wizard/program/CheckoutPages.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,12 @@ CalendarTime today(const Clock* clock) {
     return LocalTime::toLocal(seconds);
 }
 
+// "%02d" (a month of the expiry lists). Through printf: g++ 12 at -O3 warns
+// about a string prepended to another.
 std::string twoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%02d", value);
+    return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 void setLimits(Dialog& dialog, std::initializer_list<int32_t> controls, int32_t limit) {
