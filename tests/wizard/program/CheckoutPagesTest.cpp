@@ -847,7 +847,11 @@ TEST_F(PaymentPageTest, F1OpensTheHelpAtEachPagesTopic) {
         s.clickButton(SheetButton::Cancel);
     });
     sender->runWizard();
-    EXPECT_TRUE(boxes.boxes().empty()) << lastBox();
+    // Only the question Cancel asks on leaving each of the two sheets: F1
+    // shows no box.
+    EXPECT_EQ(boxes.boxes().size(), 2u) << lastBox();
+    for (const auto& box : boxes.boxes())
+        EXPECT_EQ(box.text, wizardString(CheckoutSheet::kDiscardQuestion));
     HelpViewer::instance().window()->show(false);
 }
 
