@@ -91,8 +91,12 @@ public:
     // Starts the order wizard from the program folder, without a shell; tells
     // the user when it is missing. False when it was not started.
     bool launchWizard();
+    // The order type of a report on a photo-CD order.
+    static constexpr int32_t kPhotoCdReport = 1;
+
     // Applies the wizard's report on order file `fileNumber`: result 0 failed
-    // or cancelled, 1 done, 3 scheduled. Always true.
+    // or cancelled, 1 done, 3 scheduled. A photo CD done (the disc written)
+    // empties the tray of its photos as a sent upload does. Always true.
     bool applyCompletion(int32_t result, int32_t fileNumber, int32_t orderType);
     bool deleteOrderFile(int32_t fileNumber);
     bool reloadOrderFile(int32_t fileNumber);

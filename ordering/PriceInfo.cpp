@@ -56,11 +56,12 @@ std::vector<PriceInfo::ShipRow> PriceInfo::postalShipRows(const ApplicationConfi
         const ConfigElement& option = *options->item(i);
         ShipRow row;
         row.name = config.shipMethodName(option.text("ShipMethodCode"));
+        // The price of the lightest order the option takes: its first range's.
         const ConfigArray& ranges = option.array("WeightRangeArray");
         if (ranges.itemCount() > 0) {
             row.hasPrice = true;
-            const ConfigArray& exchanges = ranges.item(0)->array("ExchangeArray");
-            if (exchanges.itemCount() > 0) row.amount = exchanges.item(0)->number("Amount");
+            row.amount = ApplicationConfig::shipOptionAmount(
+                option, ranges.item(0)->number("WeightThreshold"));
         }
         rows.push_back(std::move(row));
     }

@@ -311,9 +311,11 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
         int32_t kind, result;
         bool fileKept, photoLeavesPrints, paneTold;
     };
+    // A done upload takes out only the photos marked sent (none here); a
+    // written photo CD (kind 1) and a scheduled order take out all of theirs.
     const Case cases[] = {
         {1, 0, false, false, false}, {2, 0, false, false, false}, {3, 0, false, false, false},
-        {4, 0, false, false, false}, {1, 1, false, false, true},  {2, 1, false, false, true},
+        {4, 0, false, false, false}, {1, 1, false, true, true},   {2, 1, false, false, true},
         {3, 1, false, false, true},  {4, 1, false, false, true},  {1, 3, true, true, true},
         {2, 3, true, true, true},    {3, 3, true, false, true},   {4, 3, true, false, true},
     };
