@@ -743,7 +743,7 @@ TEST_F(PaymentPageTest, TheFinishOrderStoresOnlyWhatTheUserAllows) {
     });
     onPaymentPage(*order, [&](Sheet& s, Dialog& d, PaymentPage&) {
         EXPECT_TRUE(d.isChecked(961)) << "a stored logon name";
-        // Errors in the Part's order, no focus moved.
+        // Errors come in the checks' fixed order, and no focus moves.
         retype(d, 954, "other@example.com");
         s.clickButton(SheetButton::Finish);
         EXPECT_EQ(lastBox(), wizardString(842));
