@@ -327,24 +327,34 @@ void CollectionView::arrange() {
         placeChild(e, gx, gy, w, h);
         gx += w + 4;
     };
-    inGroup(source_.get(), canChooseSource_, 80, 28);
-    inGroup(sort_.get(), sortable_, 28, 28);
-    inGroup(sortLabel_.get(), sortable_, sortLabel_->measureText().width + 4, 28);
-    inGroup(viewModeButton_.get(), true, 96, 28);
-    inGroup(properties_.get(), true, 96, 28);
-    inGroup(rotateLeft_.get(), true, 28, 28);
-    inGroup(rotateRight_.get(), true, 80, 28);
     const int32_t groupHeight = 58;
-    placeChild(arrangeGroup_.get(), x0, y, gx + 6, groupHeight);
-    int32_t rx = x0 + gx + 14;
-    gx = 6;
-    for (auto& star : stars_) inGroup(star.get(), true, 22, 22);
-    placeChild(ratingGroup_.get(), rx, y, gx + 6, groupHeight);
-    rx += gx + 14;
-    placeChild(remove_.get(), rx, y + 20, 28, 28);
-    rx += 34;
-    placeChild(previous_.get(), rx, y + 20, 28, 28);
-    placeChild(next_.get(), rx + 32, y + 20, 28, 28);
+    // The row of groups and buttons; returns its right end.
+    auto placeRow = [&](int32_t labelWidth) {
+        gx = 6;
+        inGroup(source_.get(), canChooseSource_, 80, 28);
+        inGroup(sort_.get(), sortable_, 28, 28);
+        inGroup(sortLabel_.get(), sortable_, labelWidth, 28);
+        inGroup(viewModeButton_.get(), true, 96, 28);
+        inGroup(properties_.get(), true, 96, 28);
+        inGroup(rotateLeft_.get(), true, 28, 28);
+        inGroup(rotateRight_.get(), true, 80, 28);
+        placeChild(arrangeGroup_.get(), x0, y, gx + 6, groupHeight);
+        int32_t rx = x0 + gx + 14;
+        gx = 6;
+        for (auto& star : stars_) inGroup(star.get(), true, 22, 22);
+        placeChild(ratingGroup_.get(), rx, y, gx + 6, groupHeight);
+        rx += gx + 14;
+        placeChild(remove_.get(), rx, y + 20, 28, 28);
+        rx += 34;
+        placeChild(previous_.get(), rx, y + 20, 28, 28);
+        placeChild(next_.get(), rx + 32, y + 20, 28, 28);
+        return rx + 60;
+    };
+    // In a narrow view the sort label gives way (it ends in an ellipsis; the
+    // sort button's dialog names the order whole), so the buttons keep their size.
+    const int32_t labelWidth = sortLabel_->measureText().width + 4;
+    const int32_t overflow = placeRow(labelWidth) - (inner.left + width - 8);
+    if (overflow > 0 && sortable_) placeRow(std::max(labelWidth - overflow, 24));
     y += groupHeight + 4;
 
     placeChild(rangeCaption_.get(), x0, y, 70, 18);

@@ -218,6 +218,24 @@ TEST_F(SortedFixture, EachSortModeOrdersAndLabels) {
     EXPECT_EQ(view->rangeText(), first + " to " + last);
 }
 
+TEST_F(SortedFixture, ANarrowViewShortensTheSortLabelNotTheButtons) {
+    makeView();
+    view->setCollection(166);
+    view->setSortMode(2);  // "Rating (best first)", the longest label
+    view->reload(false);
+    const std::string whole = view->sortLabelText();
+    UiElement* group = view->childById(CollectionView::kArrangeGroup);
+    for (int32_t width : {900, 760, 720}) {
+        view->setBounds(0, 0, width, 560);
+        processEvents();
+        const Rect rotate = view->childById(CollectionView::kRotateRight)->getRect();
+        EXPECT_EQ(rotate.width(), 80) << width;
+        EXPECT_LE(group->getRect().left + rotate.right, width) << width;
+        EXPECT_LE(view->childById(CollectionView::kNext)->getRect().right, width) << width;
+        EXPECT_EQ(view->sortLabelText(), whole) << "only its room shrinks";
+    }
+}
+
 TEST_F(SortedFixture, TheCollectionsModeOverridesImageOrderByAndHandOrderStays) {
     settings.dwords["ImageOrderBy"] = 1;
     makeView();
