@@ -49,7 +49,7 @@ public:
     static constexpr int32_t kStopBitmap = 286;
     static constexpr int32_t kStopTooltip = 357;
     // Layout.
-    static constexpr int32_t kBarHeight = 20;
+    static constexpr int32_t kBarHeight = 28;
     static constexpr int32_t kBarMargin = 18;
     // Full-screen controls.
     static constexpr uint32_t kControlsTickMs = 1750;

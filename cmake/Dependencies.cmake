@@ -24,7 +24,7 @@ target_link_libraries(lh_tinyxml INTERFACE ${TINYXML_LIBRARY})
 # Debian builds its TinyXML with STL support; the headers must agree.
 target_compile_definitions(lh_tinyxml INTERFACE TIXML_USE_STL)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport UiTools)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport UiTools Svg)
 
 if(LH_TESTS)
   find_package(GTest REQUIRED)

@@ -2,7 +2,10 @@
 // source that becomes libLumenhavenRes.so. Any fault in the inputs stops the
 // build with the file and line, so a broken table never ships.
 //
-//   lh_respack <resources folder> <output .cpp>
+//   lh_respack <resources folder> <output .cpp> [<rendered folder>]
+//
+// Files of the list named "rendered/<name>" are pictures the build draws
+// (from the icon theme); they are read from the rendered folder.
 //
 // A program or library that carries its own copies of a few resources packs
 // them into a table of its own, reached through a function of the given name
@@ -94,7 +97,7 @@ void readStrings(const std::string& path, std::vector<Entry>& out) {
 
 // Lines "<TYPE> <id> <file relative to the resources folder> [<hotspot x> <hotspot y>]".
 void readList(const std::string& folder, const std::string& path, std::vector<Entry>& out,
-              const std::vector<Entry>* strings = nullptr) {
+              const std::vector<Entry>* strings = nullptr, const std::string& rendered = {}) {
     static const std::set<std::string> types = {"BITMAP",   "CURSOR",  "ICON",         "HTML",
                                                 "DIALOG",   "MENU",    "APPCONFIGXML", "XML",
                                                 "REGISTRY", "TEXTFILE"};
@@ -130,7 +133,8 @@ void readList(const std::string& folder, const std::string& path, std::vector<En
         std::string rest;
         if (fields >> rest) die(where, "unexpected " + rest);
         if (!seen.insert({type, e.id}).second) die(where, type + " " + idText + " twice");
-        e.bytes = readFile(folder + "/" + file, where);
+        const bool drawn = !rendered.empty() && file.rfind("rendered/", 0) == 0;
+        e.bytes = readFile(drawn ? rendered + file.substr(8) : folder + "/" + file, where);
         if (type == "BITMAP" || type == "CURSOR" || type == "ICON") {
             if (e.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
                 die(where, file + " is not a PNG file");
@@ -143,8 +147,8 @@ void readList(const std::string& folder, const std::string& path, std::vector<En
 
 int main(int argc, char** argv) {
     const bool ownTable = argc == 7 && std::string(argv[1]) == "--table";
-    if (argc != 3 && !ownTable) {
-        std::cerr << "usage: lh_respack <resources folder> <output .cpp>\n"
+    if (argc != 3 && argc != 4 && !ownTable) {
+        std::cerr << "usage: lh_respack <resources folder> <output .cpp> [<rendered folder>]\n"
                      "       lh_respack --table <function> <base folder> <list> <strings file> "
                      "<output .cpp>\n";
         return 2;
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
     } else {
         const std::string folder = argv[1];
         readStrings(folder + "/strings.txt", entries);
-        readList(folder, folder + "/resources.list", entries);
+        readList(folder, folder + "/resources.list", entries, nullptr, argc == 4 ? argv[3] : "");
         output = argv[2];
     }
 

@@ -248,8 +248,15 @@ TEST_F(PhotoPaneTest, ToolbarLayout) {
                            103, 105, 102, 112, 673, 461, 509};
     for (int32_t column = 0; column < 15; ++column)
         EXPECT_EQ(bar->childInCell(0, column)->getId(), ids[column]) << column;
-    EXPECT_EQ(bar->rowHeight(0), 20);
-    EXPECT_EQ(photoPane->mainGrid()->rowHeight(1), 20);
+    EXPECT_EQ(bar->rowHeight(0), 28);
+    EXPECT_EQ(photoPane->mainGrid()->rowHeight(1), 28);
+    // Every button's art is drawn to fill the bar: a square of its height.
+    for (int32_t column = 0; column < 15; ++column) {
+        if (column == 1) continue;
+        const Size size = bar->childInCell(0, column)->getSize();
+        EXPECT_EQ(size.width, 28) << column;
+        EXPECT_EQ(size.height, 28) << column;
+    }
     // The name label takes what the buttons leave.
     int32_t buttons = 0;
     for (int32_t column = 0; column < 15; ++column)

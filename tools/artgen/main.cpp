@@ -2,9 +2,12 @@
 // own and can be redrawn at will.
 //
 //   lh_artgen <output folder> [<order wizard's folder>]
+//   lh_artgen --theme <theme folder> <output folder>
 //
 // The second folder takes the pictures the order wizard keeps in its own
-// program (wizard/program/art) rather than in the resource library.
+// program (wizard/program/art) rather than in the resource library. With
+// --theme it draws only the buttons made from the icon theme's SVG files
+// (resources/theme), which the build renders instead of keeping PNGs.
 //
 // Skins with a chroma key are drawn without antialiasing: a blended edge pixel
 // would be neither the key nor the shape's own colour and would show as a fringe.
@@ -20,10 +23,13 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QString>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -561,10 +567,11 @@ struct FrameStyle {
 };
 
 template <class Style, class Mark>
-QImage buttonStrip(int width, int height, int frames, Style style, Mark mark) {
-    QImage image = canvas(width * frames, height, kChromaKey);
+QImage buttonStrip(int width, int height, int frames, Style style, Mark mark, int scale = 1) {
+    QImage image = canvas(width * frames * scale, height * scale, kChromaKey);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(scale, scale);
     for (int i = 0; i < frames; ++i) {
         const FrameStyle look = style(i);
         const QRect tile(i * width + 1 + look.shift, 1 + look.shift, width - 3, height - 3);
@@ -576,23 +583,6 @@ QImage buttonStrip(int width, int height, int frames, Style style, Mark mark) {
         p.restore();
     }
     return image;
-}
-
-// The photo pane's toolbar buttons: 20 x 20 frames with a face in `face` and
-// a white symbol that `drawMark` draws in a frame's coordinates.
-template <class Mark>
-QImage toolbarStrip(int frames, const QColor& face, Mark drawMark) {
-    auto style = [&face](int i) {
-        QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(130) : face;
-        if (i == 3) fill = QColor(170, 170, 170);
-        return FrameStyle{fill, fill.darker(170),
-                          i == 3 ? QColor(225, 225, 225) : QColor(Qt::white), i == 1 ? 1 : 0};
-    };
-    return buttonStrip(20, 20, frames, style,
-                       [&drawMark](QPainter& p, const QRect& tile, const QColor& ink) {
-                           p.translate(tile.x() - 1, tile.y() - 1);
-                           drawMark(p, ink);
-                       });
 }
 
 // The symbols of the collection view's buttons.
@@ -810,99 +800,6 @@ QImage checkoutHelpButton() {
         });
 }
 
-const QColor kToolFace(52, 96, 160);
-const QColor kTrayFace(70, 130, 80);
-
-void arrowHead(QPainter& p, const QColor& ink, bool right, int cx) {
-    QPolygon tri;
-    if (right)
-        tri << QPoint(cx - 3, 5) << QPoint(cx + 3, 10) << QPoint(cx - 3, 15);
-    else
-        tri << QPoint(cx + 3, 5) << QPoint(cx - 3, 10) << QPoint(cx + 3, 15);
-    p.setPen(ink);
-    p.setBrush(ink);
-    p.drawPolygon(tri);
-}
-
-// Bitmaps 278, 280 (toolbar) and 323, 324 (full-screen controls).
-QImage stepButton(bool next, const QColor& face) {
-    return toolbarStrip(4, face, [next](QPainter& p, const QColor& ink) {
-        arrowHead(p, ink, next, next ? 9 : 10);
-        p.fillRect(next ? QRect(13, 5, 2, 11) : QRect(5, 5, 2, 11), ink);
-    });
-}
-
-// Bitmaps 285 (a quarter turn clockwise) and 727 (anticlockwise).
-QImage rotateButton(bool clockwise) {
-    return toolbarStrip(4, kToolFace, [clockwise](QPainter& p, const QColor& ink) {
-        p.setPen(QPen(ink, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRect(5, 5, 10, 10), clockwise ? 180 * 16 : 0, clockwise ? -270 * 16 : 270 * 16);
-        QPolygon tri;
-        if (clockwise)
-            tri << QPoint(12, 2) << QPoint(16, 5) << QPoint(12, 8);
-        else
-            tri << QPoint(8, 2) << QPoint(4, 5) << QPoint(8, 8);
-        p.setPen(ink);
-        p.setBrush(ink);
-        p.drawPolygon(tri);
-    });
-}
-
-// Bitmap 281: full screen, and the slide show's start.
-QImage fullScreenButton() {
-    return toolbarStrip(4, kToolFace, [](QPainter& p, const QColor& ink) {
-        p.setPen(QPen(ink, 2));
-        for (int sx : {0, 1})
-            for (int sy : {0, 1}) {
-                const int x = sx ? 14 : 5, y = sy ? 14 : 5;
-                p.drawLine(x, y, x + (sx ? -3 : 3), y);
-                p.drawLine(x, y, x, y + (sy ? -3 : 3));
-            }
-    });
-}
-
-// Bitmap 286: the running slide show's stop.
-QImage pauseButton() {
-    return toolbarStrip(4, kToolFace, [](QPainter& p, const QColor& ink) {
-        p.fillRect(QRect(6, 5, 3, 10), ink);
-        p.fillRect(QRect(11, 5, 3, 10), ink);
-    });
-}
-
-// Bitmaps 270 (delete: a cross) and 6003 (remove the reference: a minus).
-QImage deleteButton(bool referenceOnly) {
-    return toolbarStrip(3, QColor(170, 50, 40), [referenceOnly](QPainter& p, const QColor& ink) {
-        p.setPen(QPen(ink, 2));
-        if (referenceOnly) {
-            p.drawLine(5, 10, 14, 10);
-        } else {
-            p.drawLine(6, 6, 13, 13);
-            p.drawLine(13, 6, 6, 13);
-        }
-    });
-}
-
-// A tray or collection button: the tray's letter on the face.
-QImage letterButton(const QColor& face, char letter) {
-    return toolbarStrip(3, face, [letter](QPainter& p, const QColor& ink) {
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(12);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(ink);
-        p.drawText(QRect(1, 1, 18, 18), Qt::AlignCenter, QString(QChar(letter)));
-    });
-}
-
-// Bitmap 509: back.
-QImage backButton() {
-    return toolbarStrip(3, kToolFace, [](QPainter& p, const QColor& ink) {
-        arrowHead(p, ink, false, 7);
-        p.fillRect(QRect(9, 9, 6, 3), ink);
-    });
-}
-
 // The badges of the collections that hold the shown photo (346, 348 to 351,
 // 378): 14 x 14 on the chroma key, a coloured tag with the collection's letter.
 QImage collectionBadge(const QColor& face, char letter) {
@@ -921,12 +818,19 @@ QImage collectionBadge(const QColor& face, char letter) {
     return image;
 }
 
-// The heading of a group box: the glyph alone on white, drawn unmasked.
-QImage groupHeading(Glyph glyph) {
-    QImage image = canvas(20, 18, Qt::white);
+// The heading of a group box: its name on white, drawn unmasked, where the
+// box's line is interrupted.
+QImage groupHeading(const char* name) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    const QString text = QString::fromUtf8(name);
+    const int width = QFontMetrics(font).horizontalAdvance(text) + 10;
+    QImage image = canvas(width, 18, Qt::white);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    drawGlyph(p, glyph, QRect(1, 0, 18, 18), QColor(90, 100, 120));
+    p.setFont(font);
+    p.setPen(QColor(70, 80, 100));
+    p.drawText(QRect(0, 0, width, 18), Qt::AlignCenter, text);
     return image;
 }
 
@@ -1563,31 +1467,6 @@ bool saveTrayPaneArt(const QString& folder) {
 
 }  // namespace
 
-// The organise pane's tray panel: a tray button of 3 frames of 56 x 44 with
-// the tray's letter large on a face of the tray's colour (458, 501, 504, 478,
-// 502, 507).
-QImage trayPanelButton(const QColor& face, char letter) {
-    auto style = [&face](int i) {
-        const QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(125) : face;
-        return FrameStyle{fill, fill.darker(170), Qt::white, i == 1 ? 1 : 0};
-    };
-    return buttonStrip(
-        56, 44, 3, style, [letter](QPainter& p, const QRect& tile, const QColor& ink) {
-            // A stack of two photo cards behind the letter: the button takes photos.
-            p.setPen(QPen(ink, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(tile.x() + 8, tile.y() + 9, 20, 15);
-            p.drawRect(tile.x() + 11, tile.y() + 12, 20, 15);
-            QFont font(QStringLiteral("Liberation Sans"));
-            font.setPixelSize(20);
-            font.setBold(true);
-            p.setFont(font);
-            p.setPen(ink);
-            p.drawText(QRect(tile.x() + 26, tile.y(), tile.width() - 28, tile.height()),
-                       Qt::AlignCenter, QString(QChar(letter)));
-        });
-}
-
 // The name under a tray button (226 to 230, 233): one frame of 88 x 16, dark
 // text on the chroma key.
 QImage trayPanelLabel(const char* text) {
@@ -1624,13 +1503,132 @@ QImage organiseTitle(int width, const char* text) {
     return image;
 }
 
+// ---- Pictures drawn from the icon theme (resources/theme), rendered by the
+// build: `lh_artgen --theme <theme folder> <output folder>` writes each at the
+// size the layouts use and at twice that (name@2x.png) for high-DPI screens.
+
+QString themeFolder;
+
+// A symbolic icon of the theme, `size` pixels square, in one colour: the
+// theme's icons are single-colour shapes whose alpha carries the drawing.
+QImage themeIcon(const char* name, int size, const QColor& ink) {
+    const QString path = themeFolder + "/" + name + "-symbolic.svg";
+    QSvgRenderer svg(path);
+    if (!svg.isValid()) {
+        std::fprintf(stderr, "cannot read the icon %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    svg.render(&p, QRectF(0, 0, size, size));
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), ink);
+    return image;
+}
+
+// An icon centred on a button's tile. The face under it is opaque, so the
+// icon's smooth edges blend into the face and never meet the chroma key.
+void drawCentredIcon(QPainter& p, const QRect& tile, const char* icon, int size, int scale,
+                     const QColor& ink) {
+    const QRectF target(tile.x() + (tile.width() - size) / 2.0,
+                        tile.y() + (tile.height() - size) / 2.0, size, size);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(target, themeIcon(icon, size * scale, ink));
+}
+
+const QColor kToolFace(52, 96, 160);
+const QColor kTrayFace(70, 130, 80);
+const QColor kShowFace(60, 60, 60);
+
+struct ThemeButton {
+    const char* file;
+    const char* icon;
+    int frames;  // 3: normal, pressed, hot; 4: and disabled
+    QColor face;
+};
+
+// The photo pane's toolbar and the full-screen controls under a running slide
+// show: 28 x 28 frames with a 16-pixel icon, the theme's own grid.
+const ThemeButton kPhotoPaneButtons[] = {
+    {"photo-fullscreen", "view-fullscreen", 4, kToolFace},
+    {"photo-previous", "go-previous", 4, kToolFace},
+    {"photo-next", "go-next", 4, kToolFace},
+    {"photo-rotate-left", "object-rotate-left", 4, kToolFace},
+    {"photo-rotate-right", "object-rotate-right", 4, kToolFace},
+    {"photo-delete", "user-trash", 3, QColor(170, 50, 40)},
+    {"photo-remove", "list-remove", 3, QColor(170, 50, 40)},
+    {"photo-tray-prints", "emblem-photos", 3, kTrayFace},
+    {"photo-tray-email", "mail-send", 3, kTrayFace},
+    {"photo-tray-web", "web-browser", 3, kTrayFace},
+    {"photo-tray-projects", "media-optical", 3, kTrayFace},
+    {"photo-tray-home-print", "printer", 3, kTrayFace},
+    {"photo-collections", "folder", 3, QColor(150, 100, 40)},
+    {"photo-help", "dialog-question", 3, kToolFace},
+    {"photo-back", "view-restore", 3, kToolFace},
+    {"photo-pause", "media-playback-pause", 4, kToolFace},
+    {"photo-fs-previous", "media-skip-backward", 4, kShowFace},
+    {"photo-fs-next", "media-skip-forward", 4, kShowFace},
+};
+
+// The organise pane's tray panel (458, 501, 504, 478, 502, 507): 3 frames of
+// 56 x 44, the tray's icon at 32 pixels on a face of the tray's colour.
+const ThemeButton kTrayPanelButtons[] = {
+    {"tray-prints", "emblem-photos", 3, QColor(45, 110, 200)},
+    {"tray-email", "mail-send", 3, QColor(200, 90, 30)},
+    {"tray-web", "web-browser", 3, QColor(120, 60, 170)},
+    {"tray-projects", "media-optical", 3, QColor(40, 150, 80)},
+    {"tray-home-print", "printer", 3, QColor(180, 40, 90)},
+    {"tray-collections", "folder", 3, QColor(150, 100, 40)},
+};
+
+QImage themeButtonStrip(const ThemeButton& b, int width, int height, int iconSize, int scale) {
+    const QColor face = b.face;
+    auto style = [&face](int i) {
+        QColor fill = i == 1 ? face.darker(125) : i == 2 ? face.lighter(130) : face;
+        if (i == 3) fill = QColor(170, 170, 170);
+        return FrameStyle{fill, fill.darker(170),
+                          i == 3 ? QColor(225, 225, 225) : QColor(Qt::white), i == 1 ? 1 : 0};
+    };
+    return buttonStrip(
+        width, height, b.frames, style,
+        [&b, iconSize, scale](QPainter& p, const QRect& tile, const QColor& ink) {
+            drawCentredIcon(p, tile, b.icon, iconSize, scale, ink);
+        },
+        scale);
+}
+
+bool saveThemeArt(const QString& folder) {
+    bool good = true;
+    for (int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        for (const ThemeButton& b : kPhotoPaneButtons)
+            good = save(themeButtonStrip(b, 28, 28, 16, scale), folder,
+                        qPrintable(QString::fromLatin1(b.file) + suffix)) &&
+                   good;
+        for (const ThemeButton& b : kTrayPanelButtons)
+            good = save(themeButtonStrip(b, 56, 44, 32, scale), folder,
+                        qPrintable(QString::fromLatin1(b.file) + suffix)) &&
+                   good;
+    }
+    return good;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: lh_artgen <output folder> [<order wizard's folder>]\n");
+    const bool theme = argc == 4 && std::strcmp(argv[1], "--theme") == 0;
+    if (argc != 2 && argc != 3 && !theme) {
+        std::fprintf(stderr,
+                     "usage: lh_artgen <output folder> [<order wizard's folder>]\n"
+                     "       lh_artgen --theme <theme folder> <output folder>\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (theme) {
+        themeFolder = QString::fromLocal8Bit(argv[2]);
+        return saveThemeArt(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     bool good = save(appIcon(), folder, "icon-app.png") &&
                 save(dragPhotos(), folder, "drag-photos.png") &&
@@ -1657,24 +1655,6 @@ int main(int argc, char** argv) {
                 save(warningRecommended(), folder, "warning-recommended.png") &&
                 save(warningMinimum(), folder, "warning-minimum.png") &&
                 save(highlightMarker(), folder, "highlight-marker.png") &&
-                save(fullScreenButton(), folder, "photo-fullscreen.png") &&
-                save(stepButton(false, kToolFace), folder, "photo-previous.png") &&
-                save(stepButton(true, kToolFace), folder, "photo-next.png") &&
-                save(rotateButton(false), folder, "photo-rotate-left.png") &&
-                save(rotateButton(true), folder, "photo-rotate-right.png") &&
-                save(deleteButton(false), folder, "photo-delete.png") &&
-                save(deleteButton(true), folder, "photo-remove.png") &&
-                save(letterButton(kTrayFace, 'P'), folder, "photo-tray-prints.png") &&
-                save(letterButton(kTrayFace, 'E'), folder, "photo-tray-email.png") &&
-                save(letterButton(kTrayFace, 'W'), folder, "photo-tray-web.png") &&
-                save(letterButton(kTrayFace, 'C'), folder, "photo-tray-projects.png") &&
-                save(letterButton(kTrayFace, 'H'), folder, "photo-tray-home-print.png") &&
-                save(letterButton(QColor(150, 100, 40), 'M'), folder, "photo-collections.png") &&
-                save(letterButton(kToolFace, '?'), folder, "photo-help.png") &&
-                save(backButton(), folder, "photo-back.png") &&
-                save(pauseButton(), folder, "photo-pause.png") &&
-                save(stepButton(false, QColor(60, 60, 60)), folder, "photo-fs-previous.png") &&
-                save(stepButton(true, QColor(60, 60, 60)), folder, "photo-fs-next.png") &&
                 save(collectionBadge(QColor(45, 110, 200), 'P'), folder, "badge-prints.png") &&
                 save(collectionBadge(QColor(200, 90, 30), 'E'), folder, "badge-email.png") &&
                 save(collectionBadge(QColor(120, 60, 170), 'W'), folder, "badge-web.png") &&
@@ -1684,9 +1664,9 @@ int main(int argc, char** argv) {
     for (const GlyphArt& art : kCollectionViewArt)
         good = save(glyphStrip(art.width, art.height, art.frames, art.glyph), folder, art.file) &&
                good;
-    good = save(groupHeading(Glyph::Sort), folder, "group-arrange.png") &&
-           save(groupHeading(Glyph::StarOn), folder, "group-rating.png") &&
-           save(groupHeading(Glyph::Wand), folder, "group-fix.png") && good;
+    good = save(groupHeading("Arrange"), folder, "group-arrange.png") &&
+           save(groupHeading("Rating"), folder, "group-rating.png") &&
+           save(groupHeading("Fix"), folder, "group-fix.png") && good;
     good = save(orderForm(), folder, "order-form.png") && good;
     good = save(checkoutPricesButton(), folder, "checkout-prices.png") &&
            save(checkoutHelpButton(), folder, "checkout-help.png") &&
@@ -1725,13 +1705,7 @@ int main(int argc, char** argv) {
            save(taskThumbPart(false, false, 8), folder, "view-thumb-middle.png") &&
            save(taskTrack(), folder, "view-track.png") && good;
     good = savePrintsArt(folder) && good;
-    good = save(trayPanelButton(QColor(45, 110, 200), 'P'), folder, "tray-prints.png") &&
-           save(trayPanelButton(QColor(200, 90, 30), 'E'), folder, "tray-email.png") &&
-           save(trayPanelButton(QColor(120, 60, 170), 'W'), folder, "tray-web.png") &&
-           save(trayPanelButton(QColor(40, 150, 80), 'C'), folder, "tray-projects.png") &&
-           save(trayPanelButton(QColor(180, 40, 90), 'H'), folder, "tray-home-print.png") &&
-           save(trayPanelButton(QColor(150, 100, 40), 'M'), folder, "tray-collections.png") &&
-           save(trayPanelLabel("Order Prints"), folder, "tray-label-prints.png") &&
+    good = save(trayPanelLabel("Order Prints"), folder, "tray-label-prints.png") &&
            save(trayPanelLabel("E-mail"), folder, "tray-label-email.png") &&
            save(trayPanelLabel("Web Album"), folder, "tray-label-web.png") &&
            save(trayPanelLabel("CDs & Projects"), folder, "tray-label-projects.png") &&
