@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
@@ -132,6 +136,76 @@ TEST_F(ResourceLibraryTest, CursorsAndIconArePresent) {
     EXPECT_NE(library_.html(758).find("<html>"), std::string::npos);
 }
 
+// The buttons the build draws from the icon theme: on every face of the strip
+// a white icon (grey on the disabled face) fills part of the middle square,
+// the corners are the chroma key, and no two buttons of a size share a drawing.
+// The build also leaves each picture at twice its size for high-DPI screens.
+TEST_F(ResourceLibraryTest, TheIconThemeButtonsShowTheirIconOnEveryFace) {
+    struct Case {
+        uint32_t id;
+        const char* file;
+        int width, height, frames, icon;
+    };
+    const Case cases[] = {
+        {458, "tray-prints", 56, 44, 3, 32},         {501, "tray-email", 56, 44, 3, 32},
+        {504, "tray-web", 56, 44, 3, 32},            {478, "tray-projects", 56, 44, 3, 32},
+        {502, "tray-home-print", 56, 44, 3, 32},     {507, "tray-collections", 56, 44, 3, 32},
+        {281, "photo-fullscreen", 28, 28, 4, 16},    {280, "photo-previous", 28, 28, 4, 16},
+        {278, "photo-next", 28, 28, 4, 16},          {727, "photo-rotate-left", 28, 28, 4, 16},
+        {285, "photo-rotate-right", 28, 28, 4, 16},  {270, "photo-delete", 28, 28, 3, 16},
+        {6003, "photo-remove", 28, 28, 3, 16},       {268, "photo-tray-prints", 28, 28, 3, 16},
+        {273, "photo-tray-email", 28, 28, 3, 16},    {264, "photo-tray-web", 28, 28, 3, 16},
+        {283, "photo-tray-projects", 28, 28, 3, 16}, {279, "photo-tray-home-print", 28, 28, 3, 16},
+        {277, "photo-collections", 28, 28, 3, 16},   {276, "photo-help", 28, 28, 3, 16},
+        {509, "photo-back", 28, 28, 3, 16},          {286, "photo-pause", 28, 28, 4, 16},
+        {323, "photo-fs-previous", 28, 28, 4, 16},   {324, "photo-fs-next", 28, 28, 4, 16},
+    };
+    // Which pixels of a frame's middle square are ink: light in every
+    // channel, where each face is dark in one (the disabled face is mid grey
+    // under a light grey icon).
+    auto inkOf = [](const ResourceBitmap& frame, int icon, bool disabled) {
+        std::vector<bool> ink;
+        const int left = (frame.width() - icon) / 2, top = (frame.height() - icon) / 2;
+        for (int y = top; y < top + icon; ++y)
+            for (int x = left; x < left + icon; ++x) {
+                const uint32_t c = frame.colour(x, y);
+                const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+                const int floor = disabled ? 200 : 150;
+                ink.push_back(r >= floor && g >= floor && b >= floor);
+            }
+        return ink;
+    };
+    std::map<int, std::map<std::vector<bool>, std::string>> drawings;  // by icon size
+    for (const Case& c : cases) {
+        auto strip = library_.bitmap(c.id);
+        ASSERT_TRUE(strip.has_value()) << c.file;
+        EXPECT_EQ(strip->width(), c.width * c.frames) << c.file;
+        EXPECT_EQ(strip->height(), c.height) << c.file;
+        for (int f = 0; f < c.frames; ++f) {
+            const ResourceBitmap frame =
+                strip->frame(f, c.frames).masked(int32_t(ResourceBitmap::kChromaKey));
+            EXPECT_EQ(frame.alpha(0, 0), 0) << c.file << " frame " << f;
+            EXPECT_EQ(frame.alpha(c.width - 1, c.height - 1), 0) << c.file << " frame " << f;
+            const std::vector<bool> ink = inkOf(frame, c.icon, f == 3);
+            const auto inked = std::count(ink.begin(), ink.end(), true);
+            const auto square = static_cast<long>(ink.size());
+            EXPECT_GT(inked, square / 20) << c.file << " frame " << f << ": an icon is drawn";
+            EXPECT_LT(inked, square * 3 / 4) << c.file << " frame " << f << ": not a filled face";
+            if (f != 0) continue;
+            auto [at, fresh] = drawings[c.icon].emplace(ink, c.file);
+            EXPECT_TRUE(fresh) << c.file << " draws what " << at->second << " draws";
+        }
+        const std::string twice =
+            std::string(LH_BINARY_DIR) + "/resources/rendered/" + c.file + "@2x.png";
+        std::ifstream in(twice, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(bytes.empty()) << twice;
+        const ResourceBitmap big = ResourceBitmap::fromPng(bytes.data(), bytes.size());
+        EXPECT_EQ(big.width(), 2 * strip->width()) << twice;
+        EXPECT_EQ(big.height(), 2 * strip->height()) << twice;
+    }
+}
+
 TEST(ResourceLibraryMissing, EveryLookupIsEmptyWithoutTheLibrary) {
     TempDir dir;
     const std::string folder = dir.path();
@@ -186,6 +260,28 @@ TEST_F(ResourcePackerTest, RejectsFaultyTables) {
         {"1\tcarriage\r\n", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(pack(c.table), c.exitCode) << c.table;
+}
+
+// Pictures the build draws are listed as rendered/<name> and read from the
+// folder the build rendered them into, never from the source tree.
+TEST_F(ResourcePackerTest, TakesRenderedPicturesFromTheRenderedFolder) {
+    std::ofstream(folder_ + "/strings.txt") << "1\tone\n";
+    std::ofstream(folder_ + "/resources.list") << "BITMAP 458 rendered/tray-prints.png\n";
+    const std::string built = std::string(LH_BINARY_DIR) + "/resources/rendered";
+    const std::string empty = dir_.file("empty");
+    fs::create_directories(empty);
+    const std::string tool = std::string(LH_BINARY_DIR) + "/bin/lh_respack";
+    const std::string out = folder_ + "/out.cpp";
+    struct Case {
+        std::vector<std::string> extra;
+        int exitCode;
+    };
+    const Case cases[] = {{{built}, 0}, {{empty}, 1}, {{}, 1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {tool, folder_, out};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(ChildProcess::run(args), c.exitCode) << (c.extra.empty() ? "none" : c.extra[0]);
+    }
 }
 
 }  // namespace
