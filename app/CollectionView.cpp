@@ -322,9 +322,10 @@ void CollectionView::arrange() {
     // The arrange group: source, sort with its label, view mode, properties, rotation.
     int32_t gx = 6;
     const int32_t gy = 20;
+    // `h` high, centred on the row of 28-pixel buttons.
     auto inGroup = [&](UiElement* e, bool shown, int32_t w, int32_t h) {
         if (!e || !shown) return;
-        placeChild(e, gx, gy, w, h);
+        placeChild(e, gx, gy + (28 - h) / 2, w, h);
         gx += w + 4;
     };
     const int32_t groupHeight = 58;
@@ -333,7 +334,8 @@ void CollectionView::arrange() {
         gx = 6;
         inGroup(source_.get(), canChooseSource_, 80, 28);
         inGroup(sort_.get(), sortable_, 28, 28);
-        inGroup(sortLabel_.get(), sortable_, labelWidth, 28);
+        // The label's text on the line of the buttons' captions.
+        inGroup(sortLabel_.get(), sortable_, labelWidth, sortLabel_->measureText().height);
         inGroup(viewModeButton_.get(), true, 96, 28);
         inGroup(properties_.get(), true, 96, 28);
         inGroup(rotateLeft_.get(), true, 28, 28);

@@ -177,6 +177,7 @@ public:
 
     // The labels as shown now (tests and panes read them).
     std::string sortLabelText() const;
+    TextLabel* sortLabel() const { return sortLabel_.get(); }
     std::string rangeText() const;
     bool isRangeShown() const;
     std::string positionText() const;

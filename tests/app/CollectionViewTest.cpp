@@ -225,7 +225,8 @@ TEST_F(SortedFixture, ANarrowViewShortensTheSortLabelNotTheButtons) {
     view->reload(false);
     const std::string whole = view->sortLabelText();
     UiElement* group = view->childById(CollectionView::kArrangeGroup);
-    for (int32_t width : {900, 760, 720}) {
+    // The main window is never narrower than 800 pixels.
+    for (int32_t width : {900, 780, 760}) {
         view->setBounds(0, 0, width, 560);
         processEvents();
         const Rect rotate = view->childById(CollectionView::kRotateRight)->getRect();
@@ -233,6 +234,11 @@ TEST_F(SortedFixture, ANarrowViewShortensTheSortLabelNotTheButtons) {
         EXPECT_LE(group->getRect().left + rotate.right, width) << width;
         EXPECT_LE(view->childById(CollectionView::kNext)->getRect().right, width) << width;
         EXPECT_EQ(view->sortLabelText(), whole) << "only its room shrinks";
+        // The label's text, drawn from its top, stands on the line of the
+        // buttons' captions: the label is as high as its text, centred on them.
+        const Rect label = view->sortLabel()->getRect();
+        EXPECT_EQ(label.height(), view->sortLabel()->measureText().height) << width;
+        EXPECT_NEAR(label.top + label.bottom, rotate.top + rotate.bottom, 1) << width;
     }
 }
 
