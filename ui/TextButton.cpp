@@ -31,7 +31,11 @@ void TextButton::layoutAll() {
 }
 
 void TextButton::setFont(const Font& font, Color color) {
-    if (label_) label_->setFont(font, color);
+    if (!label_) return;
+    label_->setFont(font, color);
+    // A bolder or larger font needs more room: the text is never cut.
+    const Size s = label_->measureText();
+    setSize(s.width, s.height);
     layoutAll();
 }
 

@@ -15,7 +15,7 @@ public:
     TextButton(const std::string& text, int32_t id, CommandHandler* handler, int32_t style);
 
     void layoutAll() override;
-    // The label's font; the button keeps its size.
+    // The label's font; the button takes the text's size in it.
     void setFont(const Font& font, Color color);
     TextLabel* label() const { return label_.get(); }
 

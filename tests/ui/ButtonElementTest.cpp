@@ -352,6 +352,13 @@ TEST_F(ButtonFixture, TextButtonIsAsLargeAsItsText) {
     EXPECT_EQ(b->tooltips().at(44).text, "Opens it");
     click(b.get(), {2, 2});
     EXPECT_EQ(commands.log, Log{"1:44"});
+
+    // A larger bold font makes room for the whole text instead of cutting it.
+    const Size before = b->getSize();
+    b->setFont(Font(FontSpec{"Liberation Sans", -16, 700}), kColorDefault);
+    EXPECT_EQ(b->getSize(), b->label()->measureText());
+    EXPECT_GT(b->getSize().width, before.width);
+    EXPECT_EQ(b->label()->getRect(), b->getClientRect());
 }
 
 }  // namespace
