@@ -13,6 +13,7 @@
 #include "library/Task.h"
 #include "library/TaskList.h"
 #include "library/ThumbnailCache.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/Color.h"
 #include "ui/ButtonElement.h"
 #include "ui/CountButton.h"
@@ -23,6 +24,7 @@
 #include "ui/ResourceStrings.h"
 #include "ui/Slider.h"
 #include "ui/TextLabel.h"
+#include "ui/WeakPtr.h"
 
 namespace lh {
 
@@ -57,6 +59,65 @@ RefPtr<Picture> firstThumbnail(PhotoLibrary& library, ItemCollection& collection
     } catch (const Error&) {
     }
     return RefPtr<Picture>();
+}
+
+class RowText;
+
+// A task's picture button: the row's one control, the stop of the keyboard and
+// the button a screen reader names after the task. Pointed at, or holding the
+// focus, the whole row lights: the picture's hot frame and a tint behind the
+// name and date.
+class RowPicture : public CountButton {
+public:
+    using CountButton::CountButton;
+    void setText(RowText* text) { text_ = text; }
+    bool isLit() const;
+    // Shows the row lit or not, as the pointer and the focus have it now.
+    void light();
+    void onStateChanged() override { light(); }
+    void onFocusChanged(bool gained) override {
+        CountButton::onFocusChanged(gained);
+        light();
+    }
+
+private:
+    WeakPtr<RowText> text_;
+};
+
+// The name and date beside the picture: a click there opens the task as one
+// on the picture does, but it is no control of its own (no second stop for
+// the keyboard, no second button of the same name for a screen reader); its
+// texts read as labels after the row's button.
+class RowText : public ButtonElement {
+public:
+    RowText(int32_t id, CommandHandler* handler, RowPicture* picture)
+        : ButtonElement(id, handler, 0, true), picture_(picture) {}
+    bool acceptsFocus() const override { return false; }
+    AccessRole accessRole() const override { return AccessRole::kNone; }
+    void onStateChanged() override {
+        if (RowPicture* picture = picture_.get()) picture->light();
+    }
+    void paintBackground(Canvas& canvas) override {
+        ButtonElement::paintBackground(canvas);
+        RowPicture* picture = picture_.get();
+        if (picture && picture->isLit())
+            canvas.fillRect(getInnerRect(), static_cast<Color>(TasksPane::kLitRowColour));
+    }
+
+private:
+    WeakPtr<RowPicture> picture_;
+};
+
+bool RowPicture::isLit() const {
+    const RowText* text = text_.get();
+    return hasFocus() || getState() == kHot || (text && text->getState() == kHot);
+}
+
+void RowPicture::light() {
+    CountButton::onStateChanged();
+    // Lit from its texts or by the focus, the picture shows its hot frame.
+    if (getState() == kNormal && isLit()) face()->setFrame(kHot);
+    if (RowText* text = text_.get()) text->invalidate(nullptr);
 }
 
 }  // namespace
@@ -124,8 +185,8 @@ RefPtr<Dib> TasksPane::makeRowPicture(const Picture& photo) {
 
 void TasksPane::addRow(int32_t row, int32_t id, int32_t bitmap, const std::string& name,
                        const std::string& date, Picture* photo, int32_t count) {
-    auto button = makeRef<CountButton>(id, kBadgeBitmap, bitmap, &handler_, 0, kFrames,
-                                       static_cast<int32_t>(kMaskKey));
+    auto button = makeRef<RowPicture>(id, kBadgeBitmap, bitmap, &handler_, 0, kFrames,
+                                      static_cast<int32_t>(kMaskKey));
     button->setCursor(resourceCursor(kHandCursor));
     if (photo) {
         try {
@@ -135,20 +196,21 @@ void TasksPane::addRow(int32_t row, int32_t id, int32_t bitmap, const std::strin
         }
     }
     button->setCount(count);
-    button->setAccessName(name);  // the row's task, named beside the picture
+    button->setAccessName(name);
+    button->setTooltip(name);
     list_->addChildAt(button.get(), row, 0);
 
-    // The name and date open the task as its picture does; the tooltip holds
-    // the whole name where the row cuts it.
-    auto textButton = makeRef<ButtonElement>(id, &handler_, 0, true);
-    textButton->setAlignment(kAlignStretch, kAlignStretch);
-    textButton->setCursor(resourceCursor(kHandCursor));
-    textButton->setTooltip(name);
+    // The tooltip holds the whole name where the row cuts it.
+    auto text = makeRef<RowText>(id, &handler_, button.get());
+    button->setText(text.get());
+    text->setAlignment(kAlignStretch, kAlignStretch);
+    text->setCursor(resourceCursor(kHandCursor));
+    text->setTooltip(name);
     auto texts = makeRef<GridLayout>(2, 1, true);
     texts->setAlignment(kAlignStretch, kAlignStretch);
-    // The texts lie over the button in a window of their own: their clicks are the button's.
-    texts->setMouseDelegate(textButton.get());
-    textButton->addChild(texts.get());
+    // The texts lie over it in a window of their own: their clicks are its clicks.
+    texts->setMouseDelegate(text.get());
+    text->addChild(texts.get());
     auto nameLabel = makeLabel(name);
     nameLabel->setAlignment(kAlignLeft, kAlignBottom);
     nameLabel->setMargin(6, kSideLeft | kSideRight);
@@ -161,7 +223,7 @@ void TasksPane::addRow(int32_t row, int32_t id, int32_t bitmap, const std::strin
         dateLabel->setMargin(2, kSideTop);
         texts->addChildAt(dateLabel.get(), 1, 0);
     }
-    list_->addChildAt(textButton.get(), row, 1);
+    list_->addChildAt(text.get(), row, 1);
 }
 
 void TasksPane::rebuild() {

@@ -39,6 +39,9 @@ public:
     // Packed as the pixel walker writes them, red in the low byte.
     static constexpr uint32_t kFrameColour = 0xADE7FF;
     static constexpr uint32_t kHotFrameColour = 0x1691FF;
+    // Behind the name and date of the row pointed at or holding the focus,
+    // as element colours take it (red in the low byte).
+    static constexpr uint32_t kLitRowColour = 0xB4DCFF;
     // The grid's lines, as element borders take a colour (red in the low byte).
     static constexpr uint32_t kLineColour = 0x6C828A;
     // Resources.

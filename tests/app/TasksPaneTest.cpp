@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/ManualClock.h"
 #include "platform/ManualTimerBackend.h"
 #include "resources/ResourceLibrary.h"
+#include "testsupport/AccessTree.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -390,6 +393,79 @@ TEST_F(TasksPaneFixture, TheWindowShowsTheFramesAndTheLines) {
     EXPECT_EQ(hot.pixel(origin.x + 2, origin.y + 35), orange);
     EXPECT_EQ(hot.pixel(origin.x, origin.y), cream);
     EXPECT_EQ(hot.pixel(origin.x + 69, origin.y + 69), cream);
+}
+
+// The row pointed at, or holding the keyboard focus, lights whole: the
+// picture's hot frame and a tint behind the name and date.
+TEST_F(TasksPaneFixture, TheRowPointedAtOrFocusedLightsWhole) {
+    makeTask(103, "Mail", 1);
+    makeTask(105, "Album", 1);
+    pane->rebuild();
+    ASSERT_EQ(pane->list()->rowCount(), 3);
+    const Color orange = rgb(255, 145, 22);
+    // Whether row r shows its hot frame, and the tint at the free end of its texts.
+    auto lit = [&](int32_t r) {
+        PixelImage shot = frame.top->grab();
+        const Rect picture = button(r)->getScreenRect();
+        const Point p = frame.top->mapFromScreen({picture.left, picture.top});
+        const Rect texts = nameButton(r)->getScreenRect();
+        const Point t = frame.top->mapFromScreen({texts.right - 4, texts.top + 35});
+        const bool framed = shot.pixel(p.x + 2, p.y + 35) == orange;
+        const bool tinted = shot.pixel(t.x, t.y) == TasksPane::kLitRowColour;
+        EXPECT_EQ(framed, tinted) << "row " << r << " lights whole or not at all";
+        return framed && tinted;
+    };
+    Window* textsWindow = nameButton(1)->childAt(0)->getWindow();
+    struct Case {
+        const char* what;
+        std::function<void()> light;
+        std::function<void()> unlight;
+    };
+    const Case cases[] = {
+        {"pointer on the picture",
+         [&] { test::mouse(kMsgMouseMove, button(1)->getWindow(), {30, 30}); },
+         [&] { test::mouse(kMsgMouseLeave, button(1)->getWindow(), {30, 30}); }},
+        {"pointer on the name", [&] { test::mouse(kMsgMouseMove, textsWindow, {10, 10}); },
+         [&] { test::mouse(kMsgMouseLeave, textsWindow, {10, 10}); }},
+        {"keyboard focus", [&] { button(1)->setFocus(); }, [&] { Window::clearFocus(); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(lit(1)) << c.what << ": before";
+        c.light();
+        EXPECT_TRUE(lit(1)) << c.what;
+        EXPECT_FALSE(lit(2)) << c.what << ": the other row stays";
+        c.unlight();
+        EXPECT_FALSE(lit(1)) << c.what << ": after";
+    }
+}
+
+// Each row is one control for the keyboard and a screen reader: a button
+// named by its task that opens it; the name and date beside it read as
+// labels and are no second stop.
+TEST_F(TasksPaneFixture, EachRowIsOneButtonNamedByItsTask) {
+    makeTask(105, "Album", 1);
+    Task* mail = makeTask(103, "Mail", 2);
+    pane->rebuild();
+    QAccessibleInterface* top = test::accessOf(frame.top.get());
+    std::vector<std::string> buttons, labels;
+    test::walk(top, [&](QAccessibleInterface* n) {
+        if (n->role() == QAccessible::Button) buttons.push_back(test::nameOf(n));
+        if (n->role() == QAccessible::StaticText) labels.push_back(test::nameOf(n));
+        return false;
+    });
+    for (const char* name : {"Mail", "Album"}) {
+        EXPECT_EQ(std::count(buttons.begin(), buttons.end(), name), 1) << name;
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), name), 1) << name;
+    }
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), dateOf(mail)), 1);
+    for (int32_t r = 0; r < pane->list()->rowCount(); ++r) {
+        EXPECT_TRUE(button(r)->acceptsFocus()) << r;
+        EXPECT_FALSE(nameButton(r)->acceptsFocus()) << r;
+    }
+    ASSERT_TRUE(test::act(test::findNode(top, QAccessible::Button, "Mail"),
+                          QAccessibleActionInterface::pressAction()));
+    EXPECT_EQ(library->activeTask(103), mail);
+    EXPECT_EQ(navigator.currentType(), library->collectionPane(103));
 }
 
 TEST_F(TasksPaneFixture, ADamagedThumbnailGivesARowWithoutAPhoto) {
