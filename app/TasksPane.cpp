@@ -1,6 +1,8 @@
 #include "app/TasksPane.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/DateFormat.h"
 #include "core/Exception.h"
@@ -242,6 +244,13 @@ void TasksPane::rebuild() {
     const std::string datePicture = loadString(kDatePictureString);
     TaskList& tasks = library_.tasks();
     bool printsRow = false;
+    struct Row {
+        int32_t row, id, bitmap;
+        std::string name, date;
+        RefPtr<Picture> photo;
+        int32_t count;
+    };
+    std::vector<Row> rows;
     for (int32_t index = 0; index < tasks.count(); ++index) {
         RefPtr<Task> task(tasks.at(index));
         if (!task) continue;
@@ -275,14 +284,19 @@ void TasksPane::rebuild() {
             list_->setRowSize(row, kRowHeight);
         }
         const int32_t id = kFirstRowId + index;
-        addRow(row, id, prints ? kPrintsRowBitmap : kTaskRowBitmap, task->name(),
-               DateFormat::userDefault().format(task->timestamp(), datePicture), photo.get(),
-               count);
+        rows.push_back({row, id, prints ? kPrintsRowBitmap : kTaskRowBitmap, task->name(),
+                        DateFormat::userDefault().format(task->timestamp(), datePicture), photo,
+                        count});
         rowTasks_[id] = task->id();
     }
     if (!printsRow)
-        addRow(0, kExtraRowId, kPrintsRowBitmap, library_.collectionName(kPrintsTray), {}, nullptr,
-               0);
+        rows.push_back({0, kExtraRowId, kPrintsRowBitmap, library_.collectionName(kPrintsTray), {},
+                        nullptr, 0});
+    // Made top to bottom, so the keyboard visits the rows in the order they are read.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.row < b.row; });
+    for (const Row& r : rows)
+        addRow(r.row, r.id, r.bitmap, r.name, r.date, r.photo.get(), r.count);
 
     list_->setLayoutBusy(false);
     view_->addChild(list_.get());

@@ -458,6 +458,13 @@ TEST_F(TasksPaneFixture, EachRowIsOneButtonNamedByItsTask) {
         EXPECT_EQ(std::count(labels.begin(), labels.end(), name), 1) << name;
     }
     EXPECT_EQ(std::count(labels.begin(), labels.end(), dateOf(mail)), 1);
+    // Read, and visited by the keyboard, top to bottom: the prints tray's row first.
+    std::vector<std::string> rowNames, readNames;
+    for (int32_t r = 0; r < pane->list()->rowCount(); ++r) rowNames.push_back(row(r).name);
+    for (const std::string& name : buttons)
+        if (std::find(rowNames.begin(), rowNames.end(), name) != rowNames.end())
+            readNames.push_back(name);
+    EXPECT_EQ(readNames, rowNames);
     for (int32_t r = 0; r < pane->list()->rowCount(); ++r) {
         EXPECT_TRUE(button(r)->acceptsFocus()) << r;
         EXPECT_FALSE(nameButton(r)->acceptsFocus()) << r;
