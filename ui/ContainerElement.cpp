@@ -204,6 +204,12 @@ void ContainerElement::unregisterTooltips() {
     for (const auto& entry : children_) entry->child()->unregisterTooltips();
 }
 
+void ContainerElement::joinTabOrder(bool on) {
+    InputElement::joinTabOrder(on);
+    for (const auto& entry : children_)
+        if (UiElement* child = entry->child()) child->joinTabOrder(on);
+}
+
 void ContainerElement::refreshTooltips() {
     UiElement::refreshTooltips();
     for (const auto& entry : children_) entry->child()->refreshTooltips();

@@ -68,6 +68,8 @@ public:
     void registerTooltips() override;
     void unregisterTooltips() override;
     void refreshTooltips() override;
+    // Its own window and every child's.
+    void joinTabOrder(bool on) override;
     void onSizeChanged() override;
     void onFocusChanged(bool gained) override;
     bool onSetCursor() override;

@@ -6,12 +6,16 @@ namespace lh {
 
 DialogElementHost::DialogElementHost(Dialog& dialog, int32_t controlId, WindowElement* element)
     : element_(element) {
-    if (element_) dialog.hostWindow(controlId, element_->getWindow());
+    if (!element_) return;
+    dialog.hostWindow(controlId, element_->getWindow());
+    element_->setDialogRoot(true);
 }
 
 DialogElementHost::~DialogElementHost() {
+    if (!element_) return;
+    element_->setDialogRoot(false);
     // Back under the parking window, as an element without host lives.
-    if (element_) element_->getWindow()->setParent(nullptr);
+    element_->getWindow()->setParent(nullptr);
 }
 
 }  // namespace lh

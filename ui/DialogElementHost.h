@@ -11,8 +11,9 @@ class Dialog;
 
 // Puts an element into a dialog over the rectangle of one of its controls (a
 // placeholder in the layout): the element's window lies over the control,
-// follows it when it moves, and gets its own mouse and paint messages. The
-// host holds the element; the dialog must outlive the host.
+// follows it when it moves, and gets its own mouse and paint messages; its
+// buttons, and those added later, join the dialog's Tab order. The host holds
+// the element; the dialog must outlive the host.
 class DialogElementHost {
 public:
     DialogElementHost(Dialog& dialog, int32_t controlId, WindowElement* element);

@@ -25,6 +25,17 @@ void UiElement::setHost(ContainerElement* host) {
     host_ = host;
 }
 
+void UiElement::setDialogRoot(bool on) {
+    dialogRoot_ = on;
+    joinTabOrder(isInDialog());
+}
+
+bool UiElement::isInDialog() const {
+    for (const UiElement* e = this; e; e = e->getHost())
+        if (e->dialogRoot_) return true;
+    return false;
+}
+
 ContainerElement* UiElement::getHost() const {
     return host_.get();
 }

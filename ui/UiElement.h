@@ -63,6 +63,12 @@ public:
     // The client rectangle less the four outer border widths.
     virtual Rect getInnerRect() const;
     virtual void setHost(ContainerElement* host);
+    // An element put into a dialog (DialogElementHost) and everything below
+    // it: its windows that take the focus join the dialog's Tab order, as
+    // the dialog's own controls have no other way to hand the focus on.
+    void setDialogRoot(bool on);
+    bool isInDialog() const;
+    virtual void joinTabOrder(bool on) { (void)on; }
 
     virtual int32_t getBorderWidth(int32_t side) const { return borders_.getWidth(side); }
     virtual void setBorderWidth(int32_t width, int32_t sides);
@@ -197,6 +203,7 @@ private:
     std::string text_;
     std::string caption_;  // first line of the string of the element's own tooltip
     std::string accessName_;
+    bool dialogRoot_ = false;
 };
 
 }  // namespace lh

@@ -95,6 +95,11 @@ void WindowElement::invalidate(const Rect* area) {
 void WindowElement::setHost(ContainerElement* host) {
     UiElement::setHost(host);
     window_->setParent(host ? host->getWindow() : nullptr);
+    joinTabOrder(isInDialog());
+}
+
+void WindowElement::joinTabOrder(bool on) {
+    window_->setTabStop(on && acceptsFocus());
 }
 
 void WindowElement::paintBackground(Canvas& canvas) {

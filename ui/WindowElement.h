@@ -42,6 +42,7 @@ public:
     void setHost(ContainerElement* host) override;
     // A transparent element shows its host's painting underneath.
     void paintBackground(Canvas& canvas) override;
+    void joinTabOrder(bool on) override;
 
     // The element's own enable flag; a disabled parent blocks input but does not
     // change this flag.

@@ -376,6 +376,10 @@ void Window::scroll(int32_t dx, int32_t dy, const Rect& rect) {
     if (d_->widget->isVisible()) d_->pending = d_->pending.unite(r);
 }
 
+void Window::setTabStop(bool on) {
+    if (d_->widget) d_->widget->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void Window::setFocus() {
     WindowSystem& st = windowSystem();
     if (st.focus == this) return;

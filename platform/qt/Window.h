@@ -129,6 +129,9 @@ public:
     bool hasFocus() const;
     static Window* focusWindow();
     static void clearFocus();
+    // A stop of the Tab order Qt keeps among a dialog's controls. Element
+    // windows are none by default: element panes cycle the focus themselves.
+    void setTabStop(bool on);
     // The top-level window the user works in: the system's active window, else
     // the top-level window that took the last input.
     static Window* activeWindow();
