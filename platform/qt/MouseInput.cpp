@@ -90,14 +90,14 @@ Point MouseInput::messagePos() {
     return windowSystem().messagePos;
 }
 
-void MouseInput::deliver(const Message& message) {
+bool MouseInput::deliver(const Message& message) {
     WindowSystem& st = windowSystem();
-    if (st.filter && st.filter->preTranslate(message)) return;
+    if (st.filter && st.filter->preTranslate(message)) return true;
     Window* w = message.window;
-    if (!st.isLive(w) || !w->handler()) return;
+    if (!st.isLive(w) || !w->handler()) return false;
     // Leaving is state bookkeeping, so it reaches disabled windows too.
-    if (message.code != kMsgMouseLeave && !w->acceptsInput()) return;
-    w->handler()->onWindowMessage(message);
+    if (message.code != kMsgMouseLeave && !w->acceptsInput()) return false;
+    return w->handler()->onWindowMessage(message);
 }
 
 void MouseInput::setFilter(MessageFilter* filter) {

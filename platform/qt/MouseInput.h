@@ -29,7 +29,8 @@ public:
     static Point messagePos();
 
     // Delivers a key or other message to its window through the filter.
-    static void deliver(const Message& message);
+    // True when the filter or the window's handler took it.
+    static bool deliver(const Message& message);
 
     // Installs the filter that sees every message; null removes it.
     static void setFilter(MessageFilter* filter);

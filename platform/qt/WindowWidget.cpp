@@ -115,8 +115,13 @@ void WindowWidget::leaveEvent(QEvent*) {
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
     uint32_t vk = virtualKeyOf(e->key());
-    if (owner && vk)
+    const bool taken =
+        owner && vk &&
         MouseInput::deliver(Message{owner, kMsgKeyDown, vk, {}, MouseInput::messagePos()});
+    // Escape and Return a child window leaves go on to the window holding it,
+    // as they do from a dialog's own controls: the dialog cancels or presses
+    // its default button whichever control has the focus.
+    if (!taken && !isWindow() && (vk == kVkEscape || vk == kVkReturn)) e->ignore();
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
