@@ -71,13 +71,15 @@ PageHeader::PageHeader(Dialog& dialog, CommandHandler* handler, int32_t movedCon
     prices_->setAlignment(kAlignLeft, kAlignCenter);
     help_ = makeRef<ImageButton>(kHelpButton, kHelpBitmap, handler, 0, 3, kMask);
     help_->setAlignment(kAlignRight, kAlignCenter);
+    // Named after what they do, for a screen reader and in their tips.
+    prices_->setTooltipFromResource(kPricesButton);
+    help_->setTooltipFromResource(kHelpButton);
     host_ = std::make_unique<DialogElementHost>(dialog, kHost, root_.get());
     root_->addChild(prices_.get());
     root_->addChild(help_.get());
     if (tooltips) {
         root_->enableTooltips(true);
         root_->setTooltipDelay(kTipMs);
-        prices_->setTooltip("testing");
     }
     const Rect moved = dialog.controlRect(movedControl);
     dialog.moveControl(movedControl, Rect::fromSize(560, 7, moved.width(), moved.height()));

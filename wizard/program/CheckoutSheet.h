@@ -51,7 +51,7 @@ public:
     static constexpr uint32_t kTipMs = 20000;
 
     // `movedControl` is 1041, or 1044 on the payment page; `tooltips` turns
-    // the header's tips on (the first page: the prices button says "testing").
+    // the header's tips on (the first page).
     PageHeader(Dialog& dialog, CommandHandler* handler, int32_t movedControl, bool tooltips);
     ~PageHeader();
     PageHeader(const PageHeader&) = delete;

@@ -2,11 +2,15 @@
 // clicks: the address page's field checks, the sender page, the review
 // page's prices, the payment page's card check, help, Cancel and the price
 // information dialog.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "CheckoutPagesKit.h"
 #include "ordering/DiscountUsageList.h"
@@ -233,7 +237,7 @@ TEST_F(CheckoutPages, TheHeaderOfTheFirstPageCarriesTheTips) {
         EXPECT_EQ(tips->autoPopDelay(), 20000u);
         const auto& own = first->pricesButton()->tooltips();
         ASSERT_FALSE(own.empty());
-        EXPECT_EQ(own.begin()->second.text, "testing");
+        EXPECT_EQ(own.begin()->second.text, "See what prints, photo CDs and shipping cost");
         // The help label sits beside the buttons.
         const Rect moved = page(s).controlRect(1041);
         EXPECT_EQ(moved.left, 560);
@@ -311,6 +315,107 @@ TEST_F(CheckoutPages, LeavingAnyPageAsksBeforeTheOrderIsThrownAway) {
                 EXPECT_FALSE(orderFileExists());
             }
         }
+    }
+}
+
+// ---- the keyboard and a screen reader
+
+// Every page of both sheets walked with Tab alone, as a keyboard user does:
+// each control a screen reader finds (the header's prices and help buttons
+// too) has a name and is reached within one round; of a group of radio
+// buttons Tab reaches one, the arrow keys the others. Space on the header's
+// buttons does what their click does.
+TEST_F(CheckoutPages, TabReachesEveryNamedControlOfEveryPage) {
+    storeAddresses();
+    storeCard();
+    for (const char* type : {"UPLOAD", "EMAIL"}) {
+        auto order = newOrder(type, {{type[0] == 'E' ? "10" : "2", "1"}});
+        auto controller = controllerFor(*order);
+        modals.onSheet([&](Sheet& s) {
+            const int pages = std::string(type) == "EMAIL" ? 1 : 3;
+            for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
+                SCOPED_TRACE(std::string(type) + " page " + std::to_string(pageIndex));
+                if (pageIndex > 0) s.clickButton(SheetButton::Next);
+                ASSERT_EQ(s.currentPage(), pageIndex) << lastBox();
+                QWidget* top = s.window()->impl()->widget;
+                top->activateWindow();
+                QApplication::setActiveWindow(top);
+                QApplication::processEvents();
+                // The controls as a screen reader lists them.
+                std::vector<std::pair<QWidget*, std::string>> controls;
+                test::walk(test::accessOf(s.window()), [&](QAccessibleInterface* n) {
+                    const QAccessible::State st = n->state();
+                    auto* w = qobject_cast<QWidget*>(n->object());
+                    const bool control = n->role() == QAccessible::Button ||
+                                         n->role() == QAccessible::CheckBox ||
+                                         n->role() == QAccessible::RadioButton ||
+                                         n->role() == QAccessible::ComboBox ||
+                                         n->role() == QAccessible::EditableText;
+                    if (control && w && w->isVisible() && !st.disabled && !st.invisible)
+                        controls.emplace_back(w, test::nameOf(n));
+                    return false;
+                });
+                EXPECT_GT(controls.size(), 3u);
+                // One round of Tab from the page's first stop.
+                std::set<QWidget*> reached;
+                QWidget* first = QApplication::focusWidget();
+                ASSERT_NE(first, nullptr);
+                for (int i = 0; i < 200; ++i) {
+                    QWidget* now = QApplication::focusWidget();
+                    if (!now || (i > 0 && now == first)) break;
+                    reached.insert(now);
+                    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                    QApplication::sendEvent(now, &tab);
+                }
+                auto isReached = [&](QWidget* widget) {
+                    for (QWidget* w = widget; w; w = w->parentWidget())
+                        if (reached.count(w) > 0 || reached.count(w->focusProxy()) > 0) return true;
+                    return false;
+                };
+                for (const auto& [widget, name] : controls) {
+                    EXPECT_FALSE(name.empty()) << widget->metaObject()->className();
+                    bool hit = isReached(widget);
+                    if (qobject_cast<QRadioButton*>(widget))
+                        for (QObject* o : widget->parent()->children())
+                            if (auto* radio = qobject_cast<QRadioButton*>(o))
+                                hit = hit || (radio->isEnabled() && reached.count(radio) > 0);
+                    EXPECT_TRUE(hit) << "not reached with Tab: " << name;
+                }
+                PageHeader* header = sheet->page(pageIndex)->header();
+                ASSERT_NE(header, nullptr);
+                for (ImageButton* b : {header->pricesButton(), header->helpButton()})
+                    EXPECT_TRUE(isReached(b->getWindow()->impl()->widget)) << b->getId();
+            }
+            // Space on the focused header buttons: the price information and the help.
+            PageHeader* header = sheet->page(s.currentPage())->header();
+            int pricesShown = 0;
+            modals.onDialog([&](Dialog& d) {
+                pricesShown += d.number() == WizardPriceDialog::kDialogId;
+                d.clickControl(Dialog::kCancel);
+            });
+            HelpViewer::instance().window()->show(false);
+            for (ImageButton* b : {header->pricesButton(), header->helpButton()}) {
+                QWidget* w = b->getWindow()->impl()->widget;
+                w->setFocus(Qt::TabFocusReason);
+                QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+                QApplication::sendEvent(w, &space);
+            }
+            EXPECT_EQ(pricesShown, 1);
+            EXPECT_TRUE(HelpViewer::instance().window()->isVisible());
+            HelpViewer::instance().window()->show(false);
+            // Escape there still asks before the order is thrown away.
+            const size_t before = boxes.boxes().size();
+            boxes.queueAnswer(kIdNo);
+            QWidget* prices = header->pricesButton()->getWindow()->impl()->widget;
+            prices->setFocus(Qt::TabFocusReason);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(prices, &escape);
+            ASSERT_EQ(boxes.boxes().size(), before + 1);
+            EXPECT_EQ(lastBox(), wizardString(CheckoutSheet::kDiscardQuestion));
+            boxes.queueAnswer(kIdYes);
+            s.clickButton(SheetButton::Cancel);
+        });
+        controller->runWizard();
     }
 }
 
