@@ -144,6 +144,10 @@ void OrderIndex::counted(const Uuid& key, int32_t delta) {
 
 void OrderIndex::insertAt(int32_t position, const Uuid& key) {
     checkWritable();
+    if (contains(key)) {
+        move(key, position, false);
+        return;
+    }
     const int32_t n = count();
     if (n >= capacity() && !grow()) throw Exception("Cannot add more records to database index");
     position = std::clamp(position, 0, n);

@@ -54,7 +54,8 @@ public:
 
     // Throws Exception("Cannot add more records to database index") when a full
     // index cannot grow; the index is then unchanged. `position` is clamped to
-    // 0 .. count.
+    // 0 .. count. A key already in the index is moved there instead (as
+    // move() does), so that it never stands twice.
     void insertAt(int32_t position, const Uuid& key);
     void append(const Uuid& key);
     // Nothing happens for a position outside 0 .. count - 1.

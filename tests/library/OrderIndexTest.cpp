@@ -307,5 +307,32 @@ TEST_F(OrderIndexTest, RefusesDamagedFiles) {
     EXPECT_THROW(OrderIndex(dir.file("missing.odr")), Exception);
 }
 
+// A key inserted again would stand twice in memory and once after a reopen
+// (which keeps its first place): it is moved instead.
+TEST_F(OrderIndexTest, InsertingAPresentKeyMovesIt) {
+    struct Case {
+        int32_t position;
+        uint8_t key;
+        std::vector<uint8_t> order;
+    };
+    const Case cases[] = {
+        {0, 3, {3, 1, 2, 4}}, {4, 1, {2, 3, 4, 1}}, {2, 2, {1, 2, 3, 4}}, {3, 1, {2, 3, 1, 4}}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        ASSERT_TRUE(OrderIndex::create(path));
+        std::vector<Uuid> expected;
+        for (uint8_t n : c.order) expected.push_back(key(n));
+        {
+            RefPtr<OrderIndex> index(new OrderIndex(path));
+            for (uint8_t n = 1; n <= 4; ++n) index->append(key(n));
+            index->insertAt(c.position, key(c.key));
+            EXPECT_EQ(keys(*index), expected) << "key " << int(c.key) << " at " << c.position;
+        }
+        RefPtr<OrderIndex> again(new OrderIndex(path));
+        EXPECT_EQ(keys(*again), expected)
+            << "key " << int(c.key) << " at " << c.position << ", after a reopen";
+    }
+}
+
 }  // namespace
 }  // namespace lh
