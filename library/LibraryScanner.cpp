@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "library/CollectionItems.h"
 #include "library/CollectionTable.h"
+#include "library/FileDamaged.h"
 #include "library/FolderScanner.h"
 #include "library/FolderWatcher.h"
 #include "library/ItemPathIndex.h"
@@ -12,6 +13,8 @@
 #include "library/LibraryUi.h"
 #include "library/SpecialFolder.h"
 #include "library/ThumbnailCache.h"
+#include "platform/FileHelpers.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -51,7 +54,19 @@ LibraryScanner::~LibraryScanner() {
 
 void LibraryScanner::openThumbnailCache(const std::string& path) {
     ThumbnailCache::create(path, kThumbnailBlockSize);
-    thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    try {
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    } catch (const FileDamaged&) {
+        // Thumbnails are made again from the photos: a damaged cache is kept
+        // aside and a new one begun without troubling the user.
+        const std::string kept = keepDamagedFile(path, false);
+        if (kept.empty()) throw;
+        Logger::log("library", path + ": damaged; kept as " + kept + ", a new cache begun");
+        ThumbnailCache::create(path, kThumbnailBlockSize);
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    }
+    // The damaged blocks are kept in a copy of the file and taken back.
+    thumbnailCache_->database().reclaimDamage();
 }
 
 void LibraryScanner::closeThumbnailCache() {
@@ -145,8 +160,9 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
             FolderScanner scanner(this, root, flags);
             for (const std::string& extension : extensions) scanner.addExtension(extension);
             scanner.run();
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             // A tree that cannot be walked adds nothing; the next one is walked.
+            Logger::log("library", root + ": not walked: " + e.message());
         }
     };
     if (folder) {
