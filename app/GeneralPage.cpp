@@ -8,6 +8,7 @@
 
 #include "library/PhotoLibrary.h"
 #include "platform/Launcher.h"
+#include "platform/MimeApps.h"
 #include "platform/MountTable.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/MessageBus.h"
@@ -214,6 +215,10 @@ void GeneralPage::applyAutoStart(bool on) {
         // A launcher that does not start is not reported.
         launcher.start(folder + text(kLauncherName), {});
         callHandlerEntry(library, "DllRegisterServer");
+        // The desktop hands camera cards to our entry, where setup put one.
+        if (MimeApps::entryInstalled(MimeApps::kMediaArrivalId))
+            MimeApps::setDefault(MimeApps::userFile(), MimeApps::kCameraContent,
+                                 MimeApps::kMediaArrivalId);
     } else {
         const std::chrono::milliseconds limit(kCloseLimitMs);
         if (services().bus) {
@@ -223,6 +228,8 @@ void GeneralPage::applyAutoStart(bool on) {
             BusClient(bus).close(kLauncherClass, limit);
         }
         callHandlerEntry(library, "DllUnregisterServer");
+        MimeApps::takeBackDefault(MimeApps::userFile(), MimeApps::kCameraContent,
+                                  MimeApps::kMediaArrivalId);
     }
 }
 

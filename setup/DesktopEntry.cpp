@@ -41,10 +41,14 @@ std::string DesktopEntry::text() const {
     std::string out = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     out += "Name=" + valueText(name) + "\n";
     if (!comment.empty()) out += "Comment=" + valueText(comment) + "\n";
+    if (!icon.empty()) out += "Icon=" + valueText(icon) + "\n";
     out += "Exec=" + exec + "\n";
     out += "Terminal=false\n";
     if (noDisplay) out += "NoDisplay=true\n";
     if (!mimeType.empty()) out += "MimeType=" + valueText(mimeType) + "\n";
+    if (!categories.empty()) out += "Categories=" + valueText(categories) + "\n";
+    if (!keywords.empty()) out += "Keywords=" + valueText(keywords) + "\n";
+    if (!startupWmClass.empty()) out += "StartupWMClass=" + valueText(startupWmClass) + "\n";
     return out;
 }
 

@@ -16,7 +16,11 @@ struct DesktopEntry {
     std::string program;   // an absolute path
     std::string argument;  // one argument or empty; "%u" passes through as the field code
     bool noDisplay = false;
-    std::string mimeType;  // "a;b;" or empty
+    std::string mimeType;        // "a;b;" or empty
+    std::string icon;            // an icon name of the theme, or empty
+    std::string categories;      // "a;b;" or empty
+    std::string keywords;        // "a;b;" or empty
+    std::string startupWmClass;  // the class of the program's windows, or empty
 
     // The file's text. The program is quoted as the Exec rules ask (a prefix
     // may hold blanks and quotes); texts lose line breaks.

@@ -6,6 +6,7 @@
 
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/MimeApps.h"
 #include "platform/XdgFolders.h"
 #include "setup/SetupStrings.h"
 
@@ -55,9 +56,24 @@ Registry::Hive InstallLayout::machineHive() const {
     return {XdgFolders::configHome() + "/lumenhaven/machine.reg", 0600};
 }
 
-std::string InstallLayout::applicationsFolder() const {
-    if (scope_ == InstallScope::System) return prefix_ + "/share/applications";
-    return XdgFolders::dataHome() + "/applications";
+std::string InstallLayout::dataFolder() const {
+    if (scope_ == InstallScope::System) return prefix_ + "/share";
+    return XdgFolders::dataHome();
+}
+
+std::string InstallLayout::systemConfigFolder() const {
+    if (prefix_.empty() || prefix_ == "/usr" || prefix_ == "/usr/local") return "/etc";
+    return prefix_ + "/etc";
+}
+
+std::string InstallLayout::autostartFolder() const {
+    if (scope_ == InstallScope::System) return systemConfigFolder() + "/xdg/autostart";
+    return XdgFolders::configHome() + "/autostart";
+}
+
+std::string InstallLayout::mimeAppsFile() const {
+    if (scope_ == InstallScope::System) return systemConfigFolder() + "/xdg/mimeapps.list";
+    return MimeApps::userFile();
 }
 
 std::string InstallLayout::desktopFolder() {
@@ -67,10 +83,6 @@ std::string InstallLayout::desktopFolder() {
     if (folder.empty() || FileSystem::standard().stat(folder, &info) != 0 || !info.isFolder())
         return {};
     return folder;
-}
-
-std::string InstallLayout::autostartFolder() {
-    return XdgFolders::configHome() + "/autostart";
 }
 
 std::string InstallLayout::configurationFile() {

@@ -36,12 +36,24 @@ public:
     std::string launcherFolder() const { return prefix_ + "/bin"; }
     // Where the handler library and the programs find HKEY_LOCAL_MACHINE.
     Registry::Hive machineHive() const;
-    // The desktop's applications folder of the scope: the program group lies
-    // below it and the media-arrival entry in it.
-    std::string applicationsFolder() const;
+    // The scope's data folder: <prefix>/share for every user, else the
+    // user's XDG data folder.
+    std::string dataFolder() const;
+    // The desktop's applications folder of the scope, where the menu and
+    // media-arrival entries lie.
+    std::string applicationsFolder() const { return dataFolder() + "/applications"; }
+    // The icon theme every desktop falls back on.
+    std::string iconThemeFolder() const { return dataFolder() + "/icons/hicolor"; }
+    // The folder of system-wide settings: /etc for the usual system
+    // prefixes, else <prefix>/etc.
+    std::string systemConfigFolder() const;
+    // Where programs that start at log-in are named: for every user in
+    // <system config>/xdg/autostart, else in the user's own.
+    std::string autostartFolder() const;
+    // Where the desktop's choice of default programs is kept for the scope.
+    std::string mimeAppsFile() const;
     // The user's desktop folder; empty when it cannot be found.
     static std::string desktopFolder();
-    static std::string autostartFolder();
     // The programs' configuration file, removed by an uninstall.
     static std::string configurationFile();
 

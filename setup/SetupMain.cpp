@@ -183,11 +183,10 @@ int setupMain(const std::vector<std::string>& arguments, SetupServices& services
         });
         wait.waitUntil([&] { return done.load(); }, false);
         worker.join();
+        // The desktop's cache tools always run for real; the services' launcher
+        // starts the suite's own programs.
         SystemIntegration integration(context, *registry, registrar, fileSystem);
         integration.run(progress);
-        if (context.uninstall) {
-            context.madeFolders.push_back(integration.programGroup());
-        }
     }
 
     if (!context.uninstall) {

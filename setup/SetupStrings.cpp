@@ -14,7 +14,11 @@ std::string setupString(int32_t id) {
 }
 
 std::string installListText() {
-    auto [bytes, size] = ResourceLibrary::instance().data("TEXTFILE", kInstallList);
+    return setupResourceBytes("TEXTFILE", kInstallList);
+}
+
+std::string setupResourceBytes(const char* type, int32_t id) {
+    auto [bytes, size] = ResourceLibrary::instance().data(type, static_cast<uint32_t>(id));
     return bytes ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
 }
 

@@ -46,6 +46,10 @@ enum SetupResource : int32_t {
     kStrRestartQuestion = 234,
     kStrBrowserMissing = 235,
     kStrStopped = 236,
+    kStrMainComment = 250,
+    kStrUninstallComment = 251,
+    kStrKeywords = 252,
+    kStrUninstallKeywords = 253,
 
     kDlgLicense = 202,
     kDlgDestination = 203,
@@ -54,7 +58,14 @@ enum SetupResource : int32_t {
     kDlgProgress = 207,
     kInstallList = 208,  // a text resource
     kDlgFinish = 229,
+    kIconFirst = 260,     // the icon set's PNGs, one per size of kIconSizes
+    kIconScalable = 266,  // its SVG, a text resource
 };
+
+// The sizes of the icon set, in the order of its resources from kIconFirst.
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+// The icon's name in the desktop's theme.
+constexpr const char* kIconName = "lumenhaven";
 
 // The ground of every setup window: red 212, green 208, blue 200, packed as
 // the layer packs colours.
@@ -74,6 +85,9 @@ std::string setupString(int32_t id);
 
 // The install list as packed: one file name a line, lines ending in CR LF.
 std::string installListText();
+
+// The bytes of resource `id` of `type` ("ICON", "TEXTFILE"); empty when missing.
+std::string setupResourceBytes(const char* type, int32_t id);
 
 // Shows string `id` under caption 210. Plain: OK alone, brought to the
 // foreground. A question: OK and Cancel with a warning icon, Cancel as the

@@ -6,6 +6,7 @@
 #include "acquire/launcher/LauncherStrings.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/UiApplication.h"
+#include "ui/TrayAbsenceNotice.h"
 
 namespace lh {
 
@@ -44,6 +45,8 @@ bool ImportTrayApp::start() {
     listener_ = std::make_unique<DeviceListener>(settings_);
     watcher_->listeners().add(listener_.get());
     frame_->setWatcher(watcher_.get());
+    tellOnceTrayIsMissing(settings_, kTrayMissingTold, launcherString(kStrNoTrayNotice),
+                          launcherString(kStrMessageCaption));
     return true;
 }
 

@@ -16,6 +16,10 @@ class SettingsStore;
 // media, and runs the main loop until the launcher is stopped.
 class ImportTrayApp {
 public:
+    // The setting that remembers the user was told the desktop has no
+    // notification area.
+    static constexpr const char* kTrayMissingTold = "TrayMissingToldAcquire";
+
     ImportTrayApp(MessageBus& bus, SettingsStore& settings);
     ~ImportTrayApp();
     ImportTrayApp(const ImportTrayApp&) = delete;
@@ -29,8 +33,9 @@ public:
     // the user chose OK. Works without a program object too.
     static bool messageBox(const std::string& text, bool confirm);
 
-    // Makes the frame, the watcher and the listener. False when the frame
-    // cannot be made; then nothing runs.
+    // Makes the frame, the watcher and the listener, and on a desktop without
+    // a notification area says once that the launcher runs unseen. False when
+    // the frame cannot be made; then nothing runs.
     bool start();
     // start(), then the main loop; the exit code: 1 after a normal stop, 0
     // when the frame could not be made.

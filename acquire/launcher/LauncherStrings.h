@@ -19,6 +19,7 @@ enum LauncherResource : int32_t {
     kStrFolderNotValid = 1251,
     kStrNameCharsReplaced = 1252,
     kStrNameMissing = 1253,
+    kStrNoTrayNotice = 1281,
 };
 
 // The endpoint of the launcher's hidden frame on the message bus.

@@ -134,10 +134,10 @@ ScriptedAnswers::ScriptedAnswers(const std::string& path) : recordPath_(path + "
                 ok = sheetButton(first, ignored) && rest.empty();
                 action.argument = first;
             } else if (verb == "set" || verb == "type" || verb == "check" || verb == "select" ||
-                       verb == "click") {
+                       verb == "click" || verb == "read") {
                 ok = parseInt(first, action.control);
                 action.argument = rest;
-                if (verb == "click") ok = ok && rest.empty();
+                if (verb == "click" || verb == "read") ok = ok && rest.empty();
                 if (verb == "check") ok = ok && (rest == "0" || rest == "1");
                 int32_t n = 0;
                 if (verb == "select") ok = ok && parseInt(rest, n);
@@ -175,6 +175,10 @@ void ScriptedAnswers::record(const std::string& line) {
     FileSystem::standard().appendFile(recordPath_, line + '\n', 0600);
 }
 
+void ScriptedAnswers::readControl(Dialog& dialog, int32_t control) {
+    record("read " + std::to_string(control) + " " + quoted(dialog.controlText(control)));
+}
+
 bool ScriptedAnswers::next(Entry::Kind kind, int32_t number, Entry& out) {
     if (entries_.empty() || entries_.front().kind != kind) return false;
     if (kind == Entry::kDialog && entries_.front().value != number) return false;
@@ -202,6 +206,8 @@ void ScriptedAnswers::dialogStarted(Dialog& dialog) {
         if (dialog.isEnded()) break;
         if (a.verb == "end")
             dialog.end(a.control);
+        else if (a.verb == "read")
+            readControl(dialog, a.control);
         else
             applyToDialog(dialog, a);
     }
@@ -226,7 +232,10 @@ void ScriptedAnswers::sheetStarted(Sheet& sheet) {
         } else if (a.verb == "end") {
             sheet.end(a.control);
         } else if (Dialog* page = sheet.pageDialog(sheet.currentPage())) {
-            applyToDialog(*page, a);
+            if (a.verb == "read")
+                readControl(*page, a.control);
+            else
+                applyToDialog(*page, a);
         }
     }
     const bool leftRunning = !sheet.isEnded();

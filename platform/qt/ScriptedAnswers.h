@@ -26,6 +26,7 @@ namespace lh {
 //   check <control> 0|1    a check box or radio button clicked into that state
 //   select <control> <n>   row n of a list box clicked, or item n of a combo box chosen
 //   click <control>        a button clicked
+//   read <control>         the control's text written to the record
 //   end <result>           the dialog ended with <result>
 //   page <n>               (sheets) tab n chosen
 //   button <name>          (sheets) ok, cancel, help, back, next or finish pressed
@@ -68,6 +69,7 @@ public:
 
 private:
     void record(const std::string& line);
+    void readControl(Dialog& dialog, int32_t control);
     bool next(Entry::Kind kind, int32_t number, Entry& out);
 
     std::string recordPath_;

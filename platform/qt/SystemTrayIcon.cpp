@@ -1,6 +1,7 @@
 #include "platform/qt/SystemTrayIcon.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -87,6 +88,14 @@ void SystemTrayIcon::hide() {
 bool SystemTrayIcon::isAvailable() {
     if (recorder) return recorder->available();
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool SystemTrayIcon::isMissingOnDesktop() {
+    if (recorder) return !recorder->available();
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    return !QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void SystemTrayIcon::doubleClicked() {

@@ -42,6 +42,9 @@ public:
     bool isShown() const { return shown_; }
 
     static bool isAvailable();
+    // Whether a person's desktop lacks the area: false on the offscreen and
+    // minimal platforms, where no one sits in front of a screen.
+    static bool isMissingOnDesktop();
 
     // What the desktop reports.
     void doubleClicked();

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "platform/ProgramLocation.h"
 #include "platform/TimerBackend.h"
 #include "platform/TimerService.h"
 #include "platform/qt/QtConvert.h"
@@ -48,9 +50,16 @@ private:
 
 void ensureApplication() {
     if (QCoreApplication::instance()) return;
+    // The program's file name becomes the class of its windows, which the
+    // desktop matches with the StartupWMClass of its menu entry.
+    static std::string name = [] {
+        const std::string file = ProgramLocation::file();
+        const size_t slash = file.rfind('/');
+        const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+        return base.empty() ? std::string("Lumenhaven") : base;
+    }();
     static int argc = 1;
-    static char name[] = "Lumenhaven";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {name.data(), nullptr};
     new QApplication(argc, argv);  // lives until the process ends
     QFont font(QString::fromLatin1(kDefaultFace));
     font.setPixelSize(kDefaultFontPixels);

@@ -21,6 +21,9 @@ struct CipherSetup {
     // Asked once per operation, so the passphrase lives no longer than that.
     std::function<std::string()> passphrase = &SystemFingerprint::machinePassphrase;
     FileSystem* fileSystem = nullptr;  // null: FileSystem::standard()
+    // The passphrase earlier versions derived, tried once on a store that the
+    // current one does not open; null: none.
+    std::function<std::string()> formerPassphrase = &SystemFingerprint::formerMachinePassphrase;
 };
 
 }  // namespace lh

@@ -4,6 +4,7 @@
 
 #include <nettle/md5.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include "core/HexEncode.h"
 #include "platform/FileSystem.h"
@@ -57,6 +58,15 @@ std::string unquote(std::string_view v) {
     return out;
 }
 
+std::string md5Hex(const std::string& text) {
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&ctx, sizeof digest, digest);
+    return hexEncode(digest, sizeof digest);
+}
+
 uint64_t kernelMemory() {
     struct sysinfo info {};
     if (::sysinfo(&info) != 0) return 0;
@@ -90,9 +100,21 @@ SystemFingerprint::SystemFingerprint(const Sources& sources) {
     memory_ = memoryFigure(sources.physicalMemory ? sources.physicalMemory() : kernelMemory());
     diskMegabytes_ =
         diskFigure(sources.volumeSize ? sources.volumeSize() : volumeSize(sources.systemVolume));
+
+    for (const auto& path : sources.machineId) {
+        if (!readText(path, text)) continue;
+        machineId_ = parseMachineId(text);
+        if (!machineId_.empty()) break;
+    }
+    userId_ = sources.userId ? sources.userId() : static_cast<uint32_t>(::getuid());
 }
 
 std::string SystemFingerprint::description() const {
+    if (machineId_.empty()) return hardwareDescription();
+    return "machine-id:" + machineId_ + ":user:" + std::to_string(userId_);
+}
+
+std::string SystemFingerprint::hardwareDescription() const {
     char numbers[32];
     std::snprintf(numbers, sizeof numbers, "%d%d", static_cast<int32_t>(memory_),
                   static_cast<int32_t>(diskMegabytes_));
@@ -100,17 +122,33 @@ std::string SystemFingerprint::description() const {
 }
 
 std::string SystemFingerprint::passphrase() const {
-    const std::string text = description();
-    md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, sizeof digest, digest);
-    return hexEncode(digest, sizeof digest);
+    return md5Hex(description());
+}
+
+std::string SystemFingerprint::formerPassphrase() const {
+    return md5Hex(hardwareDescription());
 }
 
 std::string SystemFingerprint::machinePassphrase() {
     return SystemFingerprint().passphrase();
+}
+
+std::string SystemFingerprint::formerMachinePassphrase() {
+    return SystemFingerprint().formerPassphrase();
+}
+
+std::string SystemFingerprint::parseMachineId(std::string_view text) {
+    const std::string_view line = trim(text.substr(0, text.find('\n')));
+    if (line.size() != 32) return {};
+    std::string id;
+    for (char c : line) {
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+        id += c;
+    }
+    // An all-zero id is no id: images made for copying carry one.
+    if (id.find_first_not_of('0') == std::string::npos) return {};
+    return id;
 }
 
 std::string SystemFingerprint::processorFromCpuinfo(std::string_view text) {

@@ -8,17 +8,23 @@
 
 namespace lh {
 
-// A description of this computer whose MD5 hash is the passphrase of the
+// A description of this installation whose MD5 hash is the passphrase of the
 // files enciphered with FileEncrypt. The passphrase is stored nowhere: a file
 // copied to another computer does not decipher there.
 //
 // Every program of the suite, in every session of the user, must arrive at
 // the same text, or the credentials and configuration written by one become
-// unreadable to the next. So only slow-moving facts go in: the processor's
-// model name, the distribution's name and version number (never the kernel
-// release, which changes with every update), the memory figure rounded so
-// that a kernel reserving a little more or less does not move it, and the size
-// of the root file system. Nothing from the environment or the user.
+// unreadable to the next; and new memory or a grown disk must not lock the
+// user out of them. So the text is the installation's machine id (the one
+// systemd and D-Bus keep for its whole life) and the user's number, nothing
+// from the environment. Without a machine id the hardware description below
+// stands in for it.
+//
+// The hardware description is what earlier versions hashed: the processor's
+// model name, the distribution's name and version number, the memory figure
+// rounded so that a kernel reserving a little more or less does not move it,
+// and the size of the root file system. Stores written with it are read once
+// with the former passphrase and written again with the current one.
 class SystemFingerprint {
 public:
     // Where the facts are read; the defaults describe this computer.
@@ -31,6 +37,10 @@ public:
         std::function<uint64_t()> physicalMemory;
         // Total size of the system volume in bytes; null asks the file system.
         std::function<uint64_t()> volumeSize;
+        // The first of these files that holds a machine id is used.
+        std::vector<std::string> machineId = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
+        // The user the files belong to; null asks the process.
+        std::function<uint32_t()> userId;
     };
 
     // Collects the facts of this computer.
@@ -43,17 +53,30 @@ public:
     const std::string& browser() const { return browser_; }
     uint32_t memory() const { return memory_; }
     uint32_t diskMegabytes() const { return diskMegabytes_; }
+    // The 32 hexadecimal digits of the machine id; empty when none was found.
+    const std::string& machineId() const { return machineId_; }
+    uint32_t userId() const { return userId_; }
 
-    // The description that is hashed: processor, OS name, OS detail and
-    // browser texts, then memory and disk as signed 32-bit decimals.
+    // The description that is hashed: "machine-id:<id>:user:<number>", or the
+    // hardware description without a machine id.
     std::string description() const;
+    // Processor, OS name, OS detail and browser texts, then memory and disk
+    // as signed 32-bit decimals.
+    std::string hardwareDescription() const;
 
     // The MD5 hash of the description in lowercase hexadecimal, 32 characters.
     std::string passphrase() const;
+    // The same of the hardware description: what earlier versions used.
+    std::string formerPassphrase() const;
 
-    // The passphrase of this computer, collected afresh; for callers that
-    // want it only for the length of one operation.
+    // The passphrases of this computer, collected afresh; for callers that
+    // want them only for the length of one operation.
     static std::string machinePassphrase();
+    static std::string formerMachinePassphrase();
+
+    // The id of machine-id text: its first line, when that is 32 hexadecimal
+    // digits, in lower case; else empty.
+    static std::string parseMachineId(std::string_view text);
 
     // The value of the first "model name" line of cpuinfo text, at most 260
     // characters; empty when there is none.
@@ -76,6 +99,8 @@ private:
     std::string browser_;
     uint32_t memory_ = 0;
     uint32_t diskMegabytes_ = 0;
+    std::string machineId_;
+    uint32_t userId_ = 0;
 };
 
 }  // namespace lh

@@ -171,9 +171,22 @@ bool UserConfig::load(LoadStatus* status) {
     std::string passphrase = setup_.passphrase();
     std::string plain;
     const bool ok = cipher.decryptBuffer(bytes, plain, passphrase) && parse(plain);
-    wipe(passphrase);
     wipe(plain);
     if (ok) {
+        wipe(passphrase);
+        result = LoadStatus::Loaded;
+        return true;
+    }
+    // A store written before the passphrase came from the installation's id
+    // opens once with the former one and is written again with the current.
+    std::string former = setup_.formerPassphrase ? setup_.formerPassphrase() : std::string();
+    const bool formerOk = !former.empty() && former != passphrase &&
+                          cipher.decryptBuffer(bytes, plain, former) && parse(plain);
+    wipe(former);
+    wipe(passphrase);
+    wipe(plain);
+    if (formerOk) {
+        save();
         result = LoadStatus::Loaded;
         return true;
     }

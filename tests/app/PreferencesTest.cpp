@@ -27,6 +27,7 @@
 #include "platform/FakeMountSource.h"
 #include "platform/LocalTime.h"
 #include "platform/ManualClock.h"
+#include "platform/MimeApps.h"
 #include "platform/MountTable.h"
 #include "platform/ipc/BusEndpoint.h"
 #include "platform/ipc/MessageBus.h"
@@ -423,6 +424,32 @@ TEST_F(PrefsTest, AutoStartOffClosesTheLauncherAndUnregistersTheHandler) {
     EXPECT_EQ(handlerLog(), "unregister\n");
     EXPECT_TRUE(launcher.started.empty());
     EXPECT_EQ(dword("AutoStartWithCamera"), 0);
+}
+
+TEST_F(PrefsTest, StartWithCameraMakesOurEntryTheDesktopsChoiceForCards) {
+    env.set("XDG_DATA_DIRS", dir.file("nowhere").c_str());
+    const std::string list = MimeApps::userFile();
+    fs::remove(list);
+    const auto turn = [&](bool on) {
+        runSheet(0, [on](Sheet& sheet) {
+            if (sheet.pageDialog(0)->isChecked(604) != on) sheet.pageDialog(0)->clickControl(604);
+            sheet.clickButton(SheetButton::Ok);
+        });
+    };
+    // Without our entry (a program run from its build), the choice stays the desktop's.
+    turn(true);
+    EXPECT_FALSE(fs::exists(list));
+
+    fs::create_directories(dir.file("data/applications"));
+    writeFile(dir.file("data/applications/lumenhaven-media-arrival.desktop"), "[Desktop Entry]\n");
+    writeFile(list, "[Default Applications]\nx-content/image-dcf=theirs.desktop;\n");
+    turn(true);
+    EXPECT_EQ(readFile(list),
+              "[Default Applications]\nx-content/image-dcf=lumenhaven-media-arrival.desktop;"
+              "theirs.desktop;\n");
+    turn(false);
+    EXPECT_EQ(readFile(list), "[Default Applications]\nx-content/image-dcf=theirs.desktop;\n");
+    fs::remove(list);
 }
 
 TEST_F(PrefsTest, AMissingHandlerLibraryOrEntryIsPassedOver) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Distribution.h"
@@ -41,10 +42,11 @@ std::string stringValue(const Registry& registry, RegRoot root, const std::strin
     return text;
 }
 
-bool validates(const std::string& path) {
+// desktop-file-validate's complaints, errors and warnings alike; empty when none.
+std::string complaints(const std::string& path) {
     std::string output;
     ChildProcess::run({"desktop-file-validate", path}, &output, ChildProcess::Errors::kToOutput);
-    return output.find("error:") == std::string::npos;
+    return output;
 }
 
 class SetupProcessTest : public ::testing::Test {
@@ -83,6 +85,7 @@ protected:
     std::string root = system ? prefix : home + "/.local";
     std::string applications =
         system ? prefix + "/share/applications" : home + "/data/applications";
+    std::string autostart = system ? prefix + "/etc/xdg/autostart" : home + "/config/autostart";
 };
 
 TEST_F(SetupProcessTest, InstallsAndUninstallsLeavingNothingBehind) {
@@ -127,20 +130,19 @@ TEST_F(SetupProcessTest, InstallsAndUninstallsLeavingNothingBehind) {
     EXPECT_TRUE(fs::is_symlink(root + "/bin/LumenhavenSetup"));
 
     // The desktop's entries, every one valid.
-    const std::string group = applications + "/Lumenhaven Image Companion/";
     const std::string entries[] = {
-        group + "Lumenhaven Image Companion.desktop",
-        group + "Uninstall Lumenhaven Image Companion.desktop",
-        home + "/Desktop/Lumenhaven Image Companion.desktop",
-        home + "/config/autostart/Lumenhaven Upload Scheduler.desktop",
-        home + "/config/autostart/Lumenhaven Acquire.desktop",
+        applications + "/lumenhaven.desktop",
+        applications + "/lumenhaven-uninstall.desktop",
+        home + "/Desktop/lumenhaven.desktop",
+        autostart + "/lumenhaven-wizard.desktop",
+        autostart + "/lumenhaven-acquire.desktop",
         applications + "/lumenhaven-media-arrival.desktop",
     };
     for (const std::string& entry : entries) {
         ASSERT_TRUE(fs::exists(entry)) << entry;
-        EXPECT_TRUE(validates(entry)) << entry;
+        EXPECT_EQ(complaints(entry), "") << entry;
     }
-    EXPECT_EQ(modeOf(home + "/Desktop/Lumenhaven Image Companion.desktop"), 0755);
+    EXPECT_EQ(modeOf(home + "/Desktop/lumenhaven.desktop"), 0755);
     EXPECT_NE(readFile(entries[1]).find("/LumenhavenSetup\" \"/Uninstall\"\n"), std::string::npos);
     EXPECT_NE(readFile(entries[5]).find("MimeType=x-content/image-dcf;\n"), std::string::npos);
 
@@ -180,6 +182,67 @@ TEST_F(SetupProcessTest, InstallsAndUninstallsLeavingNothingBehind) {
     EXPECT_EQ(snapshot(prefixDir.path()), prefixBefore);
     EXPECT_EQ(stringValue(store, RegRoot::CurrentUser, kProductKey, "optionsData"),
               "saved options");
+}
+
+// The real suite as scripts/dist lays it out: the licence page shows the
+// project's licence, the menu entry carries the icon and the categories, and
+// an uninstall leaves nothing of it behind.
+TEST_F(SetupProcessTest, InstallsTheDistributionWithItsLicenceIconAndMenuEntry) {
+    const std::string from = LH_DIST_FOLDER;
+    // The distribution holds the install list's files and nothing else.
+    std::set<std::string> listed, present;
+    for (const std::string& name : splitInstallList(installListText())) listed.insert(name);
+    for (const auto& entry : fs::directory_iterator(from))
+        present.insert(entry.path().filename().string());
+    EXPECT_EQ(present, listed);
+    EXPECT_EQ(readFile(from + "/eula.txt"), readFile(std::string(LH_SOURCE_DIR) + "/LICENSE"));
+    // A user's install starts the import launcher at its end: the stub takes
+    // its place, so that no tray program outlives the test.
+    TempDir copy;
+    fs::copy(from, copy.path(), fs::copy_options::recursive);
+    if (!system)
+        fs::copy_file(LH_SETUP_STUB, copy.file("Acquire"), fs::copy_options::overwrite_existing);
+
+    fs::create_directories(prefixDir.path());
+    const auto prefixBefore = snapshot(prefixDir.path());
+    const int installed =
+        runSetup(copy.file("LumenhavenSetup"), {},
+                 "sheet\nbutton next\nread 1000\ncheck 1004 1\nbutton next\nbutton finish\n"
+                 "dialog 229\ncheck 1012 0\nclick 1013\n");
+    EXPECT_EQ(installed, 1) << record();
+    // The licence page's text, as the record has it on one line.
+    const std::string shown = record();
+    const size_t read = shown.find("read 1000 \"");
+    ASSERT_NE(read, std::string::npos) << shown;
+    const std::string licence = shown.substr(read, shown.find('\n', read) - read);
+    EXPECT_NE(licence.find("GNU GENERAL PUBLIC LICENSE\\n"), std::string::npos) << licence;
+    EXPECT_NE(licence.find("Version 3, 29 June 2007"), std::string::npos);
+    EXPECT_NE(licence.find("END OF TERMS AND CONDITIONS"), std::string::npos);
+    EXPECT_EQ(record().find("No license information found"), std::string::npos);
+
+    const std::string menuEntry = applications + "/lumenhaven.desktop";
+    const std::string text = readFile(menuEntry);
+    EXPECT_EQ(complaints(menuEntry), "");
+    for (const char* line : {"\nIcon=lumenhaven\n", "\nCategories=Graphics;Photography;Viewer;\n",
+                             "\nStartupWMClass=Lumenhaven\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_NE(
+        readFile(applications + "/lumenhaven-uninstall.desktop").find("\nCategories=Settings;\n"),
+        std::string::npos);
+    const std::string theme = root + "/share/icons/hicolor";
+    EXPECT_EQ(readFile(theme + "/256x256/apps/lumenhaven.png"),
+              readFile(std::string(LH_SOURCE_DIR) + "/resources/art/icons/lumenhaven-256.png"));
+    EXPECT_TRUE(fs::exists(theme + "/scalable/apps/lumenhaven.svg"));
+
+    const int removed =
+        runSetup(root + "/lib/lumenhaven/LumenhavenSetup", {"/Uninstall"}, "box 1\nbox 1\n");
+    EXPECT_EQ(removed, 0) << record();
+    EXPECT_FALSE(fs::exists(root + "/lib/lumenhaven"));
+    EXPECT_FALSE(fs::exists(root + "/bin"));
+    EXPECT_FALSE(fs::exists(menuEntry));
+    EXPECT_FALSE(fs::exists(theme + "/256x256/apps/lumenhaven.png"));
+    EXPECT_FALSE(fs::exists(autostart + "/lumenhaven-acquire.desktop"));
+    EXPECT_EQ(snapshot(prefixDir.path()), prefixBefore);
 }
 
 TEST_F(SetupProcessTest, TheWizardCancelledInstallsNothing) {

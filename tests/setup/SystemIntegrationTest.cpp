@@ -41,20 +41,11 @@ std::string stringValue(const Registry& registry, RegRoot root, const std::strin
     return text;
 }
 
-// desktop-file-validate's verdict: empty when it found no error.
-std::string validationErrors(const std::string& path) {
+// desktop-file-validate's complaints, errors and warnings alike; empty when none.
+std::string complaints(const std::string& path) {
     std::string output;
     ChildProcess::run({"desktop-file-validate", path}, &output, ChildProcess::Errors::kToOutput);
-    std::string errors;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string line = output.substr(start, end - start);
-        if (line.find("error:") != std::string::npos) errors += line + "\n";
-        start = end + 1;
-    }
-    return errors;
+    return output;
 }
 
 // A prefix with a blank and a quote in it, a desktop folder, and the files
@@ -92,6 +83,8 @@ protected:
         fs::remove_all(desktop);
         fs::remove_all(XdgFolders::configHome() + "/autostart");
         fs::remove_all(XdgFolders::dataHome() + "/applications");
+        fs::remove_all(XdgFolders::dataHome() + "/icons");
+        fs::remove(XdgFolders::configHome() + "/mimeapps.list");
         fs::remove(XdgFolders::configHome() + "/lumenhaven/machine.reg");
         Registry(Registry::Hive{Registry::defaultUserHivePath(), 0600},
                  Registry::Hive{root.file("none.reg"), 0600})
@@ -118,11 +111,42 @@ TEST_F(SystemIntegrationTest, SystemInstallKeepsItsHiveInThePrefixForEveryProgra
     // The prefix's quotes are escaped in the hive's text.
     EXPECT_NE(hiveText.find("prefix/lib/lumenhaven/libLumenhavenAP.so"), std::string::npos);
     EXPECT_NE(hiveText.find("LumenhavenEventHandler"), std::string::npos);
-    // The desktop's entries of a system install lie in the prefix.
-    const std::string group = prefix + "/share/applications/Lumenhaven Image Companion";
-    EXPECT_TRUE(fs::exists(group + "/Lumenhaven Image Companion.desktop"));
-    EXPECT_TRUE(fs::exists(group + "/Uninstall Lumenhaven Image Companion.desktop"));
+    // The desktop's entries of a system install lie in the prefix, its
+    // autostart entries in the prefix's system folder, for every user.
+    EXPECT_TRUE(fs::exists(prefix + "/share/applications/lumenhaven.desktop"));
+    EXPECT_TRUE(fs::exists(prefix + "/share/applications/lumenhaven-uninstall.desktop"));
     EXPECT_TRUE(fs::exists(prefix + "/share/applications/lumenhaven-media-arrival.desktop"));
+    EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/48x48/apps/lumenhaven.png"));
+    EXPECT_TRUE(fs::exists(prefix + "/etc/xdg/autostart/lumenhaven-wizard.desktop"));
+    EXPECT_TRUE(fs::exists(prefix + "/etc/xdg/autostart/lumenhaven-acquire.desktop"));
+    EXPECT_FALSE(fs::exists(XdgFolders::configHome() + "/autostart"));
+    EXPECT_NE(readFile(prefix + "/etc/xdg/mimeapps.list")
+                  .find("\nx-content/image-dcf=lumenhaven-media-arrival.desktop;\n"),
+              std::string::npos);
+}
+
+TEST(InstallLayoutTest, SystemSettingsOfTheUsualPrefixesLieInEtc) {
+    struct Case {
+        InstallScope scope;
+        const char* prefix;
+        const char* autostart;
+        const char* mimeApps;
+    };
+    const std::string user = XdgFolders::configHome();
+    const Case cases[] = {
+        {InstallScope::System, "/usr/local", "/etc/xdg/autostart", "/etc/xdg/mimeapps.list"},
+        {InstallScope::System, "/usr/", "/etc/xdg/autostart", "/etc/xdg/mimeapps.list"},
+        {InstallScope::System, "/opt/lh", "/opt/lh/etc/xdg/autostart",
+         "/opt/lh/etc/xdg/mimeapps.list"},
+        {InstallScope::User, "/home/u/.local", "", ""},
+    };
+    for (const Case& c : cases) {
+        const InstallLayout layout(c.scope, c.prefix);
+        EXPECT_EQ(layout.autostartFolder(), *c.autostart ? c.autostart : user + "/autostart")
+            << c.prefix;
+        EXPECT_EQ(layout.mimeAppsFile(), *c.mimeApps ? c.mimeApps : user + "/mimeapps.list")
+            << c.prefix;
+    }
 }
 
 TEST_F(SystemIntegrationTest, EntriesNameTheProgramsAndPassTheValidator) {
@@ -130,7 +154,7 @@ TEST_F(SystemIntegrationTest, EntriesNameTheProgramsAndPassTheValidator) {
     SystemIntegration integration(*context, *registry, HandlerRegistrar::standard());
     struct Case {
         std::string path;
-        std::string name, comment, exec;
+        std::string name, comment, exec, categories, keywords, windowClass;
         int mode;
     };
     // Quoted for Exec, then the quote's backslash doubled as in every string value.
@@ -140,40 +164,63 @@ TEST_F(SystemIntegrationTest, EntriesNameTheProgramsAndPassTheValidator) {
             out += c == '"' ? "\\\\\"" : std::string(1, c);
         return out + "\"";
     };
+    const std::string menu = "Graphics;Photography;Viewer;";
+    const std::string keywords = "photo;picture;album;camera;card;import;print;slide show;";
     const Case cases[] = {
         {integration.mainEntry(), "Lumenhaven Image Companion",
-         "Shortcut to Lumenhaven Image Companion", quoted("Lumenhaven"), 0644},
-        {desktop + "/Lumenhaven Image Companion.desktop", "Lumenhaven Image Companion",
-         "Shortcut to Lumenhaven Image Companion", quoted("Lumenhaven"), 0755},
+         "Organize, fix, print and share your photos", quoted("Lumenhaven"), menu, keywords,
+         "Lumenhaven", 0644},
+        {desktop + "/lumenhaven.desktop", "Lumenhaven Image Companion",
+         "Organize, fix, print and share your photos", quoted("Lumenhaven"), menu, keywords,
+         "Lumenhaven", 0755},
         {integration.uninstallEntry(), "Uninstall Lumenhaven Image Companion",
-         "Uninstall Lumenhaven Image Companion", quoted("LumenhavenSetup") + " \"/Uninstall\"",
-         0644},
-        {XdgFolders::configHome() + "/autostart/Lumenhaven Upload Scheduler.desktop",
+         "Remove Lumenhaven Image Companion from this computer",
+         quoted("LumenhavenSetup") + " \"/Uninstall\"", "Settings;", "uninstall;remove;",
+         "LumenhavenSetup", 0644},
+        {XdgFolders::configHome() + "/autostart/lumenhaven-wizard.desktop",
          "Lumenhaven Upload Scheduler", "Lumenhaven Image Companion Upload Scheduler",
-         quoted("LumenhavenWiz"), 0644},
-        {XdgFolders::configHome() + "/autostart/Lumenhaven Acquire.desktop", "Lumenhaven Acquire",
-         "Lumenhaven Image Companion Image Acquisition", quoted("Acquire"), 0644},
+         quoted("LumenhavenWiz"), menu, keywords, "LumenhavenWiz", 0644},
+        {XdgFolders::configHome() + "/autostart/lumenhaven-acquire.desktop", "Lumenhaven Acquire",
+         "Lumenhaven Image Companion Image Acquisition", quoted("Acquire"), menu, keywords,
+         "Acquire", 0644},
         {XdgFolders::dataHome() + "/applications/lumenhaven-media-arrival.desktop",
          "Lumenhaven Image Companion", "Copy pictures to your machine",
-         quoted("LumenhavenAPHost") + " %u", 0644},
+         quoted("LumenhavenAPHost") + " %u", "", "", "", 0644},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(fs::exists(c.path));
         const std::string text = readFile(c.path);
-        EXPECT_NE(text.find("\nName=" + c.name + "\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("\nComment=" + c.comment + "\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("\nExec=" + c.exec + "\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+        const auto has = [&](const std::string& key, const std::string& value) {
+            return value.empty() ? text.find("\n" + key + "=") == std::string::npos
+                                 : text.find("\n" + key + "=" + value + "\n") != std::string::npos;
+        };
+        EXPECT_TRUE(has("Name", c.name)) << text;
+        EXPECT_TRUE(has("Comment", c.comment)) << text;
+        EXPECT_TRUE(has("Exec", c.exec)) << text;
+        EXPECT_TRUE(has("Icon", "lumenhaven")) << text;
+        EXPECT_TRUE(has("Categories", c.categories)) << text;
+        EXPECT_TRUE(has("Keywords", c.keywords)) << text;
+        EXPECT_TRUE(has("StartupWMClass", c.windowClass)) << text;
+        EXPECT_TRUE(has("Type", "Application"));
         EXPECT_EQ(modeOf(c.path), c.mode);
-        EXPECT_EQ(validationErrors(c.path), "");
+        EXPECT_EQ(complaints(c.path), "");
     }
     const std::string media =
         readFile(XdgFolders::dataHome() + "/applications/lumenhaven-media-arrival.desktop");
     EXPECT_NE(media.find("\nNoDisplay=true\n"), std::string::npos);
     EXPECT_NE(media.find("\nMimeType=x-content/image-dcf;\n"), std::string::npos);
-    // The user's default applications are never chosen for them.
-    EXPECT_FALSE(fs::exists(XdgFolders::configHome() + "/mimeapps.list"));
+    // Our media-arrival entry became the user's choice for camera cards.
+    EXPECT_EQ(readFile(XdgFolders::configHome() + "/mimeapps.list"),
+              "[Default Applications]\nx-content/image-dcf=lumenhaven-media-arrival.desktop;\n");
+    // Every icon of the set, as the artwork generator drew it.
+    const std::vector<std::string> icons = integration.iconFiles();
+    ASSERT_EQ(icons.size(), 7u);
+    EXPECT_EQ(icons[2], XdgFolders::dataHome() + "/icons/hicolor/48x48/apps/lumenhaven.png");
+    EXPECT_EQ(readFile(icons[2]),
+              readFile(std::string(LH_SOURCE_DIR) + "/resources/art/icons/lumenhaven-48.png"));
+    EXPECT_EQ(readFile(icons[6]),
+              readFile(std::string(LH_SOURCE_DIR) + "/resources/art/icons/lumenhaven.svg"));
     // A per-user install keeps its machine entries beside the user hive.
     EXPECT_EQ(registry->hive(RegRoot::LocalMachine).path,
               XdgFolders::configHome() + "/lumenhaven/machine.reg");
@@ -204,24 +251,49 @@ TEST_F(SystemIntegrationTest, InstallingTwiceLeavesOneEntryOfEachKind) {
 
 TEST_F(SystemIntegrationTest, UninstallTakesEverythingAwayButTheUsersSettings) {
     install(InstallScope::System, HandlerRegistrar::standard());
-    writeFile(prefix + "/share/applications/Lumenhaven Image Companion/someone-elses.desktop",
-              "[Desktop Entry]\n");
+    writeFile(prefix + "/share/applications/someone-elses.desktop", "[Desktop Entry]\n");
     uninstall(HandlerRegistrar::standard());
     for (const std::string& path :
          {prefix + "/share/applications/lumenhaven-media-arrival.desktop",
-          desktop + "/Lumenhaven Image Companion.desktop",
-          XdgFolders::configHome() + "/autostart/Lumenhaven Acquire.desktop",
-          XdgFolders::configHome() + "/autostart/Lumenhaven Upload Scheduler.desktop",
-          prefix + "/share/applications/Lumenhaven Image Companion/Lumenhaven Image "
-                   "Companion.desktop",
+          prefix + "/share/applications/lumenhaven.desktop", desktop + "/lumenhaven.desktop",
+          prefix + "/etc/xdg/autostart/lumenhaven-acquire.desktop",
+          prefix + "/etc/xdg/autostart/lumenhaven-wizard.desktop",
+          prefix + "/etc/xdg/mimeapps.list",
+          prefix + "/share/icons/hicolor/48x48/apps/lumenhaven.png",
+          prefix + "/share/icons/hicolor/scalable/apps/lumenhaven.svg",
           prefix + "/etc/lumenhaven/machine.reg", prefix + "/etc/lumenhaven/machine.reg.lock"})
         EXPECT_FALSE(fs::exists(path)) << path;
-    // The group holds a file that is not ours: it stays.
-    EXPECT_TRUE(fs::exists(prefix + "/share/applications/Lumenhaven Image Companion"));
+    // The applications folder holds a file that is not ours: it stays, with
+    // the desktop's cache brought up to date.
+    EXPECT_TRUE(fs::exists(prefix + "/share/applications/someone-elses.desktop"));
     Registry user(Registry::Hive{Registry::defaultUserHivePath(), 0600},
                   Registry::Hive{root.file("none.reg"), 0600});
     EXPECT_EQ(stringValue(user, RegRoot::CurrentUser, kProductKey, "optionsData"),
               kEmptyOptionsMarker);
+}
+
+TEST_F(SystemIntegrationTest, CameraCardsGoToUsUnlessTheUserSaidNo) {
+    // The user's own choices stay around ours, and come back after us.
+    const std::string list = XdgFolders::configHome() + "/mimeapps.list";
+    const std::string theirs =
+        "[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\n"
+        "x-content/image-dcf=their-importer.desktop;\ntext/plain=editor.desktop;\n";
+    writeFile(list, theirs);
+    install(InstallScope::User, HandlerRegistrar::standard());
+    EXPECT_EQ(readFile(list),
+              "[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\n"
+              "x-content/image-dcf=lumenhaven-media-arrival.desktop;their-importer.desktop;\n"
+              "text/plain=editor.desktop;\n");
+    uninstall(HandlerRegistrar::standard());
+    EXPECT_EQ(readFile(list), theirs);
+
+    // "Start with camera" turned off: the desktop's choice is left alone.
+    Registry(Registry::Hive{Registry::defaultUserHivePath(), 0600},
+             Registry::Hive{root.file("none.reg"), 0600})
+        .setDword(RegRoot::CurrentUser, kProductKey, "AutoStartWithCamera", 0);
+    install(InstallScope::User, HandlerRegistrar::standard());
+    EXPECT_EQ(readFile(list), theirs);
+    fs::remove(list);
 }
 
 TEST_F(SystemIntegrationTest, ReadsTheInstallFolderBackFromItsRecord) {

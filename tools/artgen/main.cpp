@@ -9,6 +9,8 @@
 // Skins with a chroma key are drawn without antialiasing: a blended edge pixel
 // would be neither the key nor the shape's own colour and would show as a fringe.
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -137,9 +139,10 @@ QImage setupBanner() {
     return image;
 }
 
-QImage appIcon() {
-    QImage image = canvas(48, 48, Qt::transparent);
-    QPainter p(&image);
+// The suite's icon, drawn on a 48-unit grid: a photo leaning on a deep blue
+// tile under a warm glow. The PNG sizes and the SVG of the installed icon set
+// share this geometry.
+void drawSuiteIcon(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
     QLinearGradient tile(0, 0, 0, 48);
     tile.setColorAt(0, QColor(40, 90, 150));
@@ -165,7 +168,70 @@ QImage appIcon() {
     p.drawPolygon(hill);
     p.setBrush(QColor(250, 210, 60));
     p.drawEllipse(QPointF(6, -3), 2.5, 2.5);
+}
+
+QImage suiteIcon(int size) {
+    QImage image = canvas(size, size, Qt::transparent);
+    QPainter p(&image);
+    p.scale(size / 48.0, size / 48.0);
+    drawSuiteIcon(p);
     return image;
+}
+
+QImage appIcon() {
+    return suiteIcon(48);
+}
+
+// The same icon as scalable SVG, for desktops that draw icons at any size.
+QString suiteIconSvg() {
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+        "viewBox=\"0 0 48 48\">\n"
+        "  <defs>\n"
+        "    <linearGradient id=\"tile\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"48\" "
+        "gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"#285a96\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"#14325f\"/>\n"
+        "    </linearGradient>\n"
+        "    <radialGradient id=\"glow\" cx=\"34\" cy=\"13\" r=\"16\" "
+        "gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"#ffe68c\" stop-opacity=\"0.9\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"#ffe68c\" stop-opacity=\"0\"/>\n"
+        "    </radialGradient>\n"
+        "  </defs>\n"
+        "  <rect x=\"1\" y=\"1\" width=\"46\" height=\"46\" rx=\"9\" ry=\"9\" "
+        "fill=\"url(#tile)\"/>\n"
+        "  <circle cx=\"34\" cy=\"13\" r=\"16\" fill=\"url(#glow)\"/>\n"
+        "  <g transform=\"translate(22 28) rotate(-8)\">\n"
+        "    <rect x=\"-15\" y=\"-11\" width=\"30\" height=\"24\" fill=\"#ffffff\"/>\n"
+        "    <rect x=\"-12\" y=\"-8\" width=\"24\" height=\"18\" fill=\"#6eaae1\"/>\n"
+        "    <polygon points=\"-12,10 -12,3 -4,-1 12,5 12,10\" fill=\"#46963c\"/>\n"
+        "    <circle cx=\"6\" cy=\"-3\" r=\"2.5\" fill=\"#fad23c\"/>\n"
+        "  </g>\n"
+        "</svg>\n");
+}
+
+// The installed icon set: lumenhaven-<size>.png at the sizes desktops ask
+// for, and lumenhaven.svg, in <folder>/icons.
+bool saveSuiteIcons(const QString& folder) {
+    const QString icons = folder + "/icons";
+    if (!QDir().mkpath(icons)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(icons));
+        return false;
+    }
+    bool good = true;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        good = save(suiteIcon(size), icons,
+                    qPrintable(QStringLiteral("lumenhaven-%1.png").arg(size))) &&
+               good;
+    QFile svg(icons + "/lumenhaven.svg");
+    const QByteArray text = suiteIconSvg().toUtf8();
+    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(text) != text.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+        return false;
+    }
+    return good;
 }
 
 // The order wizard's tray icon 802: a photo on its way, an arrow rising from
@@ -1674,6 +1740,7 @@ int main(int argc, char** argv) {
            save(organiseTitle(150, "Organize"), folder, "organise-title.png") &&
            save(organiseTitle(384, "Review Your New Photos"), folder, "review-title.png") && good;
     good = saveTrayPaneArt(folder) && good;
+    good = saveSuiteIcons(folder) && good;
     if (argc == 3)
         good = save(wizardTrayIcon(), QString::fromLocal8Bit(argv[2]), "tray-802.png") && good;
     return good ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "platform/PathHelpers.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/HelpViewer.h"
+#include "platform/qt/Keys.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/TooltipControl.h"
@@ -102,9 +103,11 @@ CheckoutSheet::CheckoutSheet(OrderCompletionController& controller, Window* owne
         pages_.push_back(std::make_unique<PaymentPage>(*this));
     }
     for (const auto& page : pages_) sheet_->addPage(page.get(), page->dialogId());
+    KeyHook::add(this);
 }
 
 CheckoutSheet::~CheckoutSheet() {
+    KeyHook::remove(this);
     tooltips_.reset();
     sheet_.reset();
 }
@@ -157,6 +160,15 @@ int32_t CheckoutSheet::message(uint32_t stringId, uint32_t caption) {
 int32_t CheckoutSheet::messageText(const std::string& text, uint32_t caption) {
     return showMessageBox(sheet_->window(), text, wizardString(caption),
                           kMbTaskModal | kMbSetForeground);
+}
+
+bool CheckoutSheet::onKeyPress(const KeyPress& key) {
+    if (key.vk != kVkF1 || key.modifiers != 0 || !key.window || !sheet_->window()) return false;
+    Window* top = key.window;
+    while (top->parent() && !top->isTopLevel()) top = top->parent();
+    if (top != sheet_->window()) return false;
+    wizardHelp(static_cast<uint32_t>(controller_.helpTopic()), *controller_.services().ui);
+    return true;
 }
 
 void CheckoutSheet::runFor(OrderCompletionController& controller) {

@@ -7,6 +7,7 @@
 
 #include "core/Counted.h"
 #include "platform/qt/Color.h"
+#include "platform/qt/KeyHook.h"
 #include "platform/qt/Sheet.h"
 #include "ui/CommandHandler.h"
 
@@ -75,12 +76,15 @@ class CheckoutPage;
 // The sheet is white and, once shown, centred over its owner (over the
 // screen's work area when the owner is missing, hidden or minimised), brought
 // forward and given its tooltip control.
-class CheckoutSheet {
+//
+// F1 on any page opens the help at the current page's topic, as its header's
+// help button does.
+class CheckoutSheet : public KeyHook {
 public:
     static constexpr uint32_t kTitleString = 1121;
 
     CheckoutSheet(OrderCompletionController& controller, Window* owner);
-    ~CheckoutSheet();
+    ~CheckoutSheet() override;
     CheckoutSheet(const CheckoutSheet&) = delete;
     CheckoutSheet& operator=(const CheckoutSheet&) = delete;
 
@@ -108,6 +112,8 @@ public:
     // The sheet's own default for "the sheet is runnable from a program":
     // the runner the controller calls to show the pages.
     static void runFor(OrderCompletionController& controller);
+
+    bool onKeyPress(const KeyPress& key) override;
 
 private:
     OrderCompletionController& controller_;

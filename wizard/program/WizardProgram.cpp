@@ -23,6 +23,7 @@
 #include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
+#include "ui/TrayAbsenceNotice.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/OrderService.h"
 #include "wizard/program/CheckoutSheet.h"
@@ -34,7 +35,8 @@ namespace lh {
 namespace {
 
 constexpr uint32_t kTextConfigUnreadable = 862;
-constexpr uint32_t kTextCaption = 1121;
+constexpr uint32_t kTextWizardName = 1121;
+constexpr uint32_t kTextNoTrayNotice = 1280;
 constexpr uint32_t kOrderFileString = 1132;
 // A hand-over lost to the limit costs nothing: the next queue run scans anyway.
 constexpr std::chrono::milliseconds kHandOverLimit{2000};
@@ -92,6 +94,8 @@ int runWizardProgram(const WizardServices& services) {
     int code = 0;
     if (tray->create()) {
         tray->showTrayIcon();
+        tellOnceTrayIsMissing(*openSettingsStore(), kTrayMissingTold,
+                              wizardString(kTextNoTrayNotice), wizardString(kTextWizardName));
         tray->postCommandLine();
         code = runMainLoop();
         tray->removeTrayIcon();
@@ -123,7 +127,7 @@ int runWizard(int argc, char** argv) {
         // No lock for another reason than a running wizard: another user's
         // bus folder, say. Handing the command line on would go nowhere.
         if (!guard.lock().error().empty()) {
-            reportFatalError(wizardString(kTextCaption),
+            reportFatalError(wizardString(kTextWizardName),
                              formatText(wizardString(kCannotStartString), {guard.lock().error()}));
             return kFatalExitCode;
         }
@@ -163,7 +167,7 @@ int wizardMain(int argc, char** argv) {
     try {
         return runWizard(argc, argv);
     } catch (const std::exception& e) {
-        reportFatalError(wizardString(kTextCaption),
+        reportFatalError(wizardString(kTextWizardName),
                          formatText(wizardString(kStoppedString), {e.what(), log.path()}));
         return kFatalExitCode;
     }

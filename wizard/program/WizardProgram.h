@@ -35,8 +35,13 @@ WizardServices standardWizardServices(InternetSettings internet);
 // than the store's copy (or does not exist) or loads; otherwise message 862 and false.
 bool loadWizardConfiguration(ApplicationConfig& config, const std::string& path);
 
-// Runs the tray window until it ends; answers the exit code (0 when the
-// configuration or the window kept it from running).
+// The setting that remembers the user was told the desktop has no
+// notification area.
+constexpr const char* kTrayMissingTold = "TrayMissingToldWizard";
+
+// Runs the tray window until it ends, having said once on a desktop without
+// a notification area that the wizard runs unseen; answers the exit code (0
+// when the configuration or the window kept it from running).
 int runWizardProgram(const WizardServices& services);
 
 // The program's entry: resource library, log, settings, single instance,

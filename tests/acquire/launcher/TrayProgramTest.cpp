@@ -4,6 +4,7 @@
 #include "acquire/launcher/DeviceWatcher.h"
 #include "acquire/launcher/ImportMainFrame.h"
 #include "acquire/launcher/ImportTrayApp.h"
+#include "acquire/launcher/LauncherStrings.h"
 #include "acquire/launcher/TrayIcon.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/MessageBus.h"
@@ -65,6 +66,30 @@ TEST_F(TrayProgramTest, ShowsOneIconWithTheTwoCommandsAndLaunchesOnDoubleClick) 
     EXPECT_EQ(app.frame()->trayIcon()->getId(), 1162);
     // The frame itself is never shown.
     EXPECT_FALSE(app.frame()->window()->isShown());
+}
+
+// On a desktop without a notification area the launcher runs unseen: it
+// says so at its first start there, and never again; with the area, never.
+TEST_F(TrayProgramTest, WithoutANotificationAreaTheUserIsToldOnce) {
+    struct Case {
+        bool available;
+        size_t boxes;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+        settings_.store().writeDword(ImportTrayApp::kTrayMissingTold, 0);
+        tray_.setAvailable(c.available);
+        const size_t before = boxes_.boxes().size();
+        for (int start = 0; start < 2; ++start) {
+            ImportTrayApp app(bus_, settings_.store());
+            ASSERT_TRUE(app.start());
+            app.stop();
+        }
+        ASSERT_EQ(boxes_.boxes().size(), before + c.boxes) << c.available;
+        if (c.boxes == 0) continue;
+        EXPECT_EQ(boxes_.boxes().back().text, launcherString(kStrNoTrayNotice));
+        EXPECT_EQ(boxes_.boxes().back().caption, "Lumenhaven Image Companion");
+        EXPECT_NE(boxes_.boxes().back().text.find("no notification area"), std::string::npos);
+    }
 }
 
 TEST_F(TrayProgramTest, StopAsksWithCancelAsDefaultAndOkEndsTheProgram) {

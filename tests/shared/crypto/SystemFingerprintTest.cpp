@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
@@ -21,6 +22,8 @@ SystemFingerprint::Sources fixtureSources() {
     s.osRelease = {kData + "os-release"};
     s.physicalMemory = [] { return uint64_t{16} << 30; };
     s.volumeSize = [] { return uint64_t{250} << 30; };
+    s.machineId = {kData + "machine-id"};
+    s.userId = [] { return 1000u; };
     return s;
 }
 
@@ -32,11 +35,62 @@ TEST(SystemFingerprint, ComposesTheDescriptionFromItsSources) {
     EXPECT_EQ(f.browser(), "No information found");
     EXPECT_EQ(f.memory(), 0xFFFFFFFFu);
     EXPECT_EQ(f.diskMegabytes(), 256000u);
-    EXPECT_EQ(f.description(),
+    EXPECT_EQ(f.hardwareDescription(),
               "Intel(R) Xeon(R) Gold 6148 CPU @ 2.40GHzDebian GNU/Linux12"
               "No information found-1256000");
     // MD5 of the description above, computed outside the project.
-    EXPECT_EQ(f.passphrase(), "8a8521e8e278ccbc5f47d9802ac356e1");
+    EXPECT_EQ(f.formerPassphrase(), "8a8521e8e278ccbc5f47d9802ac356e1");
+    EXPECT_EQ(f.description(), "machine-id:5f1e0c77a4b24c3c9d2e6b8a0f4d3c21:user:1000");
+    EXPECT_EQ(f.passphrase(), "1cab143eb607eade7061360734626939");
+}
+
+// New memory, a grown disk or a distribution upgrade leave the passphrase
+// as it was; another installation or another user get another one; without a
+// machine id the hardware stands in.
+TEST(SystemFingerprint, ThePassphraseFollowsTheInstallationNotTheHardware) {
+    TempDir dir;
+    const std::string before = SystemFingerprint(fixtureSources()).passphrase();
+    auto upgraded = fixtureSources();
+    upgraded.physicalMemory = [] { return uint64_t{64} << 30; };
+    upgraded.volumeSize = [] { return uint64_t{2000} << 30; };
+    upgraded.cpuinfo = dir.file("no-cpuinfo");
+    EXPECT_EQ(SystemFingerprint(upgraded).passphrase(), before);
+    EXPECT_NE(SystemFingerprint(upgraded).formerPassphrase(),
+              SystemFingerprint(fixtureSources()).formerPassphrase());
+
+    auto otherUser = fixtureSources();
+    otherUser.userId = [] { return 1001u; };
+    EXPECT_NE(SystemFingerprint(otherUser).passphrase(), before);
+
+    // The D-Bus copy is read when systemd's file is missing.
+    writeFile(dir.file("dbus-id"), "0123456789ABCDEF0123456789abcdef\n");
+    auto dbus = fixtureSources();
+    dbus.machineId = {dir.file("missing"), dir.file("dbus-id")};
+    EXPECT_EQ(SystemFingerprint(dbus).machineId(), "0123456789abcdef0123456789abcdef");
+
+    auto none = fixtureSources();
+    none.machineId = {dir.file("missing")};
+    const SystemFingerprint bare(none);
+    EXPECT_EQ(bare.description(), bare.hardwareDescription());
+    EXPECT_EQ(bare.passphrase(), bare.formerPassphrase());
+}
+
+TEST(SystemFingerprint, ReadsOnlyAWellFormedMachineId) {
+    struct Case {
+        const char* text;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"5f1e0c77a4b24c3c9d2e6b8a0f4d3c21\n", "5f1e0c77a4b24c3c9d2e6b8a0f4d3c21"},
+        {"  5F1E0C77A4B24C3C9D2E6B8A0F4D3C21  \nmore\n", "5f1e0c77a4b24c3c9d2e6b8a0f4d3c21"},
+        {"uninitialized\n", ""},
+        {"00000000000000000000000000000000\n", ""},
+        {"5f1e0c77a4b24c3c9d2e6b8a0f4d3c2\n", ""},
+        {"5f1e0c77-a4b2-4c3c-9d2e-6b8a0f4d3c21\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SystemFingerprint::parseMachineId(c.text), c.id) << c.text;
 }
 
 TEST(SystemFingerprint, TakesTheFirstOsReleaseThatOpens) {
@@ -119,9 +173,9 @@ TEST(SystemFingerprint, MemoryFigureSaturatesAndRounds) {
         "Intel(R) Xeon(R) Gold 6148 CPU @ 2.40GHzDebian GNU/Linux12No information found";
     auto s = fixtureSources();
     s.physicalMemory = [] { return uint64_t{1536} << 20; };
-    EXPECT_EQ(SystemFingerprint(s).description(), prefix + "1610612736256000");
+    EXPECT_EQ(SystemFingerprint(s).hardwareDescription(), prefix + "1610612736256000");
     s.physicalMemory = [] { return uint64_t{3} << 30; };
-    EXPECT_EQ(SystemFingerprint(s).description(), prefix + "-1073741824256000");
+    EXPECT_EQ(SystemFingerprint(s).hardwareDescription(), prefix + "-1073741824256000");
 }
 
 TEST(SystemFingerprint, DiskFigureIsWholeMegabytesInThirtyTwoBits) {

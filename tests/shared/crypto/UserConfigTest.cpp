@@ -236,6 +236,39 @@ TEST_F(UserConfigTest, MovesAsideWhatDoesNotDecipherToARecord) {
     }
 }
 
+// A store written while the passphrase came from the hardware opens once
+// with that former passphrase and is written again with the current one, so
+// that new memory or a grown disk later cost nothing.
+TEST_F(UserConfigTest, AStoreOfTheFormerPassphraseIsReadOnceAndRewritten) {
+    CipherSetup before = machine(kElsewhere);
+    before.formerPassphrase = nullptr;
+    {
+        UserConfig old(path, before);
+        fill(old);
+        ASSERT_TRUE(old.save());
+    }
+    const std::vector<uint8_t> oldBytes = fileBytes(path);
+
+    CipherSetup now = machine(kHere);
+    now.formerPassphrase = [] { return std::string(kElsewhere); };
+    UserConfig config(path, now);
+    UserConfig::LoadStatus status{};
+    ASSERT_TRUE(config.load(&status));
+    EXPECT_EQ(status, UserConfig::LoadStatus::Loaded);
+    expectFilled(config);
+    EXPECT_NE(fileBytes(path), oldBytes);
+    EXPECT_FALSE(std::filesystem::exists(aside));
+
+    // Now the current passphrase alone opens it, and the former one no longer does.
+    CipherSetup onlyNow = machine(kHere);
+    onlyNow.formerPassphrase = nullptr;
+    UserConfig reread(path, onlyNow);
+    ASSERT_TRUE(reread.load());
+    expectFilled(reread);
+    UserConfig withOld(path, before);
+    EXPECT_FALSE(withOld.load());
+}
+
 TEST_F(UserConfigTest, ParsesInTheFixedOrder) {
     struct Case {
         const char* what;

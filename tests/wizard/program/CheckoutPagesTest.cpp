@@ -12,6 +12,8 @@
 #include "ordering/PriceInfo.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/HtmlView.h"
+#include "platform/qt/KeyHook.h"
+#include "platform/qt/Keys.h"
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/TooltipControl.h"
 #include "platform/qt/Window.h"
@@ -782,6 +784,40 @@ TEST_F(PaymentPageTest, HelpOpensThePageTopicOrSaysTheFileIsMissing) {
         payment.header()->helpButton()->fireCommand();
         EXPECT_EQ(lastBox(), wizardString(1110));
     });
+    HelpViewer::instance().window()->show(false);
+}
+
+// F1 on each page opens the help at that page's topic, as the header's help
+// button does; the e-mail order's single page too.
+TEST_F(PaymentPageTest, F1OpensTheHelpAtEachPagesTopic) {
+    storeAddresses();
+    HtmlView& view = HelpViewer::instance().view();
+    const auto pressF1At = [&](Sheet& s, int32_t topic) {
+        SCOPED_TRACE(topic);
+        HelpViewer::instance().window()->show(false);
+        KeyHook::press(page(s).window(), kVkF1);
+        ASSERT_TRUE(HelpViewer::instance().window()->isVisible());
+        EXPECT_EQ(view.file(), wizardHelpFile());
+        const int32_t anchor = view.anchorTop("topic-" + std::to_string(topic));
+        EXPECT_GT(anchor, 0);
+        EXPECT_EQ(view.scrollTop(), std::min(anchor, view.maxScrollTop()));
+    };
+    auto order = newOrder("UPLOAD");
+    onPaymentPage(*order, [&](Sheet& s, Dialog&, PaymentPage&) {
+        pressF1At(s, 1102);
+        s.clickButton(SheetButton::Back);
+        pressF1At(s, 1101);
+        s.clickButton(SheetButton::Back);
+        pressF1At(s, 1100);
+    });
+    auto mail = newOrder("EMAIL", {{"10", "1"}});
+    auto sender = controllerFor(*mail);
+    modals.onSheet([&](Sheet& s) {
+        pressF1At(s, 1103);
+        s.clickButton(SheetButton::Cancel);
+    });
+    sender->runWizard();
+    EXPECT_TRUE(boxes.boxes().empty()) << lastBox();
     HelpViewer::instance().window()->show(false);
 }
 

@@ -330,5 +330,32 @@ TEST_F(WizardProgramRun, ABusCloseEndsTheMainLoopWithTheIconRemoved) {
     EXPECT_FALSE(BusClient(rig.bus).find(OrderTrayWindow::kWindowClass, 2000ms));
 }
 
+// On a desktop without a notification area the wizard runs unseen: it says
+// so at its first start there, and never again.
+TEST_F(WizardProgramRun, WithoutANotificationAreaTheUserIsToldOnce) {
+    SettingsAccess().writeDword(kTrayMissingTold, 0);
+    tray.setAvailable(false);
+    scheduled(1, 1);
+    rig.services.quit = nullptr;
+    for (int start = 0; start < 2; ++start) {
+        QTimer::singleShot(
+            0, [&] { BusClient(rig.bus).close(OrderTrayWindow::kWindowClass, 2000ms); });
+        EXPECT_EQ(runWizardProgram(rig.services), 0);
+        startAppGlobals();
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, text(1280));
+    EXPECT_EQ(boxes.boxes[0].caption, "Lumenhaven Order Wizard");
+    EXPECT_TRUE(SettingsAccess().readBool(kTrayMissingTold));
+
+    // Where the area is, nothing is said.
+    SettingsAccess().writeDword(kTrayMissingTold, 0);
+    tray.setAvailable(true);
+    QTimer::singleShot(0, [&] { BusClient(rig.bus).close(OrderTrayWindow::kWindowClass, 2000ms); });
+    EXPECT_EQ(runWizardProgram(rig.services), 0);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_FALSE(SettingsAccess().readBool(kTrayMissingTold));
+}
+
 }  // namespace
 }  // namespace lh
