@@ -25,6 +25,7 @@
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/ModalWindows.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -143,7 +144,11 @@ void Application::showHelpFile(const std::string& file, uint32_t topic) {
         messageBoxId(kHelpMissingString);
         return;
     }
-    HelpViewer::instance().show(file, topic, mainWindow());
+    // Asked from a dialog (the preferences), the help belongs to the dialog:
+    // above it, and not held back by its modality.
+    Window* active = Window::activeWindow();
+    Window* owner = isModalWindowOpen() && active ? active : mainWindow();
+    HelpViewer::instance().show(file, topic, owner);
 }
 
 void Application::showPreferences(int32_t startPage) {

@@ -79,8 +79,12 @@ public:
 MainFrame::MainFrame(MessageBus& bus, PaneFactory factory, const PhotoPaneFactory& photoPane)
     : factory_(std::move(factory)) {
     window_ = Window::createTopLevel(this, text(kTitleString));
+    // Every window of the program, dialogs and boxes too, shows the suite's icon.
     const PixelImage icon = frameIcon();
-    if (!icon.isNull()) window_->setIcon(icon);
+    if (!icon.isNull()) {
+        setProgramIcon(icon);
+        window_->setIcon(icon);
+    }
     window_->setMinimumTrackSize(kMinimumSize);
     Application::setMainFrame(this);
 
@@ -134,6 +138,9 @@ void MainFrame::showAtStart() {
 }
 
 void MainFrame::afterStart() {
+    // The files the start-up scan cannot read are told once the window shows
+    // (onStartupDone), over it.
+    library().holdScanReports(true);
     applyFinishedOrders();
     SettingsAccess settings;
     if (settings.exists(kScanSetting) && !settings.readBool(kScanSetting)) {
@@ -160,6 +167,9 @@ void MainFrame::runReviewPrompt() {
         navigator_->currentType() == kOrganizePane)
         return;
     const std::string folder = last->source() ? pathFolder(last->source()->path()) : std::string();
+    // The photos this scan found, not the whole folder they lie in: the
+    // watched folder may hold the whole library.
+    const std::vector<RefPtr<PhotoItem>> found = library().foundPhotos();
     ReviewPrompt handler;
     Window* owner = Window::activeWindow() ? Window::activeWindow() : window_.get();
     Dialog dialog(&handler, kReviewDialog, owner);
@@ -167,7 +177,8 @@ void MainFrame::runReviewPrompt() {
     settings.writeBool(kReviewSetting, dialog.isChecked(kDontAskControl));
     if (owner) owner->raiseAndActivate();
     if (result != Dialog::kOk) return;
-    if (library().startTaskFromSource(kImportTray, nullptr, 0, &folder, true, false))
+    if (library().startTaskWithPhotos(kImportTray, library().makeTaskName(kImportTray, 0, &folder),
+                                      found))
         navigator_->switchTo(kOrganizePane, true, false);
     else
         Application::messageBoxId(kTaskFailedString);
@@ -175,6 +186,7 @@ void MainFrame::runReviewPrompt() {
 
 void MainFrame::onStartupDone() {
     SettingsAccess settings;
+    library().holdScanReports(false);
     if (!settings.readBool(kQuickStartSetting)) {
         if (!quickStart_)
             quickStart_ = std::make_unique<QuickStartWindow>([this] {

@@ -385,6 +385,7 @@ void ThumbnailGrid::onSelectionEvent(const SelectionEvent& event) {
         invalidate(nullptr);
     }
     selectionChanged_ = true;
+    AccessEvents::selectionChanged(getWindow(), -1);
     raiseCommand(kGridSelectionChanged, this);
 }
 
@@ -491,6 +492,8 @@ void ThumbnailGrid::paintCells(Canvas& canvas, const GridCell& from, const GridC
             paintCell(canvas, cell);
             if (framesEnabled_ && isCellSelected(cell))
                 canvas.frameRect(selectionRingRect(cell), penColor_, penWidth_);
+            if (cell == focus_ && hasFocus() && itemAt(cell))
+                canvas.drawFocusRect(inflate(cellRect(cell), -1));
         }
 }
 

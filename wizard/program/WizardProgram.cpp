@@ -50,10 +50,14 @@ std::string orDefault(const std::string& value, const std::string& fallback) {
 InternetSettings applyWizardStartupSettings(SettingsAccess& settings) {
     StartupSettings::apply(settings);
     OrderService::setWebHost(settings.readString(OrderService::kWebHostSetting));
-    OrderService::setEndpoint(settings.readString(OrderService::kEndpointSetting));
+    const std::string endpoint = settings.readString(OrderService::kEndpointSetting);
+    OrderService::setEndpoint(endpoint);
     InternetSettings internet;
-    internet.webSiteUrl = orDefault(settings.readString(kWebSiteUrlSetting),
-                                    "https://" + OrderService::webHost() + "/");
+    // A user who points the wizard at a service of their own is online when
+    // that service answers, whatever the company's web site does.
+    internet.webSiteUrl =
+        orDefault(settings.readString(kWebSiteUrlSetting),
+                  orDefault(endpoint, "https://" + OrderService::webHost() + "/"));
     internet.serviceHostUrl =
         orDefault(settings.readString(kServiceHostUrlSetting), OrderService::endpoint());
     internet.caFile = settings.readString(kCaFileSetting);
@@ -72,6 +76,13 @@ WizardServices standardWizardServices(InternetSettings internet) {
     return services;
 }
 
+std::string decideServiceEndpoint(const std::string& current, const std::string& configured,
+                                  const std::string& builtIn) {
+    if (configured.empty()) return current;
+    if (configured == builtIn && current != OrderService::kDefaultEndpoint) return current;
+    return configured;
+}
+
 bool loadWizardConfiguration(ApplicationConfig& config, const std::string& path) {
     config.setPath(path);
     if (!config.isFileNewer()) return true;
@@ -87,8 +98,13 @@ int runWizardProgram(const WizardServices& services) {
     startAppGlobals();
     tray->properties().loadFromResource(ApplicationProperties::kResourceId);
     const std::string server = services.config->serverUri();
-    // The transaction still sends logon and card data only to https or loopback.
-    if (!server.empty()) OrderService::setEndpoint(server);
+    if (!server.empty()) {
+        ApplicationConfig builtIn;
+        builtIn.parse(ResourceLibrary::instance().appConfig());
+        // The transaction still sends logon and card data only to https or loopback.
+        OrderService::setEndpoint(
+            decideServiceEndpoint(OrderService::endpoint(), server, builtIn.serverUri()));
+    }
     // The tray window is never shown: a dialog closing must not end the program.
     setQuitWhenLastWindowCloses(false);
     int code = 0;

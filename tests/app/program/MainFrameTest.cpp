@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,9 +311,11 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
         int32_t kind, result;
         bool fileKept, photoLeavesPrints, paneTold;
     };
+    // A done upload takes out only the photos marked sent (none here); a
+    // written photo CD (kind 1) and a scheduled order take out all of theirs.
     const Case cases[] = {
         {1, 0, false, false, false}, {2, 0, false, false, false}, {3, 0, false, false, false},
-        {4, 0, false, false, false}, {1, 1, false, false, true},  {2, 1, false, false, true},
+        {4, 0, false, false, false}, {1, 1, false, true, true},   {2, 1, false, false, true},
         {3, 1, false, false, true},  {4, 1, false, false, true},  {1, 3, true, true, true},
         {2, 3, true, true, true},    {3, 3, true, false, true},   {4, 3, true, false, true},
     };
@@ -330,7 +334,9 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
                   BusReply::kPosted);
         const bool handled = test::runUntil(
             [&] { return fs::exists(path) != true || pane()->ordersCompleted != told; }, 10000);
-        if (c.fileKept) EXPECT_TRUE(handled);
+        if (c.fileKept) {
+            EXPECT_TRUE(handled);
+        }
         const std::string name =
             "kind " + std::to_string(c.kind) + " result " + std::to_string(c.result);
         EXPECT_EQ(fs::exists(path), c.fileKept) << name;
@@ -540,6 +546,52 @@ TEST_F(FrameTest, TheReviewPromptOffersTheNewPhotosUnlessItShouldNot) {
     EXPECT_NE(library().activeTask(MainFrame::kImportTray), nullptr) << "a task from the folder";
     EXPECT_EQ(frame->navigator().currentType(), MainFrame::kOrganizePane);
     EXPECT_TRUE(boxes.boxes().empty());
+    fs::remove_all(dir.file("watched"));
+}
+
+// The watched folder holds the whole library, as My Pictures does: the review
+// takes the photos the scan found, not the folder they lie in.
+TEST_F(FrameTest, TheReviewHoldsOnlyThePhotosFoundNew) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    settings.writeBool("DontShowQuickstart", true);
+    fs::create_directories(dir.file("watched"));
+    for (const char* known : {"k1.jpg", "k2.jpg", "k3.jpg"}) {
+        const std::string path = test::writePhoto(dir.file("watched/") + known, 64, 48);
+        library().collection(PhotoLibrary::kLibraryId)->put(
+            RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), path)).get(), true);
+    }
+    const std::string n1 = test::writePhoto(dir.file("watched/n1.jpg"), 64, 48);
+    const std::string n2 = test::writePhoto(dir.file("watched/n2.jpg"), 64, 48);
+    dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kOk); });
+    frame->afterStart();
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_EQ(frame->navigator().currentType(), MainFrame::kOrganizePane);
+    ItemStore* review = library().collection(MainFrame::kImportTray);
+    ASSERT_NE(review, nullptr);
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < review->count(); ++i)
+        paths.push_back(review->getAt(i)->source()->path());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{n1, n2}));
+    EXPECT_EQ(library().collection(PhotoLibrary::kLibraryId)->count(), 5);
+    fs::remove_all(dir.file("watched"));
+}
+
+TEST_F(FrameTest, UnreadableFilesOfTheStartUpScanAreToldOnceTheWindowShows) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    settings.writeBool("DontShowQuickstart", true);
+    settings.writeBool("DontShowReviewPrompt", true);
+    fs::create_directories(dir.file("watched"));
+    test::writePhoto(dir.file("watched/good.jpg"), 64, 48);
+    std::ofstream(dir.file("watched/bad.jpg")) << "not a picture";
+    frame->afterStart();
+    EXPECT_TRUE(boxes.boxes().empty()) << "not before the window shows";
+    frame->onStartupDone();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find(dir.file("watched/bad.jpg")), std::string::npos);
+    EXPECT_EQ(boxes.boxes()[0].owner, frame->window()) << "over the main window";
     fs::remove_all(dir.file("watched"));
 }
 
