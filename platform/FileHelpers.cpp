@@ -58,8 +58,8 @@ std::string keepDamagedFile(const std::string& path, bool copy, FileSystem& file
     // Neither a copy nor a move replaces a file: a name taken meanwhile gives
     // way to the next number.
     for (int number = 1; number < 1000; ++number) {
-        const std::string kept =
-            path + ".damaged" + (number == 1 ? std::string() : "." + std::to_string(number));
+        std::string kept = path + ".damaged";
+        if (number > 1) kept += '.' + std::to_string(number);
         const int rc =
             copy ? fileSystem.copyFile(path, kept, false) : fileSystem.moveFile(path, kept);
         if (rc == 0) return kept;
