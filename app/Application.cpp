@@ -10,6 +10,7 @@
 #include "app/ProgramEncryptUi.h"
 #include "app/UpgradeNotice.h"
 #include "library/InotifyFolderWatcher.h"
+#include "library/LibraryFiles.h"
 #include "library/LibraryServices.h"
 #include "library/PhotoFileFactory.h"
 #include "library/PhotoLibrary.h"
@@ -18,6 +19,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/FileSystem.h"
 #include "platform/Launcher.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramLocation.h"
 #include "platform/qt/HelpViewer.h"
@@ -95,7 +97,7 @@ Application::Application(LibraryUi& ui, Launcher& launcher)
         fonts_->add(id, "Arial", kStyles[id].size, false, kStyles[id].bold, kStyles[id].color);
     FontTable::installAppStyles(fonts_.get());
 
-    tasks_ = RefPtr<TaskList>(new TaskList(dataFolder));
+    tasks_ = RefPtr<TaskList>(new TaskList(dataFolder, nullptr, &ui));
     watcher_ = std::make_unique<InotifyFolderWatcher>(*dispatcher_);
     LibraryServices services;
     services.config = config_.get();
@@ -175,24 +177,31 @@ void Application::setFullScreen(bool on) {
 }
 
 void Application::loadAppConfig() {
-    const std::string path = getDataFolder() + "/" + ApplicationConfig::fileName();
+    DamagedFile about;
+    about.content = DamagedFile::kOrderingSettings;
+    about.path = getDataFolder() + "/" + ApplicationConfig::fileName();
     const auto [bytes, size] =
         ResourceLibrary::instance().data(kBuiltInConfigType, kBuiltInConfigId);
-    loadConfiguration(
-        *config_, path,
+    about.keptAs = loadConfiguration(
+        *config_, about.path,
         bytes ? std::string_view(reinterpret_cast<const char*>(bytes), size) : std::string_view());
+    if (!about.keptAs.empty()) reportDamagedFile(about, &library_->ui());
 }
 
-void Application::loadConfiguration(ApplicationConfig& config, const std::string& path,
-                                    std::string_view builtIn) {
+std::string Application::loadConfiguration(ApplicationConfig& config, const std::string& path,
+                                           std::string_view builtIn) {
     config.setPath(path);
+    std::string kept;
+    if (fileExists(path) && !config.load(path) && !builtIn.empty()) {
+        kept = keepDamagedFile(path, false);
+        if (kept.empty()) Logger::log("app", path + ": cannot be read, nor kept aside");
+    }
     if (!fileExists(path) && !builtIn.empty()) {
         const std::string text =
             builtIn.front() == '<' ? std::string(builtIn) : ScramblerCodec().unscramble(builtIn);
         config.save(text);
-    } else {
-        config.load(path);
     }
+    return kept;
 }
 
 bool Application::checkVersion() {

@@ -11,6 +11,7 @@
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "ordering/OrderJob.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/TimerService.h"
 #include "platform/ipc/SingleInstance.h"
@@ -25,6 +26,8 @@
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "shared/order/OrderDefinition.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ContainerElement.h"
 #include "ui/PaneBase.h"
@@ -138,6 +141,7 @@ void MainFrame::afterStart() {
     // The files the start-up scan cannot read are told once the window shows
     // (onStartupDone), over it.
     library().holdScanReports(true);
+    applyFinishedOrders();
     SettingsAccess settings;
     if (settings.exists(kScanSetting) && !settings.readBool(kScanSetting)) {
         window_->post(kStartupDoneCode, 0);
@@ -266,6 +270,20 @@ void MainFrame::onOrderComplete(int32_t kind, int32_t result, int32_t orderFileN
         job.deleteOrderFile(orderFileNumber);
     }
     navigator_->notifyOrderPane(1);
+}
+
+void MainFrame::applyFinishedOrders() {
+    OrderFolder& folder = getApp()->getOrderFrontEnd().context().folder;
+    for (int32_t number : folder.numbers()) {
+        OrderDefinition document;
+        if (!folder.read(number, document)) continue;
+        const int32_t result = OrderJob::finishedResult(document.status());
+        if (result < 0) continue;
+        Logger::log("app", folder.fileName(number) +
+                               ": its order finished while the program "
+                               "was closed; its report applied at start");
+        onOrderComplete(OrderJob::kindOfOrderType(document.header().orderType()), result, number);
+    }
 }
 
 void MainFrame::onNewAppConfig() {

@@ -2,8 +2,10 @@
 
 #include "core/Exception.h"
 #include "core/TextHelpers.h"
+#include "imaging/JpegCodec.h"
 #include "library/CollectionItems.h"
 #include "library/CollectionTable.h"
+#include "library/FileDamaged.h"
 #include "library/FolderScanner.h"
 #include "library/FolderWatcher.h"
 #include "library/GlobalJpegCodec.h"
@@ -17,6 +19,8 @@
 #include "library/ThumbnailCache.h"
 #include "imaging/JpegCodec.h"
 #include "library/UnreadablePhotos.h"
+#include "platform/FileHelpers.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/Processors.h"
 #include "resources/ResourceLibrary.h"
@@ -64,7 +68,19 @@ LibraryScanner::~LibraryScanner() {
 
 void LibraryScanner::openThumbnailCache(const std::string& path) {
     ThumbnailCache::create(path, kThumbnailBlockSize);
-    thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    try {
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    } catch (const FileDamaged&) {
+        // Thumbnails are made again from the photos: a damaged cache is kept
+        // aside and a new one begun without troubling the user.
+        const std::string kept = keepDamagedFile(path, false);
+        if (kept.empty()) throw;
+        Logger::log("library", path + ": damaged; kept as " + kept + ", a new cache begun");
+        ThumbnailCache::create(path, kThumbnailBlockSize);
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    }
+    // The damaged blocks are kept in a copy of the file and taken back.
+    thumbnailCache_->database().reclaimDamage();
 }
 
 void LibraryScanner::closeThumbnailCache() {
@@ -159,8 +175,9 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
             FolderScanner scanner(this, root, flags);
             for (const std::string& extension : extensions) scanner.addExtension(extension);
             scanner.run();
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             // A tree that cannot be walked adds nothing; the next one is walked.
+            Logger::log("library", root + ": not walked: " + e.message());
         }
     };
     if (folder) {

@@ -42,8 +42,9 @@ PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, Libra
       clock_(services.clock ? *services.clock : Clock::system()),
       fileSystem_(services.fileSystem ? *services.fileSystem : FileSystem::standard()),
       unreadable_(dataFolder_ + "/" + kUnreadableFileName, fileSystem_),
-      table_(dataFolder_, tasks_, settings_, fileSystem_,
-             [this](int32_t kind, int32_t id) { notify(kind, id); }),
+      table_(
+          dataFolder_, tasks_, settings_, fileSystem_,
+          [this](int32_t kind, int32_t id) { notify(kind, id); }, &ui_),
       items_(table_, ui_, watcher_, trash_, clock_, fileSystem_),
       scanner_(table_, items_, ui_, watcher_, settings_, services.config, unreadable_, busy_,
                services.thumbnailThreads),

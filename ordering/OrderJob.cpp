@@ -378,6 +378,19 @@ bool OrderJob::reloadOrderFile(int32_t fileNumber) {
     return true;
 }
 
+int32_t OrderJob::kindOfOrderType(const std::string& orderType) {
+    static const char* const kTypes[] = {"CDBURN", "UPLOAD", "ALBUM", "EMAIL"};
+    for (int32_t kind = 1; kind <= 4; ++kind)
+        if (orderType == kTypes[kind - 1]) return kind;
+    return 0;
+}
+
+int32_t OrderJob::finishedResult(const std::string& status) {
+    if (status == "COMPLETE") return 1;
+    if (status == "ERROR" || status == "UNKNOWN") return 0;
+    return -1;
+}
+
 bool OrderJob::applyCompletion(int32_t result, int32_t fileNumber, int32_t orderType) {
     if (fileNumber < 1) return true;
     reloadOrderFile(fileNumber);

@@ -98,6 +98,13 @@ public:
     // or cancelled, 1 done, 3 scheduled. A photo CD done (the disc written)
     // empties the tray of its photos as a sent upload does. Always true.
     bool applyCompletion(int32_t result, int32_t fileNumber, int32_t orderType);
+    // The kind of a report for an order document's "ordertype": 1 CDBURN,
+    // 2 UPLOAD, 3 ALBUM, 4 EMAIL, else 0.
+    static int32_t kindOfOrderType(const std::string& orderType);
+    // The result a report would carry for an order file's "status": 1 for
+    // COMPLETE, 0 for ERROR and for a cancelled order (UNKNOWN); -1 for an
+    // order still waiting for the wizard (NEW, SCHEDULED).
+    static int32_t finishedResult(const std::string& status);
     bool deleteOrderFile(int32_t fileNumber);
     bool reloadOrderFile(int32_t fileNumber);
 

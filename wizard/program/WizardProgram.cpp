@@ -1,13 +1,17 @@
 #include "wizard/program/WizardProgram.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 
+#include "core/TextHelpers.h"
 #include "platform/FileLogger.h"
 #include "platform/PathHelpers.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstance.h"
 #include "platform/qt/BusDelivery.h"
+#include "platform/qt/FatalError.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/UiApplication.h"
@@ -118,10 +122,10 @@ int runWizardProgram(const WizardServices& services) {
     return code;
 }
 
-int wizardMain(int argc, char** argv) {
-    ResourceLibrary::instance().loadFromProgramFolder();
-    FileLogger log(OrderFolder::standard().folder(), "LumenhavenWiz");
-    Logger::Scope logging(log);
+namespace {
+
+// The wizard's run after the resource library and the log.
+int runWizard(int argc, char** argv) {
     openSettingsStore(kWizardSettingsKeyString);
     SettingsAccess settings;
     InternetSettings internet = applyWizardStartupSettings(settings);
@@ -136,6 +140,13 @@ int wizardMain(int argc, char** argv) {
     SingleInstance guard(bus, OrderTrayWindow::kMutexName, OrderTrayWindow::kWindowClass,
                          OrderTrayWindow::kSingleInstanceMessage);
     if (!guard.isFirst()) {
+        // No lock for another reason than a running wizard: another user's
+        // bus folder, say. Handing the command line on would go nowhere.
+        if (!guard.lock().error().empty()) {
+            reportFatalError(wizardString(kTextWizardName),
+                             formatText(wizardString(kCannotStartString), {guard.lock().error()}));
+            return kFatalExitCode;
+        }
         guard.forwardCommandLine(commandLine, kHandOverLimit);
         return 0;
     }
@@ -150,7 +161,32 @@ int wizardMain(int argc, char** argv) {
     services.config = &config;
     // Express-buy orders are checked out without pages.
     services.checkout = orderCompletionFactory(&CheckoutSheet::runFor);
+    // The process tests' switch: every step of an order run may take this
+    // many milliseconds, so that a reply that never comes ends in a test's time.
+    if (const char* limit = std::getenv(kStepDeadlineVariable)) {
+        const int64_t ms = std::atoll(limit);
+        if (ms > 0) {
+            OrderDeadlines& d = services.deadlines;
+            d.beginTransaction = d.createOrder = d.uploadPerAsset = d.closeOrder =
+                d.endTransaction = d.getApplicationConfig = ms;
+        }
+    }
     return runWizardProgram(services);
+}
+
+}  // namespace
+
+int wizardMain(int argc, char** argv) {
+    ResourceLibrary::instance().loadFromProgramFolder();
+    FileLogger log(OrderFolder::standard().folder(), "LumenhavenWiz");
+    Logger::Scope logging(log);
+    try {
+        return runWizard(argc, argv);
+    } catch (const std::exception& e) {
+        reportFatalError(wizardString(kTextWizardName),
+                         formatText(wizardString(kStoppedString), {e.what(), log.path()}));
+        return kFatalExitCode;
+    }
 }
 
 }  // namespace lh

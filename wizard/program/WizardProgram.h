@@ -15,6 +15,9 @@ constexpr const char* kWebSiteUrlSetting = "WebSiteUrl";          // the online 
 constexpr const char* kServiceHostUrlSetting = "ServiceHostUrl";  // the service host check
 constexpr const char* kCaFileSetting = "CAFile";                  // trusted authorities (PEM)
 constexpr uint32_t kWizardSettingsKeyString = 855;
+// The environment variable of the process tests that sets the deadline of
+// every step of an order run, in milliseconds.
+constexpr const char* kStepDeadlineVariable = "LH_TEST_STEP_DEADLINE_MS";
 
 // Hands the settings that code below the program keeps process-wide over:
 // the scrambler's key and the web host of the configuration namespaces, the
@@ -50,7 +53,9 @@ constexpr const char* kTrayMissingTold = "TrayMissingToldWizard";
 // when the configuration or the window kept it from running).
 int runWizardProgram(const WizardServices& services);
 
-// The program's entry: resource library, settings, single instance, run.
+// The program's entry: resource library, log, settings, single instance,
+// run. A failure it cannot get past is shown in a box (on standard error
+// without a display) and ends it with kFatalExitCode.
 int wizardMain(int argc, char** argv);
 
 }  // namespace lh

@@ -350,6 +350,55 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
     }
 }
 
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The wizard's report of an order that finished while the program was closed
+// found nobody: the start applies what the order file says, as the report
+// would have, once; an order still waiting is left to the wizard.
+TEST_F(FrameTest, OrdersThatFinishedWhileClosedAreAppliedAtStart) {
+    SettingsAccess().writeDword("ScanForNewImages", 0);
+    fs::create_directories(dir.file("photos"));
+    const std::string photo = test::writePhoto(dir.file("photos/pier.jpg"), 1800, 1200);
+    struct Case {
+        const char* status;
+        bool fileKept, photoLeavesPrints;
+    };
+    const Case cases[] = {{"COMPLETE", false, true},
+                          {"ERROR", false, false},
+                          {"UNKNOWN", false, false},  // cancelled
+                          {"NEW", true, false},
+                          {"SCHEDULED", true, false}};
+    const OrderFolder& folder = getApp()->getOrderFrontEnd().context().folder;
+    for (const auto& c : cases) {
+        const int32_t number = savePrintsOrder(photo);
+        ASSERT_GT(number, 0);
+        const std::string path = folder.filePath(number);
+        // As the wizard leaves it: the status, and the photos marked sent.
+        std::string text = readFile(path);
+        text = replaceAll(
+            replaceAll(text, "status=\"NEW\"", std::string("status=\"") + c.status + "\""),
+            "assetQueued", "assetSent");
+        writeFile(path, text);
+        const int told = pane()->ordersCompleted;
+        frame->afterStart();
+        EXPECT_EQ(fs::exists(path), c.fileKept) << c.status;
+        EXPECT_EQ(pane()->ordersCompleted - told, c.status == std::string("COMPLETE") ? 1 : 0)
+            << c.status;
+        ItemStore* prints = library().collection(PhotoLibrary::kPrintsTray);
+        EXPECT_EQ(!prints || prints->count() == 0, c.photoLeavesPrints) << c.status;
+        const int again = pane()->ordersCompleted;
+        frame->afterStart();
+        EXPECT_EQ(pane()->ordersCompleted, again) << c.status << ": applied once";
+        if (fs::exists(path)) fs::remove(path);
+        while (prints && prints->count() > 0)
+            library().removeItem(PhotoLibrary::kPrintsTray, prints->getAt(0).get());
+    }
+}
+
 TEST_F(FrameTest, ANewConfigurationIsLoadedFromItsFile) {
     BusDelivery delivery(bus);
     ApplicationConfig& config = getApp()->getAppConfig();

@@ -35,6 +35,7 @@
 #include "platform/qt/PrinterService.h"
 #include "platform/qt/Sheet.h"
 #include "platform/qt/UiApplication.h"
+#include "testsupport/EventLoop.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 #include "resources/ResourceLibrary.h"
@@ -290,7 +291,8 @@ TEST_F(PaneAccessTest, ControlsWorkThroughTheirActions) {
             processEvents();
         }
         EXPECT_TRUE(acted) << c.what;
-        EXPECT_TRUE(c.done()) << c.what;
+        // A photo shown is decoded off the main thread: its picture comes later.
+        EXPECT_TRUE(test::runUntil(c.done)) << c.what;
     }
 }
 
