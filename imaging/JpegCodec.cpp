@@ -11,6 +11,7 @@
 #include "imaging/JpegCompressor.h"
 #include "imaging/JpegDecompressor.h"
 #include "imaging/JpegTransformer.h"
+#include "imaging/JpegWorkMemory.h"
 #include "imaging/RotateOp.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
@@ -146,6 +147,18 @@ RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize, in
     *fullSize = {};
     const std::vector<uint8_t> bytes = readFileOrThrow(*fileSystem_, path, kJpegCannotReadHeader);
     return decodeMemory(bytes.data(), bytes.size(), fullSize, heightLimit, widthLimit);
+}
+
+RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize, int32_t heightLimit,
+                                  int32_t widthLimit, JpegWorkMemory& memory) {
+    *fullSize = {};
+    std::vector<uint8_t>& bytes = memory.fileBytes();
+    if (fileSystem_->readFile(path, &bytes, kMaxFileBytes) != 0)
+        throw Exception(kJpegCannotReadHeader);
+    JpegDecompressor reader(&memory);
+    readHeaderOrThrow(reader, bytes.data(), bytes.size());
+    return decodeRead(
+        reader, reductionFor(reader.width(), reader.height(), heightLimit, widthLimit), fullSize);
 }
 
 RefPtr<Dib> JpegCodec::decodeFileReaching(const std::string& path, DibSize* fullSize,

@@ -16,6 +16,7 @@ namespace lh {
 
 class EditingOp;
 class JpegDecompressor;
+class JpegWorkMemory;
 
 // Texts of the codec's failures, byte for byte.
 inline constexpr const char* kJpegCannotReadHeader = "Cannot read JPEG header";
@@ -63,6 +64,10 @@ public:
                                    int32_t widthLimit);
     virtual RefPtr<Dib> decodeMemory(const uint8_t* bytes, size_t length, DibSize* fullSize,
                                      int32_t heightLimit, int32_t widthLimit);
+    // decodeFile for a thread that decodes photo after photo: the file's
+    // bytes and the decoder's large blocks are kept in `memory` for the next.
+    RefPtr<Dib> decodeFile(const std::string& path, DibSize* fullSize, int32_t heightLimit,
+                           int32_t widthLimit, JpegWorkMemory& memory);
     // The same at a reduction (1, 2, 4 or 8) the caller chose from the
     // header; each side comes out as ceil(side / reduction).
     static RefPtr<Dib> decodeMemoryReduced(const uint8_t* bytes, size_t length, int32_t reduction,
@@ -115,6 +120,9 @@ public:
 
     // Header only. Throws Exception kJpegCannotReadHeader.
     virtual JpegInfo readInfo(const std::string& path);
+
+    // The file system the codec reads and writes through.
+    FileSystem& fileSystem() const { return *fileSystem_; }
 
     void setQuality(int32_t quality) { quality_ = quality; }
     int32_t quality() const { return quality_; }

@@ -22,6 +22,7 @@ class ItemPathIndex;
 class ItemStore;
 class LibraryProgress;
 class LibraryUi;
+class ScanThumbnails;
 class SettingsAccess;
 class ThumbnailCache;
 
@@ -42,7 +43,10 @@ class ThumbnailCache;
 // timer, so that it shows once the progress window is gone. Any other failure
 // while adding ends the scan with a message at once.
 // Threads: user-interface thread only; the timer comes through the program's
-// timer service.
+// timer service. The thumbnails a scan needs are made on worker threads
+// (ScanThumbnails) while this thread stores them in the order the files were
+// found, so the library, its messages and its failures come out as if it had
+// made each one itself.
 class LibraryScanner : public FolderCollector, public TimerClient {
 public:
     static constexpr uint32_t kScanTitleString = 272;
@@ -54,9 +58,12 @@ public:
     static constexpr uint32_t kFailureMessageDelayMs = 50;
 
     // `busy` is the library's one flag for a running job, shared with import.
+    // `thumbnailThreads` worker threads make the thumbnails of a scan; below 0
+    // one per processor the process may use, 0 none (this thread makes each
+    // as its file comes up).
     LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                    FolderWatcher& watcher, SettingsAccess& settings,
-                   const ApplicationConfig* config, bool& busy);
+                   const ApplicationConfig* config, bool& busy, int thumbnailThreads = -1);
     // Stops the message timer.
     ~LibraryScanner() override;
     LibraryScanner(const LibraryScanner&) = delete;
@@ -116,10 +123,19 @@ private:
     // The found files into the library (and the target): a new photo gets
     // its record and thumbnail, and every found photo goes into the target.
     bool addFoundFiles(int32_t targetId, const std::string& title, bool withPictures);
-    // One found file; false when the scan must end after it.
-    bool addFoundFile(const FoundFile& file, ItemStore* library, const ItemPathIndex& libraryIndex,
-                      const ItemPathIndex* targetIndex, int32_t targetId, LibraryProgress& progress,
-                      bool& added, std::vector<std::string>& undecodable);
+    // Plans found file `index`: the key of a known photo whose thumbnail is
+    // current, which stays right for the whole scan (handling other files
+    // never makes a thumbnail stale); otherwise nil, and with `ahead` a job
+    // for its thumbnail, made from the recipe its source is expected to have.
+    Uuid planFile(const FoundFile& file, size_t index, ItemStore* library,
+                  const ItemPathIndex& libraryIndex, ScanThumbnails* ahead);
+    // One found file, the `index`th; false when the scan must end after it.
+    // `currentKey`: the plan's key of a known photo with a current thumbnail.
+    bool addFoundFile(const FoundFile& file, size_t index, const Uuid& currentKey,
+                      ItemStore* library, const ItemPathIndex& libraryIndex,
+                      const ItemPathIndex* targetIndex, int32_t targetId,
+                      LibraryProgress& progress, ScanThumbnails* ahead, bool& added,
+                      std::vector<std::string>& undecodable);
 
     CollectionTable& table_;
     CollectionItems& items_;
@@ -128,6 +144,7 @@ private:
     SettingsAccess& settings_;
     const ApplicationConfig* config_;
     bool& busy_;
+    int thumbnailThreads_;
     std::unique_ptr<ThumbnailCache> thumbnailCache_;
     bool scanned_ = false;
     // The progress window whose Cancel stops a walk; null when none.

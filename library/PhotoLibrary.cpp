@@ -42,7 +42,8 @@ PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, Libra
       table_(dataFolder_, tasks_, settings_, fileSystem_,
              [this](int32_t kind, int32_t id) { notify(kind, id); }),
       items_(table_, ui_, watcher_, trash_, clock_, fileSystem_),
-      scanner_(table_, items_, ui_, watcher_, settings_, services.config, busy_),
+      scanner_(table_, items_, ui_, watcher_, settings_, services.config, busy_,
+               services.thumbnailThreads),
       reports_(watcher_, ui_, scanner_, items_),
       import_(scanner_, ui_, settings_, fileSystem_, busy_),
       trays_(table_, items_, scanner_, tasks_, ui_, settings_, fileSystem_, dataFolder_) {

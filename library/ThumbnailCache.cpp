@@ -1,6 +1,7 @@
 #include "library/ThumbnailCache.h"
 
 #include <climits>
+#include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/Exception.h"
@@ -125,6 +126,32 @@ bool ThumbnailCache::store(const Uuid& key, FileTime sourceTime, Picture* pictur
         }
         if (written > 0) return true;
         database_->removeRecord(head);
+        if (capacity >= bound || capacity > INT32_MAX - database_->blockSize()) return false;
+    }
+}
+
+std::vector<uint8_t> ThumbnailCache::encodeAhead(Picture& picture, JpegCodec& codec) {
+    if (!picture.getDib()) return {};
+    return codec.encodeBytes(*picture.getDib());
+}
+
+bool ThumbnailCache::storeEncoded(const Uuid& key, FileTime sourceTime, DibSize size,
+                                  const std::vector<uint8_t>& jpeg) {
+    if (jpeg.empty()) return false;
+    const int64_t bound = jpegBound(size);
+    for (int32_t blocks = 1;; ++blocks) {
+        const int32_t capacity = database_->capacity(blocks);
+        // The encoder needs a byte to spare: a JPEG that fills its room
+        // exactly is refused there, and the next size class taken.
+        if (int64_t{capacity} - kHeaderSize > static_cast<int64_t>(jpeg.size())) {
+            RecordHead* head = database_->put(key, capacity);
+            if (!head) return false;
+            writeSourceTime(head, sourceTime);
+            writeInt32Le(head->data() + 8, size.width);
+            writeInt32Le(head->data() + 12, size.height);
+            std::memcpy(head->data() + kHeaderSize, jpeg.data(), jpeg.size());
+            return true;
+        }
         if (capacity >= bound || capacity > INT32_MAX - database_->blockSize()) return false;
     }
 }

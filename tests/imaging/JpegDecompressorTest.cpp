@@ -11,6 +11,7 @@
 
 #include "imaging/JpegCompressor.h"
 #include "imaging/JpegTransformer.h"
+#include "imaging/JpegWorkMemory.h"
 #include "testsupport/Files.h"
 
 namespace lh {
@@ -201,6 +202,87 @@ TEST(JpegDecompressor, LosslessTurnsRefuseWhatADecodeWould) {
     ASSERT_TRUE(reader.readHeader(turned.data(), turned.size()));
     EXPECT_EQ(reader.width(), 768);
     EXPECT_EQ(reader.height(), 1024);
+}
+
+
+// A progressive colour JPEG of busy pixels written by libjpeg. With `dcOnly`
+// its one scan carries the first coefficient of each block and nothing more:
+// the decoder takes every other coefficient as zero from its cleared memory.
+std::vector<uint8_t> progressiveJpeg(int width, int height, int seed, bool dcOnly) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_scan_info dc{};
+    if (dcOnly) {
+        dc.comps_in_scan = 3;
+        for (int c = 0; c < 3; ++c) dc.component_index[c] = c;
+        info.scan_info = &dc;
+        info.num_scans = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const unsigned y = info.next_scanline;
+        for (int x = 0; x < width * 3; ++x) row[size_t(x)] = uint8_t((x * 31 + y * 17 + seed) % 251);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+std::vector<uint8_t> decoded(const std::vector<uint8_t>& bytes, int scale, JpegWorkMemory* memory) {
+    JpegDecompressor reader(memory);
+    EXPECT_TRUE(reader.readHeader(bytes.data(), bytes.size()));
+    const int width = JpegDecompressor::scaledSide(reader.width(), scale);
+    const int height = JpegDecompressor::scaledSide(reader.height(), scale);
+    std::vector<uint8_t> rows(size_t(width) * 3 * size_t(height));
+    EXPECT_TRUE(reader.decode(scale, JpegDecompressor::Output::kBgr, rows.data(), width * 3))
+        << reader.message();
+    return rows;
+}
+
+// A thread that decodes photo after photo keeps the coefficients' memory: the
+// next photo of that size takes the same blocks, and what the last photo
+// left in them never shows through, not even in a file whose scans leave most
+// coefficients unsent.
+TEST(JpegDecompressor, KeptMemoryDecodesAsFreshMemoryDoes) {
+    const std::vector<uint8_t> busy = progressiveJpeg(320, 240, 1, false);
+    const std::vector<uint8_t> dcOnly = progressiveJpeg(320, 240, 90, true);
+    const std::vector<uint8_t> other = progressiveJpeg(320, 240, 7, false);
+    JpegWorkMemory memory;
+    for (int scale : {1, 8}) {
+        EXPECT_EQ(decoded(busy, scale, &memory), decoded(busy, scale, nullptr)) << scale;
+        const size_t kept = memory.keptBytes();
+        EXPECT_GT(kept, size_t(320 * 240 * 2)) << "the coefficients stay for the next photo";
+        EXPECT_EQ(decoded(dcOnly, scale, &memory), decoded(dcOnly, scale, nullptr)) << scale;
+        EXPECT_EQ(decoded(other, scale, &memory), decoded(other, scale, nullptr)) << scale;
+        EXPECT_EQ(memory.keptBytes(), kept) << "the same blocks served every photo";
+    }
+
+    // A decode that fails hands its blocks back as well.
+    std::vector<uint8_t> cut = busy;
+    cut.resize(cut.size() / 2);
+    const size_t kept = memory.keptBytes();
+    JpegDecompressor reader(&memory);
+    ASSERT_TRUE(reader.readHeader(cut.data(), cut.size()));
+    std::vector<uint8_t> rows(320 * 240 * 3);
+    EXPECT_FALSE(reader.decode(1, JpegDecompressor::Output::kBgr, rows.data(), 320 * 3));
+    EXPECT_TRUE(reader.lostData());
+    EXPECT_EQ(memory.keptBytes(), kept);
 }
 
 }  // namespace
