@@ -46,7 +46,7 @@ std::string text(uint32_t id) {
 LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                                FolderWatcher& watcher, SettingsAccess& settings,
                                const ApplicationConfig* config, bool& busy,
-                               int thumbnailThreads)
+                               int scanThreads)
     : table_(table),
       items_(items),
       ui_(ui),
@@ -54,7 +54,7 @@ LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, L
       settings_(settings),
       config_(config),
       busy_(busy),
-      thumbnailThreads_(thumbnailThreads) {}
+      scanThreads_(scanThreads) {}
 
 LibraryScanner::~LibraryScanner() {
     if (messageTimer_) ui_.stopTimer(this, messageTimer_);
@@ -67,6 +67,10 @@ void LibraryScanner::openThumbnailCache(const std::string& path) {
 
 void LibraryScanner::closeThumbnailCache() {
     thumbnailCache_.reset();
+}
+
+int LibraryScanner::workerThreads() const {
+    return scanThreads_ < 0 ? usableProcessors() : scanThreads_;
 }
 
 std::string LibraryScanner::myPicturesFolder() {
@@ -155,6 +159,7 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
         try {
             FolderScanner scanner(this, root, flags);
             for (const std::string& extension : extensions) scanner.addExtension(extension);
+            scanner.setThreads(workerThreads());
             scanner.run();
         } catch (const Exception&) {
             // A tree that cannot be walked adds nothing; the next one is walked.
@@ -206,7 +211,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     std::vector<std::string> undecodable;
     const std::vector<FoundFile> files = std::move(foundFiles_);
     try {
-        const int threads = thumbnailThreads_ < 0 ? usableProcessors() : thumbnailThreads_;
+        const int threads = workerThreads();
         std::unique_ptr<ScanThumbnails> ahead;
         if (threads > 0)
             ahead = std::make_unique<ScanThumbnails>(files.size(), kThumbnailSide, kThumbnailSide,
