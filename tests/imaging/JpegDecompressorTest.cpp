@@ -13,6 +13,7 @@
 #include "imaging/JpegTransformer.h"
 #include "imaging/JpegWorkMemory.h"
 #include "testsupport/Files.h"
+#include "testsupport/PhotoWriter.h"
 
 namespace lh {
 namespace {
@@ -205,43 +206,17 @@ TEST(JpegDecompressor, LosslessTurnsRefuseWhatADecodeWould) {
 }
 
 
-// A progressive colour JPEG of busy pixels written by libjpeg. With `dcOnly`
-// its one scan carries the first coefficient of each block and nothing more:
-// the decoder takes every other coefficient as zero from its cleared memory.
+// A progressive colour JPEG of busy pixels, different for each `seed`.
 std::vector<uint8_t> progressiveJpeg(int width, int height, int seed, bool dcOnly) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    jpeg_scan_info dc{};
-    if (dcOnly) {
-        dc.comps_in_scan = 3;
-        for (int c = 0; c < 3; ++c) dc.component_index[c] = c;
-        info.scan_info = &dc;
-        info.num_scans = 1;
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        const unsigned y = info.next_scanline;
-        for (int x = 0; x < width * 3; ++x) row[size_t(x)] = uint8_t((x * 31 + y * 17 + seed) % 251);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> bytes(out, out + size);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
+    return test::progressiveJpeg(
+        width, height,
+        [seed](int32_t x, int32_t y) {
+            uint32_t colour = 0;
+            for (int32_t c = 0; c < 3; ++c)
+                colour |= uint32_t(((x * 3 + c) * 31 + y * 17 + seed) % 251) << (8 * c);
+            return colour;
+        },
+        dcOnly);
 }
 
 std::vector<uint8_t> decoded(const std::vector<uint8_t>& bytes, int scale, JpegWorkMemory* memory) {

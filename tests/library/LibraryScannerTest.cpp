@@ -7,12 +7,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
-
-#include <jpeglib.h>
-
-#include <map>
 
 #include "PhotoLibraryFixtures.h"
 #include "imaging/DibSection.h"
@@ -337,39 +335,6 @@ TEST_F(LibraryScannerTest, AFolderCollectionIsMadeOnceAndRescannedOnRequest) {
 }
 
 
-// A progressive JPEG, as many cameras and editors write them, by libjpeg itself.
-void writeProgressive(const std::string& path, int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = test::smoothColour(x, int32_t(info.next_scanline));
-            row[size_t(x) * 3] = uint8_t(c);
-            row[size_t(x) * 3 + 1] = uint8_t(c >> 8);
-            row[size_t(x) * 3 + 2] = uint8_t(c >> 16);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out), long(size));
-    jpeg_destroy_compress(&info);
-    std::free(out);
-}
-
 // Everything a scan leaves behind that a user could meet: the library's
 // changes in their order, what the user was told, the progress window, and
 // each photo's stored thumbnail (its time, size and JPEG bytes).
@@ -455,7 +420,9 @@ TEST_F(LibraryScannerTest, WorkerThreadsMakeTheLibraryTheSerialScanMakes) {
     photo("photos/portrait.JPG", 300, 400);
     photo("photos/tiny.jpg", 1, 1);
     photo("photos/wide.jpeg", 2000, 50);
-    writeProgressive(dir.file("photos/progressive.jpg"), 900, 600);
+    const std::vector<uint8_t> progressive = test::progressiveJpeg(900, 600, test::smoothColour);
+    std::ofstream(dir.file("photos/progressive.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(progressive.data()), long(progressive.size()));
     const std::string rewritten = photo("photos/sub/later.jpg", 500, 500);
     RefPtr<Dib> four(new DibSection(120, 90, 4));
     test::writePhoto(dir.file("photos/sub/four-channels.jpg"), *four);
