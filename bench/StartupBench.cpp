@@ -329,14 +329,19 @@ Spread spreadOf(std::vector<double> times) {
     return {times.front(), times[times.size() / 2]};
 }
 
-// Processor time of one walk of `root` with `flags`, checked to find `expected` files.
-double timeWalk(const std::string& root, int32_t flags, int expected) {
+// Processor time of one walk of `root` with `flags`, checked to find `expected` files; with
+// `threads`, folders read ahead on that many threads, and `wall` gets the wall time.
+double timeWalk(const std::string& root, int32_t flags, int expected, int threads = 1,
+                double* wall = nullptr) {
     CountingCollector collector;
+    const auto start = SteadyClock::now();
     const double begin = processCpu();
     lh::FolderScanner scanner(&collector, root, flags);
     for (const char* extension : {"jpg", "jpeg", "jpe"}) scanner.addExtension(extension);
+    scanner.setThreads(threads);
     scanner.run();
     const double time = processCpu() - begin;
+    if (wall) *wall = seconds(start);
     if (collector.count != expected) fail("the walk found " + std::to_string(collector.count));
     return time;
 }
@@ -352,16 +357,28 @@ void printSpread(const char* what, int rounds, const Spread& spread) {
 // that other work on the machine weighs on all alike: processor times of
 // `rounds` runs each, after one of each not timed.
 void compareWalks(const std::string& root, int expected, int rounds) {
-    std::vector<double> paths, details, find;
+    std::vector<double> paths, details, find, aheadCpu, aheadWall, serialWall;
+    const int threads = lh::usableProcessors();
     for (int round = 0; round <= rounds; ++round) {
         const double pathsOnly = timeWalk(root, lh::FolderScanner::kPathsOnly, expected);
-        const double withDetails = timeWalk(root, 0, expected);
+        double wall = 0, wallAhead = 0;
+        const double withDetails = timeWalk(root, 0, expected, 1, &wall);
+        const double ahead = timeWalk(root, 0, expected, threads, &wallAhead);
         const Cost tool = runTool({"find", root, "-type", "f"});
         if (round == 0) continue;
         paths.push_back(pathsOnly);
         details.push_back(withDetails);
+        serialWall.push_back(wall);
+        aheadCpu.push_back(ahead);
+        aheadWall.push_back(wallAhead);
         find.push_back(tool.cpu);
     }
+    const Spread one = spreadOf(serialWall), many = spreadOf(aheadWall);
+    std::printf("  start-up walk, one thread:   wall least %.3f s, median %.3f s\n", one.least,
+                one.median);
+    std::printf("  read ahead on %d threads:     wall least %.3f s, median %.3f s\n", threads,
+                many.least, many.median);
+    printSpread("read ahead, processor:", rounds, spreadOf(aheadCpu));
     const Spread walk = spreadOf(paths), full = spreadOf(details), tool = spreadOf(find);
     printSpread("folder walk (start-up):", rounds, full);
     printSpread("folder walk of paths only:", rounds, walk);
