@@ -26,6 +26,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ResourceCursors.h"
+#include "ui/ThumbnailGrid.h"
 
 namespace lh {
 
@@ -76,7 +77,13 @@ void PhotoImageView::setCollection(ItemCollection* collection) {
 }
 
 void PhotoImageView::setCurrentItem(PhotoItem* item) {
+    const bool changed = item != item_.item();
     item_.setItem(item);
+    if (changed) AccessEvents::nameChanged(getWindow(), -1);
+}
+
+std::string PhotoImageView::accessName() const {
+    return currentItem() ? ThumbnailGrid::titleOf(currentItem()) : ImageView::accessName();
 }
 
 Dib* PhotoImageView::image() const {
@@ -447,8 +454,12 @@ void PhotoImageView::prepareNext() {
 bool PhotoImageView::makeEditable() {
     Picture* shown = getPicture();
     if (!shown) return false;
-    if (shown->getDib() && shown->getDib()->isEditable()) return true;
     ImageFile* file = currentFile();
+    const bool editable = shown->getDib() && shown->getDib()->isEditable();
+    // Only the file's kept picture is saved when committed. A photo with a
+    // stored turn opens editable even when only shown (and reduced), so being
+    // editable does not mean its edits would reach the file.
+    if (editable && (!file || file->keptPicture() == shown)) return true;
     if (!file) return false;
     // Edits are saved from this picture, so it has every pixel of the photo.
     RefPtr<Picture> full;

@@ -68,6 +68,11 @@ public:
     // Shows `item` (null: none).
     void setCurrentItem(PhotoItem* item);
     PhotoItem* currentItem() const { return item_.item(); }
+    // The picture reads as the photo's title; with no photo there is none.
+    std::string accessName() const override;
+    AccessRole accessRole() const override {
+        return currentItem() ? AccessRole::kImage : AccessRole::kNone;
+    }
     int32_t currentIndex() const { return index_; }
 
     // False when the photo stepped to could not be shown.

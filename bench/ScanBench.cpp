@@ -173,6 +173,7 @@ public:
     TaskNameAnswer askPendingTaskName(const std::string&, int32_t) override { return {}; }
     void refreshHomePaneTasks() override {}
     void switchToPane(int32_t, bool) override {}
+    void fileDamaged(const lh::DamagedFile&) override {}
 };
 
 class IdleWatcher : public lh::FolderWatcher {

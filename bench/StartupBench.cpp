@@ -493,7 +493,7 @@ CostSpread spreadOf(const std::vector<Cost>& costs) {
     return {spreadOf(wall), spreadOf(cpu)};
 }
 
-// Part 2 at one size: rounds taken in turns over the core counts, each round
+// The core-count comparison at one size: rounds taken in turns over the core counts, each round
 // our scan and vipsthumbnail on every count, and the codec alone once.
 void compareFirstScans(ProgramRuns& program, const std::string& home,
                        const std::vector<std::string>& sources, int count, int rounds) {

@@ -260,10 +260,15 @@ JpegInfo JpegCodec::readInfo(const std::string& path) {
     return info;
 }
 
+void JpegCodec::setUp(JpegCompressor& writer) const {
+    writer.setQuality(quality_);
+    writer.setChromaSampling(chromaH_, chromaV_);
+}
+
 int32_t JpegCodec::encodeFile(Dib& image, const std::string& path) {
     Encoded e = prepare(image);
     JpegCompressor writer;
-    writer.setQuality(quality_);
+    setUp(writer);
     if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input) || writer.size() > INT32_MAX)
         throw Exception(kJpegCannotWrite);
     FileSystem::ReplaceOptions options;
@@ -279,7 +284,7 @@ int32_t JpegCodec::encodeFile(Dib& image, const std::string& path) {
 std::vector<uint8_t> JpegCodec::encodeBytes(Dib& image) {
     Encoded e = prepare(image);
     JpegCompressor writer;
-    writer.setQuality(quality_);
+    setUp(writer);
     if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input))
         throw Exception(kJpegCannotWrite);
     return writer.takeBytes();
@@ -289,7 +294,7 @@ int32_t JpegCodec::encodeMemory(Dib& image, uint8_t* buffer, int32_t length) {
     Encoded e = prepare(image);
     if (length <= 0) return 0;
     JpegCompressor writer;
-    writer.setQuality(quality_);
+    setUp(writer);
     if (writer.compressInto(e.rows, e.stride, e.width, e.height, e.input, buffer,
                             static_cast<size_t>(length)))
         return static_cast<int32_t>(writer.size());

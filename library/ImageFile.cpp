@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "library/ItemKindQuery.h"
+#include "platform/Logger.h"
 
 namespace lh {
 
@@ -22,7 +23,8 @@ RefPtr<Picture> ImageFile::picture(int32_t heightLimit, int32_t widthLimit, bool
     RefPtr<Dib> image;
     try {
         image = codec->decodeFile(path(), &pixelSize_, heightLimit, widthLimit);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        Logger::log("library", path() + ": not decoded: " + e.message());
         return nullptr;
     }
     if (!image) return nullptr;

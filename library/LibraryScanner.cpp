@@ -2,8 +2,10 @@
 
 #include "core/Exception.h"
 #include "core/TextHelpers.h"
+#include "imaging/JpegCodec.h"
 #include "library/CollectionItems.h"
 #include "library/CollectionTable.h"
+#include "library/FileDamaged.h"
 #include "library/FolderScanner.h"
 #include "library/FolderWatcher.h"
 #include "library/GlobalJpegCodec.h"
@@ -16,6 +18,9 @@
 #include "library/SpecialFolder.h"
 #include "library/ThumbnailCache.h"
 #include "imaging/JpegCodec.h"
+#include "library/UnreadablePhotos.h"
+#include "platform/FileHelpers.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/Processors.h"
 #include "resources/ResourceLibrary.h"
@@ -45,14 +50,15 @@ std::string text(uint32_t id) {
 
 LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                                FolderWatcher& watcher, SettingsAccess& settings,
-                               const ApplicationConfig* config, bool& busy,
-                               int scanThreads)
+                               const ApplicationConfig* config, UnreadablePhotos& unreadable,
+                               bool& busy, int scanThreads)
     : table_(table),
       items_(items),
       ui_(ui),
       watcher_(watcher),
       settings_(settings),
       config_(config),
+      unreadable_(unreadable),
       busy_(busy),
       scanThreads_(scanThreads) {}
 
@@ -62,7 +68,19 @@ LibraryScanner::~LibraryScanner() {
 
 void LibraryScanner::openThumbnailCache(const std::string& path) {
     ThumbnailCache::create(path, kThumbnailBlockSize);
-    thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    try {
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    } catch (const FileDamaged&) {
+        // Thumbnails are made again from the photos: a damaged cache is kept
+        // aside and a new one begun without troubling the user.
+        const std::string kept = keepDamagedFile(path, false);
+        if (kept.empty()) throw;
+        Logger::log("library", path + ": damaged; kept as " + kept + ", a new cache begun");
+        ThumbnailCache::create(path, kThumbnailBlockSize);
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    }
+    // The damaged blocks are kept in a copy of the file and taken back.
+    thumbnailCache_->database().reclaimDamage();
 }
 
 void LibraryScanner::closeThumbnailCache() {
@@ -141,6 +159,7 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
     if (scanned_ && !folder) return false;
     BusyFlag busy(busy_);
     lastFoundPhoto_.reset();
+    foundPhotos_.clear();
     readScanSettings();
     WaitCursor wait(ui_);
 
@@ -161,8 +180,9 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
             for (const std::string& extension : extensions) scanner.addExtension(extension);
             scanner.setThreads(workerThreads());
             scanner.run();
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             // A tree that cannot be walked adds nothing; the next one is walked.
+            Logger::log("library", root + ": not walked: " + e.message());
         }
     };
     if (folder) {
@@ -208,7 +228,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     progress->setRange(static_cast<int32_t>(foundFiles_.size()));
     bool added = false;
     bool failed = false;
-    std::vector<std::string> undecodable;
+    std::vector<FoundFile> undecodable;
     const std::vector<FoundFile> files = std::move(foundFiles_);
     try {
         const int threads = workerThreads();
@@ -241,11 +261,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     }
     progress.close();
 
-    if (!undecodable.empty()) {
-        std::string names;
-        for (const std::string& path : undecodable) names += "\n" + path;
-        ui_.messageText(formatText(text(kUndecodableString), {names}));
-    }
+    if (!undecodable.empty()) reportUnreadable(unreadable_.takeUntold(undecodable));
     if (failed) {
         if (messageTimer_) ui_.stopTimer(this, messageTimer_);
         messageTimer_ = ui_.startTimer(this, kFailureMessageDelayMs);
@@ -277,7 +293,7 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, size_t index, const Uui
                                   ItemStore* library, const ItemPathIndex& libraryIndex,
                                   const ItemPathIndex* targetIndex, int32_t targetId,
                                   LibraryProgress& progress, ScanThumbnails* ahead, bool& added,
-                                  std::vector<std::string>& undecodable) {
+                                  std::vector<FoundFile>& undecodable) {
     Uuid known = currentKey;
     std::string folder, name;
     if (known.isNil() || targetIndex) {
@@ -334,7 +350,7 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, size_t index, const Uui
     if (built && !thumbnail) {
         // Only a photo this scan brought in is taken out again: a known photo
         // keeps its rating and collections when its file cannot be read for now.
-        undecodable.push_back(file.path);
+        undecodable.push_back(file);
         if (isNew) library->remove(item->id(), true);
         return true;
     }
@@ -352,8 +368,28 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, size_t index, const Uui
     if (isNew) {
         added = true;
         lastFoundPhoto_ = item;
+        foundPhotos_.push_back(item);
     }
     return true;
+}
+
+void LibraryScanner::reportUnreadable(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (holdReports_) {
+        heldUnreadable_.insert(heldUnreadable_.end(), paths.begin(), paths.end());
+        return;
+    }
+    std::string names;
+    for (const std::string& path : paths) names += "\n" + path;
+    ui_.messageText(formatText(text(kUndecodableString), {names}));
+}
+
+void LibraryScanner::holdReports(bool hold) {
+    holdReports_ = hold;
+    if (hold) return;
+    const std::vector<std::string> held = std::move(heldUnreadable_);
+    heldUnreadable_.clear();
+    reportUnreadable(held);
 }
 
 void LibraryScanner::onTimer(uint32_t id) {

@@ -25,6 +25,7 @@ class LibraryUi;
 class ScanThumbnails;
 class SettingsAccess;
 class ThumbnailCache;
+class UnreadablePhotos;
 
 // Finds photos in folders and brings them into the library. A scan walks
 // folders for files of the supported extensions (skipping the ignored folders
@@ -36,9 +37,10 @@ class ThumbnailCache;
 // Ownership: the scanner owns the thumbnail cache it opens; thumbnailCache()
 // and lastFoundPhoto() stay valid until the next openThumbnailCache() or scan.
 // Every object given to the constructor must outlive the scanner.
-// Failures: a tree that cannot be walked adds nothing. A file that is no
-// readable photo is told in one message after the scan (a photo that was in
-// the library stays). A thumbnail that cannot be stored (a full disk) ends the
+// Failures: a tree that cannot be walked adds nothing. The files that are no
+// readable photos are told in one message after the scan, each only once
+// (UnreadablePhotos), and held back while reports are held (a photo that was
+// in the library stays). A thumbnail that cannot be stored (a full disk) ends the
 // scan and purges the target of missing files; its message waits for a short
 // timer, so that it shows once the progress window is gone. Any other failure
 // while adding ends the scan with a message at once.
@@ -63,7 +65,8 @@ public:
     // (this thread reads each folder and makes each thumbnail as it comes up).
     LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                    FolderWatcher& watcher, SettingsAccess& settings,
-                   const ApplicationConfig* config, bool& busy, int scanThreads = -1);
+                   const ApplicationConfig* config, UnreadablePhotos& unreadable, bool& busy,
+                   int scanThreads = -1);
     // Stops the message timer.
     ~LibraryScanner() override;
     LibraryScanner(const LibraryScanner&) = delete;
@@ -104,6 +107,11 @@ public:
     static std::string myPicturesFolder();
     // The newest photo the latest scan added; null when it added none.
     PhotoItem* lastFoundPhoto() const { return lastFoundPhoto_.get(); }
+    // Every photo the latest scan added, in the order found.
+    const std::vector<RefPtr<PhotoItem>>& foundPhotos() const { return foundPhotos_; }
+    // While held, the message about unreadable files waits (the program holds
+    // it until its window shows); releasing tells what waited, in one message.
+    void holdReports(bool hold);
     // The extensions scans accept: the configuration's upload extensions,
     // or jpg and jpeg without a configuration.
     std::set<std::string> supportedExtensions() const;
@@ -135,7 +143,8 @@ private:
                       ItemStore* library, const ItemPathIndex& libraryIndex,
                       const ItemPathIndex* targetIndex, int32_t targetId,
                       LibraryProgress& progress, ScanThumbnails* ahead, bool& added,
-                      std::vector<std::string>& undecodable);
+                      std::vector<FoundFile>& undecodable);
+    void reportUnreadable(const std::vector<std::string>& paths);
 
     CollectionTable& table_;
     CollectionItems& items_;
@@ -143,6 +152,7 @@ private:
     FolderWatcher& watcher_;
     SettingsAccess& settings_;
     const ApplicationConfig* config_;
+    UnreadablePhotos& unreadable_;
     bool& busy_;
     int scanThreads_;
     // The threads scanThreads_ stands for.
@@ -161,6 +171,9 @@ private:
     std::string pendingMessage_;
     uint32_t messageTimer_ = 0;
     RefPtr<PhotoItem> lastFoundPhoto_;
+    std::vector<RefPtr<PhotoItem>> foundPhotos_;
+    bool holdReports_ = false;
+    std::vector<std::string> heldUnreadable_;
 };
 
 }  // namespace lh

@@ -33,6 +33,16 @@ int64_t jpegBound(DibSize size) {
     return w * h * 8 + 4096;
 }
 
+// A record as store() writes it: the source's time, the picture's size, then
+// a JPEG stream.
+bool isWholeThumbnail(const uint8_t* data, int32_t size) {
+    if (size < ThumbnailCache::kHeaderSize + 2) return false;
+    const int32_t width = readInt32Le(data + 8);
+    const int32_t height = readInt32Le(data + 12);
+    return width > 0 && height > 0 && data[ThumbnailCache::kHeaderSize] == 0xFF &&
+           data[ThumbnailCache::kHeaderSize + 1] == 0xD8;
+}
+
 }  // namespace
 
 bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
@@ -41,7 +51,7 @@ bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
 
 ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t height,
                                JpegCodec* codec)
-    : database_(new RecordDatabase(path, kMinGrowth)),
+    : database_(new RecordDatabase(path, kMinGrowth, &isWholeThumbnail)),
       width_(width),
       height_(height),
       codec_(codec) {}

@@ -307,6 +307,12 @@ void ImageView::onMouseState(int32_t code) {
     keep->onMouseState(code);
 }
 
+bool ImageView::accessDo(uint32_t action) {
+    if (action != kAccessOpen) return false;
+    raiseCommand(kCmdDoubleClicked, this);
+    return true;
+}
+
 void ImageView::onClick(int32_t code) {
     InputElement::onClick(code);
     if (tool_ && (tool_->isDragging() || pointerOverPicture())) {

@@ -112,6 +112,11 @@ public:
 
     // The overlay is laid out over the picture.
     Rect getLayoutArea() const override { return pictureRect(); }
+    // The picture, named by the program after the photo it shows; its Open
+    // does what a double click does.
+    AccessRole accessRole() const override { return AccessRole::kImage; }
+    uint32_t accessActions() const override { return kAccessOpen; }
+    bool accessDo(uint32_t action) override;
     void paintContent(Canvas& canvas) override;
     Cursor currentCursor() override;
     void onSizeChanged() override;

@@ -1,5 +1,6 @@
 #include "shared/config/AppConfigFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -64,8 +65,11 @@ bool AppConfigFile::write(const std::string& text) {
     const bool ok = cipher.encryptBuffer(text, cipherBytes, passphrase);
     wipe(passphrase);
     if (!ok) return false;
-    std::vector<uint8_t> bytes(kMarker, kMarker + kMarkerLength);
-    bytes.insert(bytes.end(), cipherBytes.begin(), cipherBytes.end());
+    // Sized first and filled in place: inserting behind the marker makes g++
+    // warn about reading past it.
+    std::vector<uint8_t> bytes(kMarkerLength + cipherBytes.size());
+    std::memcpy(bytes.data(), kMarker, kMarkerLength);
+    std::copy(cipherBytes.begin(), cipherBytes.end(), bytes.begin() + kMarkerLength);
     return SecretFile::write(path_, bytes, *setup_.fileSystem);
 }
 

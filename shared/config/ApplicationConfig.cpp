@@ -370,6 +370,18 @@ std::string ApplicationConfig::shipMethodName(const std::string& shipMethodCode)
     return method ? method->text("DisplayName") : std::string();
 }
 
+double ApplicationConfig::shipOptionAmount(const ConfigElement& option, double weight) {
+    double amount = 0;
+    const ConfigArray& ranges = option.array("WeightRangeArray");
+    for (size_t r = 0; r < ranges.itemCount(); ++r) {
+        const ConfigElement& range = *ranges.item(r);
+        if (range.number("WeightThreshold") > weight) continue;
+        const ConfigArray& exchanges = range.array("ExchangeArray");
+        amount = exchanges.itemCount() > 0 ? exchanges.item(0)->number("Amount") : 0.0;
+    }
+    return amount;
+}
+
 ConfigElement& ApplicationConfig::taxes() const {
     return model().taxes();
 }

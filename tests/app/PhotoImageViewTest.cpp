@@ -230,6 +230,61 @@ TEST_F(PhotoImageViewTest, AnEditIsSavedWhenThePhotoIsLeftKeepingItsTagsAndClear
     EXPECT_TRUE(libraryUi.texts.empty());
 }
 
+// A photo turned in an earlier run opens turned, and editable, even when it
+// is only shown; its edits must still reach the file, at full size and
+// unturned.
+TEST_F(PhotoImageViewTest, AnEditOfAPhotoTurnedInAnEarlierRunIsSaved) {
+    const std::string path = photoPath("turned.jpg");
+    writeCameraPhoto(path, 1600, 1200);
+    const Uuid id = addFile(path)->id();
+    addPhoto("other.jpg");
+    view->setCollection(store(PhotoLibrary::kLibraryId));
+    view->setCurrentItem(store(PhotoLibrary::kLibraryId)->get(id).get());
+    ASSERT_TRUE(view->rotate(true));
+    view->commitEdits();
+    const std::string turnedBytes = readFile(path);
+
+    // The program ends and starts again on the same library.
+    frame.root->removeChild(view.get());
+    view->listeners().remove(&codes);
+    view.reset();
+    factory.reset();
+    query.reset();
+    destroyApp();
+    app = createApp(libraryUi);
+    library = &app->getLibrary();
+    if (!dynamic_cast<PhotoFileFactory*>(&ItemFactory::installed())) {
+        factory = std::make_unique<PhotoFileFactory>(
+            PhotoFileContext{library, &libraryUi, &app->getAppConfig(), nullptr});
+        factory->install();
+        query = std::make_unique<PhotoOverwriteQuery>();
+        query->install();
+    }
+    view = makeRef<PhotoImageView>(*library, nullptr, &itemLog);
+    view->setRect({0, 0, 400, 300});
+    frame.root->addChild(view.get());
+    view->listeners().add(&codes);
+
+    RefPtr<PhotoItem> photo = store(PhotoLibrary::kLibraryId)->get(id);
+    ASSERT_EQ(property(photo.get(), "rotationAngle"), "90");
+    view->setCollection(store(PhotoLibrary::kLibraryId));
+    view->setCurrentItem(photo.get());
+    ASSERT_NE(view->getPicture(), nullptr);
+    view->instantFix();
+    ASSERT_TRUE(view->canUndo());
+    EXPECT_EQ(view->getPicture()->getSize(), (DibSize{1200, 1600})) << "the whole photo, turned";
+    EXPECT_TRUE(view->nextPhoto());
+
+    EXPECT_NE(readFile(path), turnedBytes) << "the fixed photo was written";
+    EXPECT_EQ(exiftoolValue(path, "File:ImageWidth"), "1600") << "unturned and not reduced";
+    EXPECT_EQ(exiftoolValue(path, "File:ImageHeight"), "1200");
+    EXPECT_EQ(property(photo.get(), "rotationAngle"), "90");
+    EXPECT_EQ(property(photo.get(), "instantFixed"), "1");
+    EXPECT_TRUE(libraryUi.texts.empty());
+    EXPECT_TRUE(view->previousPhoto());
+    EXPECT_FALSE(view->canUndo()) << "the saved state is the photo's own";
+}
+
 TEST_F(PhotoImageViewTest, CropModeTakesItsAspectFromThePreference) {
     struct Case {
         int32_t preference;  // -1: absent

@@ -141,6 +141,41 @@ TEST_F(LibraryScannerTest, UnreadableFilesAreToldOnceAndOnlyNewOnesLeave) {
     EXPECT_EQ(ui.texts[0].find(good), std::string::npos);
 }
 
+TEST_F(LibraryScannerTest, AnUnreadableFileIsToldOnceUntilItChanges) {
+    const std::string bad = junk("photos/bad.jpg");
+    const std::string folder = dir.file("photos");
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("\n" + bad), std::string::npos);
+
+    // Scanned again in this run, and in the next one: nothing more to tell.
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    reopen();
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    EXPECT_EQ(ui.texts.size(), 1u);
+
+    // A file that changed is told again, in one message with a new one.
+    std::ofstream(bad, std::ios::app) << " and more";
+    const std::string other = junk("photos/other.jpg");
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    ASSERT_EQ(ui.texts.size(), 2u);
+    for (const std::string& path : {bad, other})
+        EXPECT_NE(ui.texts[1].find("\n" + path), std::string::npos) << path;
+}
+
+TEST_F(LibraryScannerTest, HeldReportsAreToldOnceReleased) {
+    const std::string bad = junk("photos/bad.jpg");
+    library->holdScanReports(true);
+    const std::string folder = dir.file("photos");
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    EXPECT_TRUE(ui.texts.empty()) << "held";
+    library->holdScanReports(false);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("\n" + bad), std::string::npos);
+    library->holdScanReports(false);
+    EXPECT_EQ(ui.texts.size(), 1u) << "told once";
+}
+
 TEST_F(LibraryScannerTest, FillingACollectionTwiceAddsEachPhotoOnce) {
     photo("photos/a.jpg");
     photo("photos/b.jpg");

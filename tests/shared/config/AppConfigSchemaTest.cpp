@@ -34,8 +34,9 @@ TEST(AppConfigSchema, EveryClassNamedByAMemberExists) {
         EXPECT_TRUE(names.insert(s.name).second) << s.name;
     for (const ConfigShape& s : ConfigSchema::shapes())
         for (const ConfigMember& m : s.members)
-            if (m.kind == ConfigMemberKind::Element || m.kind == ConfigMemberKind::Array)
+            if (m.kind == ConfigMemberKind::Element || m.kind == ConfigMemberKind::Array) {
                 EXPECT_TRUE(names.count(m.itemClass)) << s.name << "." << m.element;
+            }
     EXPECT_THROW(ConfigSchema::shape("NoSuchClass"), Error);
 }
 
