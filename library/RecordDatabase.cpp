@@ -107,6 +107,9 @@ template <typename Blocks, typename OnFree, typename OnRecord>
 Walk walkBlocks(Blocks& blocks, const uint8_t* whole, int64_t end, int32_t blockSize,
                 RecordDatabase::RecordCheck check, OnFree&& onFree, OnRecord&& onRecord) {
     Walk walk;
+    // At most a record a block; growing the list as it fills would copy it
+    // again and again.
+    walk.records.reserve(size_t(end / blockSize));
     int64_t offset = 0;
     while (offset < end) {
         const uint8_t* block = blocks.block(offset);

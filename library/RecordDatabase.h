@@ -110,6 +110,9 @@ public:
                            int32_t format, RecordCheck check);
 
     const std::string& path() const { return file_->path(); }
+    // For a caller about to read every record whole: sets up the mapping's
+    // pages at once, which costs less than a fault for each.
+    void prefault() { file_->prefault(); }
     bool isReadOnly() const { return readOnly_; }
     // True while the scan on open found damaged regions that have not been
     // taken back yet.

@@ -1,5 +1,6 @@
 #include "library/ThumbnailCache.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -50,7 +51,11 @@ bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
 
 ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t height,
                                JpegCodec* codec)
-    : database_(new RecordDatabase(path, kMinGrowth, &isWholeThumbnail,
+    // Room for a record a block from the start: filling a large cache's
+    // times would otherwise rehash them again and again.
+    : sourceTimes_(size_t(std::max<int64_t>(MappedFile::fileSize(path), 0) /
+                          RecordDatabase::kThumbnailBlockSize)),
+      database_(new RecordDatabase(path, kMinGrowth, &isWholeThumbnail,
                                    [this](const Uuid& key, const uint8_t* data, int32_t size) {
                                        // A later record of the key replaces an earlier one.
                                        if (size >= kHeaderSize)

@@ -60,6 +60,10 @@ bool MappedFile::map() {
     return true;
 }
 
+void MappedFile::prefault() {
+    if (isMapped()) ::madvise(view_, viewSize_, MADV_POPULATE_READ);
+}
+
 void MappedFile::unmap() {
     if (!isMapped()) return;
     ::munmap(view_, viewSize_);

@@ -53,6 +53,10 @@ public:
     // Transfer exactly `count` bytes at the file position; refused while mapped.
     bool read(void* buffer, size_t count);
     bool write(const void* buffer, size_t count);
+    // Sets up every page of the view now, for a reader about to touch them
+    // all: at once this costs less than a fault for each page. Nothing when
+    // unmapped; a kernel without the request leaves the pages to their faults.
+    void prefault();
     // Reads up to `count` bytes at `offset` without moving the file position,
     // mapped or not (a shared mapping and the descriptor see the same bytes);
     // the bytes read, fewer only at the file's end, or -1. Copying a page
