@@ -27,7 +27,8 @@
 // every thread) of the process that did the work: the machines these run on
 // are shared, and other work there shows up in wall-clock time only. Give
 // "startup", "thumbnails" or "import" to run one part, or "walk" for the
-// folder walk of part 1 alone; "thumbnails" takes the rounds at 1,000 and at
+// folder walk of part 1 alone, or "profile <file>" for one start on the
+// library of 100,000 photos under `perf record -g`; "thumbnails" takes the rounds at 1,000 and at
 // 10,000 photos next (3 and 1 by default; 0 leaves a size out). LH_BENCH_KEEP names a folder that
 // keeps the photos and the large libraries between runs. vipsthumbnail comes
 // with `scripts/setup-deps --bench`; without it parts 2 and 3 stop with a
@@ -405,7 +406,15 @@ void makeLibrary(const std::string& dataHome, const std::string& photos, int cou
     library->open();
     std::printf("  (making the library of %d photos once)\n", count);
     std::fflush(stdout);
-    library->scanFolders(&photos, true, lh::PhotoLibrary::kLibraryId, nullptr, false);
+    // A folder at a time: one scan of 100,000 new photos holds every photo it
+    // found, and the library's item cache then costs time in proportion to
+    // the photos held at each new one.
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(photos))
+        if (entry.is_directory()) folders.push_back(entry.path().string());
+    if (folders.empty()) folders.push_back(photos);
+    for (const std::string& folder : folders)
+        library->scanFolders(&folder, true, lh::PhotoLibrary::kLibraryId, nullptr, false);
     if (library->collection(lh::PhotoLibrary::kLibraryId)->count() != count)
         fail("the large library was not made");
     std::FILE* marker = std::fopen(done.c_str(), "w");
@@ -643,6 +652,24 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         compareWalks(tree, kLargeLibrary, kWalkRuns);
+    }
+
+    if (part == "profile") {
+        // One start on the large library under `perf record -g`, written to
+        // the file named next (perf.data by default), to see where it goes.
+        const std::string output = argc > 2 ? argv[2] : "perf.data";
+        const std::vector<std::string> small = writeSources(store + "/small", 4, 400, 300);
+        const std::string tree = store + "/library-photos";
+        linkPhotos(small, tree, kLargeLibrary, kFoldersOfLargeLibrary);
+        makeLibrary(store + "/data-large", tree, kLargeLibrary);
+        watch(tree);
+        program.start(store + "/data-large");
+        program.close();
+        program.start(store + "/data-large", {},
+                      {"perf", "record", "-q", "-g", "-F", "2000", "-o", output, "--"});
+        program.close();
+        std::printf("\nProfile of one start on %d photos written to %s\n", kLargeLibrary,
+                    output.c_str());
     }
 
     if (part == "walk") {
