@@ -22,7 +22,6 @@ FileTime readSourceTime(const RecordHead* head) {
     return readSourceTime(head->data());
 }
 
-
 // More than any JPEG of the image can take: 8 bytes a pixel, counted on the
 // 16 x 16 blocks the encoder works in, and room for the headers. A record
 // this large that still did not fit means the encoder is failing for
