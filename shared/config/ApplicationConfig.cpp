@@ -60,9 +60,17 @@ bool ApplicationConfig::parse(const std::string& text) {
 }
 
 bool ApplicationConfig::load(const std::string& path) {
-    AppConfigFile file(path, setup_);
-    const std::optional<std::string>& text = file.read();
-    if (!text || !parse(*text)) return false;
+    std::string taken;
+    const OpenedWith opened = AppConfigFile(path, setup_).read([&](const std::string& text) {
+        if (!parse(text)) return false;
+        taken = text;
+        return true;
+    });
+    // A file of the former passphrase opens once: it is written again with
+    // the current one.
+    if (opened == OpenedWith::Former) AppConfigFile(path, setup_).write(taken);
+    wipeSecret(taken);
+    if (opened == OpenedWith::Nothing) return false;
     path_ = path;
     lastWriteTime_ = fileWriteTime(path);
     return true;

@@ -110,14 +110,10 @@ int32_t OrderFolder::publish(OrderDefinition& document) {
 bool OrderFolder::decode(const std::string& bytes, OrderDefinition& document) {
     if (bytes.find("orderDefinition") != std::string::npos) return document.readText(bytes);
     FileEncrypt cipher(kContainer, setup_.containers, setup_.ui);
-    std::string plain;
-    std::string passphrase = setup_.passphrase();
-    const bool ok = cipher.decryptBuffer(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                         bytes.size(), plain, passphrase);
-    std::fill(passphrase.begin(), passphrase.end(), '\0');
-    const bool read = ok && document.readText(plain);
-    std::fill(plain.begin(), plain.end(), '\0');
-    return read;
+    return decipherEither(setup_, cipher, reinterpret_cast<const uint8_t*>(bytes.data()),
+                          bytes.size(), [&document](const std::string& plain) {
+                              return document.readText(plain);
+                          }) != OpenedWith::Nothing;
 }
 
 bool OrderFolder::read(int32_t number, OrderDefinition& document) {

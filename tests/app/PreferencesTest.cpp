@@ -29,6 +29,7 @@
 #include "platform/ManualClock.h"
 #include "platform/MimeApps.h"
 #include "platform/MountTable.h"
+#include "platform/Registry.h"
 #include "platform/ipc/BusEndpoint.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/qt/BusDelivery.h"
@@ -42,6 +43,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
+#include "shared/settings/SettingsStore.h"
 #include "testsupport/AccessTree.h"
 #include "testsupport/BusTestSupport.h"
 #include "testsupport/EventLoop.h"
@@ -81,7 +83,9 @@ struct PrefsTest : ::testing::Test {
     void SetUp() override {
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
         env.set("LH_TEST_HANDLER_LOG", dir.file("handler.log").c_str());
-        openSettingsStore();
+        // The tests of a suite share one process and its home: each starts
+        // with no options stored, as on a first start.
+        Registry::shared().deleteKey(RegRoot::CurrentUser, openSettingsStore()->keyPath());
         createApp(libraryUi, launcher);
         fs::create_directories(programFolder());
         clock.set(std::chrono::system_clock::from_time_t(localNoon(2026, 6, 15)));

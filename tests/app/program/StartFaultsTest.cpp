@@ -27,6 +27,9 @@
 #include "library/UserCollectionList.h"
 #include "platform/qt/FatalError.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/config/AppConfigFile.h"
+#include "shared/crypto/FileEncrypt.h"
+#include "shared/crypto/SystemFingerprint.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -206,6 +209,37 @@ TEST_F(StartFaults, EachDamagedFileIsKeptAsideAndTheProgramStarts) {
         fs::remove_all(data);
         fs::rename(saved, data);
     }
+}
+
+// The ordering settings file written before the machine's passphrase came
+// from the installation's id is read at the first start after the upgrade,
+// not taken for damaged, and written again with the current passphrase.
+TEST_F(StartFaults, OrderingSettingsOfTheFormerPassphraseAreReadAndRewritten) {
+    const std::string current = SystemFingerprint::machinePassphrase();
+    const std::string former = SystemFingerprint::formerMachinePassphrase();
+    if (former == current) GTEST_SKIP() << "this machine has no installation id";
+    SettingsAccess().writeDword("AutoStartWithCamera", 0);
+    SettingsAccess().writeDword("ScanForNewImages", 0);
+    makeLibrary();
+    const std::string path = dataFile("lhappconfig.dat");
+    const size_t marker = AppConfigFile::kMarkerLength;
+    const auto decipher = [&](const std::string& bytes, const std::string& passphrase) {
+        std::string plain;
+        FileEncrypt(AppConfigFile::kContainer)
+            .decryptBuffer(reinterpret_cast<const uint8_t*>(bytes.data()) + marker,
+                           bytes.size() - marker, plain, passphrase);
+        return plain;
+    };
+    const std::string text = decipher(readFile(path), current);
+    ASSERT_NE(text.find("GetApplicationConfigResult"), std::string::npos);
+    std::vector<uint8_t> old;
+    ASSERT_TRUE(FileEncrypt(AppConfigFile::kContainer).encryptBuffer(text, old, former));
+    writeFile(path, AppConfigFile::kMarker + std::string(old.begin(), old.end()));
+
+    EXPECT_EQ(runProgram(""), 1);
+    EXPECT_EQ(boxRecord(), "") << "nothing to tell";
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    EXPECT_EQ(decipher(readFile(path), current), text);
 }
 
 // Without a runtime folder the bus lives in $TMPDIR/lumenhaven-<uid>. One the
