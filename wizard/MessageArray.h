@@ -1,31 +1,20 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "shared/soap/SOAPParamArray.h"
-#include "wizard/MessageSchema.h"
+#include "shared/soap/SchemaArray.h"
 
 namespace lh {
 
 class MessageElement;
 
-// A run of order message elements of one class; items are named after the
-// class unless the array gives them another name.
-class MessageArray : public SOAPParamArray {
+// A run of order message elements of one class.
+class MessageArray : public SchemaArray {
 public:
-    MessageArray(const MessageShape& itemShape, std::string itemName, std::string elementName,
-                 std::string memberName, std::string namespaceUri);
+    using SchemaArray::SchemaArray;
 
-    std::unique_ptr<SOAPParamBase> newItem() override;
-    // A new item appended to the array (created with newItem).
+    // A new item appended to the array (made by newItem).
     MessageElement& appendNew();
+    // The item at the index (null past the end).
     MessageElement* item(size_t index) const;
-    const MessageShape& itemShape() const { return *itemShape_; }
-
-private:
-    const MessageShape* itemShape_;
-    std::string itemName_;
 };
 
 }  // namespace lh

@@ -1,76 +1,47 @@
 #include "wizard/MessageSchema.h"
 
-#include "core/Exception.h"
+#include "wizard/MessageArray.h"
+#include "wizard/MessageElement.h"
+#include "wizard/OrderService.h"
 
 namespace lh {
 namespace {
 
-using K = MessageMemberKind;
-
-constexpr MessageMember text(const char* name) {
-    return {K::Text, name};
-}
-constexpr MessageMember integer(const char* name) {
-    return {K::Integer, name};
-}
-constexpr MessageMember boolean(const char* name) {
-    return {K::Boolean, name};
-}
-constexpr MessageMember decimal(const char* name) {
-    return {K::Decimal, name};
-}
-constexpr MessageMember money(const char* name) {
-    return {K::Money, name};
-}
-constexpr MessageMember dateTime(const char* name) {
-    return {K::DateTime, name};
-}
-constexpr MessageMember cdata(const char* name) {
-    return {K::CData, name};
-}
-constexpr MessageMember bytes(const char* name) {
-    return {K::Bytes, name};
-}
-constexpr MessageMember element(const char* name, const char* shape = nullptr) {
-    return {K::Element, name, shape ? shape : name};
-}
-constexpr MessageMember array(const char* name, const char* shape = nullptr) {
-    return {K::Array, name, shape ? shape : name};
-}
+using namespace schema;
 
 // ---- Requests
 
-constexpr MessageMember kBeginTransactionParams[] = {
+constexpr SchemaMember kBeginTransactionParams[] = {
     integer("TransactionID"), text("AuthenticationKey"),       text("ApplicationInstanceGUID"),
     text("ClientDeviceId"),   text("ApplicationCode"),         text("SystemCode"),
     text("SysInfoMD5"),       text("ApplicationJobReference"),
 };
-constexpr MessageMember kEndTransactionParams[] = {
+constexpr SchemaMember kEndTransactionParams[] = {
     integer("TransactionID"), text("AuthenticationKey"), text("ApplicationInstanceGUID"),
     text("ClientDeviceId"),   text("ApplicationCode"),   text("SystemCode"),
 };
-constexpr MessageMember kCloseOrderParams[] = {
+constexpr SchemaMember kCloseOrderParams[] = {
     integer("TransactionID"),
     text("OrderReference"),
     element("OrderAction"),
 };
-constexpr MessageMember kOrderAction[] = {
+constexpr SchemaMember kOrderAction[] = {
     text("Verb").attr(),
     text("InitiatedBy").attr(),
     integer("Reason").attr(),
 };
-constexpr MessageMember kCreateOrderParams[] = {
+constexpr SchemaMember kCreateOrderParams[] = {
     integer("TransactionID"),
     text("AuthenticationKey"),
     element("Order"),
 };
-constexpr MessageMember kGetAssetInfoParams[] = {element("AssetInfo")};
-constexpr MessageMember kAssetInfo[] = {
+constexpr SchemaMember kGetAssetInfoParams[] = {element("AssetInfo")};
+constexpr SchemaMember kAssetInfo[] = {
     integer("TransactionID").attr().keep(),
     text("AssetFileName").attr().keep(),
     text("AssetLocationURI").attr().keep(),
 };
-constexpr MessageMember kGetApplicationConfigParams[] = {
+constexpr SchemaMember kGetApplicationConfigParams[] = {
     text("ApplicationInstanceGUID"),
     text("ClientDeviceId"),
     element("CurrentApplicationConfig"),
@@ -83,12 +54,12 @@ constexpr MessageMember kGetApplicationConfigParams[] = {
     text("AuthenticationKey"),
     array("SupplementalData").global(),
 };
-constexpr MessageMember kCurrentApplicationConfig[] = {
+constexpr SchemaMember kCurrentApplicationConfig[] = {
     text("MajorVersion").attr().keep(),
     dateTime("LastModifiedDate").attr().keep(),
     dateTime("InstalledDate").attr().keep(),
 };
-constexpr MessageMember kCurrentSoftwareParams[] = {
+constexpr SchemaMember kCurrentSoftwareParams[] = {
     text("Name").attr().keep(),
     text("Version").attr().keep(),
     text("Build").attr().keep(),
@@ -97,7 +68,7 @@ constexpr MessageMember kCurrentSoftwareParams[] = {
     text("Locale").attr().keep(),
     text("Currency").attr().keep(),
 };
-constexpr MessageMember kRequestKeyParams[] = {
+constexpr SchemaMember kRequestKeyParams[] = {
     text("ApplicationInstanceGUID"),
     text("ClientDeviceId"),
     text("ApplicationCode"),
@@ -114,17 +85,17 @@ constexpr MessageMember kRequestKeyParams[] = {
     array("SupplementalData").global(),
 };
 // The machine description sent with a key request.
-constexpr MessageMember kSystemInformation[] = {
+constexpr SchemaMember kSystemInformation[] = {
     text("OSDescription"),          text("OSVersion"),
     text("SystemCPUIdentifier"),    text("BrowserIdentifier"),
     integer("TotalPhysicalMemory"), integer("TotalPhysicalDisk"),
 };
-constexpr MessageMember kTextCredentials[] = {
+constexpr SchemaMember kTextCredentials[] = {
     text("LogonName").attr().keep(),
     text("LogonPassword").attr().keep(),
 };
-constexpr MessageMember kEncryptedCredentials[] = {text("DataSource"), text("EncryptedData")};
-constexpr MessageMember kCreateNewUser[] = {
+constexpr SchemaMember kEncryptedCredentials[] = {text("DataSource"), text("EncryptedData")};
+constexpr SchemaMember kCreateNewUser[] = {
     boolean("MatchExistingAccountEnabled").attr().keep(),
     boolean("ReturnNewCredentialsEnabled").attr().keep(),
     text("RequestedLogonName").attr().keep(),
@@ -145,16 +116,16 @@ constexpr MessageMember kCreateNewUser[] = {
     text("EmailAddress").attr().keep(),
     text("TelephoneNumber").attr().keep(),
 };
-constexpr MessageMember kSupplementalData[] = {cdata("CharacterData")};
+constexpr SchemaMember kSupplementalData[] = {cdata("CharacterData")};
 
 // ---- CreateOrder content
 
 constexpr const char* kOrderAttributes[] = {"RequestedAssetTransferProtocol", ""};
-constexpr MessageMember kOrder[] = {
+constexpr SchemaMember kOrder[] = {
     text("ApplicationCode"), text("SystemCode"),   text("SourceCode"),
     text("ChannelCode"),     element("OrderForm"), array("OrderAsset"),
 };
-constexpr MessageMember kOrderForm[] = {
+constexpr SchemaMember kOrderForm[] = {
     text("PartnerCode"),
     text("BrandCode"),
     text("CatalogCode"),
@@ -163,7 +134,7 @@ constexpr MessageMember kOrderForm[] = {
     element("OrderItemGroup"),
     array("SupplementalData").global(),
 };
-constexpr MessageMember kOrderHeader[] = {
+constexpr SchemaMember kOrderHeader[] = {
     text("CurrencyCode"),
     text("Locale"),
     dateTime("DateOrderCreated"),
@@ -172,21 +143,21 @@ constexpr MessageMember kOrderHeader[] = {
     element("OrderSummary"),
     array("Payment"),
 };
-constexpr MessageMember kContact[] = {
+constexpr SchemaMember kContact[] = {
     element("FullName"),
     element("PostalAddress"),
     text("EmailAddress"),
     text("TelephoneNumber"),
 };
-constexpr MessageMember kFullName[] = {
+constexpr SchemaMember kFullName[] = {
     text("Prefix"),   text("FirstName"), text("MiddleName"),
     text("LastName"), text("Suffix"),    text("Alias"),
 };
-constexpr MessageMember kPostalAddress[] = {
+constexpr SchemaMember kPostalAddress[] = {
     text("Line1"),       text("Line2"),      text("Line3"),       text("City"),
     text("Subdivision"), text("PostalCode"), text("CountryCode"),
 };
-constexpr MessageMember kOrderSummary[] = {
+constexpr SchemaMember kOrderSummary[] = {
     money("SubtotalAmount"),
     integer("TokenTotalAmount"),
     money("ShippingSubtotalAmount"),
@@ -199,19 +170,19 @@ constexpr MessageMember kOrderSummary[] = {
     money("TaxTotalAmount"),
     money("GrandTotalAmount"),
 };
-constexpr MessageMember kPayment[] = {
+constexpr SchemaMember kPayment[] = {
     text("PaymentMethod"),
     money("Amount"),
     text("CurrencyCode"),
     element("CreditCardInfo"),
 };
-constexpr MessageMember kCreditCardInfo[] = {
+constexpr SchemaMember kCreditCardInfo[] = {
     text("CreditCardTypeCode"), text("NameOnCard"),       bytes("EncryptedCreditCardNumber"),
     element("ExpirationDate"),  element("PostalAddress"), text("EmailAddress"),
     text("TelephoneNumber"),
 };
-constexpr MessageMember kExpirationDate[] = {text("Month"), text("Day"), text("Year")};
-constexpr MessageMember kOrderItemGroup[] = {
+constexpr SchemaMember kExpirationDate[] = {text("Month"), text("Day"), text("Year")};
+constexpr SchemaMember kOrderItemGroup[] = {
     array("Recipient"),
     text("ShipMethodCode"),
     money("ShipAmount"),
@@ -219,13 +190,13 @@ constexpr MessageMember kOrderItemGroup[] = {
     element("ShippingDiscount", "OrderDiscount").unset(),
     array("Item"),
 };
-constexpr MessageMember kRecipient[] = {
+constexpr SchemaMember kRecipient[] = {
     boolean("AbilityToPurchaseEnabled"),
     boolean("AddToOnlineContact").named("AddToOnlineContacts"),
     boolean("IsRecipientSameAsCustomer"),
     element("Contact"),
 };
-constexpr MessageMember kItem[] = {
+constexpr SchemaMember kItem[] = {
     text("SKU"),
     money("ItemTotalAmount"),
     integer("ItemTotalQuantity"),
@@ -234,19 +205,19 @@ constexpr MessageMember kItem[] = {
     element("ItemExchange").unset(),
     array("ItemContent"),
 };
-constexpr MessageMember kItemExchange[] = {
+constexpr SchemaMember kItemExchange[] = {
     integer("ExchangeItemQuantity"),
     text("ExchangeMethodCode"),
     money("ExchangeAmount"),
 };
-constexpr MessageMember kItemContent[] = {
+constexpr SchemaMember kItemContent[] = {
     integer("ItemContentQuantity"),
     integer("DisplayIndex"),
     array("ItemAsset"),
     array("ItemContentProperty", "AssetContentProperty").items("ItemContentProperty"),
     element("MetaContent"),
 };
-constexpr MessageMember kItemAsset[] = {
+constexpr SchemaMember kItemAsset[] = {
     integer("ClientAssetIDRef"),
     text("AssetName"),
     boolean("MinimumResolutionOverrideEnabled"),
@@ -255,17 +226,17 @@ constexpr MessageMember kItemAsset[] = {
     text("EditSessionID"),
     text("MetaContent"),
 };
-constexpr MessageMember kAssetContentProperty[] = {
+constexpr SchemaMember kAssetContentProperty[] = {
     text("PropertyName"),
     text("PropertyValue"),
     element("MetaContent"),
 };
-constexpr MessageMember kOrderDiscount[] = {
+constexpr SchemaMember kOrderDiscount[] = {
     text("DiscountCode"),
     money("Amount"),
     text("ExchangeMethodCode"),
 };
-constexpr MessageMember kOrderAsset[] = {
+constexpr SchemaMember kOrderAsset[] = {
     integer("ClientAssetID").attr().keep(),
     dateTime("ClientCreatedDate").attr().keep(),
     dateTime("ClientModifiedDate").attr().keep(),
@@ -276,19 +247,19 @@ constexpr MessageMember kOrderAsset[] = {
     array("OrderAssetProperty").named("AssetContentProperty"),
     text("MetaContent"),
 };
-constexpr MessageMember kOrderAssetProperty[] = {
+constexpr SchemaMember kOrderAssetProperty[] = {
     text("PropertyName"),
     text("PropertyValue"),
     element("MetaContent"),
 };
-constexpr MessageMember kUploadFile[] = {
+constexpr SchemaMember kUploadFile[] = {
     text("ClientFileName").attr().keep(),
     text("ClientLocationURI").attr().keep(),
     integer("ClientFileSize").attr().keep(),
     integer("ClientFileCRC").attr().keep(),
     element("ImageProperties"),
 };
-constexpr MessageMember kImageProperties[] = {
+constexpr SchemaMember kImageProperties[] = {
     integer("ImageDimensionShort").attr(),
     integer("ImageDimensionLong").attr(),
     text("Orientation").attr(),
@@ -298,26 +269,26 @@ constexpr const char* kExifAttributes[] = {"IsExifDataEnabled", "0"};
 
 // ---- Replies
 
-constexpr MessageMember kRequestKeyResult[] = {
+constexpr SchemaMember kRequestKeyResult[] = {
     text("AuthenticationKey"),
     text("SystemCode"),
     text("LogonName"),
     integer("AccountStatus"),
 };
-constexpr MessageMember kBeginTransactionResult[] = {
+constexpr SchemaMember kBeginTransactionResult[] = {
     integer("TransactionID").named("m_TransactionID"),
     integer("TransactionDuration").named("m_TransactionDuration"),
     element("TargetOrderServer"),
 };
-constexpr MessageMember kTargetOrderServer[] = {text("URI"), text("Protocol"), integer("Port")};
-constexpr MessageMember kCreateOrderResult[] = {
+constexpr SchemaMember kTargetOrderServer[] = {text("URI"), text("Protocol"), integer("Port")};
+constexpr SchemaMember kCreateOrderResult[] = {
     text("OrderReference"),
     text("UploadProtocolType"),
     element("FTPProperties"),
     element("HTTPProperties", "HTTPProperties"),
     element("HTTPSProperties", "HTTPProperties"),
 };
-constexpr MessageMember kFTPProperties[] = {
+constexpr SchemaMember kFTPProperties[] = {
     text("FTPMode"),
     text("ServerURI"),
     integer("Port"),
@@ -326,20 +297,20 @@ constexpr MessageMember kFTPProperties[] = {
     text("RootAssetPath"),
     boolean("BinaryModeEnabled"),
 };
-constexpr MessageMember kHTTPProperties[] = {text("UploadInterfaceURI"), integer("Port")};
-constexpr MessageMember kCloseOrderResult[] = {
+constexpr SchemaMember kHTTPProperties[] = {text("UploadInterfaceURI"), integer("Port")};
+constexpr SchemaMember kCloseOrderResult[] = {
     integer("TransactionID").named("m_TransactionID"),
     element("AssetsReceived"),
 };
-constexpr MessageMember kAssetsReceived[] = {
+constexpr SchemaMember kAssetsReceived[] = {
     array("AssetIDAssignmentArray", "AssetIDAssignment").named("AssetIDAssignment"),
 };
-constexpr MessageMember kAssetIDAssignment[] = {
+constexpr SchemaMember kAssetIDAssignment[] = {
     integer("ClientAssetID"),
     text("GlobalAssetID"),
 };
-constexpr MessageMember kGetAssetInfoResult[] = {element("Asset")};
-constexpr MessageMember kAsset[] = {
+constexpr SchemaMember kGetAssetInfoResult[] = {element("Asset")};
+constexpr SchemaMember kAsset[] = {
     integer("TransactionID"),
     integer("AssetFileSize"),
     integer("AssetFileCRC32"),
@@ -359,7 +330,7 @@ constexpr const char* kBeginTransactionResultAttributes[] = {
     "xsi:schemaLocation", "{method}BeginTransactionResponse"};
 
 // The program's identity towards the service, read from a built-in resource.
-constexpr MessageMember kInitialApplicationProperties[] = {
+constexpr SchemaMember kInitialApplicationProperties[] = {
     text("ApplicationCode"),
     text("PartnerCode"),
     text("SystemCode"),
@@ -377,9 +348,9 @@ constexpr const char* kInitialApplicationPropertiesAttributes[] = {
     "xsi:schemaLocation", "urn:{host}:XML-Document/vizo/OVRA/InitialApplicationProperties/01",
 };
 
-constexpr MessageMember kNone[] = {text("unused")};
+constexpr SchemaMember kNone[] = {text("unused")};
 
-const MessageShape kShapes[] = {
+const ElementShape kShapes[] = {
     {"BeginTransactionParams", kBeginTransactionParams},
     {"EndTransactionParams", kEndTransactionParams},
     {"CloseOrderParams", kCloseOrderParams},
@@ -413,13 +384,13 @@ const MessageShape kShapes[] = {
     {"ItemContent", kItemContent},
     {"ItemAsset", kItemAsset},
     {"AssetContentProperty", kAssetContentProperty},
-    {"MetaContent", std::span<const MessageMember>(kNone, 0)},
+    {"MetaContent", std::span<const SchemaMember>(kNone, 0)},
     {"OrderDiscount", kOrderDiscount},
     {"OrderAsset", kOrderAsset},
     {"OrderAssetProperty", kOrderAssetProperty},
     {"UploadFile", kUploadFile},
     {"ImageProperties", kImageProperties},
-    {"ExifData", std::span<const MessageMember>(kNone, 0), false, kExifAttributes},
+    {"ExifData", std::span<const SchemaMember>(kNone, 0), false, kExifAttributes},
     {"RequestKeyResult", kRequestKeyResult, false, kRequestKeyResultAttributes},
     {"BeginTransactionResult", kBeginTransactionResult, false, kBeginTransactionResultAttributes},
     {"TargetOrderServer", kTargetOrderServer},
@@ -437,13 +408,33 @@ const MessageShape kShapes[] = {
 
 }  // namespace
 
-const MessageShape& MessageSchema::shape(std::string_view name) {
-    for (const MessageShape& s : kShapes)
-        if (name == s.name) return s;
-    throw Error("Unknown order message element");
+const ElementSchema& MessageSchema::elements() {
+    struct Elements final : ElementSchemaOf<MessageElement, MessageArray> {
+        Elements() : ElementSchemaOf(kShapes, true) {}
+        std::string globalTypesNamespace() const override {
+            return OrderService::globalTypesNamespace();
+        }
+        // "{method}Name" is the schema location of that reply; "{host}" the web host.
+        std::string attributeValue(std::string_view declared) const override {
+            constexpr std::string_view method = "{method}";
+            if (declared.starts_with(method))
+                return OrderService::schemaLocation(std::string(declared.substr(method.size())));
+            std::string value(declared);
+            const std::string host = "{host}";
+            for (size_t at; (at = value.find(host)) != std::string::npos;)
+                value.replace(at, host.size(), OrderService::webHost());
+            return value;
+        }
+    };
+    static const Elements elements;
+    return elements;
 }
 
-std::span<const MessageShape> MessageSchema::shapes() {
+const ElementShape& MessageSchema::shape(std::string_view name) {
+    return elements().shape(name);
+}
+
+std::span<const ElementShape> MessageSchema::shapes() {
     return kShapes;
 }
 

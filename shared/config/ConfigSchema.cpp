@@ -1,76 +1,32 @@
 #include "shared/config/ConfigSchema.h"
 
-#include <cstring>
 #include <mutex>
 
-#include "core/Exception.h"
+#include "shared/config/ConfigArray.h"
+#include "shared/config/ConfigElement.h"
 
 namespace lh {
 
 namespace {
 
-using K = ConfigMemberKind;
-
-constexpr ConfigMember text(const char* n) {
-    return {K::Text, n};
-}
-constexpr ConfigMember integer(const char* n) {
-    return {K::Integer, n};
-}
-constexpr ConfigMember boolean(const char* n) {
-    return {K::Boolean, n};
-}
-constexpr ConfigMember number(const char* n) {
-    return {K::Float, n};
-}
-constexpr ConfigMember money(const char* n) {
-    return {K::Money, n};
-}
-constexpr ConfigMember dateTime(const char* n) {
-    return {K::DateTime, n};
-}
-constexpr ConfigMember cdata(const char* n) {
-    return {K::CData, n};
-}
-constexpr ConfigMember element(const char* n) {
-    return {K::Element, n, n};
-}
-constexpr ConfigMember array(const char* n, const char* itemClass) {
-    return {K::Array, n, itemClass};
-}
-constexpr ConfigMember textArray(const char* n) {
-    return {K::TextArray, n, n};
-}
-
-constexpr ConfigMember textA(const char* n) {
-    return text(n).asAttribute();
-}
-constexpr ConfigMember integerA(const char* n) {
-    return integer(n).asAttribute();
-}
-constexpr ConfigMember booleanA(const char* n) {
-    return boolean(n).asAttribute();
-}
-constexpr ConfigMember numberA(const char* n) {
-    return number(n).asAttribute();
-}
+using namespace schema;
 
 // Root, application and resources.
-constexpr ConfigMember kRoot[] = {
-    text("MajorVersion").named("m_MajorVersion"),
+constexpr SchemaMember kRoot[] = {
+    trimmed("MajorVersion").named("m_MajorVersion"),
     dateTime("LastModifiedDate").named("m_LastModifiedDate"),
-    text("ApplicationCode").named("m_ApplicationCode"),
+    trimmed("ApplicationCode").named("m_ApplicationCode"),
     element("Application"),
     element("Catalog"),
     element("Taxes"),
     element("AssetDefinition").global(),
     array("SupplementalData", "SupplementalData").global(),
 };
-constexpr ConfigMember kSupplementalData[] = {cdata("CharacterData")};
-constexpr ConfigMember kApplication[] = {
-    text("ApplicationName"),
-    text("InstalledVersion"),
-    text("SoftwareBuild"),
+constexpr SchemaMember kSupplementalData[] = {cdata("CharacterData")};
+constexpr SchemaMember kApplication[] = {
+    trimmed("ApplicationName"),
+    trimmed("InstalledVersion"),
+    trimmed("SoftwareBuild"),
     element("CurrentSoftwareVersion"),
     element("ResourceMapping"),
     element("ExchangeMethods"),
@@ -81,281 +37,281 @@ constexpr ConfigMember kApplication[] = {
     element("ExpirationPolicy"),
     element("EvaluationRules"),
 };
-constexpr ConfigMember kCurrentSoftwareVersion[] = {
-    boolean("NewVersionAvailable"), boolean("CriticalSoftwareUpgrade"), text("LatestVersion"),
-    dateTime("LatestVersionDate"),  text("SoftwareSourceURI"),
+constexpr SchemaMember kCurrentSoftwareVersion[] = {
+    boolean("NewVersionAvailable"), boolean("CriticalSoftwareUpgrade"), trimmed("LatestVersion"),
+    dateTime("LatestVersionDate"),  trimmed("SoftwareSourceURI"),
 };
-constexpr ConfigMember kInterfaceParameters[] = {
-    text("ServerURI"),
-    text("ServerProtocol"),
+constexpr SchemaMember kInterfaceParameters[] = {
+    trimmed("ServerURI"),
+    trimmed("ServerProtocol"),
     integer("ServerPort"),
     array("TransferProtocolArray", "TransferProtocol"),
 };
-constexpr ConfigMember kTransferProtocol[] = {
-    text("ProtocolName"),
+constexpr SchemaMember kTransferProtocol[] = {
+    trimmed("ProtocolName"),
     boolean("ProtocolEnabled"),
     boolean("IsDefaultEnabled"),
 };
-constexpr ConfigMember kExpirationPolicy[] = {
-    booleanA("IsExpirationPolicyEnabled"),
-    textA("ExpirationPolicyTypeCode"),
-    textA("ExpirationStartDateCode"),
-    integerA("DocumentExpirationDays"),
+constexpr SchemaMember kExpirationPolicy[] = {
+    boolean("IsExpirationPolicyEnabled").attr(),
+    trimmed("ExpirationPolicyTypeCode").attr(),
+    trimmed("ExpirationStartDateCode").attr(),
+    integer("DocumentExpirationDays").attr(),
     array("NotificationPeriodArray", "NotificationPeriod"),
 };
-constexpr ConfigMember kNotificationPeriod[] = {
-    booleanA("IsNotificationEnabled"),
-    integerA("DaysBeforeExpiration"),
-    textA("NotificationInterval"),
-    textA("ApplicationResourceID"),
+constexpr SchemaMember kNotificationPeriod[] = {
+    boolean("IsNotificationEnabled").attr(),
+    integer("DaysBeforeExpiration").attr(),
+    trimmed("NotificationInterval").attr(),
+    trimmed("ApplicationResourceID").attr(),
 };
-constexpr ConfigMember kResourceMapping[] = {
+constexpr SchemaMember kResourceMapping[] = {
     array("ResourceArray", "Resource"),
     array("ObjectMappingArray", "ObjectMapping"),
 };
-constexpr ConfigMember kResource[] = {
-    textA("ApplicationResourceID"), textA("ResourceType"),    textA("DisplayReferenceCode"),
-    textA("DisplayTextShort"),      textA("DisplayTextLong"), textA("MapToObjectPath"),
-    textA("MapToObjectReference"),  textA("MapToCode"),       element("GraphicPreview"),
+constexpr SchemaMember kResource[] = {
+    trimmed("ApplicationResourceID").attr(), trimmed("ResourceType").attr(),    trimmed("DisplayReferenceCode").attr(),
+    trimmed("DisplayTextShort").attr(),      trimmed("DisplayTextLong").attr(), trimmed("MapToObjectPath").attr(),
+    trimmed("MapToObjectReference").attr(),  trimmed("MapToCode").attr(),       element("GraphicPreview"),
     element("GraphicThumbnail"),    element("ReferenceURI"),
 };
-constexpr ConfigMember kReferenceURI[] = {
-    textA("ReferenceURI"),
-    textA("ReferenceName"),
-    textA("ReferenceAltText"),
+constexpr SchemaMember kReferenceURI[] = {
+    trimmed("ReferenceURI").attr(),
+    trimmed("ReferenceName").attr(),
+    trimmed("ReferenceAltText").attr(),
 };
-constexpr ConfigMember kGraphic[] = {
-    textA("VersionNumber"),
-    textA("ImageSourceURI"),
-    textA("ImageName"),
-    textA("ImageAltText"),
+constexpr SchemaMember kGraphic[] = {
+    trimmed("VersionNumber").attr(),
+    trimmed("ImageSourceURI").attr(),
+    trimmed("ImageName").attr(),
+    trimmed("ImageAltText").attr(),
 };
-constexpr ConfigMember kObjectMapping[] = {text("ObjectMappingCode"), text("ObjectID")};
-constexpr ConfigMember kExchangeMethods[] = {array("ExchangeMethodArray", "ExchangeMethod")};
-constexpr ConfigMember kExchangeMethod[] = {
-    text("ExchangeMethodCode"),
-    text("DisplayName"),
+constexpr SchemaMember kObjectMapping[] = {trimmed("ObjectMappingCode"), trimmed("ObjectID")};
+constexpr SchemaMember kExchangeMethods[] = {array("ExchangeMethodArray", "ExchangeMethod")};
+constexpr SchemaMember kExchangeMethod[] = {
+    trimmed("ExchangeMethodCode"),
+    trimmed("DisplayName"),
     boolean("IsDefaultEnabled"),
     integer("DisplayIndex"),
 };
-constexpr ConfigMember kSupportedCountries[] = {array("GeoCountryArray", "GeoCountry")};
-constexpr ConfigMember kGeoCountry[] = {
-    text("CountryCode"),
-    text("DisplayName"),
+constexpr SchemaMember kSupportedCountries[] = {array("GeoCountryArray", "GeoCountry")};
+constexpr SchemaMember kGeoCountry[] = {
+    trimmed("CountryCode"),
+    trimmed("DisplayName"),
     boolean("IsDefaultEnabled"),
     integer("DisplayIndex"),
     array("GeoSubdivision", "GeoSubdivision"),
 };
-constexpr ConfigMember kGeoSubdivision[] = {text("SubdivisionCode"), text("DisplayName")};
+constexpr SchemaMember kGeoSubdivision[] = {trimmed("SubdivisionCode"), trimmed("DisplayName")};
 
 // Payment methods, image export and evaluation rules.
-constexpr ConfigMember kPaymentMethods[] = {element("CreditCard")};
-constexpr ConfigMember kCreditCard[] = {
+constexpr SchemaMember kPaymentMethods[] = {element("CreditCard")};
+constexpr SchemaMember kCreditCard[] = {
     boolean("IsEnabled"),
     array("CreditCardTypeArray", "CreditCardType"),
 };
-constexpr ConfigMember kCreditCardType[] = {
-    text("CreditCardTypeCode"),
-    text("DisplayName"),
+constexpr SchemaMember kCreditCardType[] = {
+    trimmed("CreditCardTypeCode"),
+    trimmed("DisplayName"),
     boolean("IsDefaultEnabled"),
     integer("DisplayIndex"),
     boolean("IsCheckDigitVerificationEnabled"),
-    text("CheckDigitAlgorithm"),
+    trimmed("CheckDigitAlgorithm"),
     array("CreditCardPrefix", "CreditCardPrefix"),
     array("CreditCardLength", "CreditCardLength"),
 };
-constexpr ConfigMember kCreditCardPrefix[] = {
-    integerA("PrefixRangeStart"),
-    integerA("PrefixRangeEnd"),
+constexpr SchemaMember kCreditCardPrefix[] = {
+    integer("PrefixRangeStart").attr(),
+    integer("PrefixRangeEnd").attr(),
 };
-constexpr ConfigMember kCreditCardLength[] = {integerA("NumberLength")};
-constexpr ConfigMember kAssetExportRequirements[] = {element("ImageUpload"), element("ImageCD")};
-constexpr ConfigMember kImageUpload[] = {
+constexpr SchemaMember kCreditCardLength[] = {integer("NumberLength").attr()};
+constexpr SchemaMember kAssetExportRequirements[] = {element("ImageUpload"), element("ImageCD")};
+constexpr SchemaMember kImageUpload[] = {
     integer("MinImageDimensionShort"), integer("MaxImageDimensionLong"),
-    integer("BitsPerPixel"),           text("ColorMode"),
+    integer("BitsPerPixel"),           trimmed("ColorMode"),
     integer("MaximumImagesAllowed"),   array("SupportedFormatArray", "SupportedFormat"),
 };
-constexpr ConfigMember kImageCD[] = {
+constexpr SchemaMember kImageCD[] = {
     integer("MinImageDimensionShort"),
     integer("MaxImageDimensionLong"),
     integer("BitsPerPixel"),
-    text("ColorMode"),
+    trimmed("ColorMode"),
     integer("MaximumImagesAllowed"),
-    text("ImageStorageRootURI"),
+    trimmed("ImageStorageRootURI"),
     array("SupportedFormatArray", "SupportedFormat"),
 };
-constexpr ConfigMember kSupportedFormat[] = {
-    text("FormatName"),
-    text("FileExtensions"),
-    text("MIMEType"),
+constexpr SchemaMember kSupportedFormat[] = {
+    trimmed("FormatName"),
+    trimmed("FileExtensions"),
+    trimmed("MIMEType"),
     integer("CompressionQualityFactor"),
 };
-constexpr ConfigMember kEvaluationRules[] = {
+constexpr SchemaMember kEvaluationRules[] = {
     element("DataConstraint"),
     element("EvaluationPolicy"),
     array("EvaluationPatternArray", "EvaluationPattern").wrapped(),
 };
-constexpr ConfigMember kDataConstraint[] = {
-    textA("DataConstraintID"),
-    textA("EvaluationPolicyID"),
-    textA("TargetNodePath"),
+constexpr SchemaMember kDataConstraint[] = {
+    trimmed("DataConstraintID").attr(),
+    trimmed("EvaluationPolicyID").attr(),
+    trimmed("TargetNodePath").attr(),
     array("TargetFieldArray", "TargetField").wrapped(),
 };
-constexpr ConfigMember kEvaluationPolicy[] = {
-    textA("EvaluationPolicyID"),
-    textA("EvaluationMethod"),
-    textA("EvaluationPatternScope"),
-    booleanA("MatchCaseEnabled"),
-    textA("ExcludeCharacters"),
+constexpr SchemaMember kEvaluationPolicy[] = {
+    trimmed("EvaluationPolicyID").attr(),
+    trimmed("EvaluationMethod").attr(),
+    trimmed("EvaluationPatternScope").attr(),
+    boolean("MatchCaseEnabled").attr(),
+    trimmed("ExcludeCharacters").attr(),
     array("EvaluationPatternRefArray", "EvaluationPatternRef").wrapped(),
 };
-constexpr ConfigMember kEvaluationPatternRef[] = {textA("EvaluationPatternID")};
-constexpr ConfigMember kEvaluationPattern[] = {text("EvaluationPatternID"), text("TestValue")};
+constexpr SchemaMember kEvaluationPatternRef[] = {trimmed("EvaluationPatternID").attr()};
+constexpr SchemaMember kEvaluationPattern[] = {trimmed("EvaluationPatternID"), trimmed("TestValue")};
 
 // Catalog, products, content templates and discounts.
-constexpr ConfigMember kCatalog[] = {
-    text("CatalogCode"),     text("OrderFormCode"),
-    text("WeightUnitCode"),  element("Products"),
+constexpr SchemaMember kCatalog[] = {
+    trimmed("CatalogCode"),     trimmed("OrderFormCode"),
+    trimmed("WeightUnitCode"),  element("Products"),
     element("Shipping"),     element("DiscountItems"),
     element("Organization"), array("SupplementalData", "SupplementalData").global(),
 };
-constexpr ConfigMember kOrganization[] = {
-    textA("OrganizationCode"),
-    textA("PartyName"),
-    textA("Address1"),
-    textA("Address2"),
-    textA("Address3"),
-    textA("City"),
-    textA("Subdivision"),
-    textA("PostalCode"),
-    textA("CountryCode"),
-    textA("PhoneNumber"),
-    textA("PhoneNumberFax"),
-    textA("EmailAddress"),
-    textA("HomePageURI"),
+constexpr SchemaMember kOrganization[] = {
+    trimmed("OrganizationCode").attr(),
+    trimmed("PartyName").attr(),
+    trimmed("Address1").attr(),
+    trimmed("Address2").attr(),
+    trimmed("Address3").attr(),
+    trimmed("City").attr(),
+    trimmed("Subdivision").attr(),
+    trimmed("PostalCode").attr(),
+    trimmed("CountryCode").attr(),
+    trimmed("PhoneNumber").attr(),
+    trimmed("PhoneNumberFax").attr(),
+    trimmed("EmailAddress").attr(),
+    trimmed("HomePageURI").attr(),
     element("CustomerAccount"),
     element("PrintableOrderForm"),
     array("PrintableMailingLabelArray", "PrintableMailingLabel"),
     array("ShipToLocationArray", "ShipToLocation"),
     array("AdditionalInfoArray", "AdditionalInfo"),
 };
-constexpr ConfigMember kCustomerAccount[] = {text("SignUpPageURI"), text("LogonPageURI")};
-constexpr ConfigMember kPrintableOrderForm[] = {
-    number("PrintableOrderFormCode"),
-    text("PrintableOrderFormURI"),
+constexpr SchemaMember kCustomerAccount[] = {trimmed("SignUpPageURI"), trimmed("LogonPageURI")};
+constexpr SchemaMember kPrintableOrderForm[] = {
+    decimal("PrintableOrderFormCode"),
+    trimmed("PrintableOrderFormURI"),
 };
-constexpr ConfigMember kPrintableMailingLabel[] = {
-    text("PrintableMailingLabelCode"),
-    text("PrintableMailingLabelURI"),
+constexpr SchemaMember kPrintableMailingLabel[] = {
+    trimmed("PrintableMailingLabelCode"),
+    trimmed("PrintableMailingLabelURI"),
 };
-constexpr ConfigMember kShipToLocation[] = {
-    text("ShipToCode"),  text("PartyName"),   text("Address1"),       text("Address2"),
-    text("Address3"),    text("City"),        text("Subdivision"),    text("PostalCode"),
-    text("CountryCode"), text("PhoneNumber"), text("PhoneNumberFax"),
+constexpr SchemaMember kShipToLocation[] = {
+    trimmed("ShipToCode"),  trimmed("PartyName"),   trimmed("Address1"),       trimmed("Address2"),
+    trimmed("Address3"),    trimmed("City"),        trimmed("Subdivision"),    trimmed("PostalCode"),
+    trimmed("CountryCode"), trimmed("PhoneNumber"), trimmed("PhoneNumberFax"),
 };
-constexpr ConfigMember kAdditionalInfo[] = {
-    text("ContentName"),
-    text("ContentValue"),
-    text("Description"),
+constexpr SchemaMember kAdditionalInfo[] = {
+    trimmed("ContentName"),
+    trimmed("ContentValue"),
+    trimmed("Description"),
 };
-constexpr ConfigMember kProducts[] = {
+constexpr SchemaMember kProducts[] = {
     array("ProductContentTemplateArray", "ProductContentTemplate"),
     array("ProductArray", "Product"),
 };
-constexpr ConfigMember kProduct[] = {
-    textA("SKU"),
-    textA("SKUBase"),
-    textA("DisplayName"),
-    textA("Description"),
-    numberA("ShippingWeight"),
-    textA("DiscountGroupCode"),
-    textA("ProductContentTemplateCode"),
-    textA("DeliveryTypeCode"),
+constexpr SchemaMember kProduct[] = {
+    trimmed("SKU").attr(),
+    trimmed("SKUBase").attr(),
+    trimmed("DisplayName").attr(),
+    trimmed("Description").attr(),
+    decimal("ShippingWeight").attr(),
+    trimmed("DiscountGroupCode").attr(),
+    trimmed("ProductContentTemplateCode").attr(),
+    trimmed("DeliveryTypeCode").attr(),
     array("ExchangeArray", "Exchange"),
     element("ImageRequirements"),
-    integerA("MinimumQuantityRequirement"),
-    integerA("MaximumQuantityAllowed"),
-    integerA("MaxOrderQuantity"),
+    integer("MinimumQuantityRequirement").attr(),
+    integer("MaximumQuantityAllowed").attr(),
+    integer("MaxOrderQuantity").attr(),
 };
-constexpr ConfigMember kImageRequirements[] = {
-    numberA("RecommendedDimension"),
-    numberA("MinimumDimension"),
-    booleanA("MinimumDimensionOverrideEnabled"),
+constexpr SchemaMember kImageRequirements[] = {
+    decimal("RecommendedDimension").attr(),
+    decimal("MinimumDimension").attr(),
+    boolean("MinimumDimensionOverrideEnabled").attr(),
 };
-constexpr ConfigMember kExchange[] = {text("ExchangeMethodCode"), money("Amount")};
-constexpr ConfigMember kProductContentTemplate[] = {
+constexpr SchemaMember kExchange[] = {trimmed("ExchangeMethodCode"), money("Amount")};
+constexpr SchemaMember kProductContentTemplate[] = {
     array("ProductAsset", "ProductAsset"),
     array("ContentProperty", "ContentProperty"),
     element("TemplateMetaContent"),
-    text("ProductContentTemplateCode"),
+    trimmed("ProductContentTemplateCode"),
 };
-constexpr ConfigMember kProductAsset[] = {
-    textA("AssetName"),
-    textA("ObjectMappingCode"),
-    textA("DescriptionDisplayText"),
-    integerA("MinimumNumberOfAssets"),
-    integerA("MaximumNumberOfAssets"),
-    booleanA("GroupItemContentEnabled"),
-    textA("AssetContentTemplateCode"),
+constexpr SchemaMember kProductAsset[] = {
+    trimmed("AssetName").attr(),
+    trimmed("ObjectMappingCode").attr(),
+    trimmed("DescriptionDisplayText").attr(),
+    integer("MinimumNumberOfAssets").attr(),
+    integer("MaximumNumberOfAssets").attr(),
+    boolean("GroupItemContentEnabled").attr(),
+    trimmed("AssetContentTemplateCode").attr(),
     array("ContentProperty", "ContentProperty"),
     array("ContentProperty", "TemplateMetaContent"),
 };
-constexpr ConfigMember kAssetDefinition[] = {
+constexpr SchemaMember kAssetDefinition[] = {
     array("AssetContentTemplate", "AssetContentTemplate")
         .named("AssetContentTemplateArray")
         .global(),
 };
-constexpr ConfigMember kAssetContentTemplate[] = {
+constexpr SchemaMember kAssetContentTemplate[] = {
     array("ContentProperty", "ContentProperty"),
     element("TemplateMetaContent"),
-    textA("AssetContentTemplateCode"),
-    textA("AssetTypeCode"),
+    trimmed("AssetContentTemplateCode").attr(),
+    trimmed("AssetTypeCode").attr(),
 };
-constexpr ConfigMember kTemplateMetaContent[] = {
-    text("MetaContentCode"),
+constexpr SchemaMember kTemplateMetaContent[] = {
+    trimmed("MetaContentCode"),
     boolean("MetaContentIsRequired"),
-    text("ObjectMappingCode").named("MetaContentTypeCode"),
+    trimmed("ObjectMappingCode").named("MetaContentTypeCode"),
 };
-constexpr ConfigMember kContentProperty[] = {
-    textA("PropertyName"),
-    textA("ObjectMappingCode"),
-    booleanA("IsPropertyRequired"),
-    textA("PropertyTypeCode"),
-    textA("DescriptionDisplayText"),
-    booleanA("IsValueNillable"),
-    integerA("ValueMinLength"),
-    integerA("ValueMaxLength"),
+constexpr SchemaMember kContentProperty[] = {
+    trimmed("PropertyName").attr(),
+    trimmed("ObjectMappingCode").attr(),
+    boolean("IsPropertyRequired").attr(),
+    trimmed("PropertyTypeCode").attr(),
+    trimmed("DescriptionDisplayText").attr(),
+    boolean("IsValueNillable").attr(),
+    integer("ValueMinLength").attr(),
+    integer("ValueMaxLength").attr(),
     array("PropertyEnum", "PropertyEnum"),
     array("ContentProperty", "TemplateMetaContent"),
 };
-constexpr ConfigMember kPropertyEnum[] = {
-    text("EnumValue"),
-    text("DisplayName"),
+constexpr SchemaMember kPropertyEnum[] = {
+    trimmed("EnumValue"),
+    trimmed("DisplayName"),
     boolean("IsDefaultEnabled"),
     integer("DisplayIndex"),
 };
-constexpr ConfigMember kDiscountItems[] = {
+constexpr SchemaMember kDiscountItems[] = {
     array("DiscountGroupArray", "DiscountGroup"),
     array("AppDiscountArray", "AppDiscount"),
 };
-constexpr ConfigMember kDiscountGroup[] = {text("DiscountGroupCode"), textArray("DiscountCode")};
-constexpr ConfigMember kAppDiscount[] = {
-    text("DiscountCode"),
-    text("DisplayName"),
-    text("Description"),
-    text("AppliedToWhatObject"),
+constexpr SchemaMember kDiscountGroup[] = {trimmed("DiscountGroupCode"), textArray("DiscountCode")};
+constexpr SchemaMember kAppDiscount[] = {
+    trimmed("DiscountCode"),
+    trimmed("DisplayName"),
+    trimmed("Description"),
+    trimmed("AppliedToWhatObject"),
     integer("CustomerUsageLimit"),
     integer("OrderUsageLimit"),
     array("QuantityRuleArray", "QuantityRule"),
     array("PriceRuleArray", "PriceRule"),
 };
-constexpr ConfigMember kPriceRule[] = {
-    number("MinThreshold"),
-    number("MaxThreshold"),
+constexpr SchemaMember kPriceRule[] = {
+    decimal("MinThreshold"),
+    decimal("MaxThreshold"),
     integer("Increment"),
     array("ExchangeArray", "Exchange"),
 };
-constexpr ConfigMember kQuantityRule[] = {
+constexpr SchemaMember kQuantityRule[] = {
     integer("MinThreshold"),
     integer("MaxThreshold"),
     integer("Increment"),
@@ -363,82 +319,82 @@ constexpr ConfigMember kQuantityRule[] = {
 };
 
 // Shipping and taxes.
-constexpr ConfigMember kShipping[] = {
+constexpr SchemaMember kShipping[] = {
     integer("MaximumNumberOfShipments"),
     array("GeographicalShippingAreaArray", "GeographicalShippingArea"),
     array("ShipOptionGroupArray", "ShipOptionGroup"),
     array("ShipMethodArray", "ShipMethod"),
     array("DeliveryTypeArray", "DeliveryType"),
 };
-constexpr ConfigMember kShipMethod[] = {
-    text("ShipMethodCode"),   text("DisplayName"),          boolean("IsTrackingEnabled"),
-    text("DeliveryTypeCode"), element("DataConstraintRef"),
+constexpr SchemaMember kShipMethod[] = {
+    trimmed("ShipMethodCode"),   trimmed("DisplayName"),          boolean("IsTrackingEnabled"),
+    trimmed("DeliveryTypeCode"), element("DataConstraintRef"),
 };
-constexpr ConfigMember kDataConstraintRef[] = {
-    booleanA("IsConstraintEnabled"),
-    integerA("DataConstraintID"),
+constexpr SchemaMember kDataConstraintRef[] = {
+    boolean("IsConstraintEnabled").attr(),
+    integer("DataConstraintID").attr(),
 };
-constexpr ConfigMember kDeliveryType[] = {
-    text("DeliveryTypeCode"),
-    text("DisplayName"),
+constexpr SchemaMember kDeliveryType[] = {
+    trimmed("DeliveryTypeCode"),
+    trimmed("DisplayName"),
     boolean("IsGeoShippingAreaEnabled"),
-    text("DefaultShipOptionGroup"),
+    trimmed("DefaultShipOptionGroup"),
     boolean("MultipleRecipientsEnabled"),
     integer("MinimumNumberOfRecipients"),
     integer("MaximumNumberOfRecipients"),
 };
-constexpr ConfigMember kShipOptionGroup[] = {
-    text("ShipOptionGroupCode"),
+constexpr SchemaMember kShipOptionGroup[] = {
+    trimmed("ShipOptionGroupCode"),
     array("DeliveryOptionArray", "DeliveryOption"),
 };
-constexpr ConfigMember kDeliveryOption[] = {
-    text("DeliveryTypeCode"),
+constexpr SchemaMember kDeliveryOption[] = {
+    trimmed("DeliveryTypeCode"),
     boolean("IsWeightRangeEnabled"),
     array("ShipOptionArray", "ShipOption"),
 };
-constexpr ConfigMember kShipOption[] = {
-    text("ShipOptionCode"),
-    text("ShipMethodCode"),
-    number("MinWeight"),
-    number("MaxWeight"),
+constexpr SchemaMember kShipOption[] = {
+    trimmed("ShipOptionCode"),
+    trimmed("ShipMethodCode"),
+    decimal("MinWeight"),
+    decimal("MaxWeight"),
     integer("DisplayIndex"),
     array("WeightRangeArray", "WeightRange"),
     array("ExchangeArray", "Exchange").wrapped(),
 };
-constexpr ConfigMember kWeightRange[] = {
-    number("WeightThreshold"),
+constexpr SchemaMember kWeightRange[] = {
+    decimal("WeightThreshold"),
     array("ExchangeArray", "Exchange"),
 };
-constexpr ConfigMember kGeographicalShippingArea[] = {
-    textA("GeoAreaCode"),
-    textA("DisplayName"),
-    textA("ShipOptionGroupCode"),
+constexpr SchemaMember kGeographicalShippingArea[] = {
+    trimmed("GeoAreaCode").attr(),
+    trimmed("DisplayName").attr(),
+    trimmed("ShipOptionGroupCode").attr(),
     array("CountryShipRegion", "CountryShipRegion"),
 };
-constexpr ConfigMember kCountryShipRegion[] = {text("CountryCode"), textArray("SubdivisionCode")};
-constexpr ConfigMember kTaxes[] = {
-    text("Version"),
-    text("SourceTaxJurisdictionObject"),
-    text("DefaultDisplayTaxMessageShort"),
-    text("DefaultDisplayTaxMessageLong"),
+constexpr SchemaMember kCountryShipRegion[] = {trimmed("CountryCode"), textArray("SubdivisionCode")};
+constexpr SchemaMember kTaxes[] = {
+    trimmed("Version"),
+    trimmed("SourceTaxJurisdictionObject"),
+    trimmed("DefaultDisplayTaxMessageShort"),
+    trimmed("DefaultDisplayTaxMessageLong"),
     boolean("IsPointOfSaleTaxRateEnabled"),
-    number("PointOfSaleTaxRate"),
+    decimal("PointOfSaleTaxRate"),
     array("TaxCountryArray", "TaxCountry"),
 };
-constexpr ConfigMember kTaxCountry[] = {
-    text("CountryCode"),           text("DisplayTaxMessageShort"),
-    text("DisplayTaxMessageLong"), boolean("IsTaxCalculationEnabled"),
-    number("AssignedTaxRate"),     array("TaxSubdivisionArray", "TaxSubdivision"),
+constexpr SchemaMember kTaxCountry[] = {
+    trimmed("CountryCode"),           trimmed("DisplayTaxMessageShort"),
+    trimmed("DisplayTaxMessageLong"), boolean("IsTaxCalculationEnabled"),
+    decimal("AssignedTaxRate"),     array("TaxSubdivisionArray", "TaxSubdivision"),
 };
-constexpr ConfigMember kTaxSubdivision[] = {
-    text("SubdivisionCode"),       text("DisplayTaxMessageShort"),
-    text("DisplayTaxMessageLong"), boolean("IsTaxCalculationEnabled"),
-    number("AssignedTaxRate"),
+constexpr SchemaMember kTaxSubdivision[] = {
+    trimmed("SubdivisionCode"),       trimmed("DisplayTaxMessageShort"),
+    trimmed("DisplayTaxMessageLong"), boolean("IsTaxCalculationEnabled"),
+    decimal("AssignedTaxRate"),
 };
 
-const ConfigShape kShapes[] = {
+const ElementShape kShapes[] = {
     {"GetApplicationConfigResult", kRoot},
-    {"SupplementalData", kSupplementalData, true},
+    {.name = "SupplementalData", .members = kSupplementalData, .globalTypes = true},
     {"Application", kApplication},
     {"CurrentSoftwareVersion", kCurrentSoftwareVersion},
     {"InterfaceParameters", kInterfaceParameters},
@@ -484,7 +440,7 @@ const ConfigShape kShapes[] = {
     {"Exchange", kExchange},
     {"ProductContentTemplate", kProductContentTemplate},
     {"ProductAsset", kProductAsset},
-    {"AssetDefinition", kAssetDefinition, true},
+    {.name = "AssetDefinition", .members = kAssetDefinition, .globalTypes = true},
     {"AssetContentTemplate", kAssetContentTemplate},
     {"TemplateMetaContent", kTemplateMetaContent},
     {"ContentProperty", kContentProperty},
@@ -517,13 +473,22 @@ std::string& hostSetting() {
 
 }  // namespace
 
-const ConfigShape& ConfigSchema::shape(std::string_view className) {
-    for (const ConfigShape& s : kShapes)
-        if (className == s.name) return s;
-    throw Error("Unknown configuration element class");
+const ElementSchema& ConfigSchema::elements() {
+    struct Elements final : ElementSchemaOf<ConfigElement, ConfigArray> {
+        Elements() : ElementSchemaOf(kShapes, false) {}
+        std::string globalTypesNamespace() const override {
+            return ConfigSchema::globalTypesNamespace();
+        }
+    };
+    static const Elements elements;
+    return elements;
 }
 
-std::span<const ConfigShape> ConfigSchema::shapes() {
+const ElementShape& ConfigSchema::shape(std::string_view className) {
+    return elements().shape(className);
+}
+
+std::span<const ElementShape> ConfigSchema::shapes() {
     return kShapes;
 }
 
