@@ -1,20 +1,14 @@
 #pragma once
 
 #include "shared/soap/SchemaArray.h"
+#include "wizard/MessageElement.h"
 
 namespace lh {
 
-class MessageElement;
-
 // A run of order message elements of one class.
-class MessageArray : public SchemaArray {
+class MessageArray : public SchemaArrayOf<MessageElement> {
 public:
-    using SchemaArray::SchemaArray;
-
-    // A new item appended to the array (made by newItem).
-    MessageElement& appendNew();
-    // The item at the index (null past the end).
-    MessageElement* item(size_t index) const;
+    using SchemaArrayOf::SchemaArrayOf;
 };
 
 }  // namespace lh

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "shared/soap/SchemaElement.h"
 #include "wizard/MessageSchema.h"
@@ -10,16 +9,12 @@ namespace lh {
 
 class MessageArray;
 
-// One element of an order message, built from its class's shape. Its getters
-// answer the members themselves, to be read or set.
-class MessageElement : public SchemaElement {
+// One element of an order message. Its getters answer the members themselves,
+// to be read or set.
+class MessageElement
+    : public SchemaElementOf<MessageElement, MessageArray, &MessageSchema::elements> {
 public:
-    explicit MessageElement(const ElementShape& shape);
-    MessageElement(const ElementShape& shape, std::string elementName, std::string memberName);
-    explicit MessageElement(std::string_view shapeName);
-
-    MessageElement& element(std::string_view name) const;
-    MessageArray& array(std::string_view name) const;
+    using SchemaElementOf::SchemaElementOf;
 
     // A value kept only on this machine and never written: the photo file an
     // UploadFile element stands for.

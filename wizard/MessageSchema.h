@@ -1,8 +1,5 @@
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "shared/soap/ElementSchema.h"
 
 namespace lh {
@@ -12,9 +9,6 @@ namespace lh {
 class MessageSchema {
 public:
     static const ElementSchema& elements();
-    // The class of that name; Error for an unknown name (a programming slip).
-    static const ElementShape& shape(std::string_view name);
-    static std::span<const ElementShape> shapes();
 };
 
 }  // namespace lh

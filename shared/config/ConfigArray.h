@@ -1,19 +1,15 @@
 #pragma once
 
+#include "shared/config/ConfigElement.h"
 #include "shared/soap/SchemaArray.h"
 
 namespace lh {
 
-class ConfigElement;
-
 // An array member of the configuration whose items are configuration elements
 // of one class.
-class ConfigArray : public SchemaArray {
+class ConfigArray : public SchemaArrayOf<ConfigElement> {
 public:
-    using SchemaArray::SchemaArray;
-
-    // The item at the index (null past the end).
-    ConfigElement* item(size_t index) const;
+    using SchemaArrayOf::SchemaArrayOf;
 };
 
 }  // namespace lh

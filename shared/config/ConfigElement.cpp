@@ -1,6 +1,5 @@
 #include "shared/config/ConfigElement.h"
 
-#include "shared/config/ConfigArray.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "shared/soap/SOAPParamFloat.h"
 #include "shared/soap/SOAPParamInt.h"
@@ -8,14 +7,6 @@
 #include "shared/soap/SOAPParamTimestamp.h"
 
 namespace lh {
-
-ConfigElement::ConfigElement(const ElementShape& shape)
-    : ConfigElement(shape, shape.name, shape.name) {}
-
-ConfigElement::ConfigElement(const ElementShape& shape, std::string elementName,
-                             std::string memberName)
-    : SchemaElement(ConfigSchema::elements(), shape, std::move(elementName),
-                    std::move(memberName)) {}
 
 const std::string& ConfigElement::text(std::string_view name) const {
     return SchemaElement::text(name).value();
@@ -35,14 +26,6 @@ float ConfigElement::number(std::string_view name) const {
 
 double ConfigElement::dateTime(std::string_view name) const {
     return SchemaElement::dateTime(name).value();
-}
-
-ConfigElement& ConfigElement::element(std::string_view name) const {
-    return static_cast<ConfigElement&>(SchemaElement::element(name));
-}
-
-ConfigArray& ConfigElement::array(std::string_view name) const {
-    return static_cast<ConfigArray&>(SchemaElement::array(name));
 }
 
 }  // namespace lh

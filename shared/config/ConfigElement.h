@@ -14,19 +14,15 @@ class ConfigArray;
 // One element of the application configuration. Its getters answer the
 // members' values where SchemaElement's answer the members; each throws Error
 // for a member the class lacks or one of another kind.
-class ConfigElement : public SchemaElement {
+class ConfigElement : public SchemaElementOf<ConfigElement, ConfigArray, &ConfigSchema::elements> {
 public:
-    // An element named after its class.
-    explicit ConfigElement(const ElementShape& shape);
-    ConfigElement(const ElementShape& shape, std::string elementName, std::string memberName);
+    using SchemaElementOf::SchemaElementOf;
 
     const std::string& text(std::string_view name) const;
     int32_t integer(std::string_view name) const;
     bool boolean(std::string_view name) const;
     float number(std::string_view name) const;  // decimal and money members
     double dateTime(std::string_view name) const;
-    ConfigElement& element(std::string_view name) const;
-    ConfigArray& array(std::string_view name) const;
 };
 
 }  // namespace lh

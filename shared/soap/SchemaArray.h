@@ -31,4 +31,14 @@ private:
     std::string itemName_;
 };
 
+// The base of one family's array type, whose items are of the family's element type.
+template <class Element>
+class SchemaArrayOf : public SchemaArray {
+public:
+    using SchemaArray::SchemaArray;
+
+    Element& appendNew() { return static_cast<Element&>(SchemaArray::appendNew()); }
+    Element* item(size_t index) const { return static_cast<Element*>(SchemaArray::item(index)); }
+};
+
 }  // namespace lh

@@ -59,4 +59,26 @@ private:
     std::vector<std::unique_ptr<SOAPParamBase>> owned_;
 };
 
+// The base of one family's element type: it is made from the family's schema,
+// and the elements and arrays its members hold are of the family's types (see
+// ElementSchemaOf).
+template <class Element, class Array, const ElementSchema& (*family)()>
+class SchemaElementOf : public SchemaElement {
+public:
+    // An element named after its class.
+    explicit SchemaElementOf(std::string_view className)
+        : SchemaElementOf(family().shape(className)) {}
+    explicit SchemaElementOf(const ElementShape& shape)
+        : SchemaElementOf(shape, shape.name, shape.name) {}
+    SchemaElementOf(const ElementShape& shape, std::string elementName, std::string memberName)
+        : SchemaElement(family(), shape, std::move(elementName), std::move(memberName)) {}
+
+    Element& element(std::string_view name) const {
+        return static_cast<Element&>(SchemaElement::element(name));
+    }
+    Array& array(std::string_view name) const {
+        return static_cast<Array&>(SchemaElement::array(name));
+    }
+};
+
 }  // namespace lh

@@ -33,9 +33,11 @@ TEST(AppConfigSchema, EveryClassNamedByAMemberExists) {
     for (const ElementShape& s : ConfigSchema::shapes())
         EXPECT_TRUE(names.insert(s.name).second) << s.name;
     for (const ElementShape& s : ConfigSchema::shapes())
-        for (const SchemaMember& m : s.members)
-            if (m.kind == MemberKind::Element || m.kind == MemberKind::Array)
+        for (const SchemaMember& m : s.members) {
+            if (m.kind == MemberKind::Element || m.kind == MemberKind::Array) {
                 EXPECT_TRUE(names.count(m.itemClass)) << s.name << "." << m.element;
+            }
+        }
     EXPECT_THROW(ConfigSchema::shape("NoSuchClass"), Error);
 }
 
