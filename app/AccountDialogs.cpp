@@ -180,7 +180,7 @@ void PaymentCardDialog::init(Dialog& dialog) {
     for (int year = thisYear; year < thisYear + 10; ++year)
         dialog.comboAdd(kYear, std::to_string(year));
     for (int month = 1; month <= 12; ++month)
-        dialog.comboAdd(kMonth, (month < 10 ? "0" : "") + std::to_string(month));
+        dialog.comboAdd(kMonth, formatTwoDigits(month));
 
     if (config_) {
         // Each type at its configured place, counted from 1.

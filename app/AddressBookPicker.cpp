@@ -1,6 +1,10 @@
 #include "app/AddressBookPicker.h"
 
 #include "app/Application.h"
+#include "core/TextHelpers.h"
+#include "platform/PathHelpers.h"
+#include "platform/qt/FileChooser.h"
+#include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 
 namespace lh {
@@ -22,6 +26,26 @@ AddressBookPicker::AddressBookPicker(SettingsAccess& settings)
 
 AddressBookPicker::AddressBookPicker(const std::string& path) {
     open_ = VCardBook::read(path, contacts_);
+}
+
+std::unique_ptr<AddressBookPicker> AddressBookPicker::openForUser(SettingsAccess& settings) {
+    const std::string path = bookPath(settings);
+    auto picker = std::make_unique<AddressBookPicker>(path);
+    if (picker->isOpen()) return picker;
+    const ResourceLibrary& strings = ResourceLibrary::instance();
+    const uint32_t problem = fileExists(path) ? kUnreadableString : kNoBookString;
+    if (!Application::messageBox(formatText(strings.string(problem), {path}), true)) return nullptr;
+    const std::optional<std::string> chosen =
+        chooseFile(Application::mainWindow(), strings.string(kChooseTitleString), pathFolder(path),
+                   kFileFilter);
+    if (!chosen) return nullptr;
+    picker = std::make_unique<AddressBookPicker>(*chosen);
+    if (!picker->isOpen()) {
+        Application::messageBox(formatText(strings.string(kUnreadableString), {*chosen}));
+        return nullptr;
+    }
+    settings.writeString(kFileSetting, *chosen);
+    return picker;
 }
 
 std::string AddressBookPicker::bookPath(SettingsAccess& settings) {

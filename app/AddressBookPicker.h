@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ public:
     static constexpr int32_t kList = 4021;
     static constexpr const char* kFileSetting = "AddressBookFile";
     static constexpr const char* kDefaultFile = "contacts.vcf";
+    static constexpr uint32_t kNoBookString = 763;
+    static constexpr uint32_t kUnreadableString = 764;
+    static constexpr uint32_t kChooseTitleString = 765;
+    static constexpr const char* kFileFilter = "vCard (*.vcf *.VCF *.vcard)";
+
+    // The book the settings name, for the user's address-book button: when
+    // it is missing or cannot be read, the user is told where it was looked
+    // for and may choose a vCard file, which "AddressBookFile" then names.
+    // Null when there is no book to pick from.
+    static std::unique_ptr<AddressBookPicker> openForUser(SettingsAccess& settings);
 
     // Reads the address book named by the settings.
     explicit AddressBookPicker(SettingsAccess& settings);

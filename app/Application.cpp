@@ -10,6 +10,7 @@
 #include "app/ProgramEncryptUi.h"
 #include "app/UpgradeNotice.h"
 #include "library/InotifyFolderWatcher.h"
+#include "library/LibraryFiles.h"
 #include "library/LibraryServices.h"
 #include "library/PhotoFileFactory.h"
 #include "library/PhotoLibrary.h"
@@ -18,11 +19,13 @@
 #include "platform/FileHelpers.h"
 #include "platform/FileSystem.h"
 #include "platform/Launcher.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramLocation.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/ModalWindows.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -94,7 +97,7 @@ Application::Application(LibraryUi& ui, Launcher& launcher)
         fonts_->add(id, "Arial", kStyles[id].size, false, kStyles[id].bold, kStyles[id].color);
     FontTable::installAppStyles(fonts_.get());
 
-    tasks_ = RefPtr<TaskList>(new TaskList(dataFolder));
+    tasks_ = RefPtr<TaskList>(new TaskList(dataFolder, nullptr, &ui));
     watcher_ = std::make_unique<InotifyFolderWatcher>(*dispatcher_);
     LibraryServices services;
     services.config = config_.get();
@@ -141,7 +144,11 @@ void Application::showHelpFile(const std::string& file, uint32_t topic) {
         messageBoxId(kHelpMissingString);
         return;
     }
-    HelpViewer::instance().show(file, topic, mainWindow());
+    // Asked from a dialog (the preferences), the help belongs to the dialog:
+    // above it, and not held back by its modality.
+    Window* active = Window::activeWindow();
+    Window* owner = isModalWindowOpen() && active ? active : mainWindow();
+    HelpViewer::instance().show(file, topic, owner);
 }
 
 void Application::showPreferences(int32_t startPage) {
@@ -170,24 +177,31 @@ void Application::setFullScreen(bool on) {
 }
 
 void Application::loadAppConfig() {
-    const std::string path = getDataFolder() + "/" + ApplicationConfig::fileName();
+    DamagedFile about;
+    about.content = DamagedFile::kOrderingSettings;
+    about.path = getDataFolder() + "/" + ApplicationConfig::fileName();
     const auto [bytes, size] =
         ResourceLibrary::instance().data(kBuiltInConfigType, kBuiltInConfigId);
-    loadConfiguration(
-        *config_, path,
+    about.keptAs = loadConfiguration(
+        *config_, about.path,
         bytes ? std::string_view(reinterpret_cast<const char*>(bytes), size) : std::string_view());
+    if (!about.keptAs.empty()) reportDamagedFile(about, &library_->ui());
 }
 
-void Application::loadConfiguration(ApplicationConfig& config, const std::string& path,
-                                    std::string_view builtIn) {
+std::string Application::loadConfiguration(ApplicationConfig& config, const std::string& path,
+                                           std::string_view builtIn) {
     config.setPath(path);
+    std::string kept;
+    if (fileExists(path) && !config.load(path) && !builtIn.empty()) {
+        kept = keepDamagedFile(path, false);
+        if (kept.empty()) Logger::log("app", path + ": cannot be read, nor kept aside");
+    }
     if (!fileExists(path) && !builtIn.empty()) {
         const std::string text =
             builtIn.front() == '<' ? std::string(builtIn) : ScramblerCodec().unscramble(builtIn);
         config.save(text);
-    } else {
-        config.load(path);
     }
+    return kept;
 }
 
 bool Application::checkVersion() {

@@ -116,9 +116,13 @@ public:
 
     // Writes the configuration at `path` from the built-in resource bytes
     // when there is no file and `builtIn` is not empty, else loads the file.
-    // Bytes not starting with '<' are scrambled XML.
-    static void loadConfiguration(ApplicationConfig& config, const std::string& path,
-                                  std::string_view builtIn);
+    // Bytes not starting with '<' are scrambled XML. A file that cannot be
+    // read while a built-in configuration exists is kept aside
+    // (keepDamagedFile) and the built-in one takes its place: photos are
+    // shown and edited without ordering settings, and the service sends new
+    // ones. Answers where the damaged file was kept; empty when none was.
+    static std::string loadConfiguration(ApplicationConfig& config, const std::string& path,
+                                         std::string_view builtIn);
 
     // The main frame while it exists; null before and after.
     static void setMainFrame(AppFrame* frame);

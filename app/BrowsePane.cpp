@@ -113,7 +113,13 @@ bool BrowsePane::onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, bool f
         focusCycle().step(!shift);
         return true;
     }
-    if (frameHasFocus && view_ && view_->onArrowKey(key, shift)) return true;
+    const bool keysForGrid = frameHasFocus || (view_ && view_->gridHasFocus());
+    if (keysForGrid && view_ && view_->onArrowKey(key, shift)) return true;
+    // Ctrl+A selects every photo of the grid, as in any list of the desktop.
+    if (keysForGrid && ctrl && !alt && key == 'A' && view_ && view_->getViewMode() == 1) {
+        view_->selectAll();
+        return true;
+    }
     return PhotoAreaPane::onKeyDown(key, shift, ctrl, alt, frameHasFocus);
 }
 

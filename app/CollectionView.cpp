@@ -78,6 +78,12 @@ constexpr int32_t kSliderTrack = 159;
 constexpr int32_t kFolderViewType = 1;
 constexpr int32_t kPlainUserType = 0;
 constexpr int32_t kGlyphRoom = 26;
+// What screen readers call the buttons that show only a picture.
+constexpr int32_t kRowUpName = 146;
+constexpr int32_t kRowDownName = 144;
+constexpr int32_t kSortName = 6030;
+constexpr int32_t kRotateLeftName = 724;
+constexpr int32_t kRotateRightName = 406;
 
 // Sort label and combo strings by mode.
 constexpr int32_t kSortLabels[] = {123, 124, 126, 125, 129};
@@ -213,6 +219,8 @@ void CollectionView::buildLayout() {
 
     rowUp_ = button(kRowUp, kRowUp, 3, ButtonElement::kAutoRepeat);
     rowDown_ = button(kRowDown, kRowDown, 3, ButtonElement::kAutoRepeat);
+    rowUp_->setAccessNameFromResource(kRowUpName);
+    rowDown_->setAccessNameFromResource(kRowDownName);
     for (ImageButton* b : {rowUp_.get(), rowDown_.get()}) {
         b->setRepeatInterval(kRepeatMs);
         b->setRepeatAcceleration(kRepeatAcceleration);
@@ -251,6 +259,10 @@ void CollectionView::buildLayout() {
     rotateLeft_ = button(kRotateLeft, kRotateLeft, 3);
     rotateRight_ = button(kRotateRight, kRotateRight, 3);
     setCaption(rotateRight_.get(), kRotateRight);
+    // Pictures only, or a caption that stands for the pair: named for what each does.
+    sort_->setAccessNameFromResource(kSortName);
+    rotateLeft_->setAccessNameFromResource(kRotateLeftName);
+    rotateRight_->setAccessNameFromResource(kRotateRightName);
     sortLabel_ = label(kRangeStyle);
     for (UiElement* e :
          {static_cast<UiElement*>(source_.get()), static_cast<UiElement*>(sort_.get()),
@@ -265,6 +277,7 @@ void CollectionView::buildLayout() {
     for (int i = 0; i < 3; ++i) {
         stars_[i] =
             makeRef<ToggleImageButton>(starIds[i], kStarOff, kStarOn, &handler_, 0, 3, kMask);
+        stars_[i]->setAccessNameFromResource(kRatingStrings[i + 1]);
         ratingGroup_->addChild(stars_[i].get());
     }
 
@@ -501,7 +514,13 @@ void CollectionView::reload(bool refresh) {
         if (user && user->type() != kPlainUserType) user = nullptr;
     }
     nameListener_.holder.attach(user);
-    title_->setText(collectionName());
+    showName(collectionName());
+}
+
+void CollectionView::showName(const std::string& name) {
+    title_->setText(name);
+    grid_->setAccessName(name);  // the list of photos reads as the collection
+    AccessEvents::nameChanged(grid_->getWindow(), -1);
 }
 
 ItemCollection* CollectionView::makeView(ItemCollection* store) {
@@ -703,7 +722,7 @@ void CollectionView::ViewObserver::onEvent(Counted*, const StoreEvent* event) {
 }
 
 void CollectionView::NameListener::onEvent(Counted*, const int32_t*) {
-    if (UserCollection* user = holder.get()) view->title_->setText(user->name());
+    if (UserCollection* user = holder.get()) view->showName(user->name());
 }
 
 void CollectionView::onStoreEvent(const StoreEvent& event) {
@@ -1029,6 +1048,10 @@ bool CollectionView::onArrowKey(uint32_t virtualKey, bool extend) {
     }
     grid_->moveFocus(direction, extend);
     return true;
+}
+
+bool CollectionView::gridHasFocus() const {
+    return grid_ && grid_->hasFocus();
 }
 
 void CollectionView::selectAll() {

@@ -153,6 +153,8 @@ public:
     // View mode 1 only: the arrow keys move the grid's focus.
     bool onArrowKey(uint32_t virtualKey, bool extend);
     void selectAll();
+    // The grid holds the keyboard focus (Tab reached it).
+    bool gridHasFocus() const;
     void showQuantities(bool on);
     void setQuantityLookupFlag(bool uploadLimits);
     void redrawBadges();
@@ -242,6 +244,8 @@ private:
     void updateScrollRange();
     std::string describe(PhotoItem* item) const;
     std::string collectionName() const;
+    // The title and the name screen readers give the grid.
+    void showName(const std::string& name);
     bool removesOnlyReference() const;
     // The selected photos in the shown order.
     std::vector<RefPtr<PhotoItem>> selectedPhotos();

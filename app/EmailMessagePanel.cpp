@@ -156,9 +156,9 @@ bool EmailMessagePanel::handleCommand(UiElement* sender, int32_t code) {
 
 void EmailMessagePanel::pickAddresses() {
     SettingsAccess settings;
-    AddressBookPicker picker(settings);
+    const std::unique_ptr<AddressBookPicker> picker = AddressBookPicker::openForUser(settings);
     std::string picked;
-    if (!picker.pick(Application::mainWindow(), picked) || picked.empty()) return;
+    if (!picker || !picker->pick(Application::mainWindow(), picked) || picked.empty()) return;
     const std::string old = addresses();
     setAddresses(old.empty() ? picked : old + ", " + picked);
 }

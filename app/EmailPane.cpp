@@ -16,6 +16,7 @@ EmailPane::EmailPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAc
     : PaneBase(navigator), TrayTaskPane(navigator, library, settings, kTray, kTitleBitmap) {
     panel_ = makeRef<EmailMessagePanel>(commandHandler());
     placePanel(panel_.get());
+    panel_->focusCycle().add(this);  // after the message: every other control
 }
 
 EmailPane::~EmailPane() = default;

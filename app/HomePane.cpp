@@ -130,6 +130,8 @@ HomePane::HomePane(PaneNavigator* navigator, PhotoLibrary& library, Web web)
     // The task section: its height comes from fitTasksSection.
     section_ = makeRef<ContainerElement>(0, true);
     section_->setAlignment(kAlignStretch, kAlignTop);
+    // Clear of the window's edge, so its rounded border shows whole.
+    section_->setMargin(kSectionRightMargin, kSideRight);
     gridD_->addChildAt(section_.get(), 0, 1);
     sectionGround_ = makeRef<ImageElement>(kSectionBitmap, 1, kNoMask, ImageElement::kSkinTiled);
     sectionGround_->setAlignment(kAlignStretch, kAlignStretch);
@@ -213,12 +215,24 @@ bool HomePane::handleCommand(UiElement* sender, int32_t) {
         case kHomePageCommand:
             openHomePage();
             return true;
+        case kLibraryCommand:
+            // The button names the library: the organise pane opens on it, not
+            // on the folder or collection it showed last. The navigator switches.
+            SettingsAccess().writeDword(kViewListSetting, PhotoLibrary::kLibraryId);
+            return false;
         default:
             return false;
     }
 }
 
+int32_t HomePane::taskColumnWidth(int32_t paneWidth) {
+    return std::clamp(paneWidth * 3 / 10, kTaskColumnWidth, kWideTaskColumnWidth);
+}
+
 void HomePane::onSizeChanged() {
+    // The task list widens with the window, so that task names are cut less;
+    // the preview keeps the larger share.
+    if (gridD_) gridD_->setColumnSize(1, static_cast<float>(taskColumnWidth(getSize().width)));
     PaneBase::onSizeChanged();
     fitTasksSection();
 }

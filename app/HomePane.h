@@ -49,9 +49,12 @@ public:
     static constexpr int32_t kTaskFailedString = 132;
     static constexpr int32_t kTrayIsSourceString = 757;
     static constexpr const char* kViewFolderSetting = "ViewFolder";
+    static constexpr const char* kViewListSetting = "ViewList";
     // Layout.
     static constexpr int32_t kHeaderHeight = 88;
     static constexpr int32_t kTaskColumnWidth = 251;
+    static constexpr int32_t kWideTaskColumnWidth = 400;
+    static constexpr int32_t kSectionRightMargin = 12;
     static constexpr int32_t kTaskRow = 71;
 
     // Where the home page comes from and how it is opened.
@@ -76,6 +79,9 @@ public:
     void layoutPreview();
     // Gives the task section room for whole task rows.
     void fitTasksSection();
+    // The task column's width in a pane that wide: three tenths of it, within
+    // kTaskColumnWidth..kWideTaskColumnWidth.
+    static int32_t taskColumnWidth(int32_t paneWidth);
     // The task list anew, the section fitted, button 140 enabled when a task exists.
     void refreshTasks();
     // Commands 139, 140 and 463.

@@ -11,6 +11,7 @@
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "ordering/OrderJob.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/TimerService.h"
 #include "platform/ipc/SingleInstance.h"
@@ -25,6 +26,8 @@
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "shared/order/OrderDefinition.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ContainerElement.h"
 #include "ui/PaneBase.h"
@@ -76,8 +79,12 @@ public:
 MainFrame::MainFrame(MessageBus& bus, PaneFactory factory, const PhotoPaneFactory& photoPane)
     : factory_(std::move(factory)) {
     window_ = Window::createTopLevel(this, text(kTitleString));
+    // Every window of the program, dialogs and boxes too, shows the suite's icon.
     const PixelImage icon = frameIcon();
-    if (!icon.isNull()) window_->setIcon(icon);
+    if (!icon.isNull()) {
+        setProgramIcon(icon);
+        window_->setIcon(icon);
+    }
     window_->setMinimumTrackSize(kMinimumSize);
     Application::setMainFrame(this);
 
@@ -131,6 +138,10 @@ void MainFrame::showAtStart() {
 }
 
 void MainFrame::afterStart() {
+    // The files the start-up scan cannot read are told once the window shows
+    // (onStartupDone), over it.
+    library().holdScanReports(true);
+    applyFinishedOrders();
     SettingsAccess settings;
     if (settings.exists(kScanSetting) && !settings.readBool(kScanSetting)) {
         window_->post(kStartupDoneCode, 0);
@@ -156,6 +167,9 @@ void MainFrame::runReviewPrompt() {
         navigator_->currentType() == kOrganizePane)
         return;
     const std::string folder = last->source() ? pathFolder(last->source()->path()) : std::string();
+    // The photos this scan found, not the whole folder they lie in: the
+    // watched folder may hold the whole library.
+    const std::vector<RefPtr<PhotoItem>> found = library().foundPhotos();
     ReviewPrompt handler;
     Window* owner = Window::activeWindow() ? Window::activeWindow() : window_.get();
     Dialog dialog(&handler, kReviewDialog, owner);
@@ -163,7 +177,8 @@ void MainFrame::runReviewPrompt() {
     settings.writeBool(kReviewSetting, dialog.isChecked(kDontAskControl));
     if (owner) owner->raiseAndActivate();
     if (result != Dialog::kOk) return;
-    if (library().startTaskFromSource(kImportTray, nullptr, 0, &folder, true, false))
+    if (library().startTaskWithPhotos(kImportTray, library().makeTaskName(kImportTray, 0, &folder),
+                                      found))
         navigator_->switchTo(kOrganizePane, true, false);
     else
         Application::messageBoxId(kTaskFailedString);
@@ -171,6 +186,7 @@ void MainFrame::runReviewPrompt() {
 
 void MainFrame::onStartupDone() {
     SettingsAccess settings;
+    library().holdScanReports(false);
     if (!settings.readBool(kQuickStartSetting)) {
         if (!quickStart_)
             quickStart_ = std::make_unique<QuickStartWindow>([this] {
@@ -254,6 +270,20 @@ void MainFrame::onOrderComplete(int32_t kind, int32_t result, int32_t orderFileN
         job.deleteOrderFile(orderFileNumber);
     }
     navigator_->notifyOrderPane(1);
+}
+
+void MainFrame::applyFinishedOrders() {
+    OrderFolder& folder = getApp()->getOrderFrontEnd().context().folder;
+    for (int32_t number : folder.numbers()) {
+        OrderDefinition document;
+        if (!folder.read(number, document)) continue;
+        const int32_t result = OrderJob::finishedResult(document.status());
+        if (result < 0) continue;
+        Logger::log("app", folder.fileName(number) +
+                               ": its order finished while the program "
+                               "was closed; its report applied at start");
+        onOrderComplete(OrderJob::kindOfOrderType(document.header().orderType()), result, number);
+    }
 }
 
 void MainFrame::onNewAppConfig() {

@@ -77,9 +77,15 @@ public:
 
     // Shown maximized, centred, raised and active.
     void showAtStart();
-    // Once, before the frame is shown: the scan of the watched folders, the
-    // review prompt, then the posted start-up notice.
+    // Once, before the frame is shown: the orders that finished while the
+    // program was closed, the scan of the watched folders, the review prompt,
+    // then the posted start-up notice.
     void afterStart();
+    // Applies, as its report would have, every order file of the data folder
+    // that says its order finished (sent, failed or cancelled): the wizard's
+    // report of it found no program to take it. Orders still waiting are
+    // left to the wizard.
+    void applyFinishedOrders();
     // Dialog kReviewDialog when the scan found new photos, the library knows
     // the newest, the user has not turned it off and the organise pane is not
     // shown. Public: the quick-start window runs it when it closes.

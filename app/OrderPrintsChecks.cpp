@@ -12,6 +12,7 @@
 #include "ordering/CustomerInfo.h"
 #include "ordering/PaymentCard.h"
 #include "ordering/ProductResolution.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -172,6 +173,7 @@ bool OrderPrintsChecks::checkPhotos(ItemCollection& tray, bool forCD, bool autoD
             info = codec_->readInfo(path);
         } catch (...) {
             decodable = false;  // no decoder for it
+            Logger::log("app", path + ": not read as a photo; its size is not checked");
         }
         if (decodable) {
             // A limit of 0 or less is no limit, as the order job reads it.

@@ -83,6 +83,7 @@ void OrderPrintsPane::buildLayout(const ApplicationConfig& config, SettingsStore
     setLayoutBusy(false);
 
     focus_.add(view_->childById(CollectionView::kTitle));
+    focus_.add(this);  // then every other control of the pane, in order
 }
 
 void OrderPrintsPane::onActivate() {

@@ -1,5 +1,6 @@
 #include "app/OrderPrintsPanel.h"
 
+#include "core/TextHelpers.h"
 #include "platform/qt/Color.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/cdwrite/CDWriteIface.h"
@@ -28,6 +29,8 @@ constexpr int32_t kSeparatorHeight = 11;
 constexpr int32_t kNoWriterHeight = 8;
 constexpr int32_t kRadioRowsHeight = 52;
 constexpr Color kSeparatorColour = rgb(190, 190, 190);
+constexpr uint32_t kMoreName = 6031;
+constexpr uint32_t kFewerName = 6032;
 
 RefPtr<TextLabel> label(int32_t id, uint32_t stringId) {
     auto text = makeRef<TextLabel>(ResourceLibrary::instance().caption(stringId), true);
@@ -158,8 +161,14 @@ RefPtr<GridLayout> OrderPrintsPanel::sizeRow(int32_t labelId, int32_t badgeId, i
     auto badge = makeRef<ImageElement>(badgeId, 1, kMask, ImageElement::kNatural);
     badge->setAlignment(kAlignCenter, kAlignCenter);
     grid->addChildAt(badge.get(), 0, 1);
-    grid->addChildAt(makeButton(more, kMoreBitmap).get(), 0, 2);
-    grid->addChildAt(makeButton(less, kLessBitmap).get(), 0, 3);
+    // Pictures only: screen readers name them for the size they change.
+    const std::string size = ResourceLibrary::instance().caption(uint32_t(badgeId));
+    auto moreButton = makeButton(more, kMoreBitmap);
+    moreButton->setAccessName(formatText(ResourceLibrary::instance().string(kMoreName), {size}));
+    grid->addChildAt(moreButton.get(), 0, 2);
+    auto lessButton = makeButton(less, kLessBitmap);
+    lessButton->setAccessName(formatText(ResourceLibrary::instance().string(kFewerName), {size}));
+    grid->addChildAt(lessButton.get(), 0, 3);
     return grid;
 }
 

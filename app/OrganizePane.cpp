@@ -59,6 +59,7 @@ void OrganizePane::buildLayout() {
 
     // Tab: the view's title, then the tray buttons and done.
     focus_.add(view_->childById(CollectionView::kTitle));
+    focus_.add(this);  // then every other control of the pane, in order
 }
 
 void OrganizePane::setHeader(int32_t titleBitmap, int32_t width) {

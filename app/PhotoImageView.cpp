@@ -17,12 +17,16 @@
 #include "library/PhotoLibrary.h"
 #include "library/SortedItemView.h"
 #include "library/UserCollection.h"
+#include "platform/FileInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/WorkerThread.h"
 #include "platform/qt/Color.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ResourceCursors.h"
+#include "ui/ThumbnailGrid.h"
 
 namespace lh {
 
@@ -42,7 +46,8 @@ void PhotoImageView::MembershipListener::onEvent(Counted*, const LibraryEvent* e
 }
 
 PhotoImageView::PhotoImageView(PhotoLibrary& library, CommandHandler* commandListener,
-                               CodeListener* itemListener, SettingsAccess* settings)
+                               CodeListener* itemListener, SettingsAccess* settings,
+                               WorkQueue* ahead)
     : library_(library),
       settings_(settings),
       itemListener_(itemListener),
@@ -56,6 +61,11 @@ PhotoImageView::PhotoImageView(PhotoLibrary& library, CommandHandler* commandLis
     setOverlayMargin(kOverlayMargin, kAllSides);
     setImageCursor(resourceCursor(kBadgeCursor));
     library_.listeners().add(&membership_);
+    if (!ahead) {
+        ownQueue_ = std::make_unique<WorkerThread>();
+        ahead = ownQueue_.get();
+    }
+    ahead_ = std::make_unique<PictureAhead>(*ahead);
 }
 
 PhotoImageView::~PhotoImageView() {
@@ -67,7 +77,13 @@ void PhotoImageView::setCollection(ItemCollection* collection) {
 }
 
 void PhotoImageView::setCurrentItem(PhotoItem* item) {
+    const bool changed = item != item_.item();
     item_.setItem(item);
+    if (changed) AccessEvents::nameChanged(getWindow(), -1);
+}
+
+std::string PhotoImageView::accessName() const {
+    return currentItem() ? ThumbnailGrid::titleOf(currentItem()) : ImageView::accessName();
 }
 
 Dib* PhotoImageView::image() const {
@@ -288,6 +304,7 @@ bool PhotoImageView::step(int32_t direction) {
     RefPtr<PhotoItem> current(currentItem());
     RefPtr<ItemCollection> store(collection());
     if (!current || !store) return true;
+    direction_ = direction;
     // A photo that could not be shown has index -1; step from where it stands.
     int32_t index = index_ >= 0 ? index_ : store->indexOf(current->id());
     commitEdits();
@@ -369,21 +386,80 @@ bool PhotoImageView::loadPicture() {
     const int32_t width = std::max(0, inner.right - inner.left);
     RefPtr<Picture> picture;
     if (ImageFile* file = currentFile()) {
-        try {
-            picture = file->picture(height, width, false);
-        } catch (const std::exception&) {
-            picture.reset();
+        std::optional<PictureAhead::Prepared> prepared;
+        if (std::optional<PictureAhead::Request> request = aheadRequest(currentItem()))
+            prepared = ahead_->take(*request);
+        if (prepared) {
+            picture = prepared->picture;
+            preparedDisplay_ = prepared->display;
+            file->notePixelSize(prepared->fileSize);
+        } else {
+            try {
+                picture = file->picture(height, width, false);
+            } catch (const std::exception&) {
+                picture.reset();
+            }
         }
     }
     setPicture(picture.get());
+    preparedDisplay_.reset();
     return picture.get() != nullptr;
+}
+
+void PhotoImageView::rebuildDisplay() {
+    RefPtr<Picture> prepared = std::move(preparedDisplay_);
+    Picture* picture = getPicture();
+    if (prepared && picture &&
+        prepared->getSize() == displayFit().rectSize(picture->getSize(), false)) {
+        setDisplayPicture(prepared.get());
+        return;
+    }
+    ImageView::rebuildDisplay();
+}
+
+std::optional<PictureAhead::Request> PhotoImageView::aheadRequest(PhotoItem* item) const {
+    auto* file = item ? dynamic_cast<PhotoFile*>(item->source()) : nullptr;
+    if (!file) return std::nullopt;
+    std::optional<PhotoRecipe> recipe = file->pictureRecipe();
+    const Rect inner = getInnerRect();
+    if (!recipe || inner.width() <= 0 || inner.height() <= 0) return std::nullopt;
+    FileInfo info;
+    if (recipe->fileSystem->stat(recipe->path, &info) != 0 || !info.isFile()) return std::nullopt;
+    PictureAhead::Request request;
+    request.item = item->id();
+    request.recipe = std::move(*recipe);
+    request.fileTime = FileTime::fromTimespec(info.modified);
+    request.fileBytes = info.size;
+    request.fileNode = info.inode;
+    request.heightLimit = inner.height();
+    request.widthLimit = inner.width();
+    request.fit = displayFit();
+    return request;
+}
+
+void PhotoImageView::prepareNext() {
+    ItemCollection* store = collection();
+    if (!store || index_ < 0) return;
+    const int32_t count = store->count();
+    if (count < 2) return;
+    int32_t next = index_ + direction_;
+    if (next >= count) next = wrap_ ? 0 : count - 1;
+    if (next < 0) next = wrap_ ? count - 1 : 0;
+    if (next == index_) return;
+    RefPtr<PhotoItem> item = store->getAt(next);
+    if (std::optional<PictureAhead::Request> request = aheadRequest(item.get()))
+        ahead_->prepare(*request);
 }
 
 bool PhotoImageView::makeEditable() {
     Picture* shown = getPicture();
     if (!shown) return false;
-    if (shown->getDib() && shown->getDib()->isEditable()) return true;
     ImageFile* file = currentFile();
+    const bool editable = shown->getDib() && shown->getDib()->isEditable();
+    // Only the file's kept picture is saved when committed. A photo with a
+    // stored turn opens editable even when only shown (and reduced), so being
+    // editable does not mean its edits would reach the file.
+    if (editable && (!file || file->keptPicture() == shown)) return true;
     if (!file) return false;
     // Edits are saved from this picture, so it has every pixel of the photo.
     RefPtr<Picture> full;
@@ -410,6 +486,7 @@ void PhotoImageView::onItemEvent(int32_t code) {
             }
             loadPicture();
             recomputeIndex();
+            prepareNext();
         }
         if (code == PhotoItem::kRetargeted || code == PhotoItem::kRefreshed ||
             code == PhotoItem::kMembership)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/Listener.h"
 #include "library/ItemObserver.h"
@@ -9,6 +10,7 @@
 #include "library/StoreObserver.h"
 #include "ui/CropTool.h"
 #include "ui/ImageView.h"
+#include "ui/PictureAhead.h"
 #include "ui/RedEyeTool.h"
 
 namespace lh {
@@ -17,6 +19,7 @@ class CommandHandler;
 class ImageFile;
 class PhotoLibrary;
 class SettingsAccess;
+class WorkQueue;
 
 // The image view of the photo panes: shows one photo of an item collection at
 // a time, steps through it (wrapping at both ends), keeps the photo's edits in
@@ -24,6 +27,10 @@ class SettingsAccess;
 // red-eye and crop tools (made once, attached only while their mode is on),
 // applies rotation, Instant Fix and crop, and shows a badge for every tray and
 // plain user collection that holds the photo.
+//
+// While a photo shows, the next one in the direction of the last step is
+// decoded ahead on a worker (PictureAhead), so that a step to it only swaps
+// pictures; a step elsewhere decodes as it comes.
 //
 // Its listeners hear kModeChanged after a mode change or a step and
 // kEdited after an edit. User-interface thread only; counted.
@@ -47,9 +54,11 @@ public:
     // `library` must outlive the view. `commandListener` (may be null) hears
     // the view's commands, the badges' included; `itemListener` (may be null)
     // hears every notification of the current item, with the item as the
-    // source. Null `settings`: the process-wide store.
+    // source. Null `settings`: the process-wide store. The next photo is
+    // decoded on `ahead` (not owned; null: a thread of the view's own).
     PhotoImageView(PhotoLibrary& library, CommandHandler* commandListener,
-                   CodeListener* itemListener, SettingsAccess* settings = nullptr);
+                   CodeListener* itemListener, SettingsAccess* settings = nullptr,
+                   WorkQueue* ahead = nullptr);
     ~PhotoImageView() override;
 
     // The collection to step through (null: none); the current photo becomes
@@ -59,6 +68,11 @@ public:
     // Shows `item` (null: none).
     void setCurrentItem(PhotoItem* item);
     PhotoItem* currentItem() const { return item_.item(); }
+    // The picture reads as the photo's title; with no photo there is none.
+    std::string accessName() const override;
+    AccessRole accessRole() const override {
+        return currentItem() ? AccessRole::kImage : AccessRole::kNone;
+    }
     int32_t currentIndex() const { return index_; }
 
     // False when the photo stepped to could not be shown.
@@ -80,6 +94,9 @@ public:
     void commitEdits();
     void revertEdits();
     void refreshCollectionBadges();
+
+    // A picture prepared ahead becomes the display copy when it fits.
+    void rebuildDisplay() override;
 
     RedEyeTool* redEyeTool() const { return redEye_.get(); }
     CropTool* cropTool() const { return crop_.get(); }
@@ -107,8 +124,13 @@ private:
     void onStoreEvent(const StoreEvent& event);
     void onItemEvent(int32_t code);
     void recomputeIndex();
-    // Shows the current photo at the view's reduction.
+    // Shows the current photo at the view's reduction, prepared ahead when it was.
     bool loadPicture();
+    // What PictureAhead needs to decode `item` as loadPicture would; none for
+    // a photo it cannot, or a view of no size.
+    std::optional<PictureAhead::Request> aheadRequest(PhotoItem* item) const;
+    // Has the photo after the current one, in the direction of the last step, prepared.
+    void prepareNext();
     // Replaces a shown picture by the full photo, open for editing; false when
     // there is none.
     bool makeEditable();
@@ -131,6 +153,11 @@ private:
     int32_t index_ = -1;
     bool wrap_ = true;
     bool busy_ = false;
+    int32_t direction_ = 1;
+    // The display copy that came with a prepared picture, until it is shown.
+    RefPtr<Picture> preparedDisplay_;
+    std::unique_ptr<WorkQueue> ownQueue_;
+    std::unique_ptr<PictureAhead> ahead_;
 };
 
 }  // namespace lh

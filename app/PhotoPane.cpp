@@ -213,7 +213,8 @@ void PhotoPane::onDeactivate() {
 }
 
 bool PhotoPane::onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, bool frameHasFocus) {
-    if (name_->isEditing()) return false;
+    // The name's editor keeps its keys, except Tab, which leaves it for the next control.
+    if (name_->isEditing() && key != kVkTab) return false;
     switch (key) {
         case kVkEscape:
             if (!fullScreen_ || openFullScreen_)
@@ -336,6 +337,17 @@ void PhotoPane::onSlideshowChanged() {
     slideshowBitmap_ = running ? kStopBitmap : kPlayBitmap;
     slideshow_->setImage(slideshowBitmap_, 4, kMask);
     slideshow_->setTooltipFromResource(running ? kStopTooltip : kPlayTooltip);
+    // A running show is the photos on black, with no tooltip resting over them.
+    const Color ground = running ? kShowGround : kColorDefault;
+    setBackgroundColor(ground);
+    view_->setBackgroundColor(ground);
+    if (running) {
+        background_->hide();
+        view_->removeTooltip(kViewId, false);
+    } else {
+        background_->show(true);
+        view_->setTooltipFromResource(kViewId);
+    }
 }
 
 void PhotoPane::watchMouse(bool on) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/PhotoAreaPane.h"
+#include "platform/qt/Color.h"
 #include "ui/AppListener.h"
 #include "ui/SinglePhotoPane.h"
 
@@ -37,6 +38,8 @@ public:
     static constexpr int32_t kBackgroundBitmap = 178;
     static constexpr int32_t kNameTooltip = 353;
     static constexpr int32_t kNameTextStyle = 4;
+    // The ground of a running slide show.
+    static constexpr Color kShowGround = rgb(0, 0, 0);
     static constexpr int32_t kDeleteBitmap = 270;
     static constexpr int32_t kDeleteTooltip = 407;
     static constexpr int32_t kRemoveBitmap = 6003;

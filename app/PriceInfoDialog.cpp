@@ -152,8 +152,8 @@ void PriceInfoDialog::showShipping(Dialog& dialog) {
 
 std::string PriceInfoDialog::discountText(const std::string& text) {
     DiscountUsageList usage;
-    if (!usage.load(settings(), config_)) return text;
-    return PriceInfo::discountNote(config_.resourceText17(), usage);
+    usage.load(settings(), config_);
+    return PriceInfo::discountNote(text, usage);
 }
 
 std::string PriceInfoDialog::formatAmount(double amount) {

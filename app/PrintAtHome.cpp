@@ -1,5 +1,7 @@
 #include "app/PrintAtHome.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "imaging/PrintWorker.h"
 #include "library/ItemCollection.h"
 #include "library/PhotoFile.h"
+#include "library/SpecialFolder.h"
 #include "platform/qt/BusDelivery.h"
 #include "platform/qt/EventLoopWait.h"
 #include "platform/qt/Printer.h"
@@ -26,16 +29,15 @@ PrintAtHome::Result PrintAtHome::print(ItemCollection* collection, const PrintLa
         Application::messageBoxId(kNothingToPrint);
         return Result::kNothingToPrint;
     }
-    PrinterService& service = PrinterService::current();
-    std::unique_ptr<Printer> printer;
-    if (!service.defaultPrinterName().empty()) printer = service.openDefaultPrinter();
-    if (!printer) {
-        Application::messageBoxId(kNoPrinter);
-        return Result::kNoPrinter;
-    }
+    // The copies the dialog ends with are laid out by the job, not the printer.
+    int32_t chosenCopies = copies;
+    std::unique_ptr<Printer> printer =
+        PrinterService::current().choosePrinter(frame, &chosenCopies, defaultPdfFile());
+    if (!printer) return Result::kCancelled;
+    printedTo_ = printer->name();
     PrintJob job(PhotoFile::printList(*held));
     job.setLayout(layout);
-    job.setCopies(copies);
+    job.setCopies(chosenCopies);
     job.setFrameWidth(frameWidth);
     PrinterDevice device(*printer);
     if (!job.prepare(device)) {
@@ -79,6 +81,35 @@ PrintAtHome::Result PrintAtHome::print(ItemCollection* collection, const PrintLa
     }
     Application::messageBoxId(kPrintFailed);
     return Result::kFailed;
+}
+
+void PrintAtHome::preview(ItemCollection* collection, const PrintLayout& layout, int32_t copies,
+                          int32_t frameWidth, Window* frame) {
+    RefPtr<ItemCollection> held(collection);
+    if (!held || held->count() == 0) {
+        Application::messageBoxId(kNothingToPrint);
+        return;
+    }
+    const std::vector<PrintPhoto> photos = PhotoFile::printList(*held);
+    PrinterService::current().preview(frame, [&](Printer& printer) {
+        PrintJob job(photos);
+        job.setLayout(layout);
+        job.setCopies(copies);
+        job.setFrameWidth(frameWidth);
+        PrinterDevice device(printer);
+        if (job.prepare(device))
+            PrintWorker::printAll(job, device, ResourceLibrary::instance().string(kDocumentName));
+    });
+}
+
+std::string PrintAtHome::defaultPdfFile() {
+    std::string folder = specialFolderPath(kMyDocuments);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        const char* home = std::getenv("HOME");
+        folder = home && *home ? home : "/tmp";
+    }
+    return folder + "/" + kPdfName;
 }
 
 bool PrintAtHome::dialogProc(Dialog& dialog, const DialogMessage& message) {

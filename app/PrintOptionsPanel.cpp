@@ -9,6 +9,7 @@
 #include "ui/ImageButton.h"
 #include "ui/ImageElement.h"
 #include "ui/Side.h"
+#include "ui/TextButton.h"
 #include "ui/ToggleImageButton.h"
 
 namespace lh {
@@ -99,11 +100,25 @@ PrintOptionsPanel::PrintOptionsPanel(CommandHandler* ownerPane) : SidePanel(owne
     stepper->addChildAt(fewer_.get(), 2, 0);
     grid_->addChildAt(stepper.get(), 0, 7);
 
+    // The preview beside the print button, both at the right end: the first
+    // column takes the room left.
+    auto ends = makeRef<GridLayout>(1, 3, true);
+    ends->setAlignment(kAlignStretch, kAlignStretch);
+    ends->setColumnSize(0, GridLayout::kAuto);
+    ends->setColumnSize(1, GridLayout::kFitChild);
+    ends->setColumnSize(2, GridLayout::kFitChild);
+    preview_ = makeRef<TextButton>(kPreviewButton, &handler_, 0);
+    preview_->setFont(font, static_cast<Color>(colour));
+    preview_->setAlignment(kAlignCenter, kAlignCenter);
+    preview_->setMargin(8, kSideLeft | kSideTop);
+    preview_->setTooltipFromResource(kPreviewButton);
+    ends->addChildAt(preview_.get(), 0, 1);
     print_ = makeRef<ImageButton>(kPrintButton, kPrintButton, &handler_, 0, 3, kMask);
     print_->setAlignment(kAlignRight, kAlignCenter);
     print_->setMargin(8, kSideLeft | kSideTop | kSideRight);
     print_->setTooltipFromResource(kPrintButton);
-    grid_->addChildAt(print_.get(), 0, 8);
+    ends->addChildAt(print_.get(), 0, 2);
+    grid_->addChildAt(ends.get(), 0, 8);
 }
 
 PrintOptionsPanel::~PrintOptionsPanel() = default;
@@ -174,7 +189,7 @@ void PrintOptionsPanel::keepCopiesInRange() {
     }
     const int32_t value = leadingNumber(text);
     if (value == 0) {
-        text = "1";
+        text.assign(1, '1');
         changed = true;
     } else if (value > kMaxCopies) {
         text = std::to_string(kMaxCopies);

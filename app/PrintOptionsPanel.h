@@ -13,11 +13,12 @@ namespace lh {
 
 class EditBox;
 class ImageButton;
+class TextButton;
 class ToggleImageButton;
 
 // The print pane's panel below the grid: five page layouts of which one is
-// chosen, the number of copies (1 to 99) with buttons to step it, and the
-// print button. The panel keeps the copies text within its range; the print
+// chosen, the number of copies (1 to 99) with buttons to step it, the
+// preview and the print button. The panel keeps the copies text within its range; the print
 // button and the rest go on to the pane. User-interface thread only.
 class PrintOptionsPanel : public SidePanel {
 public:
@@ -36,6 +37,7 @@ public:
     static constexpr int32_t kFewerBitmap = 164;
     static constexpr int32_t kCopiesEdit = 399;
     static constexpr int32_t kPrintButton = 426;
+    static constexpr int32_t kPreviewButton = 4023;
     static constexpr int32_t kTextStyle = 4;
     static constexpr int32_t kMaxCopies = 99;
     // The black frame of the framed layout, in printer pixels.
@@ -60,6 +62,7 @@ public:
 
     EditBox* copiesEdit() const { return copies_.get(); }
     ImageButton* printButton() const { return print_.get(); }
+    TextButton* previewButton() const { return preview_.get(); }
     ImageButton* moreButton() const { return more_.get(); }
     ImageButton* fewerButton() const { return fewer_.get(); }
     ToggleImageButton* layoutButton(int32_t id) const;
@@ -88,6 +91,7 @@ private:
     RefPtr<ImageButton> more_;
     RefPtr<ImageButton> fewer_;
     RefPtr<ImageButton> print_;
+    RefPtr<TextButton> preview_;
 };
 
 }  // namespace lh

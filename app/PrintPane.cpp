@@ -3,9 +3,11 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/PrintAtHome.h"
+#include "core/TextHelpers.h"
 #include "library/PhotoLibrary.h"
 #include "library/Task.h"
 #include "library/UserCollection.h"
+#include "resources/ResourceLibrary.h"
 #include "ui/EditBox.h"
 #include "ui/PaneNavigator.h"
 
@@ -16,6 +18,7 @@ PrintPane::PrintPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAc
     panel_ = makeRef<PrintOptionsPanel>(commandHandler());
     placePanel(panel_.get());
     focus_.add(panel_->copiesEdit());
+    focus_.add(this);  // then every other control of the pane, in order
 }
 
 PrintPane::~PrintPane() = default;
@@ -33,6 +36,9 @@ bool PrintPane::handleCommand(UiElement* sender, int32_t code) {
     switch (sender ? sender->getId() : 0) {
         case PrintOptionsPanel::kPrintButton:
             print();
+            return true;
+        case PrintOptionsPanel::kPreviewButton:
+            preview();
             return true;
         case kHelpCommand:
             showHelpTopic(kHelpTopic);
@@ -54,7 +60,19 @@ void PrintPane::print() {
                        PrintOptionsPanel::frameWidthFor(layout), Application::mainWindow());
     if (result != PrintAtHome::Result::kPrinted) return;
     if (Task* task = library().activeTask(kTray)) library().discardTask(task);
+    // The tray's photos leave with the task: the user is told where they went.
+    Application::messageBox(formatText(ResourceLibrary::instance().string(
+                                           PrintAtHome::kPrintedString),
+                                       {printing.printedTo()}));
     if (PaneNavigator* nav = navigator()) nav->switchTo(kOrganisePane, false, false);
+}
+
+void PrintPane::preview() {
+    view()->endEditing();
+    RefPtr<ItemCollection> shown(view()->shownView());
+    const int32_t layout = panel_->selectedLayout();
+    PrintAtHome().preview(shown.get(), PrintOptionsPanel::layoutFor(layout), panel_->copies(),
+                          PrintOptionsPanel::frameWidthFor(layout), Application::mainWindow());
 }
 
 }  // namespace lh

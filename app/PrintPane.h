@@ -34,6 +34,8 @@ public:
     bool handleCommand(UiElement* sender, int32_t code) override;
 
     void print();
+    // The print preview of the tray in the chosen layout.
+    void preview();
 
     // Tests: handed to the print run, called once its dialog shows.
     std::function<void(Dialog&)> onPrintDialogShown;

@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/ProgramLibraryUi.h"
 #include "app/ProgramPanes.h"
+#include "core/TextHelpers.h"
 #include "library/PhotoLibrary.h"
 #include "platform/FileLogger.h"
 #include "platform/FileSystem.h"
@@ -17,6 +18,7 @@
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstance.h"
 #include "platform/qt/BusDelivery.h"
+#include "platform/qt/FatalError.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/UiApplication.h"
@@ -37,11 +39,6 @@ constexpr int32_t kMinWidth = 800;
 constexpr int32_t kMinHeight = 600;
 constexpr int32_t kMinDepth = 8;
 
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 }  // namespace
 
 std::string joinCommandLine(int argc, const char* const* argv) {
@@ -54,7 +51,7 @@ std::string joinCommandLine(int argc, const char* const* argv) {
 }
 
 bool hasDisplay() {
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+    return canReachDisplay();
 }
 
 bool checkInstallation(FileSystem& fileSystem) {
@@ -96,6 +93,7 @@ int runApp(const std::string& commandLine, MessageBus& bus, ProgramLibraryUi& ui
         frame.handleCopyData(BusCopyData{SingleInstance::registeredMessage(), bytes});
         frame.afterStart();
         frame.showAtStart();
+        ui.showHeldNotices();
         code = seams.mainLoop ? seams.mainLoop(frame) : runMainLoop();
         ui.setFrame(nullptr);
     }
@@ -115,6 +113,14 @@ int runProgram(const std::string& commandLine, const ProgramSeams& seams) {
     SingleInstance guard(bus, resources.string(kMutexNameString), MainFrame::kWindowClass,
                          kSingleInstanceMessage);
     if (!guard.isFirst()) {
+        // No lock for another reason than a running instance: another user's
+        // bus folder, say. Handing the command line on would go nowhere.
+        if (!guard.lock().error().empty()) {
+            reportFatalError(
+                resources.string(Application::kCaptionString),
+                formatText(resources.string(kCannotStartString), {guard.lock().error()}));
+            return kFatalExitCode;
+        }
         guard.forwardCommandLine(commandLine, SingleInstance::kMainProgramLimit);
         return 0;
     }
@@ -140,18 +146,24 @@ int runProgram(const std::string& commandLine, const ProgramSeams& seams) {
     SettingsAccess settings;
     StartupSettings::apply(settings);
 
-    startAppGlobals();
-    int code = 0;
-    {
-        BusDelivery delivery(bus);
-        ProgramLibraryUi ui;
-        Launcher& launcher = seams.launcher ? *seams.launcher : Launcher::standard();
-        createApp(ui, launcher);
-        if (getApp()->checkVersion()) code = runApp(commandLine, bus, ui, seams);
+    // A failure that ends the run still closes the library's files and lets
+    // the globals go, on its way to programMain.
+    struct Globals {
+        Globals() { startAppGlobals(); }
+        ~Globals() { stopAppGlobals(); }
+    } globals;
+    BusDelivery delivery(bus);
+    ProgramLibraryUi ui;
+    struct App {
         // The library deletes the files of the tasks discarded during the run.
-        destroyApp();
-    }
-    stopAppGlobals();
+        ~App() { destroyApp(); }
+    } app;
+    Launcher& launcher = seams.launcher ? *seams.launcher : Launcher::standard();
+    createApp(ui, launcher);
+    int code = 0;
+    if (getApp()->checkVersion()) code = runApp(commandLine, bus, ui, seams);
+    // Damage found where the frame never showed is told all the same.
+    ui.showHeldNotices();
     return code;
 }
 
@@ -164,10 +176,17 @@ int programMain(int argc, char** argv) {
         return 1;
     }
     // The log lives in the library's data folder, named by the resource library.
+    const ResourceLibrary& resources = ResourceLibrary::instance();
     ResourceLibrary::instance().loadFromProgramFolder();
     FileLogger log(PhotoLibrary::defaultDataFolder(), "Lumenhaven");
     Logger::Scope logging(log);
-    return runProgram(joinCommandLine(argc, argv));
+    try {
+        return runProgram(joinCommandLine(argc, argv));
+    } catch (const std::exception& e) {
+        reportFatalError(resources.string(Application::kCaptionString),
+                         formatText(resources.string(kStoppedString), {e.what(), log.path()}));
+        return kFatalExitCode;
+    }
 }
 
 }  // namespace lh

@@ -50,13 +50,17 @@ uint32_t screenProblem(const ScreenInfo& screen);
 // The whole run after the display check: single instance, the checks, the
 // application object, the version gate, the main frame and its loop, and the
 // tear-down. Answers the exit code: 1 after the frame closed, 0 on every
-// early exit.
+// early exit, kFatalExitCode when the message-bus folder cannot be used (its
+// box said why). A failure it cannot get past reaches the caller as the
+// exception, with the library closed.
 int runProgram(const std::string& commandLine, const ProgramSeams& seams = {});
 // The main frame's part of the run: the import launcher, the command line,
 // the start-up scan, the frame shown, the loop.
 int runApp(const std::string& commandLine, MessageBus& bus, ProgramLibraryUi& ui,
            const ProgramSeams& seams);
-// main(): 1 without a display, else runProgram.
+// main(): 1 without a display, else runProgram with the log in the data
+// folder; an exception out of it is shown in a box and ends the program with
+// kFatalExitCode.
 int programMain(int argc, char** argv);
 
 }  // namespace lh

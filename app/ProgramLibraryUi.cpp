@@ -7,6 +7,8 @@
 #include "app/PhotoSourceDialog.h"
 #include "app/ProgressWindow.h"
 #include "app/TaskQueryDialog.h"
+#include "core/TextHelpers.h"
+#include "library/LibraryFiles.h"
 #include "platform/TimerService.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/WaitCursor.h"
@@ -14,6 +16,30 @@
 #include "ui/PaneNavigator.h"
 
 namespace lh {
+namespace {
+
+// What the user is told of a damaged file, by what it held.
+std::string damageText(const DamagedFile& file) {
+    const ResourceLibrary& resources = ResourceLibrary::instance();
+    const std::string read = std::to_string(file.recordsRead);
+    switch (file.content) {
+        case DamagedFile::kLibrary:
+            return formatText(resources.string(6531), {file.keptAs, read});
+        case DamagedFile::kCollectionList:
+            return formatText(resources.string(6532), {file.keptAs, read});
+        case DamagedFile::kTaskList:
+            return formatText(resources.string(6533), {file.keptAs, read});
+        case DamagedFile::kCollection:
+            return formatText(resources.string(6534), {file.name, file.keptAs, read});
+        case DamagedFile::kArrangedOrder:
+            return formatText(resources.string(6535), {file.name, file.keptAs});
+        case DamagedFile::kOrderingSettings:
+            return formatText(resources.string(6536), {file.keptAs});
+    }
+    return std::string();
+}
+
+}  // namespace
 
 ProgramLibraryUi::ProgramLibraryUi() = default;
 ProgramLibraryUi::~ProgramLibraryUi() = default;
@@ -81,6 +107,25 @@ void ProgramLibraryUi::refreshHomePaneTasks() {
 
 void ProgramLibraryUi::switchToPane(int32_t paneType, bool withHistory) {
     if (frame_) frame_->navigator().switchTo(paneType, withHistory, false);
+}
+
+void ProgramLibraryUi::fileDamaged(const DamagedFile& file) {
+    heldNotices_.push_back(damageText(file));
+    if (showNotices_) showHeldNotices();
+}
+
+void ProgramLibraryUi::showHeldNotices() {
+    showNotices_ = true;
+    // While a box is open, something may open a library file that turns out
+    // damaged too: its notice joins the queue and is shown in turn.
+    if (showingNotice_) return;
+    showingNotice_ = true;
+    while (!heldNotices_.empty()) {
+        const std::string text = heldNotices_.front();
+        heldNotices_.erase(heldNotices_.begin());
+        messageText(text);
+    }
+    showingNotice_ = false;
 }
 
 }  // namespace lh

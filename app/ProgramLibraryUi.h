@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/LibraryUi.h"
@@ -14,7 +15,8 @@ class WaitCursor;
 // boxes, the progress window over the main frame, the timer service, the
 // nesting wait cursor, the frame's navigator and current dialog, the
 // photo-source chooser over the application's library, and the task
-// questions. User-interface thread only.
+// questions, and the notices of damaged files, held until the main window
+// shows. User-interface thread only.
 class ProgramLibraryUi : public LibraryUi {
 public:
     ProgramLibraryUi();
@@ -36,10 +38,19 @@ public:
     TaskNameAnswer askPendingTaskName(const std::string& initialName, int32_t maxLength) override;
     void refreshHomePaneTasks() override;
     void switchToPane(int32_t paneType, bool withHistory) override;
+    // Held until showHeldNotices(), then shown at once.
+    void fileDamaged(const DamagedFile& file) override;
+
+    // Shows, once each, the notices of damaged files held so far, over the
+    // main window when it exists; later ones are shown as they come.
+    void showHeldNotices();
 
 private:
     MainFrame* frame_ = nullptr;
     std::vector<std::unique_ptr<WaitCursor>> waits_;
+    std::vector<std::string> heldNotices_;
+    bool showNotices_ = false;
+    bool showingNotice_ = false;
 };
 
 }  // namespace lh

@@ -63,10 +63,14 @@ bool ProgressWindow::dialogProc(Dialog& dialog, const DialogMessage& message) {
         }
         case DialogMessage::kCommand:
             // Cancel only asks; the job decides when to stop and closes the window.
-            if (message.control == kCancelControl) cancelled_ = true;
+            if (message.control == kCancelControl) {
+                cancelled_ = true;
+                wait_.wake();
+            }
             return message.control == kCancelControl || message.control == Dialog::kOk;
         case DialogMessage::kClose:
             cancelled_ = true;
+            wait_.wake();
             return true;
         case DialogMessage::kDestroy:
             return false;
@@ -98,6 +102,11 @@ void ProgressWindow::showPicture(Picture* picture) {
     painted_ = true;
     lastPaint_ = clock_.steadyNow();
     pictureWindow_->repaint();
+}
+
+void ProgressWindow::waitUntil(const std::function<bool()>& ready) {
+    // The owner is disabled, so the input that arrives is the window's own.
+    wait_.waitUntil(ready, false);
 }
 
 void ProgressWindow::close() {

@@ -8,6 +8,7 @@
 #include "core/Counted.h"
 #include "library/LibraryProgress.h"
 #include "platform/qt/Dialog.h"
+#include "platform/qt/EventLoopWait.h"
 #include "platform/qt/WindowHandler.h"
 
 namespace lh {
@@ -53,6 +54,10 @@ public:
     // True when the window has a picture area that is due for a paint.
     bool wantsPicture() const override;
     void close() override;
+    // Runs the event loop (the window paints, Cancel answers) until `ready`
+    // answers true; asked again after every wake() and after Cancel.
+    void waitUntil(const std::function<bool()>& ready) override;
+    void wake() override { wait_.wake(); }
 
     // For tests and screenshots.
     Dialog& dialog() { return *dialog_; }
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<Window> pictureWindow_;
     std::unique_ptr<Dialog> dialog_;
     std::unique_ptr<BusDeliveryPause> busHold_;
+    EventLoopWait wait_;
 };
 
 }  // namespace lh

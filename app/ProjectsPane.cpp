@@ -51,6 +51,7 @@ ProjectsPane::ProjectsPane(PaneNavigator* navigator, PhotoLibrary& library,
     grid_->addChildAt(panel_.get(), 2, 0);
     // The panel's buttons take no part in Tab and Shift+Tab.
     cycle_.add(view_->childById(CollectionView::kTitle));
+    cycle_.add(this);  // then every other control of the pane, in order
 }
 
 ProjectsPane::~ProjectsPane() = default;

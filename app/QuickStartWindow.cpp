@@ -58,6 +58,8 @@ void QuickStartWindow::create(Window* owner) {
         const PixelImage icon = programIcon();
         if (!icon.isNull()) window_->setIcon(icon);
         window_->setCloseBox(false);
+        // Laid out for one size: no resize handle at the bottom edge.
+        window_->setUserResizable(false);
     }
     window_->setOwner(owner);
     window_->setRect(Rect::fromSize(0, 0, kClientWidth, kClientHeight));
@@ -92,6 +94,7 @@ void QuickStartWindow::create(Window* owner) {
     check_ =
         makeRef<ToggleImageButton>(kCheckBox, kUncheckedFace, kCheckedFace, &handler_, 0, 3, kMask);
     check_->setChecked(true);
+    check_->setAccessNameFromResource(kCheckBox);  // the label beside it
     check_->setCursor(resourceCursor(kHandCursor));
     checkCell_->addChildAt(check_.get(), 0, 0);
     label_ = makeRef<TextLabel>(std::string(), true);

@@ -14,6 +14,7 @@
 #include "library/TaskList.h"
 #include "library/ThumbnailCache.h"
 #include "platform/qt/Color.h"
+#include "ui/ButtonElement.h"
 #include "ui/CountButton.h"
 #include "ui/FontTable.h"
 #include "ui/ImageButton.h"
@@ -134,9 +135,20 @@ void TasksPane::addRow(int32_t row, int32_t id, int32_t bitmap, const std::strin
         }
     }
     button->setCount(count);
+    button->setAccessName(name);  // the row's task, named beside the picture
     list_->addChildAt(button.get(), row, 0);
 
+    // The name and date open the task as its picture does; the tooltip holds
+    // the whole name where the row cuts it.
+    auto textButton = makeRef<ButtonElement>(id, &handler_, 0, true);
+    textButton->setAlignment(kAlignStretch, kAlignStretch);
+    textButton->setCursor(resourceCursor(kHandCursor));
+    textButton->setTooltip(name);
     auto texts = makeRef<GridLayout>(2, 1, true);
+    texts->setAlignment(kAlignStretch, kAlignStretch);
+    // The texts lie over the button in a window of their own: their clicks are the button's.
+    texts->setMouseDelegate(textButton.get());
+    textButton->addChild(texts.get());
     auto nameLabel = makeLabel(name);
     nameLabel->setAlignment(kAlignLeft, kAlignBottom);
     nameLabel->setMargin(6, kSideLeft | kSideRight);
@@ -149,7 +161,7 @@ void TasksPane::addRow(int32_t row, int32_t id, int32_t bitmap, const std::strin
         dateLabel->setMargin(2, kSideTop);
         texts->addChildAt(dateLabel.get(), 1, 0);
     }
-    list_->addChildAt(texts.get(), row, 1);
+    list_->addChildAt(textButton.get(), row, 1);
 }
 
 void TasksPane::rebuild() {

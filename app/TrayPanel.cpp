@@ -32,6 +32,7 @@ namespace {
 constexpr int32_t kMask = static_cast<int32_t>(kMaskKey);
 constexpr int32_t kButtonFrames = 3;
 constexpr int32_t kMenuOffset = 10;
+constexpr int32_t kHomeName = 466;
 
 }  // namespace
 
@@ -49,10 +50,16 @@ TrayPanel::TrayPanel(OrganizePane* owner, PhotoLibrary& library)
     handler_.setNext(owner_->commandHandler());
     setLayoutBusy(true);
     for (const Tray& tray : kTrays) {
-        auto button = makeRef<CountButton>(tray.id, kCountBadge, tray.bitmap, &handler_, 0,
-                                           kButtonFrames, kMask);
+        // A click puts photos into the tray (code 1); a double click opens
+        // the tray's pane, or the collections dialog (code 2).
+        auto button = makeRef<CountButton>(tray.id, kCountBadge, tray.bitmap, &handler_,
+                                           ButtonElement::kDoubleClickCode, kButtonFrames, kMask);
         button->setShowCount(tray.counted);
-        button->setTooltip(ResourceLibrary::instance().string(tray.tooltip));
+        const std::string tooltip = ResourceLibrary::instance().string(tray.tooltip);
+        button->setTooltip(tooltip);
+        // The name is the label under the button, which opens its tooltip
+        // ("Order Prints: drag photos here...").
+        button->setAccessName(tooltip.substr(0, tooltip.find(": ")));
         addChild(button.get());
         buttons_[tray.id] = button;
         auto label = makeRef<ImageElement>(tray.label, 1, kMask, ImageElement::kNatural);
@@ -60,6 +67,7 @@ TrayPanel::TrayPanel(OrganizePane* owner, PhotoLibrary& library)
         labels_[tray.id] = label;
     }
     done_ = makeRef<ImageButton>(kDoneButton, kDoneButton, &handler_, 0, kButtonFrames, kMask);
+    done_->setAccessNameFromResource(kHomeName);  // it shows a house and goes home
     addChild(done_.get());
     setLayoutBusy(false);
 }

@@ -22,6 +22,8 @@ WebAlbumPane::WebAlbumPane(PaneNavigator* navigator, PhotoLibrary& library,
     view()->setPhotoTooltipString(kPhotoTooltipString);
     panel_ = makeRef<AlbumTitlePanel>(commandHandler());
     placePanel(panel_.get());
+    focus_.add(panel_.get());
+    focus_.add(this);
 }
 
 WebAlbumPane::~WebAlbumPane() = default;

@@ -29,7 +29,7 @@ public:
     AlbumTitlePanel* titlePanel() const { return panel_.get(); }
     SidePanel* sidePanel() const override { return panel_.get(); }
     // Tab does nothing in the title panel.
-    FocusCycle& focusCycle() override { return noFocus_; }
+    FocusCycle& focusCycle() override { return focus_; }
 
     void onActivate() override;
     void onDeactivate() override;
@@ -47,7 +47,7 @@ public:
 
 private:
     RefPtr<AlbumTitlePanel> panel_;
-    FocusCycle noFocus_;
+    FocusCycle focus_;
 };
 
 }  // namespace lh

@@ -1,19 +1,29 @@
 // Times stepping through photos in the photo view on the offscreen platform:
-// 50 steps through 12-megapixel photos (4000 x 3000, written by our codec) in
-// a view of 1280 x 1024, each step decoding the next photo at the view's
-// reduction, scaling it to the view and painting it. Compared in the same run
-// with `djpeg -scale 1/2` decoding the same files at the same reduction (the
-// smallest whose picture still covers the view); djpeg also starts a process
-// and writes its output, which favours us a little. Target: at most 1.3 times
-// djpeg.
+// 12-megapixel photos (4000 x 3000, written by our codec) in a view of
+// 1280 x 1024, each step showing the next photo and painting the window.
 //
-//   PhotoViewBench
+//  - cold steps: nothing prepared, so the interface thread decodes the photo
+//    at the view's reduction, makes its display copy and paints;
+//  - prepared steps: the photo was decoded ahead by the view's worker while
+//    the last one showed (the benchmark lets the worker finish first), so the
+//    interface thread only swaps pictures and paints. Aim: at most one frame
+//    (16 ms) of processor time on the interface thread.
+//
+// Compared in the same run with `djpeg -scale 1/2` decoding the same files at
+// the same reduction (the smallest whose picture still covers the view); djpeg
+// also starts a process and writes its output, which favours us a little, and
+// makes no display copy, which favours it. Aim for a cold step: at most 1.3
+// times djpeg. Rounds are taken in turns; each cost is given as wall time and
+// as processor time (the interface thread's for us, the process's for djpeg),
+// least and median of the rounds, per step.
+//
+//   PhotoViewBench [rounds]
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,24 +35,21 @@
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
-#include "library/FolderWatcher.h"
 #include "library/ItemStore.h"
-#include "library/LibraryProgress.h"
-#include "library/LibraryUi.h"
+#include "library/PhotoFileFactory.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
+#include "platform/WorkQueue.h"
+#include "platform/WorkerThread.h"
 #include "ui/AppGlobals.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int32_t kPhotoWidth = 4000, kPhotoHeight = 3000;
 constexpr int32_t kViewWidth = 1280, kViewHeight = 1024;
 constexpr int kFiles = 10;
-constexpr int kSteps = 50;
+constexpr int kStepsPerRound = 20;
 
 lh::RefPtr<lh::Dib> drawnPhoto(int seed) {
     lh::RefPtr<lh::Dib> image(new lh::DibSection(kPhotoWidth, kPhotoHeight, 3));
@@ -55,13 +62,48 @@ lh::RefPtr<lh::Dib> drawnPhoto(int seed) {
     return image;
 }
 
-double seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// A queue that never runs what it is given: every step is a cold one.
+struct NeverRun : lh::WorkQueue {
+    void post(std::function<void()>) override {}
+};
+
+// A view over the library's photos in the shared window, its next photo
+// decoded on `queue`.
+struct ViewUnderTest {
+    ViewUnderTest(bench::Scene& scene, lh::PhotoLibrary& library, lh::WorkQueue& queue)
+        : scene(scene), view(lh::makeRef<lh::PhotoImageView>(library, nullptr, nullptr, nullptr,
+                                                             &queue)) {
+        view->setAlignment(lh::kAlignStretch, lh::kAlignStretch);
+        scene.root->addChild(view.get());
+        lh::processEvents();
+        view->setCollection(library.collection(lh::PhotoLibrary::kLibraryId));
+        scene.top->repaint();
+    }
+    ~ViewUnderTest() {
+        scene.root->removeChild(view.get());
+        view.reset();
+    }
+    // One step and the paint that shows it; false when the photo did not show.
+    bool step(bench::Round& round) {
+        bench::Stopwatch watch;
+        const bool shown = view->nextPhoto();
+        scene.top->repaint();
+        round = watch.stop();
+        return shown && view->displayPicture();
+    }
+    bench::Scene& scene;
+    lh::RefPtr<lh::PhotoImageView> view;
+};
+
+void print(const char* what, const bench::Summary& s) {
+    std::printf("  %-34s wall %6.1f ms least, %6.1f median; processor %6.1f least, %6.1f median\n",
+                what, s.leastWall, s.medianWall, s.leastProcessor, s.medianProcessor);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string folder = bench::startInterface("/tmp/photoviewbench.XXXXXX");
     if (folder.empty()) return 1;
     int status = 0;
@@ -81,48 +123,67 @@ int main() {
         lh::RefPtr<lh::PhotoLibrary> library(
             new lh::PhotoLibrary(folder + "/data", *tasks, ui, watcher));
         library->open();
+        // The program's own photo files, as the running program makes them.
+        lh::PhotoFileFactory files({library.get(), &ui, nullptr, nullptr});
+        files.install();
         lh::ItemStore* store = library->collection(lh::PhotoLibrary::kLibraryId);
-        for (int i = 0; i < kSteps; ++i)
-            store->put(
-                lh::RefPtr<lh::PhotoItem>(new lh::PhotoItem(lh::Uuid::create(), paths[i % kFiles]))
-                    .get(),
-                false);
-
+        for (const std::string& path : paths)
+            store->put(lh::RefPtr<lh::PhotoItem>(new lh::PhotoItem(lh::Uuid::create(), path)).get(),
+                       false);
         bench::Scene scene(kViewWidth, kViewHeight);
-        auto view = lh::makeRef<lh::PhotoImageView>(*library, nullptr, nullptr);
-        view->setAlignment(lh::kAlignStretch, lh::kAlignStretch);
-        scene.root->addChild(view.get());
-        lh::processEvents();
-        view->setCollection(store);
-        scene.top->grab();
 
-        const auto ours = Clock::now();
-        for (int i = 0; i < kSteps; ++i) {
-            if (!view->nextPhoto()) status = 1;
-            scene.top->grab();
+        // Per step, one entry for each step of every round.
+        std::vector<bench::Round> cold, prepared, djpeg;
+        NeverRun never;
+        lh::WorkerThread worker;
+        for (int round = 0; round < rounds && status == 0; ++round) {
+            {
+                ViewUnderTest view(scene, *library, never);
+                for (int i = 0; i < kStepsPerRound; ++i) {
+                    cold.emplace_back();
+                    if (!view.step(cold.back())) status = 1;
+                }
+            }
+            {
+                ViewUnderTest view(scene, *library, worker);
+                for (int i = 0; i < kStepsPerRound; ++i) {
+                    worker.waitIdle();  // the next photo is ready: not timed
+                    prepared.emplace_back();
+                    if (!view.step(prepared.back())) status = 1;
+                }
+            }
+            for (int i = 0; i < kStepsPerRound; ++i) {
+                bench::Round r;
+                const auto start = std::chrono::steady_clock::now();
+                if (bench::runQuietly({"djpeg", "-scale", "1/2", "-outfile", "/dev/null",
+                                       paths[size_t(i % kFiles)]},
+                                      &r.processor) != 0) {
+                    std::printf("djpeg failed or is not installed (scripts/setup-deps)\n");
+                    status = 1;
+                    break;
+                }
+                r.wall = bench::seconds(std::chrono::steady_clock::now() - start);
+                djpeg.push_back(r);
+            }
         }
-        const double oursSeconds = seconds(ours);
-
-        const auto theirs = Clock::now();
-        bool djpeg = true;
-        for (int i = 0; i < kSteps && djpeg; ++i)
-            djpeg = bench::runQuietly({"djpeg", "-scale", "1/2", "-outfile", "/dev/null",
-                                       paths[i % kFiles]}) == 0;
-        const double theirSeconds = seconds(theirs);
-
-        std::printf(
-            "photo view: %d steps of %dx%d photos in a %dx%d view: %.3f s (%.1f ms a step)\n",
-            kSteps, kPhotoWidth, kPhotoHeight, kViewWidth, kViewHeight, oursSeconds,
-            oursSeconds * 1000 / kSteps);
-        if (djpeg) {
-            std::printf("djpeg -scale 1/2, same files: %.3f s (%.1f ms a file)\n", theirSeconds,
-                        theirSeconds * 1000 / kSteps);
-            std::printf("ratio %.2f (target at most 1.30)\n", oursSeconds / theirSeconds);
-        } else {
-            std::printf("djpeg is not installed (scripts/setup-deps installs it)\n");
+        if (status == 0) {
+            const bench::Summary c = bench::summarize(cold, 1, 1e3);
+            const bench::Summary p = bench::summarize(prepared, 1, 1e3);
+            const bench::Summary d = bench::summarize(djpeg, 1, 1e3);
+            std::printf("Photo view: %dx%d photos in a %dx%d view, %d rounds of %d steps\n",
+                        kPhotoWidth, kPhotoHeight, kViewWidth, kViewHeight, rounds,
+                        kStepsPerRound);
+            print("cold step (decode, fit, paint):", c);
+            print("prepared step (swap, paint):", p);
+            print("djpeg -scale 1/2, same files:", d);
+            std::printf("  cold / djpeg: processor %.2f least, %.2f median; wall %.2f median "
+                        "(aim at most 1.30)\n",
+                        c.leastProcessor / d.leastProcessor, c.medianProcessor / d.medianProcessor,
+                        c.medianWall / d.medianWall);
+            std::printf("  prepared step on the interface thread: %.1f ms median processor "
+                        "(aim at most 16: %s)\n",
+                        p.medianProcessor, p.medianProcessor <= 16 ? "within" : "OVER");
         }
-        scene.root->removeChild(view.get());
-        view.reset();
     }
     lh::stopAppGlobals();
     std::filesystem::remove_all(folder);

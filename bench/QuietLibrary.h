@@ -33,6 +33,7 @@ struct QuietUi : lh::LibraryUi {
     TaskNameAnswer askPendingTaskName(const std::string&, int32_t) override { return {}; }
     void refreshHomePaneTasks() override {}
     void switchToPane(int32_t, bool) override {}
+    void fileDamaged(const lh::DamagedFile&) override {}
 };
 
 struct NoWatcher : lh::FolderWatcher {

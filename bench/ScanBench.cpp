@@ -12,12 +12,17 @@
 // bytes in a key-value table (synchronous off, one transaction).
 //
 // The photos are hard links of four small JPEG photos written by our encoder,
-// so the fixture stays small. Everything runs on one thread, and costs are
-// processor time. Give "scans" or "records" to run one part.
+// so the fixture stays small. Costs are processor time of the whole process:
+// a scan makes its thumbnails on worker threads, and the codec alone runs on
+// this thread. Part one also gives the longest the user-interface thread went
+// between two chances to paint the progress window during a first scan (aim:
+// at most 40 ms). Give "scans" or "records" to run one part.
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +70,18 @@ double seconds(Clock::time_point start) {
     return Clock::now() - start;
 }
 
+std::string loadAverage() {
+    std::FILE* in = std::fopen("/proc/loadavg", "r");
+    char text[64] = {};
+    if (in) {
+        if (!std::fgets(text, sizeof text, in)) text[0] = 0;
+        std::fclose(in);
+    }
+    std::string load(text);
+    while (!load.empty() && load.back() == '\n') load.pop_back();
+    return load;
+}
+
 void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
@@ -91,13 +108,50 @@ private:
     std::map<std::string, int32_t> values_;
 };
 
+// Notes the longest stretch between two moments the progress window could
+// paint: every position it is given, and every wait for the workers (a
+// window runs its event loop while the job waits). Wall time counts what a
+// person sees; the thread's processor time leaves out the other work of a
+// shared machine.
+struct Stretch {
+    double wall = 0, processor = 0;
+};
+
 class QuietProgress : public lh::LibraryProgress {
 public:
+    explicit QuietProgress(Stretch& longest) : longest_(longest) { mark(); }
     void setRange(int32_t) override {}
-    void setPosition(int32_t) override {}
+    void setPosition(int32_t) override { paintChance(); }
     bool isCancelled() const override { return false; }
     void showPicture(lh::Picture*) override {}
     void close() override {}
+    void waitUntil(const std::function<bool()>& ready) override {
+        paintChance();
+        lh::LibraryProgress::waitUntil(ready);
+        mark();
+    }
+
+private:
+    static double threadNow() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+    static double wallNow() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void mark() {
+        wall_ = wallNow();
+        processor_ = threadNow();
+    }
+    void paintChance() {
+        longest_.wall = std::max(longest_.wall, wallNow() - wall_);
+        longest_.processor = std::max(longest_.processor, threadNow() - processor_);
+        mark();
+    }
+    Stretch& longest_;
+    double wall_ = 0, processor_ = 0;
 };
 
 class QuietUi : public lh::LibraryUi {
@@ -107,8 +161,9 @@ public:
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
     std::unique_ptr<lh::LibraryProgress> openProgress(const std::string&, bool) override {
-        return std::make_unique<QuietProgress>();
+        return std::make_unique<QuietProgress>(longestStep);
     }
+    Stretch longestStep;
     uint32_t startTimer(lh::TimerClient*, uint32_t) override { return 1; }
     void stopTimer(lh::TimerClient*, uint32_t) override {}
     SourceChoice chooseSource(const std::string&, const std::string&) override { return {}; }
@@ -118,6 +173,7 @@ public:
     TaskNameAnswer askPendingTaskName(const std::string&, int32_t) override { return {}; }
     void refreshHomePaneTasks() override {}
     void switchToPane(int32_t, bool) override {}
+    void fileDamaged(const lh::DamagedFile&) override {}
 };
 
 class IdleWatcher : public lh::FolderWatcher {
@@ -265,6 +321,7 @@ SqliteScan sqliteScan(const std::string& dir, const std::vector<std::string>& pa
 
 struct ScanResult {
     double first = 0, rescan = 0, codec = 0;
+    Stretch longestStep;
     SqliteScan sqlite;
 };
 
@@ -285,6 +342,7 @@ ScanResult scan(const std::string& dir, const std::vector<std::string>& sources,
         auto start = Clock::now();
         const bool added = library->scanFolders(&photos, false, 166, nullptr, false);
         result.first = seconds(start);
+        result.longestStep = ui.longestStep;
         start = Clock::now();
         const bool addedAgain = library->scanFolders(&photos, false, 166, nullptr, false);
         result.rescan = seconds(start);
@@ -424,7 +482,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> sources = writeSources(dir);
 
     if (part != "records") {
-        std::printf("Scanning hard links of four 640 x 480 JPEG photos (one thread)\n");
+        std::printf("Scanning hard links of four 640 x 480 JPEG photos (processor time, all "
+                    "threads; load %s)\n",
+                    loadAverage().c_str());
         std::printf("%7s %10s %10s %6s %9s %9s %9s %9s %9s\n", "photos", "scan/s", "codec/s",
                     "ratio", "scan us", "codec us", "sqlite us", "rescan us", "sq.re us");
         std::vector<ScanResult> scans;
@@ -437,8 +497,16 @@ int main(int argc, char** argv) {
                         1e6 * r.codec / count, 1e6 * r.sqlite.first / count, 1e6 * r.rescan / count,
                         1e6 * r.sqlite.rescan / count);
         }
-        std::printf("first scan at 10,000: %.2f x the codec-alone rate (target >= 0.90)\n",
-                    scans.back().codec / scans.back().first);
+        std::printf("first scan at 10,000: %.2f x the codec-alone processor time a photo\n",
+                    scans.back().first / scans.back().codec);
+        Stretch longest;
+        for (const ScanResult& r : scans) {
+            longest.wall = std::max(longest.wall, r.longestStep.wall);
+            longest.processor = std::max(longest.processor, r.longestStep.processor);
+        }
+        std::printf("longest stretch without a chance to paint: %.1f ms wall, %.1f ms of the "
+                    "thread's processor time (aim: at most 40)\n",
+                    longest.wall * 1e3, longest.processor * 1e3);
         std::printf("rescan per photo at 10,000: %.2f x that at 250 (target <= 1.20)\n\n",
                     (scans.back().rescan / 10000) / (scans.front().rescan / 250));
     }

@@ -2,13 +2,19 @@
 // timed from exec until the frame's endpoint answers a sent message (the
 // frame answers only once its start-up work is done and its loop runs):
 //
-//  1. start-up on a library of 100,000 photos with nothing new in the watched
-//     folder, beside an empty library's start (aim: at most 20 us a photo
-//     more), and the folder walk alone beside `find <folder> -type f` over
-//     the same tree, warm (aim: at most 3x);
-//  2. the first start-up scan of 1,000 new 12-megapixel photos beside
-//     `vipsthumbnail -s 100` of the same files on one thread (aim: at most
-//     1.5x), the start of an empty library taken off;
+//  1. start-up on a library of 10,000 and of 100,000 photos with nothing new
+//     in the watched folder, beside an empty library's start (aim: at most 10
+//     us of processor time a photo more), and the folder walk alone beside
+//     `find <folder> -type f` over the same tree, warm (aim: at most 3x);
+//  2. the first start-up scan of 1,000 and of 10,000 new 9-megapixel photos
+//     (3456 x 2592, colour at half resolution) with 1, 2, 4 and all the cores
+//     this benchmark may use (`taskset -c`), the start of an empty library on
+//     the same cores taken off, beside our codec alone making the same
+//     thumbnails on one thread (decode at the reduced size, resize, encode)
+//     and `vipsthumbnail -s 100` of the same files on the same cores with as
+//     many threads (VIPS_CONCURRENCY). Aims: photos a second on 4 cores at
+//     least 3 times the codec alone, on 8 cores at least 5 times (with the
+//     cores free), and ahead of vipsthumbnail on as many threads;
 //  3. "/import:" of a folder of 1,000 12-megapixel photos relayed to the
 //     running program (copy, thumbnails, task; timed until the copy-data
 //     record is answered) beside `cp -r` of the folder followed by
@@ -19,13 +25,16 @@
 // turned off and every box answered by the process-test switch. Each cost
 // is given as wall-clock time and as the processor time (user and system,
 // every thread) of the process that did the work: the machines these run on
-// are shared, and other work there shows up in wall-clock time only. The
-// ratios are of processor times. Give "startup", "thumbnails" or
-// "import" to run one part, or "walk" for the folder walk of part 1 alone; LH_BENCH_KEEP names a
-// folder that keeps the photos and the large library between runs. vipsthumbnail comes with
-// `scripts/setup-deps --bench`; without it parts 2 and 3 stop with a message.
+// are shared, and other work there shows up in wall-clock time only. Give
+// "startup", "thumbnails" or "import" to run one part, or "walk" for the
+// folder walk of part 1 alone; "thumbnails" takes the rounds at 1,000 and at
+// 10,000 photos next (3 and 1 by default; 0 leaves a size out). LH_BENCH_KEEP names a folder that
+// keeps the photos and the large libraries between runs. vipsthumbnail comes
+// with `scripts/setup-deps --bench`; without it parts 2 and 3 stop with a
+// message.
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
@@ -51,11 +60,14 @@
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/JpegWorkMemory.h"
 #include "library/FolderCollector.h"
 #include "library/FolderScanner.h"
 #include "library/ItemStore.h"
+#include "library/PhotoRecipe.h"
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
+#include "platform/Processors.h"
 #include "platform/ipc/BusClient.h"
 #include "platform/ipc/MessageBus.h"
 #include "resources/ResourceLibrary.h"
@@ -80,15 +92,23 @@ double seconds(SteadyClock::time_point start) {
 }
 
 // Wall-clock and processor seconds of one piece of work.
+// `mainCpu`: the part of `cpu` the program's main (user-interface) thread
+// used, where it is known.
 struct Cost {
-    double wall = 0, cpu = 0;
-    Cost operator-(const Cost& other) const { return {wall - other.wall, cpu - other.cpu}; }
-    Cost operator+(const Cost& other) const { return {wall + other.wall, cpu + other.cpu}; }
+    double wall = 0, cpu = 0, mainCpu = 0;
+    Cost operator-(const Cost& other) const {
+        return {wall - other.wall, cpu - other.cpu, mainCpu - other.mainCpu};
+    }
+    Cost operator+(const Cost& other) const {
+        return {wall + other.wall, cpu + other.cpu, mainCpu + other.mainCpu};
+    }
 };
 
-// The processor time a running process has used so far, all its threads.
-double cpuOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// The processor time a running process has used so far, all its threads;
+// with `thread`, that thread's alone.
+double cpuOf(pid_t pid, pid_t thread = 0) {
+    std::ifstream in("/proc/" + std::to_string(pid) +
+                     (thread ? "/task/" + std::to_string(thread) : std::string()) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The fields after the command's closing parenthesis; utime and stime are
     // the 12th and 13th of them.
@@ -209,11 +229,14 @@ class ProgramRuns {
 public:
     explicit ProgramRuns(const std::string& home) : home_(home) {}
 
-    // Starts the program on the data folder under `dataHome`; the cost until
-    // its frame answers. The program keeps running.
-    Cost start(const std::string& dataHome, const std::vector<std::string>& arguments = {}) {
+    // Starts the program on the data folder under `dataHome`, behind
+    // `launcher` (taskset and its arguments) when given; the cost until its
+    // frame answers. The program keeps running.
+    Cost start(const std::string& dataHome, const std::vector<std::string>& arguments = {},
+               const std::vector<std::string>& launcher = {}) {
         ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        std::vector<std::string> args = {std::string(LH_BINARY_DIR) + "/bin/Lumenhaven"};
+        std::vector<std::string> args = launcher;
+        args.push_back(std::string(LH_BINARY_DIR) + "/bin/Lumenhaven");
         args.insert(args.end(), arguments.begin(), arguments.end());
         const auto begin = SteadyClock::now();
         pid_ = spawn(args, home_ + "/program.log");
@@ -221,7 +244,7 @@ public:
         const lh::BusReply reply =
             client_.send(kFrameEndpoint, lh::BusMessage{"LHBenchPing", 0, 0}, kLimit);
         if (reply.status != lh::BusReply::kAnswered) fail("the frame did not answer");
-        return {seconds(begin), cpuOf(pid_)};
+        return {seconds(begin), cpuOf(pid_), cpuOf(pid_, pid_)};
     }
     // Hands a command line to the running frame; the cost until it answered.
     Cost relay(const std::string& line) {
@@ -241,16 +264,22 @@ public:
         if (waitFor(pid_) != 1) fail("the program did not end with 1 after the close");
         return seconds(begin);
     }
-    // The start of median processor time of `runs` starts (each closed
-    // again), after one start not timed.
-    Cost medianStart(const std::string& dataHome, int runs) {
-        start(dataHome);
+    // The costs of `runs` starts (each closed again), after one start not timed.
+    std::vector<Cost> starts(const std::string& dataHome, int runs,
+                             const std::vector<std::string>& launcher = {}) {
+        start(dataHome, {}, launcher);
         close();
         std::vector<Cost> costs;
         for (int i = 0; i < runs; ++i) {
-            costs.push_back(start(dataHome));
+            costs.push_back(start(dataHome, {}, launcher));
             close();
         }
+        return costs;
+    }
+    // The start of median processor time of `runs` starts.
+    Cost medianStart(const std::string& dataHome, int runs,
+                     const std::vector<std::string>& launcher = {}) {
+        std::vector<Cost> costs = starts(dataHome, runs, launcher);
         std::sort(costs.begin(), costs.end(),
                   [](const Cost& a, const Cost& b) { return a.cpu < b.cpu; });
         return costs[costs.size() / 2];
@@ -387,6 +416,142 @@ int filesUnder(const std::string& folder) {
     return count;
 }
 
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// The first `count` processors this process may use, as taskset names them.
+std::string firstCores(int count) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ::sched_getaffinity(0, sizeof allowed, &allowed);
+    std::string list;
+    for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        if (!list.empty()) list += ',';
+        list += std::to_string(cpu);
+        --count;
+    }
+    return list;
+}
+
+// Processor seconds of this thread.
+double threadCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// What the scan asks of the codec for each photo, on this one thread: the
+// 100 x 100 thumbnail decoded at the reduced size and resized, then encoded.
+Cost codecAlone(const std::vector<std::string>& paths) {
+    lh::JpegCodec codec;
+    lh::JpegWorkMemory memory;
+    const auto begin = SteadyClock::now();
+    const double cpu = threadCpu();
+    for (const std::string& path : paths) {
+        lh::RefPtr<lh::Picture> thumbnail =
+            lh::makeThumbnail({path, 0, &codec.fileSystem()}, codec, 100, 100, &memory);
+        if (!thumbnail || codec.encodeBytes(*thumbnail->getDib()).empty())
+            fail("the codec failed on " + path);
+    }
+    return {seconds(begin), threadCpu() - cpu};
+}
+
+// Least and median of each of wall and processor times.
+struct CostSpread {
+    Spread wall, cpu;
+};
+
+CostSpread spreadOf(const std::vector<Cost>& costs) {
+    std::vector<double> wall, cpu;
+    for (const Cost& c : costs) {
+        wall.push_back(c.wall);
+        cpu.push_back(c.cpu);
+    }
+    return {spreadOf(wall), spreadOf(cpu)};
+}
+
+// The core-count comparison at one size: rounds taken in turns over the core counts, each round
+// our scan and vipsthumbnail on every count, and the codec alone once.
+void compareFirstScans(ProgramRuns& program, const std::string& home,
+                       const std::vector<std::string>& sources, int count, int rounds) {
+    const std::string watched = home + "/new-photos-" + std::to_string(count);
+    const std::vector<std::string> photos = linkPhotos(sources, watched, count, 10);
+    const int all = lh::usableProcessors();
+    std::vector<int> cores = {1, 2, 4};
+    if (all > 4) cores.push_back(all);
+    while (cores.back() > all) cores.pop_back();
+
+    std::vector<Cost> codec;
+    std::vector<std::vector<Cost>> ours(cores.size()), vips(cores.size());
+    std::vector<Cost> empties;
+    for (int n : cores) {
+        watch(home + "/empty");
+        empties.push_back(program.medianStart(home + "/data-empty", 3,
+                                              {"taskset", "-c", firstCores(n)}));
+    }
+    for (int round = 0; round < rounds; ++round) {
+        codec.push_back(codecAlone(photos));
+        for (size_t c = 0; c < cores.size(); ++c) {
+            const std::vector<std::string> taskset = {"taskset", "-c", firstCores(cores[c])};
+            watch(watched);
+            fs::remove_all(home + "/data-first");
+            ours[c].push_back(program.start(home + "/data-first", {}, taskset) - empties[c]);
+            program.close();
+            watch(home + "/empty");
+
+            fs::remove_all(home + "/vips");
+            fs::create_directories(home + "/vips");
+            std::vector<std::string> command = taskset;
+            for (const char* arg : {"vipsthumbnail", "-s", "100", "-o"}) command.push_back(arg);
+            command.push_back(home + "/vips/%s.jpg");
+            command.insert(command.end(), photos.begin(), photos.end());
+            ::setenv("VIPS_CONCURRENCY", std::to_string(cores[c]).c_str(), 1);
+            vips[c].push_back(runTool(command));
+            ::unsetenv("VIPS_CONCURRENCY");
+            if (filesUnder(home + "/vips") != count) fail("vipsthumbnail made too few");
+        }
+    }
+    fs::remove_all(home + "/vips");
+    fs::remove_all(home + "/data-first");
+
+    const CostSpread alone = spreadOf(codec);
+    const double aloneRate = count / alone.cpu.median;
+    std::printf("\n   %d photos, %d round%s; seconds least / median\n", count, rounds,
+                rounds == 1 ? "" : "s");
+    std::printf("   codec alone, one thread: wall %.2f / %.2f, processor %.2f / %.2f "
+                "(%.0f photos a second of processor time)\n",
+                alone.wall.least, alone.wall.median, alone.cpu.least, alone.cpu.median, aloneRate);
+    std::printf("   %5s %19s %19s %9s %9s %9s %19s %19s %9s\n", "cores", "scan wall",
+                "scan processor", "ui thread", "x codec", "x free", "vips wall", "vips processor",
+                "scan/vips");
+    for (size_t c = 0; c < cores.size(); ++c) {
+        const CostSpread scan = spreadOf(ours[c]);
+        const CostSpread peer = spreadOf(vips[c]);
+        std::vector<double> mains;
+        for (const Cost& cost : ours[c]) mains.push_back(cost.mainCpu);
+        const double ui = spreadOf(mains).median;
+        // On free cores the scan takes at least the user-interface thread's
+        // time and the workers' time shared out over the cores.
+        const double freeWall = std::max(ui, (scan.cpu.median - ui) / cores[c]);
+        std::printf("   %5d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n",
+                    cores[c], scan.wall.least, scan.wall.median, scan.cpu.least, scan.cpu.median,
+                    ui, (count / scan.wall.least) / aloneRate, (count / freeWall) / aloneRate,
+                    peer.wall.least, peer.wall.median, peer.cpu.least, peer.cpu.median,
+                    scan.wall.least / peer.wall.least);
+    }
+    std::printf("   (x codec: photos a second of the fastest scan over the codec alone's rate on "
+                "one core; x free: the same had the cores been free, from the threads' "
+                "processor times; aims: 3 on 4 cores, 5 on 8; scan/vips: wall time, aim below "
+                "1)\n");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -424,30 +589,42 @@ int main(int argc, char** argv) {
 
     ProgramRuns program(home);
     watch(home + "/empty");
-    Cost empty;
+    std::vector<Cost> emptyStarts;
     if (part != "walk") {
-        empty = program.medianStart(home + "/data-empty", kStartRuns);
-        std::printf("Start of an empty library until the frame answers (median of %d):\n",
+        emptyStarts = program.starts(home + "/data-empty", kStartRuns);
+        const CostSpread empty = spreadOf(emptyStarts);
+        std::printf("Start of an empty library until the frame answers (%d runs; least / median):\n",
                     kStartRuns);
-        std::printf("  %.3f s, %.3f s processor\n", empty.wall, empty.cpu);
+        std::printf("  wall %.3f / %.3f s, processor %.3f / %.3f s\n", empty.wall.least,
+                    empty.wall.median, empty.cpu.least, empty.cpu.median);
     }
 
     if (part.empty() || part == "startup") {
         const std::vector<std::string> small = writeSources(store + "/small", 4, 400, 300);
-        const std::string tree = store + "/library-photos";
-        linkPhotos(small, tree, kLargeLibrary, kFoldersOfLargeLibrary);
-        makeLibrary(store + "/data-large", tree, kLargeLibrary);
-        watch(tree);
-        const Cost large = program.medianStart(store + "/data-large", kStartRuns);
-        watch(home + "/empty");
-        const Cost beyond = large - empty;
-        std::printf("\n1. Start on a library of %d photos, nothing new (median of %d)\n",
-                    kLargeLibrary, kStartRuns);
-        std::printf("  start:                 %8.3f s, %8.3f s processor\n", large.wall, large.cpu);
-        std::printf(
-            "  beyond an empty start: %8.1f us a photo, %8.1f us processor (aim: at most "
-            "20)\n",
-            1e6 * beyond.wall / kLargeLibrary, 1e6 * beyond.cpu / kLargeLibrary);
+        const CostSpread empty = spreadOf(emptyStarts);
+        std::string tree;
+        for (const int photos : {kLargeLibrary / 10, kLargeLibrary}) {
+            const std::string suffix = photos == kLargeLibrary ? "" : "-" + std::to_string(photos);
+            tree = store + "/library-photos" + suffix;
+            linkPhotos(small, tree, photos, kFoldersOfLargeLibrary);
+            makeLibrary(store + "/data-large" + suffix, tree, photos);
+            watch(tree);
+            const CostSpread large =
+                spreadOf(program.starts(store + "/data-large" + suffix, kStartRuns));
+            watch(home + "/empty");
+            std::printf("\n1. Start on a library of %d photos, nothing new (%d runs; least / "
+                        "median)\n",
+                        photos, kStartRuns);
+            std::printf("  start:                 wall %.3f / %.3f s, processor %.3f / %.3f s\n",
+                        large.wall.least, large.wall.median, large.cpu.least, large.cpu.median);
+            std::printf("  beyond an empty start: wall %.1f / %.1f us a photo, processor %.1f / "
+                        "%.1f us (aim: processor at most 10)\n",
+                        1e6 * (large.wall.least - empty.wall.least) / photos,
+                        1e6 * (large.wall.median - empty.wall.median) / photos,
+                        1e6 * (large.cpu.least - empty.cpu.least) / photos,
+                        1e6 * (large.cpu.median - empty.cpu.median) / photos);
+            std::fflush(stdout);
+        }
         compareWalks(tree, kLargeLibrary, kWalkRuns);
     }
 
@@ -466,29 +643,17 @@ int main(int argc, char** argv) {
         large = writeSources(store + "/large", 4, 4000, 3000);
 
     if (part.empty() || part == "thumbnails") {
-        const std::string watched = home + "/new-photos";
-        const std::vector<std::string> photos = linkPhotos(large, watched, kNewPhotos, 10);
-        watch(watched);
-        const Cost first = program.start(home + "/data-first");
-        program.close();
-        watch(home + "/empty");
-        fs::create_directories(home + "/vips");
-        std::vector<std::string> vips = {"vipsthumbnail", "-s", "100", "-o", home + "/vips/%s.jpg"};
-        vips.insert(vips.end(), photos.begin(), photos.end());
-        ::setenv("VIPS_CONCURRENCY", "1", 1);
-        const Cost peer = runTool(vips);
-        ::unsetenv("VIPS_CONCURRENCY");
-        if (filesUnder(home + "/vips") != kNewPhotos) fail("vipsthumbnail made too few");
-        const Cost scan = first - empty;
-        std::printf("\n2. First start-up scan of %d new 4000 x 3000 photos\n", kNewPhotos);
-        std::printf("  start with the scan:   %8.3f s, %8.3f s processor\n", first.wall, first.cpu);
-        std::printf("  less an empty start:   %8.3f s, %8.3f s processor\n", scan.wall, scan.cpu);
-        std::printf("  vipsthumbnail -s 100:  %8.3f s, %8.3f s processor (one thread)\n", peer.wall,
-                    peer.cpu);
-        std::printf("  ratio scan / vips:     %8.2f (aim: at most 1.5)\n", scan.cpu / peer.cpu);
+        const int rounds[] = {argc > 2 ? std::max(1, std::atoi(argv[2])) : 3,
+                              argc > 3 ? std::max(0, std::atoi(argv[3])) : 1};
+        const std::vector<std::string> nine = writeSources(store + "/nine", 4, 3456, 2592);
+        std::printf("\n2. First start-up scan of new 3456 x 2592 photos on 1, 2, 4 and all cores\n");
+        std::printf("   (load before: %s)\n", loadAverage().c_str());
+        int sizeIndex = 0;
+        for (int count : {kNewPhotos, 10 * kNewPhotos})
+            if (const int n = rounds[sizeIndex++]; n > 0)
+                compareFirstScans(program, home, nine, count, n);
+        std::printf("   (load after: %s)\n", loadAverage().c_str());
         std::fflush(stdout);
-        fs::remove_all(home + "/vips");
-        fs::remove_all(home + "/data-first");
     }
 
     if (part.empty() || part == "import") {

@@ -28,7 +28,6 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport UiTools)
 
 if(LH_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(LH_BENCH)
   find_package(benchmark REQUIRED)

@@ -34,6 +34,10 @@ function(lh_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} lh_testsupport GTest::gtest GTest::gmock
                         GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Linked at a fixed address: a position-independent test program has millions
+  # of relocations (the sanitizers' tables point at every check), and the
+  # loader's work on them made up half the start of each process.
+  target_link_options(${name} PRIVATE -no-pie)
   target_compile_definitions(${name} PRIVATE
     LH_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -43,7 +47,42 @@ function(lh_tests name)
     # Appended to what the test command sets for the leak checker.
     list(APPEND properties ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::${ARG_LSAN_OPTIONS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  lh_add_test_suites(${name} PROPERTIES ${properties})
+endfunction()
+
+# lh_add_test_suites(TARGET [PROPERTIES name value...])
+# One test per GoogleTest suite of the test program TARGET, named
+# "<program>.<suite>" (so `ctest -R FrameTest` runs a suite and
+# `ctest -R test_app` a program), each running its suite's cases in one
+# process: a process's start (the sanitizers, the loader, Qt) costs about as
+# much as a case, so one process per case would spend most of the run starting.
+# The suites are listed after each build of the program; ctest reads the list.
+function(lh_add_test_suites target)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${list_file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  set(properties "")
+  foreach(value IN LISTS ARG_PROPERTIES)
+    string(APPEND properties " [==[${value}]==]")
+  endforeach()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT "\
+if(EXISTS [==[${list_file}]==])
+  file(STRINGS [==[${list_file}]==] suites)
+  foreach(suite IN LISTS suites)
+    add_test(${target}.\${suite} [==[$<TARGET_FILE:${target}>]==] --gtest_filter=\${suite}.*)
+    set_tests_properties(${target}.\${suite} PROPERTIES
+      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]${properties})
+  endforeach()
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # lh_add_version_notes()

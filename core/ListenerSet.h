@@ -108,7 +108,9 @@ public:
             listener->onEvent(source, &argument);
             if (walk.setGone) return;  // the owner of the set was destroyed
         }
-        walks_.erase(std::find(walks_.begin(), walks_.end(), &walk));
+        // Always found (it was pushed above); the test keeps erase away from end().
+        auto it = std::find(walks_.begin(), walks_.end(), &walk);
+        if (it != walks_.end()) walks_.erase(it);
     }
 
 private:

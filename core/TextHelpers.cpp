@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cwctype>
 #include <system_error>
 
@@ -42,6 +43,12 @@ std::string formatFixed(double value, int decimals) {
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return {};
     return std::string(buf, end);
+}
+
+std::string formatTwoDigits(int value) {
+    char buf[16];
+    const int length = std::snprintf(buf, sizeof buf, "%02d", value);
+    return std::string(buf, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 double parseDouble(std::string_view text) {

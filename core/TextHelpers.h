@@ -16,6 +16,9 @@ std::string_view trimWhiteSpace(std::string_view text);
 // printf("%.Nf") of the value, always with a period.
 std::string formatFixed(double value, int decimals);
 
+// printf("%02d"): at least two digits, a zero first for 0 to 9 (card months).
+std::string formatTwoDigits(int value);
+
 // The C library's atof with a period as separator: leading white space skipped,
 // the longest number prefix converted; 0 when there is none.
 double parseDouble(std::string_view text);

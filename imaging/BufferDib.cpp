@@ -6,16 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define LH_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define LH_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define LH_POISON(p, n) ((void)(p), (void)(n))
-#define LH_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 #include "core/Exception.h"
+#include "imaging/AsanPoison.h"
 
 namespace lh {
 namespace {

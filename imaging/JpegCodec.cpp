@@ -11,6 +11,7 @@
 #include "imaging/JpegCompressor.h"
 #include "imaging/JpegDecompressor.h"
 #include "imaging/JpegTransformer.h"
+#include "imaging/JpegWorkMemory.h"
 #include "imaging/RotateOp.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
@@ -148,6 +149,18 @@ RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize, in
     return decodeMemory(bytes.data(), bytes.size(), fullSize, heightLimit, widthLimit);
 }
 
+RefPtr<Dib> JpegCodec::decodeFile(const std::string& path, DibSize* fullSize, int32_t heightLimit,
+                                  int32_t widthLimit, JpegWorkMemory& memory) {
+    *fullSize = {};
+    std::vector<uint8_t>& bytes = memory.fileBytes();
+    if (fileSystem_->readFile(path, &bytes, kMaxFileBytes) != 0)
+        throw Exception(kJpegCannotReadHeader);
+    JpegDecompressor reader(&memory);
+    readHeaderOrThrow(reader, bytes.data(), bytes.size());
+    return decodeRead(
+        reader, reductionFor(reader.width(), reader.height(), heightLimit, widthLimit), fullSize);
+}
+
 RefPtr<Dib> JpegCodec::decodeFileReaching(const std::string& path, DibSize* fullSize,
                                           const std::function<DibSize(DibSize)>& wanted) {
     *fullSize = {};
@@ -247,10 +260,15 @@ JpegInfo JpegCodec::readInfo(const std::string& path) {
     return info;
 }
 
+void JpegCodec::setUp(JpegCompressor& writer) const {
+    writer.setQuality(quality_);
+    writer.setChromaSampling(chromaH_, chromaV_);
+}
+
 int32_t JpegCodec::encodeFile(Dib& image, const std::string& path) {
     Encoded e = prepare(image);
     JpegCompressor writer;
-    writer.setQuality(quality_);
+    setUp(writer);
     if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input) || writer.size() > INT32_MAX)
         throw Exception(kJpegCannotWrite);
     FileSystem::ReplaceOptions options;
@@ -266,7 +284,7 @@ int32_t JpegCodec::encodeFile(Dib& image, const std::string& path) {
 std::vector<uint8_t> JpegCodec::encodeBytes(Dib& image) {
     Encoded e = prepare(image);
     JpegCompressor writer;
-    writer.setQuality(quality_);
+    setUp(writer);
     if (!writer.compress(e.rows, e.stride, e.width, e.height, e.input))
         throw Exception(kJpegCannotWrite);
     return writer.takeBytes();
@@ -276,7 +294,7 @@ int32_t JpegCodec::encodeMemory(Dib& image, uint8_t* buffer, int32_t length) {
     Encoded e = prepare(image);
     if (length <= 0) return 0;
     JpegCompressor writer;
-    writer.setQuality(quality_);
+    setUp(writer);
     if (writer.compressInto(e.rows, e.stride, e.width, e.height, e.input, buffer,
                             static_cast<size_t>(length)))
         return static_cast<int32_t>(writer.size());

@@ -14,8 +14,11 @@
 
 namespace lh {
 
+class JpegCompressor;
+
 class EditingOp;
 class JpegDecompressor;
+class JpegWorkMemory;
 
 // Texts of the codec's failures, byte for byte.
 inline constexpr const char* kJpegCannotReadHeader = "Cannot read JPEG header";
@@ -63,6 +66,10 @@ public:
                                    int32_t widthLimit);
     virtual RefPtr<Dib> decodeMemory(const uint8_t* bytes, size_t length, DibSize* fullSize,
                                      int32_t heightLimit, int32_t widthLimit);
+    // decodeFile for a thread that decodes photo after photo: the file's
+    // bytes and the decoder's large blocks are kept in `memory` for the next.
+    RefPtr<Dib> decodeFile(const std::string& path, DibSize* fullSize, int32_t heightLimit,
+                           int32_t widthLimit, JpegWorkMemory& memory);
     // The same at a reduction (1, 2, 4 or 8) the caller chose from the
     // header; each side comes out as ceil(side / reduction).
     static RefPtr<Dib> decodeMemoryReduced(const uint8_t* bytes, size_t length, int32_t reduction,
@@ -83,8 +90,8 @@ public:
     virtual void readSizeFile(const std::string& path, DibSize* size);
     virtual void readSizeMemory(const uint8_t* bytes, size_t length, DibSize* size);
 
-    // Encodes a 24- or 32-bit image at quality() with colour at half width
-    // and height. A 32-bit image's blue, green and red become Y, Cb, Cr and
+    // Encodes a 24- or 32-bit image at quality() with colour at the chosen
+    // sampling (half width and height unless set). A 32-bit image's blue, green and red become Y, Cb, Cr and
     // its fourth byte is stored as it is. encodeFile replaces the file and
     // answers its byte count; nothing is written unless the whole image was
     // encoded, and then through FileSystem::replaceFile: a failed write
@@ -116,8 +123,17 @@ public:
     // Header only. Throws Exception kJpegCannotReadHeader.
     virtual JpegInfo readInfo(const std::string& path);
 
+    // The file system the codec reads and writes through.
+    FileSystem& fileSystem() const { return *fileSystem_; }
+
     void setQuality(int32_t quality) { quality_ = quality; }
     int32_t quality() const { return quality_; }
+    // Luminance samples per colour sample across and down, 1 or 2 each
+    // (JpegCompressor::setChromaSampling); 2 x 2 at first.
+    void setChromaSampling(int32_t horizontal, int32_t vertical) {
+        chromaH_ = horizontal;
+        chromaV_ = vertical;
+    }
 
     // The reduction (1, 2, 4 or 8) a decode uses for a width x height JPEG.
     static int32_t reductionFor(int32_t width, int32_t height, int32_t heightLimit,
@@ -126,8 +142,13 @@ public:
 private:
     static RefPtr<Dib> decodeRead(JpegDecompressor& reader, int32_t reduction, DibSize* fullSize);
 
+    // A compressor at the codec's quality and sampling.
+    void setUp(JpegCompressor& writer) const;
+
     FileSystem* fileSystem_;
     int32_t quality_ = 90;
+    int32_t chromaH_ = 2;
+    int32_t chromaV_ = 2;
 };
 
 }  // namespace lh

@@ -34,6 +34,11 @@ JpegCompressor::~JpegCompressor() {
     jpeg_destroy_compress(&info_);
 }
 
+void JpegCompressor::setChromaSampling(int horizontal, int vertical) {
+    chromaH_ = horizontal == 1 ? 1 : 2;
+    chromaV_ = vertical == 1 ? 1 : 2;
+}
+
 void JpegCompressor::onError(j_common_ptr info) {
     auto* error = reinterpret_cast<ErrorManager*>(info->err);
     char text[JMSG_LENGTH_MAX];
@@ -156,16 +161,16 @@ bool JpegCompressor::run(const uint8_t* rows, ptrdiff_t stride, int width, int h
             jpeg_component_info& comp = info_.comp_info[c];
             comp.component_id = c + 1;
             const bool chroma = c == 1 || c == 2;
-            comp.h_samp_factor = chroma ? 1 : 2;
-            comp.v_samp_factor = chroma ? 1 : 2;
+            comp.h_samp_factor = chroma ? 1 : chromaH_;
+            comp.v_samp_factor = chroma ? 1 : chromaV_;
             comp.quant_tbl_no = chroma ? 1 : 0;
             comp.dc_tbl_no = chroma ? 1 : 0;
             comp.ac_tbl_no = chroma ? 1 : 0;
         }
     } else if (input != Input::kGrey) {
-        // Luminance at full size, both colour components at half width and height.
-        info_.comp_info[0].h_samp_factor = 2;
-        info_.comp_info[0].v_samp_factor = 2;
+        // Luminance at full size, the colour components at the chosen share.
+        info_.comp_info[0].h_samp_factor = chromaH_;
+        info_.comp_info[0].v_samp_factor = chromaV_;
         info_.comp_info[1].h_samp_factor = info_.comp_info[1].v_samp_factor = 1;
         info_.comp_info[2].h_samp_factor = info_.comp_info[2].v_samp_factor = 1;
     }

@@ -15,8 +15,9 @@ namespace lh {
 
 // The libjpeg compressor of the whole system: whole images from caller-owned
 // rows into JPEG bytes in memory, at a quality, with luminance sampled at
-// full size and colour at half size both ways (2 x 2), plus any markers the
-// caller adds. Like the decompressor it knows nothing of images or files.
+// full size and colour at half size both ways (2 x 2) unless told otherwise,
+// plus any markers the caller adds. Like the decompressor it knows nothing of
+// images or files.
 //
 // Failures are answers: compress returns false and message() says why.
 // Not thread-safe: use one object per thread.
@@ -39,6 +40,13 @@ public:
     // 1..100, 90 at first.
     void setQuality(int quality) { quality_ = quality; }
     int quality() const { return quality_; }
+
+    // How many luminance samples one colour sample covers across and down,
+    // each 1 or 2 (others are taken as 2): 2 x 2 at first, 1 x 1 keeps the
+    // colour at full size.
+    void setChromaSampling(int horizontal, int vertical);
+    int chromaHorizontal() const { return chromaH_; }
+    int chromaVertical() const { return chromaV_; }
 
     // Markers written after the start of the image, in this order.
     void setMarkers(std::vector<JpegMarker> markers) { markers_ = std::move(markers); }
@@ -80,6 +88,8 @@ private:
     ErrorManager error_{};
     Destination destination_{};
     int quality_ = 90;
+    int chromaH_ = 2;
+    int chromaV_ = 2;
     std::vector<JpegMarker> markers_;
     std::vector<uint8_t> output_;
     uint8_t* fixed_ = nullptr;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include <jerror.h>
+
+#include "imaging/JpegWorkMemory.h"
 
 namespace lh {
 namespace {
@@ -30,7 +34,25 @@ constexpr unsigned kMarkerLimit = 0xFFFF;
 
 }  // namespace
 
-JpegDecompressor::JpegDecompressor() {
+// One array of coefficient blocks, whole in memory: row pointers, then the
+// rows, in one block of the work memory.
+struct JpegDecompressor::CoefficientArray {
+    JDIMENSION blocksPerRow = 0;
+    JDIMENSION rowCount = 0;
+    JDIMENSION maxAccess = 0;
+    // Rows from here on were never written; with preZero they are cleared
+    // when first reached, as libjpeg's own arrays are.
+    JDIMENSION firstUndefinedRow = 0;
+    bool preZero = false;
+    void* block = nullptr;
+    JBLOCKARRAY rows = nullptr;
+};
+
+JpegDecompressor::JpegDecompressor(JpegWorkMemory* memory) : memory_(memory) {
+    if (!memory_) {
+        ownMemory_ = std::make_unique<JpegWorkMemory>();
+        memory_ = ownMemory_.get();
+    }
     info_.err = jpeg_std_error(&error_.base);
     error_.base.error_exit = &onError;
     error_.base.emit_message = &onMessage;
@@ -45,10 +67,111 @@ JpegDecompressor::JpegDecompressor() {
     }
     jpeg_create_decompress(&info_);
     info_.progress = &progress_.base;
+    // The block arrays come from the work memory; everything else stays with
+    // libjpeg's manager, whose private state its own operations keep using.
+    jpeg_memory_mgr* manager = info_.mem;
+    realizeOriginal_ = manager->realize_virt_arrays;
+    freePoolOriginal_ = manager->free_pool;
+    selfDestructOriginal_ = manager->self_destruct;
+    manager->request_virt_barray = &requestCoefficients;
+    manager->realize_virt_arrays = &realizeArrays;
+    manager->access_virt_barray = &accessCoefficients;
+    manager->free_pool = &freePool;
+    manager->self_destruct = &selfDestruct;
 }
 
 JpegDecompressor::~JpegDecompressor() {
     jpeg_destroy_decompress(&info_);
+}
+
+JpegDecompressor& JpegDecompressor::owner(j_common_ptr info) {
+    return *reinterpret_cast<ErrorManager*>(info->err)->owner;
+}
+
+jvirt_barray_ptr JpegDecompressor::requestCoefficients(j_common_ptr info, int pool, boolean preZero,
+                                                       JDIMENSION blocksPerRow, JDIMENSION rows,
+                                                       JDIMENSION maxAccess) {
+    if (pool != JPOOL_IMAGE) ERREXIT1(info, JERR_BAD_POOL_ID, pool);
+    auto array = std::make_unique<CoefficientArray>();
+    array->blocksPerRow = blocksPerRow;
+    array->rowCount = rows;
+    array->maxAccess = maxAccess;
+    array->preZero = preZero != 0;
+    JpegDecompressor& self = owner(info);
+    self.arrays_.push_back(std::move(array));
+    return reinterpret_cast<jvirt_barray_ptr>(self.arrays_.back().get());
+}
+
+void JpegDecompressor::realizeArrays(j_common_ptr info) {
+    JpegDecompressor& self = owner(info);
+    self.realizeOriginal_(info);
+    // The limit readHeader set holds for the arrays together: libjpeg would
+    // ask for backing store beyond it, which this build refuses.
+    const long allowed = info->mem->max_memory_to_use;
+    const size_t limit = allowed > 0 ? static_cast<size_t>(allowed) : SIZE_MAX;
+    size_t total = 0;
+    for (const auto& array : self.arrays_) {
+        const size_t rowBytes = size_t{array->blocksPerRow} * sizeof(JBLOCK);
+        if (array->rowCount != 0 && rowBytes > (limit - total) / array->rowCount)
+            ERREXIT(info, JERR_NO_BACKING_STORE);
+        total += rowBytes * array->rowCount;
+    }
+    for (const auto& array : self.arrays_) {
+        if (array->block) continue;
+        const size_t pointerBytes = (size_t{array->rowCount} * sizeof(JBLOCKROW) +
+                                     JpegWorkMemory::kAlignment - 1) /
+                                    JpegWorkMemory::kAlignment * JpegWorkMemory::kAlignment;
+        const size_t rowBytes = size_t{array->blocksPerRow} * sizeof(JBLOCK);
+        array->block = self.memory_->take(pointerBytes + rowBytes * array->rowCount);
+        if (!array->block) ERREXIT1(info, JERR_OUT_OF_MEMORY, 4);
+        array->rows = static_cast<JBLOCKARRAY>(array->block);
+        auto* data = static_cast<uint8_t*>(array->block) + pointerBytes;
+        for (JDIMENSION r = 0; r < array->rowCount; ++r)
+            array->rows[r] = reinterpret_cast<JBLOCKROW>(data + rowBytes * r);
+    }
+}
+
+JBLOCKARRAY JpegDecompressor::accessCoefficients(j_common_ptr info, jvirt_barray_ptr handle,
+                                                 JDIMENSION startRow, JDIMENSION rows,
+                                                 boolean writable) {
+    auto* array = reinterpret_cast<CoefficientArray*>(handle);
+    const JDIMENSION endRow = startRow + rows;
+    if (endRow > array->rowCount || rows > array->maxAccess || !array->block)
+        ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+    if (array->firstUndefinedRow < endRow) {
+        JDIMENSION undefined = array->firstUndefinedRow;
+        if (undefined < startRow) {
+            // A writer may not skip rows; a reader of rows never written gets zeros.
+            if (writable) ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+            undefined = startRow;
+        }
+        if (writable) array->firstUndefinedRow = endRow;
+        if (array->preZero) {
+            const size_t rowBytes = size_t{array->blocksPerRow} * sizeof(JBLOCK);
+            for (JDIMENSION r = undefined; r < endRow; ++r) std::memset(array->rows[r], 0, rowBytes);
+        } else if (!writable) {
+            ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+        }
+    }
+    return array->rows + startRow;
+}
+
+void JpegDecompressor::releaseArrays() {
+    for (const auto& array : arrays_)
+        if (array->block) memory_->give(array->block);
+    arrays_.clear();
+}
+
+void JpegDecompressor::freePool(j_common_ptr info, int pool) {
+    JpegDecompressor& self = owner(info);
+    if (pool == JPOOL_IMAGE) self.releaseArrays();
+    self.freePoolOriginal_(info, pool);
+}
+
+void JpegDecompressor::selfDestruct(j_common_ptr info) {
+    JpegDecompressor& self = owner(info);
+    self.releaseArrays();
+    self.selfDestructOriginal_(info);
 }
 
 void JpegDecompressor::onError(j_common_ptr info) {

@@ -4,12 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
 namespace lh {
+
+class JpegWorkMemory;
 
 // One marker segment of a JPEG file as it was stored: the marker code
 // (0xE0..0xEF for application markers, 0xFE for a comment) and its bytes
@@ -29,6 +32,10 @@ struct JpegMarker {
 // unchanged from readHeader until the decode ends. One object serves one
 // image at a time; it may be reused for the next after any outcome.
 // Not thread-safe: use one object per thread.
+//
+// The whole-image coefficients of progressive and other multi-scan files come
+// from a JpegWorkMemory: the one given at construction, which keeps them for
+// the next decoder of its thread, or else one of the object's own.
 class JpegDecompressor {
 public:
     // A file of more scans than this is refused: every scan of a progressive
@@ -51,7 +58,8 @@ public:
         kComponents,  // the stored components unconverted, components() bytes each
     };
 
-    JpegDecompressor();
+    // `memory` (not owned) must outlive the object.
+    explicit JpegDecompressor(JpegWorkMemory* memory = nullptr);
     ~JpegDecompressor();
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
@@ -114,6 +122,19 @@ private:
         jpeg_progress_mgr base;
         JpegDecompressor* owner;
     };
+    // libjpeg's "virtual" block arrays, all held in memory.
+    struct CoefficientArray;
+    static JpegDecompressor& owner(j_common_ptr info);
+    static jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean preZero,
+                                                JDIMENSION blocksPerRow, JDIMENSION rows,
+                                                JDIMENSION maxAccess);
+    static void realizeArrays(j_common_ptr info);
+    static JBLOCKARRAY accessCoefficients(j_common_ptr info, jvirt_barray_ptr array,
+                                          JDIMENSION startRow, JDIMENSION rows, boolean writable);
+    static void freePool(j_common_ptr info, int pool);
+    static void selfDestruct(j_common_ptr info);
+    void releaseArrays();
+
     static void onError(j_common_ptr info);
     static void onMessage(j_common_ptr info, int level);
     static void onProgress(j_common_ptr info);
@@ -121,6 +142,13 @@ private:
     void collectMarkers();
 
     jpeg_decompress_struct info_{};
+    JpegWorkMemory* memory_;
+    std::unique_ptr<JpegWorkMemory> ownMemory_;
+    std::vector<std::unique_ptr<CoefficientArray>> arrays_;
+    // libjpeg's own memory manager's operations that ours stand in front of.
+    void (*realizeOriginal_)(j_common_ptr) = nullptr;
+    void (*freePoolOriginal_)(j_common_ptr, int) = nullptr;
+    void (*selfDestructOriginal_)(j_common_ptr) = nullptr;
     ErrorManager error_{};
     ProgressMonitor progress_{};
     bool keepMarkers_ = false;

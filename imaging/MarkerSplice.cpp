@@ -117,9 +117,40 @@ std::vector<uint8_t> readMarkerHead(const std::string& path, FileSystem& fileSys
     return head;
 }
 
-std::vector<uint8_t> plainEncode(Dib& image, int32_t quality) {
+struct Sampling {
+    int horizontal = 2;
+    int vertical = 2;
+};
+
+bool isFrameHeader(int marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// How many luminance samples one colour sample covers in the source's frame:
+// the first component's factors over the second's, when both colour
+// components share them and the share is 1 or 2 each way.
+Sampling samplingOf(const JpegSegmentIndex& index) {
+    for (int i = 0; i < index.segmentCount(); ++i) {
+        const JpegSegment& s = index.segmentAt(i);
+        if (!isFrameHeader(s.marker)) continue;
+        // Precision, height, width, component count, then 3 bytes per component.
+        if (s.size < 6 + 3 * 3) return {};
+        const uint8_t* p = index.data() + s.offset;
+        if (p[5] != 3) return {};
+        const int lumaH = p[7] >> 4, lumaV = p[7] & 15;
+        const int cbH = p[10] >> 4, cbV = p[10] & 15;
+        if (p[13] != p[10] || cbH == 0 || cbV == 0 || lumaH % cbH || lumaV % cbV) return {};
+        const int h = lumaH / cbH, v = lumaV / cbV;
+        if (h < 1 || h > 2 || v < 1 || v > 2) return {};
+        return {h, v};
+    }
+    return {};
+}
+
+std::vector<uint8_t> plainEncode(Dib& image, int32_t quality, Sampling sampling = {}) {
     JpegCodec codec;
     codec.setQuality(quality);
+    codec.setChromaSampling(sampling.horizontal, sampling.vertical);
     return codec.encodeBytes(image);
 }
 
@@ -131,6 +162,7 @@ std::vector<uint8_t> encodeKeepingMarkers(Dib& image, int32_t quality,
     const std::vector<uint8_t> head = readMarkerHead(markerSource, fileSystem);
     JpegSegmentIndex source;
     source.build(head.data(), head.size());
+    const Sampling sampling = samplingOf(source);
 
     // The source's segments that travel, in the order they are written.
     int exif = -1;
@@ -152,9 +184,9 @@ std::vector<uint8_t> encodeKeepingMarkers(Dib& image, int32_t quality,
         }
     }
     if (exif < 0 && app1.empty() && icc.empty() && app13.empty() && comments.empty())
-        return plainEncode(image, quality);
+        return plainEncode(image, quality, sampling);
 
-    const std::vector<uint8_t> fresh = plainEncode(image, quality);
+    const std::vector<uint8_t> fresh = plainEncode(image, quality, sampling);
     JpegSegmentIndex encoded;
     encoded.build(fresh.data(), fresh.size());
     // The encoder's stream goes on from its first segment that is neither an

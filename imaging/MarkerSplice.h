@@ -16,8 +16,10 @@ class Dib;
 // segment, then its other APP1 segments (XMP), its APP2 "ICC_PROFILE"
 // segments, its APP13 segments and its comments, each kind in file order.
 // The EXIF block goes across as it is (orientation, sizes and thumbnail
-// included). An empty `markerSource`, or one without such segments, gives the
-// plain encode. The source is read through `fileSystem`; nothing is written.
+// included). The colour keeps the source's sampling (a photo stored with
+// colour at full size is not halved), 2 x 2 when the source shows none. An
+// empty `markerSource` gives the plain encode. The source is read through
+// `fileSystem`; nothing is written.
 //
 // Throws the codec's Exception kJpegUnsupportedBitcount or kJpegCannotWrite,
 // and Exception "Cannot load JPEG file" when the source cannot be read or is

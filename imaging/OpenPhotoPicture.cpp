@@ -14,6 +14,13 @@ RefPtr<Picture> openPhotoPicture(JpegCodec& codec, const std::string& path, DibS
     if (displayed.width == 0 && displayed.height == 0) return nullptr;
     if (widthLimit == 0) widthLimit = displayed.width;
     if (heightLimit == 0) heightLimit = displayed.height;
+    return openPhotoPictureWithin(codec, path, rotation, heightLimit, widthLimit, editable,
+                                  fileSize, nullptr);
+}
+
+RefPtr<Picture> openPhotoPictureWithin(JpegCodec& codec, const std::string& path, int32_t rotation,
+                                       int32_t heightLimit, int32_t widthLimit, bool editable,
+                                       DibSize* fileSize, JpegWorkMemory* memory) {
     const int64_t pixels = int64_t{heightLimit} * widthLimit;
     if (pixels > kLargePhotoPixels) {
         const double share = std::min(
@@ -28,8 +35,9 @@ RefPtr<Picture> openPhotoPicture(JpegCodec& codec, const std::string& path, DibS
 
     DibSize ignored;
     try {
-        RefPtr<Dib> image =
-            codec.decodeFile(path, fileSize ? fileSize : &ignored, heightLimit, widthLimit);
+        DibSize* size = fileSize ? fileSize : &ignored;
+        RefPtr<Dib> image = memory ? codec.decodeFile(path, size, heightLimit, widthLimit, *memory)
+                                   : codec.decodeFile(path, size, heightLimit, widthLimit);
         if (!image) return nullptr;
         if (turn == 0) return RefPtr<Picture>(new Picture(image.get(), editable));
         // The turned image is the base of a fresh session: undoing can never

@@ -9,6 +9,7 @@
 namespace lh {
 
 class JpegCodec;
+class JpegWorkMemory;
 
 // Photos above this many pixels open at no more than kLargePhotoShare of
 // each side: editing and printing a photo of that size at full size would
@@ -33,5 +34,12 @@ inline constexpr double kLargePhotoShare = 0.49;
 RefPtr<Picture> openPhotoPicture(JpegCodec& codec, const std::string& path, DibSize displayed,
                                  int32_t rotation, int32_t heightLimit, int32_t widthLimit,
                                  bool editable, DibSize* fileSize);
+
+// openPhotoPicture with both limits above 0 (the displayed size is then not
+// needed). `memory`, when given, keeps the decoder's memory for the thread's
+// next decode.
+RefPtr<Picture> openPhotoPictureWithin(JpegCodec& codec, const std::string& path, int32_t rotation,
+                                       int32_t heightLimit, int32_t widthLimit, bool editable,
+                                       DibSize* fileSize, JpegWorkMemory* memory);
 
 }  // namespace lh

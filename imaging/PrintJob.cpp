@@ -1,5 +1,7 @@
 #include "imaging/PrintJob.h"
 
+#include <utility>
+
 #include "imaging/OpenPhotoPicture.h"
 
 namespace lh {
@@ -92,14 +94,17 @@ PageSetup PrintJob::pageSetupForPage(PrintDevice& device, int32_t page) {
     return setup;
 }
 
-Picture* PrintJob::photoPicture(int32_t index) {
-    if (index != loadedIndex_) {
+Picture* PrintJob::photoPicture(int32_t index, bool quarterTurn) {
+    if (index != loadedIndex_ || quarterTurn != loadedTurned_) {
         // Only the current photo stays decoded: the last one goes first.
         loaded_ = nullptr;
         loadedIndex_ = index;
+        loadedTurned_ = quarterTurn;
         const PrintPhoto& photo = photos_[static_cast<size_t>(index)];
-        loaded_ = openPhotoPicture(codec_, photo.path, photo.displayed, photo.rotation, 0, 0, false,
-                                   nullptr);
+        DibSize shown = photo.displayed;
+        if (quarterTurn) std::swap(shown.width, shown.height);
+        loaded_ = openPhotoPicture(codec_, photo.path, shown, photo.rotation + (quarterTurn ? 90 : 0),
+                                   0, 0, false, nullptr);
     }
     return loaded_.get();
 }
@@ -120,7 +125,12 @@ void PrintJob::printPage(int32_t page, PrintDevice& device) {
     for (int32_t row = 0; row < rows_; ++row) {
         for (int32_t column = 0; column < columns_; ++column) {
             if (isCancelled() || item >= count) return;
-            if (Picture* picture = photoPicture(static_cast<int32_t>(item))) {
+            // Pages that take their photo's orientation fit it already.
+            const DibSize shown = photos_[static_cast<size_t>(item)].displayed;
+            const bool turn = !orientationPerPage_ && shown.width != shown.height &&
+                              innerWidth != innerHeight &&
+                              (shown.width > shown.height) != (innerWidth > innerHeight);
+            if (Picture* picture = photoPicture(static_cast<int32_t>(item), turn)) {
                 const double scale = picture->fitScale(innerWidth, innerHeight, true);
                 const DibSize scaled = picture->scaledSize(scale);
                 const int32_t dx = (innerWidth - scaled.width) / 2;

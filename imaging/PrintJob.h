@@ -37,7 +37,8 @@ struct PrintPhoto {
 // Lays photos out on pages: a grid of cells per page, each photo fitted into
 // its cell and centred, optionally framed in black, each photo repeated for
 // the copies. When both orientations hold one photo per page, each page is
-// turned to its photo's orientation.
+// turned to its photo's orientation; otherwise a photo whose orientation is
+// not its cell's is turned a quarter to fill more of it.
 //
 // Set up and prepared on the user-interface thread; the print worker then
 // calls the page operations on its own thread, where the photos are decoded
@@ -90,7 +91,8 @@ public:
 private:
     bool measure(PrintDevice& device, PageSetup setup);
     // The picture of photo `index`, decoded once for all its copies.
-    Picture* photoPicture(int32_t index);
+    // The photo at `index`, turned a further quarter when `quarterTurn`.
+    Picture* photoPicture(int32_t index, bool quarterTurn);
 
     std::vector<PrintPhoto> photos_;
     PrintLayout layout_;
@@ -109,6 +111,7 @@ private:
     // Print thread only.
     JpegCodec codec_;
     int32_t loadedIndex_ = -1;
+    bool loadedTurned_ = false;
     RefPtr<Picture> loaded_;
 };
 

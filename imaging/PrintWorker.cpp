@@ -19,7 +19,7 @@ PrintWorker::PrintWorker(PrintJob& job, PrintDevice& device, Dispatcher& dispatc
     thread_ = std::thread([this] {
         Outcome outcome;
         try {
-            outcome = print();
+            outcome = printAll(job_, device_, documentName_);
         } catch (const Throwable&) {
             outcome = Outcome::kFailed;
         } catch (const std::exception&) {
@@ -42,34 +42,35 @@ void PrintWorker::wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-PrintWorker::Outcome PrintWorker::print() {
-    const int32_t pages = job_.pageCount();
+PrintWorker::Outcome PrintWorker::printAll(PrintJob& job, PrintDevice& device,
+                                           const std::string& documentName) {
+    const int32_t pages = job.pageCount();
     if (pages <= 0) return Outcome::kFailed;
-    if (!device_.beginDocument(documentName_)) return Outcome::kFailed;
+    if (!device.beginDocument(documentName)) return Outcome::kFailed;
     bool failed = false;
     try {
-        for (int32_t page = 0; page < pages && !job_.isCancelled(); ++page) {
-            if (!device_.startPage(job_.pageSetupForPage(device_, page))) {
+        for (int32_t page = 0; page < pages && !job.isCancelled(); ++page) {
+            if (!device.startPage(job.pageSetupForPage(device, page))) {
                 failed = true;
                 break;
             }
-            job_.beforePage(device_);
-            job_.printPage(page, device_);
-            job_.afterPage(device_);
-            if (!device_.endPage()) {
+            job.beforePage(device);
+            job.printPage(page, device);
+            job.afterPage(device);
+            if (!device.endPage()) {
                 failed = true;
                 break;
             }
         }
     } catch (...) {
-        device_.abortDocument();
+        device.abortDocument();
         throw;
     }
-    if (failed || job_.isCancelled()) {
-        device_.abortDocument();
+    if (failed || job.isCancelled()) {
+        device.abortDocument();
         return failed ? Outcome::kFailed : Outcome::kCancelled;
     }
-    return device_.endDocument() ? Outcome::kPrinted : Outcome::kFailed;
+    return device.endDocument() ? Outcome::kPrinted : Outcome::kFailed;
 }
 
 }  // namespace lh

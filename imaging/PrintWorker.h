@@ -41,13 +41,15 @@ public:
     PrintWorker(const PrintWorker&) = delete;
     PrintWorker& operator=(const PrintWorker&) = delete;
 
+    // The same printing on the calling thread (a preview draws this way).
+    static Outcome printAll(PrintJob& job, PrintDevice& device, const std::string& documentName);
+
     // True once the job, the device and the document are left alone.
     bool isFinished() const { return finished_.load(); }
     // Waits for the thread to end.
     void wait();
 
 private:
-    Outcome print();
 
     PrintJob& job_;
     PrintDevice& device_;

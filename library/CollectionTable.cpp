@@ -2,8 +2,12 @@
 
 #include <set>
 
+#include "library/FileDamaged.h"
 #include "library/LibraryEvent.h"
+#include "library/LibraryFiles.h"
 #include "library/TaskList.h"
+#include "platform/FileHelpers.h"
+#include "platform/FileSystem.h"
 #include "platform/PathHelpers.h"
 #include "resources/ResourceLibrary.h"
 
@@ -47,10 +51,11 @@ CollectionEntry userRow(int32_t id, UserCollection& user) {
 }  // namespace
 
 CollectionTable::CollectionTable(const std::string& dataFolder, TaskList& tasks,
-                                 SettingsAccess& settings, FileSystem& fileSystem, Notify notify)
-    : dataFolder_(dataFolder), tasks_(tasks), notify_(std::move(notify)) {
+                                 SettingsAccess& settings, FileSystem& fileSystem, Notify notify,
+                                 LibraryUi* ui)
+    : dataFolder_(dataFolder), tasks_(tasks), notify_(std::move(notify)), ui_(ui) {
     createPrivateFolder(dataFolder_, fileSystem);
-    userCollections_.assign(new UserCollectionList(dataFolder_, settings));
+    userCollections_.assign(new UserCollectionList(dataFolder_, settings, ui_));
     userCollections_->listeners().add(&userCollectionsListener_);
 }
 
@@ -116,9 +121,11 @@ ItemStore* CollectionTable::collection(int32_t id, bool create) {
         created.assign(tasks_.createTask(id));
         base = created->fileName();
     }
-    const std::string path = dataFolder_ + "/" + base + ".vsq";
-    ItemStore::create(path);
-    RefPtr<ItemStore> store(new ItemStore(path));
+    DamagedFile about;
+    about.content = id == kLibraryId ? DamagedFile::kLibrary : DamagedFile::kCollection;
+    about.name = entry->name;
+    RefPtr<ItemStore> store(new ItemStore(openLibraryFile(
+        dataFolder_ + "/" + base + ".vsq", ItemStore::kFormat, ItemStore::kMinGrowth, about, ui_)));
     entry->store = store;
     if (id != kLibraryId) {
         ItemStore* library = collection(kLibraryId);
@@ -141,11 +148,38 @@ OrderIndex* CollectionTable::orderIndex(int32_t id) {
     if (base.empty()) return nullptr;
     const std::string path = dataFolder_ + "/" + base + ".odr";
     OrderIndex::create(path);
-    RefPtr<OrderIndex> index(new OrderIndex(path));
     ItemStore* store = collection(id);
+    RefPtr<OrderIndex> index;
+    try {
+        index = new OrderIndex(path);
+    } catch (const FileDamaged&) {
+        index = replaceDamagedOrder(path, *entry, store);
+        if (!index) throw;
+    }
     entry->orderIndex = index;
     if (store) store->attachOrderIndex(index.get());
     return index.get();
+}
+
+RefPtr<OrderIndex> CollectionTable::replaceDamagedOrder(const std::string& path,
+                                                        const CollectionEntry& entry,
+                                                        ItemStore* store) {
+    DamagedFile about;
+    about.content = DamagedFile::kArrangedOrder;
+    about.path = path;
+    about.name = entry.name;
+    about.keptAs = keepDamagedFile(path, false);
+    if (about.keptAs.empty()) return nullptr;
+    // The photos whose place cannot be read follow in key order once the
+    // index is attached.
+    about.recordsRead = OrderIndex::salvage(
+        about.keptAs, path, [store](const Uuid& key) { return store && store->contains(key); });
+    if (about.recordsRead < 0) {
+        FileSystem::standard().moveFile(about.keptAs, path);
+        return nullptr;
+    }
+    reportDamagedFile(about, ui_);
+    return RefPtr<OrderIndex>(new OrderIndex(path));
 }
 
 int32_t CollectionTable::idAt(int32_t index) const {

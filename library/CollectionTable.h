@@ -15,6 +15,7 @@
 namespace lh {
 
 class FileSystem;
+class LibraryUi;
 class SettingsAccess;
 class TaskList;
 
@@ -33,8 +34,10 @@ class TaskList;
 // an order index from orderIndex() until its row goes (a tray keeps its order
 // file across task changes). Hold a RefPtr to keep either for longer. Tasks
 // from activeTask() stay valid while bound.
-// Failures: opening a store or an order file throws Exception("Cannot open
-// database"); the table is unchanged then.
+// Failures: a damaged store or order file is kept aside and replaced by what
+// could be read of it (openLibraryFile), and `ui` hears of it; one that cannot
+// be opened at all throws Exception("Cannot open database"), and the table is
+// unchanged then.
 // Threads: user-interface thread only.
 class CollectionTable {
 public:
@@ -54,7 +57,7 @@ public:
     // credential store and the orders) and opens the user collection list
     // there. `tasks` and `settings` must outlive the table.
     CollectionTable(const std::string& dataFolder, TaskList& tasks, SettingsAccess& settings,
-                    FileSystem& fileSystem, Notify notify);
+                    FileSystem& fileSystem, Notify notify, LibraryUi* ui = nullptr);
     ~CollectionTable();
     CollectionTable(const CollectionTable&) = delete;
     CollectionTable& operator=(const CollectionTable&) = delete;
@@ -118,10 +121,15 @@ private:
     const CollectionEntry* row(int32_t id) const;
     // The base of the row's file names; empty when it has none.
     std::string baseName(const CollectionEntry& entry) const;
+    // A new order file at `path` for the row in place of a damaged one, with
+    // the order of the keys that still name photos of `store`.
+    RefPtr<OrderIndex> replaceDamagedOrder(const std::string& path, const CollectionEntry& entry,
+                                           ItemStore* store);
 
     std::string dataFolder_;
     TaskList& tasks_;
     Notify notify_;
+    LibraryUi* ui_;
     std::vector<CollectionEntry> rows_;
     std::map<int32_t, RefPtr<Task>> activeTasks_;
     UserCollectionsListener userCollectionsListener_{this};

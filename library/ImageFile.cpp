@@ -1,8 +1,11 @@
 #include "library/ImageFile.h"
 
+#include <typeinfo>
+
 #include "core/Exception.h"
 #include "imaging/JpegCodec.h"
 #include "library/ItemKindQuery.h"
+#include "platform/Logger.h"
 
 namespace lh {
 
@@ -20,7 +23,8 @@ RefPtr<Picture> ImageFile::picture(int32_t heightLimit, int32_t widthLimit, bool
     RefPtr<Dib> image;
     try {
         image = codec->decodeFile(path(), &pixelSize_, heightLimit, widthLimit);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        Logger::log("library", path() + ": not decoded: " + e.message());
         return nullptr;
     }
     if (!image) return nullptr;
@@ -30,15 +34,16 @@ RefPtr<Picture> ImageFile::picture(int32_t heightLimit, int32_t widthLimit, bool
 }
 
 RefPtr<Picture> ImageFile::thumbnail(int32_t width, int32_t height) {
-    // The height bounds the height: a box that is not square still gets a
-    // decode large enough to fill it.
-    RefPtr<Picture> full = picture(height, width, false);
-    if (!full) return nullptr;
-    try {
-        return full->createScaled(width, height, false);
-    } catch (const Exception&) {
-        return nullptr;
-    }
+    JpegCodec* codec = provider();
+    if (!codec) return nullptr;
+    const PhotoRecipe recipe{path(), thumbnailRotation(), &codec->fileSystem()};
+    return makeThumbnail(recipe, *codec, width, height, nullptr, &pixelSize_);
+}
+
+std::optional<PhotoRecipe> ImageFile::pictureRecipe() const {
+    const JpegCodec* codec = provider();
+    if (!codec || typeid(*codec) != typeid(JpegCodec)) return std::nullopt;
+    return PhotoRecipe{path(), thumbnailRotation(), &codec->fileSystem()};
 }
 
 DibSize ImageFile::pixelSize() {

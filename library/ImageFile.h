@@ -22,9 +22,15 @@ public:
     // Lets go of the kept picture first, so no write-back can start from it.
     ~ImageFile() override;
 
-    // The picture decoded to fit the box (sides exactly as named), then
-    // resized the rest of the way. Null on any failure.
+    // The picture decoded to fit the box (sides exactly as named), turned by
+    // thumbnailRotation(), then resized the rest of the way (makeThumbnail).
+    // Null on any failure.
     RefPtr<Picture> thumbnail(int32_t width, int32_t height) override;
+    // The recipe of thumbnail(), unless the provider is of a kind derived from
+    // JpegCodec (it may decode its own way) or missing.
+    std::optional<PhotoRecipe> pictureRecipe() const override;
+    // The file's own size, learnt by a decode of this file made elsewhere.
+    void notePixelSize(DibSize size) { pixelSize_ = size; }
     void spareOperation(int32_t) override {}
     void* spareQuery() override { return nullptr; }
     // Also forgets the pixel size.
@@ -43,6 +49,8 @@ public:
     Picture* keptPicture() const { return kept_.holder.get(); }
 
 protected:
+    // The quarter turns the photo is shown with: none for a plain file.
+    virtual int32_t thumbnailRotation() const { return 0; }
     // Each code the kept picture sends. On Picture::kCommitting the file is
     // written over with the picture's current image when askPrepareOverwrite
     // agrees; the source is then refreshed, since the file has changed.

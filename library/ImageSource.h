@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/Counted.h"
@@ -9,6 +10,7 @@
 #include "core/Listener.h"
 #include "core/ListenerSet.h"
 #include "imaging/Picture.h"
+#include "library/PhotoRecipe.h"
 
 namespace lh {
 
@@ -34,6 +36,11 @@ public:
     // A new picture fitting the width x height box; null when the file gives
     // none.
     virtual RefPtr<Picture> thumbnail(int32_t width, int32_t height) = 0;
+    // How the source's pictures are made, for a thread that makes them
+    // instead: a source that answers promises that makeThumbnail of the
+    // recipe, with a plain JpegCodec over the recipe's file system, gives what
+    // thumbnail() would. None by default.
+    virtual std::optional<PhotoRecipe> pictureRecipe() const { return std::nullopt; }
     // Two operations kept for kinds of source the system does not have: no
     // caller asks them.
     virtual void spareOperation(int32_t argument) = 0;

@@ -13,6 +13,8 @@ bool ItemStore::create(const std::string& path) {
 ItemStore::ItemStore(const std::string& path)
     : database_(new PropertyRecordDatabase(path, kMinGrowth)) {}
 
+ItemStore::ItemStore(RefPtr<PropertyRecordDatabase> database) : database_(std::move(database)) {}
+
 ItemStore::~ItemStore() {
     library_.setStore(nullptr);
     if (orderIndex_) orderIndex_->listeners().remove(&orderListener_);

@@ -30,6 +30,8 @@ public:
     static bool create(const std::string& path);
     // Throws Exception("Cannot open database").
     explicit ItemStore(const std::string& path);
+    // A store over a record file already open (openLibraryFile).
+    explicit ItemStore(RefPtr<PropertyRecordDatabase> database);
     ~ItemStore() override;
 
     RefPtr<PhotoItem> get(const Uuid& key) override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "platform/WakeSignal.h"
 
 namespace lh {
 
@@ -28,6 +31,17 @@ public:
     virtual bool wantsPicture() const { return true; }
     // Takes the window away; nothing is called after it.
     virtual void close() = 0;
+
+    // Lets the job wait for its own worker threads: returns once `ready`
+    // answers true, asking it at once and again after every wake(). A window
+    // keeps painting and answering Cancel meanwhile, and a Cancel wakes the
+    // wait too. By default the thread simply sleeps.
+    virtual void waitUntil(const std::function<bool()>& ready) { signal_.waitUntil(ready); }
+    // Any thread: something `ready` looks at may have changed.
+    virtual void wake() { signal_.wake(); }
+
+private:
+    WakeSignal signal_;
 };
 
 }  // namespace lh

@@ -2,17 +2,27 @@
 
 #include "core/Exception.h"
 #include "core/TextHelpers.h"
+#include "imaging/JpegCodec.h"
 #include "library/CollectionItems.h"
 #include "library/CollectionTable.h"
+#include "library/FileDamaged.h"
 #include "library/FolderScanner.h"
 #include "library/FolderWatcher.h"
+#include "library/GlobalJpegCodec.h"
+#include "library/ImageSource.h"
 #include "library/ItemPathIndex.h"
 #include "library/LibraryGuards.h"
 #include "library/LibraryProgress.h"
 #include "library/LibraryUi.h"
+#include "library/ScanThumbnails.h"
 #include "library/SpecialFolder.h"
 #include "library/ThumbnailCache.h"
+#include "imaging/JpegCodec.h"
+#include "library/UnreadablePhotos.h"
+#include "platform/FileHelpers.h"
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
+#include "platform/Processors.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
@@ -27,6 +37,10 @@ constexpr const char* kWatchFolders = "WatchFolders";
 constexpr const char* kIgnoreFolders = "IgnoreFolders";
 constexpr const char* kScanForNewImages = "ScanForNewImages";
 constexpr const char* kDefaultImportFolder = "DefaultImportFolder";
+// How far the plan of thumbnails runs ahead of the file at hand, and how many
+// files it takes on at most for each file handled.
+constexpr size_t kPlanAhead = 1024;
+constexpr size_t kPlanStep = 32;
 
 std::string text(uint32_t id) {
     return ResourceLibrary::instance().string(id);
@@ -36,14 +50,17 @@ std::string text(uint32_t id) {
 
 LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                                FolderWatcher& watcher, SettingsAccess& settings,
-                               const ApplicationConfig* config, bool& busy)
+                               const ApplicationConfig* config, UnreadablePhotos& unreadable,
+                               bool& busy, int thumbnailThreads)
     : table_(table),
       items_(items),
       ui_(ui),
       watcher_(watcher),
       settings_(settings),
       config_(config),
-      busy_(busy) {}
+      unreadable_(unreadable),
+      busy_(busy),
+      thumbnailThreads_(thumbnailThreads) {}
 
 LibraryScanner::~LibraryScanner() {
     if (messageTimer_) ui_.stopTimer(this, messageTimer_);
@@ -51,7 +68,19 @@ LibraryScanner::~LibraryScanner() {
 
 void LibraryScanner::openThumbnailCache(const std::string& path) {
     ThumbnailCache::create(path, kThumbnailBlockSize);
-    thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    try {
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    } catch (const FileDamaged&) {
+        // Thumbnails are made again from the photos: a damaged cache is kept
+        // aside and a new one begun without troubling the user.
+        const std::string kept = keepDamagedFile(path, false);
+        if (kept.empty()) throw;
+        Logger::log("library", path + ": damaged; kept as " + kept + ", a new cache begun");
+        ThumbnailCache::create(path, kThumbnailBlockSize);
+        thumbnailCache_ = std::make_unique<ThumbnailCache>(path, kThumbnailSide, kThumbnailSide);
+    }
+    // The damaged blocks are kept in a copy of the file and taken back.
+    thumbnailCache_->database().reclaimDamage();
 }
 
 void LibraryScanner::closeThumbnailCache() {
@@ -126,6 +155,7 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
     if (scanned_ && !folder) return false;
     BusyFlag busy(busy_);
     lastFoundPhoto_.reset();
+    foundPhotos_.clear();
     readScanSettings();
     WaitCursor wait(ui_);
 
@@ -145,8 +175,9 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
             FolderScanner scanner(this, root, flags);
             for (const std::string& extension : extensions) scanner.addExtension(extension);
             scanner.run();
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             // A tree that cannot be walked adds nothing; the next one is walked.
+            Logger::log("library", root + ": not walked: " + e.message());
         }
     };
     if (folder) {
@@ -192,13 +223,28 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     progress->setRange(static_cast<int32_t>(foundFiles_.size()));
     bool added = false;
     bool failed = false;
-    std::vector<std::string> undecodable;
+    std::vector<FoundFile> undecodable;
     const std::vector<FoundFile> files = std::move(foundFiles_);
     try {
+        const int threads = thumbnailThreads_ < 0 ? usableProcessors() : thumbnailThreads_;
+        std::unique_ptr<ScanThumbnails> ahead;
+        if (threads > 0)
+            ahead = std::make_unique<ScanThumbnails>(files.size(), kThumbnailSide, kThumbnailSide,
+                                                     threads, *progress);
+        std::vector<Uuid> current(files.size());
+        size_t planned = 0;
         for (size_t i = 0; i < files.size(); ++i) {
             if (progress->isCancelled()) break;
-            if (!addFoundFile(files[i], library, *libraryIndex, targetIndex.get(), targetId,
-                              *progress, added, undecodable)) {
+            // The plan keeps ahead of the file at hand, so the workers have
+            // work, and grows by a few files at a time, so planning never
+            // keeps the window from painting for long.
+            const size_t goal = std::min(
+                files.size(), std::max(i + 1, std::min(planned + kPlanStep, i + 1 + kPlanAhead)));
+            for (; planned < goal; ++planned)
+                current[planned] =
+                    planFile(files[planned], planned, library, *libraryIndex, ahead.get());
+            if (!addFoundFile(files[i], i, current[i], library, *libraryIndex, targetIndex.get(),
+                              targetId, *progress, ahead.get(), added, undecodable)) {
                 failed = true;
                 break;
             }
@@ -210,11 +256,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     }
     progress.close();
 
-    if (!undecodable.empty()) {
-        std::string names;
-        for (const std::string& path : undecodable) names += "\n" + path;
-        ui_.messageText(formatText(text(kUndecodableString), {names}));
-    }
+    if (!undecodable.empty()) reportUnreadable(unreadable_.takeUntold(undecodable));
     if (failed) {
         if (messageTimer_) ui_.stopTimer(this, messageTimer_);
         messageTimer_ = ui_.startTimer(this, kFailureMessageDelayMs);
@@ -223,19 +265,44 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     return added;
 }
 
-bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
-                                  const ItemPathIndex& libraryIndex,
+Uuid LibraryScanner::planFile(const FoundFile& file, size_t index, ItemStore* library,
+                              const ItemPathIndex& libraryIndex, ScanThumbnails* ahead) {
+    const Uuid known = libraryIndex.find(pathFolder(file.path), pathFileName(file.path));
+    if (!known.isNil() && thumbnailCache_ && thumbnailCache_->isCurrent(known, file.writeTime))
+        return known;
+    if (!ahead) return {};
+    std::optional<PhotoRecipe> recipe;
+    if (known.isNil()) {
+        // A new photo's source comes from the installed factory when its
+        // item is made; the scan checks then that it is the plain file this
+        // recipe expects.
+        recipe = PhotoRecipe{file.path, 0, &globalJpegCodec().fileSystem()};
+    } else if (RefPtr<PhotoItem> item = library->get(known)) {
+        if (item->source()) recipe = item->source()->pictureRecipe();
+    }
+    if (recipe) ahead->plan(index, *recipe);
+    return {};
+}
+
+bool LibraryScanner::addFoundFile(const FoundFile& file, size_t index, const Uuid& currentKey,
+                                  ItemStore* library, const ItemPathIndex& libraryIndex,
                                   const ItemPathIndex* targetIndex, int32_t targetId,
-                                  LibraryProgress& progress, bool& added,
-                                  std::vector<std::string>& undecodable) {
-    const std::string folder = pathFolder(file.path);
-    const std::string name = pathFileName(file.path);
-    const Uuid known = libraryIndex.find(folder, name);
+                                  LibraryProgress& progress, ScanThumbnails* ahead, bool& added,
+                                  std::vector<FoundFile>& undecodable) {
+    Uuid known = currentKey;
+    std::string folder, name;
+    if (known.isNil() || targetIndex) {
+        folder = pathFolder(file.path);
+        name = pathFileName(file.path);
+    }
+    if (known.isNil()) known = libraryIndex.find(folder, name);
 
     // A known photo whose thumbnail is current, the usual case at start-up,
     // needs neither its item nor a decode, unless the window shows it now.
-    if (!known.isNil() && !targetIndex && thumbnailCache_ &&
-        thumbnailCache_->isCurrent(known, file.writeTime)) {
+    // The plan found most; a file met twice in one scan is found here.
+    if (!known.isNil() && !targetIndex &&
+        (!currentKey.isNil() ||
+         (thumbnailCache_ && thumbnailCache_->isCurrent(known, file.writeTime)))) {
         if (progress.wantsPicture())
             if (RefPtr<Picture> thumbnail = thumbnailCache_->get(known, file.writeTime))
                 progress.showPicture(thumbnail.get());
@@ -259,24 +326,35 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
     // The file's time is the one the walk just read: an item kept from
     // earlier may still hold the time its file had then.
     RefPtr<Picture> thumbnail;
+    std::vector<uint8_t> encoded;
     bool built = true;
     if (thumbnailCache_ && thumbnailCache_->isCurrent(item->id(), file.writeTime)) {
         built = false;
         if (progress.wantsPicture()) thumbnail = thumbnailCache_->get(item->id(), file.writeTime);
     }
-    if (built && item->source())
-        thumbnail = item->source()->thumbnail(kThumbnailSide, kThumbnailSide);
+    if (built && item->source()) {
+        std::optional<ScanThumbnails::Made> made;
+        if (ahead) made = ahead->take(index, item->source()->pictureRecipe());
+        if (made) {
+            thumbnail = std::move(made->picture);
+            encoded = std::move(made->jpeg);
+        } else {
+            thumbnail = item->source()->thumbnail(kThumbnailSide, kThumbnailSide);
+        }
+    }
     if (built && !thumbnail) {
         // Only a photo this scan brought in is taken out again: a known photo
         // keeps its rating and collections when its file cannot be read for now.
-        undecodable.push_back(file.path);
+        undecodable.push_back(file);
         if (isNew) library->remove(item->id(), true);
         return true;
     }
     if (thumbnail && progress.wantsPicture()) progress.showPicture(thumbnail.get());
 
     if (built && thumbnailCache_ &&
-        !thumbnailCache_->store(item->id(), file.writeTime, thumbnail.get())) {
+        !(encoded.empty() ? thumbnailCache_->store(item->id(), file.writeTime, thumbnail.get())
+                          : thumbnailCache_->storeEncoded(item->id(), file.writeTime,
+                                                          thumbnail->getSize(), encoded))) {
         pendingMessage_ = text(kThumbnailFailedString) + pathFileName(file.path);
         return false;
     }
@@ -285,8 +363,28 @@ bool LibraryScanner::addFoundFile(const FoundFile& file, ItemStore* library,
     if (isNew) {
         added = true;
         lastFoundPhoto_ = item;
+        foundPhotos_.push_back(item);
     }
     return true;
+}
+
+void LibraryScanner::reportUnreadable(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (holdReports_) {
+        heldUnreadable_.insert(heldUnreadable_.end(), paths.begin(), paths.end());
+        return;
+    }
+    std::string names;
+    for (const std::string& path : paths) names += "\n" + path;
+    ui_.messageText(formatText(text(kUndecodableString), {names}));
+}
+
+void LibraryScanner::holdReports(bool hold) {
+    holdReports_ = hold;
+    if (hold) return;
+    const std::vector<std::string> held = std::move(heldUnreadable_);
+    heldUnreadable_.clear();
+    reportUnreadable(held);
 }
 
 void LibraryScanner::onTimer(uint32_t id) {

@@ -22,8 +22,10 @@ class ItemPathIndex;
 class ItemStore;
 class LibraryProgress;
 class LibraryUi;
+class ScanThumbnails;
 class SettingsAccess;
 class ThumbnailCache;
+class UnreadablePhotos;
 
 // Finds photos in folders and brings them into the library. A scan walks
 // folders for files of the supported extensions (skipping the ignored folders
@@ -35,14 +37,18 @@ class ThumbnailCache;
 // Ownership: the scanner owns the thumbnail cache it opens; thumbnailCache()
 // and lastFoundPhoto() stay valid until the next openThumbnailCache() or scan.
 // Every object given to the constructor must outlive the scanner.
-// Failures: a tree that cannot be walked adds nothing. A file that is no
-// readable photo is told in one message after the scan (a photo that was in
-// the library stays). A thumbnail that cannot be stored (a full disk) ends the
+// Failures: a tree that cannot be walked adds nothing. The files that are no
+// readable photos are told in one message after the scan, each only once
+// (UnreadablePhotos), and held back while reports are held (a photo that was
+// in the library stays). A thumbnail that cannot be stored (a full disk) ends the
 // scan and purges the target of missing files; its message waits for a short
 // timer, so that it shows once the progress window is gone. Any other failure
 // while adding ends the scan with a message at once.
 // Threads: user-interface thread only; the timer comes through the program's
-// timer service.
+// timer service. The thumbnails a scan needs are made on worker threads
+// (ScanThumbnails) while this thread stores them in the order the files were
+// found, so the library, its messages and its failures come out as if it had
+// made each one itself.
 class LibraryScanner : public FolderCollector, public TimerClient {
 public:
     static constexpr uint32_t kScanTitleString = 272;
@@ -54,9 +60,13 @@ public:
     static constexpr uint32_t kFailureMessageDelayMs = 50;
 
     // `busy` is the library's one flag for a running job, shared with import.
+    // `thumbnailThreads` worker threads make the thumbnails of a scan; below 0
+    // one per processor the process may use, 0 none (this thread makes each
+    // as its file comes up).
     LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                    FolderWatcher& watcher, SettingsAccess& settings,
-                   const ApplicationConfig* config, bool& busy);
+                   const ApplicationConfig* config, UnreadablePhotos& unreadable, bool& busy,
+                   int thumbnailThreads = -1);
     // Stops the message timer.
     ~LibraryScanner() override;
     LibraryScanner(const LibraryScanner&) = delete;
@@ -97,6 +107,11 @@ public:
     static std::string myPicturesFolder();
     // The newest photo the latest scan added; null when it added none.
     PhotoItem* lastFoundPhoto() const { return lastFoundPhoto_.get(); }
+    // Every photo the latest scan added, in the order found.
+    const std::vector<RefPtr<PhotoItem>>& foundPhotos() const { return foundPhotos_; }
+    // While held, the message about unreadable files waits (the program holds
+    // it until its window shows); releasing tells what waited, in one message.
+    void holdReports(bool hold);
     // The extensions scans accept: the configuration's upload extensions,
     // or jpg and jpeg without a configuration.
     std::set<std::string> supportedExtensions() const;
@@ -116,10 +131,20 @@ private:
     // The found files into the library (and the target): a new photo gets
     // its record and thumbnail, and every found photo goes into the target.
     bool addFoundFiles(int32_t targetId, const std::string& title, bool withPictures);
-    // One found file; false when the scan must end after it.
-    bool addFoundFile(const FoundFile& file, ItemStore* library, const ItemPathIndex& libraryIndex,
-                      const ItemPathIndex* targetIndex, int32_t targetId, LibraryProgress& progress,
-                      bool& added, std::vector<std::string>& undecodable);
+    // Plans found file `index`: the key of a known photo whose thumbnail is
+    // current, which stays right for the whole scan (handling other files
+    // never makes a thumbnail stale); otherwise nil, and with `ahead` a job
+    // for its thumbnail, made from the recipe its source is expected to have.
+    Uuid planFile(const FoundFile& file, size_t index, ItemStore* library,
+                  const ItemPathIndex& libraryIndex, ScanThumbnails* ahead);
+    // One found file, the `index`th; false when the scan must end after it.
+    // `currentKey`: the plan's key of a known photo with a current thumbnail.
+    bool addFoundFile(const FoundFile& file, size_t index, const Uuid& currentKey,
+                      ItemStore* library, const ItemPathIndex& libraryIndex,
+                      const ItemPathIndex* targetIndex, int32_t targetId,
+                      LibraryProgress& progress, ScanThumbnails* ahead, bool& added,
+                      std::vector<FoundFile>& undecodable);
+    void reportUnreadable(const std::vector<std::string>& paths);
 
     CollectionTable& table_;
     CollectionItems& items_;
@@ -127,7 +152,9 @@ private:
     FolderWatcher& watcher_;
     SettingsAccess& settings_;
     const ApplicationConfig* config_;
+    UnreadablePhotos& unreadable_;
     bool& busy_;
+    int thumbnailThreads_;
     std::unique_ptr<ThumbnailCache> thumbnailCache_;
     bool scanned_ = false;
     // The progress window whose Cancel stops a walk; null when none.
@@ -142,6 +169,9 @@ private:
     std::string pendingMessage_;
     uint32_t messageTimer_ = 0;
     RefPtr<PhotoItem> lastFoundPhoto_;
+    std::vector<RefPtr<PhotoItem>> foundPhotos_;
+    bool holdReports_ = false;
+    std::vector<std::string> heldUnreadable_;
 };
 
 }  // namespace lh

@@ -9,6 +9,7 @@
 namespace lh {
 
 class TimerClient;
+struct DamagedFile;
 
 // What the photo library needs from the program's user interface. The
 // library never shows anything itself; the main program implements this and
@@ -72,6 +73,10 @@ public:
     virtual void refreshHomePaneTasks() = 0;
     // The pane navigator switches to `paneType`.
     virtual void switchToPane(int32_t paneType, bool withHistory) = 0;
+    // A file of the user's work was found damaged and dealt with
+    // (openLibraryFile): the user is told once what was kept and what lost,
+    // over the main window once it shows.
+    virtual void fileDamaged(const DamagedFile& file) = 0;
 };
 
 }  // namespace lh

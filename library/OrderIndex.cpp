@@ -7,6 +7,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/Exception.h"
+#include "library/FileDamaged.h"
 #include "platform/FileSystem.h"
 
 namespace lh {
@@ -29,6 +30,26 @@ bool OrderIndex::create(const std::string& path) {
     return ok;
 }
 
+int32_t OrderIndex::salvage(const std::string& from, const std::string& to,
+                            const std::function<bool(const Uuid&)>& keep) {
+    // An index of a million photos is 16 MB; a larger file is no index.
+    constexpr size_t kMaxBytes = size_t(64) << 20;
+    std::vector<uint8_t> bytes;
+    FileSystem::standard().readFile(from, &bytes, kMaxBytes);
+    if (!create(to)) return -1;
+    try {
+        RefPtr<OrderIndex> index(new OrderIndex(to));
+        for (size_t at = kHeaderSize; at + 16 <= bytes.size(); at += 16) {
+            const Uuid key = Uuid::fromBytes(bytes.data() + at);
+            if (!index->contains(key) && keep(key)) index->append(key);
+        }
+        return index->count();
+    } catch (const Exception&) {
+        FileSystem::standard().removeFile(to);
+        return -1;
+    }
+}
+
 OrderIndex::OrderIndex(const std::string& path) : file_(new MappedFile(path)), path_(path) {
     if (!openFile(false)) {
         const int error = errno;
@@ -44,9 +65,14 @@ bool OrderIndex::openFile(bool readOnly) {
     file_->close();
     uint8_t header[kHeaderSize];
     if (!file_->open(readOnly)) return false;
-    if (!file_->read(header, kHeaderSize) || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+    const bool whole = file_->size() >= kHeaderSize;
+    if (whole && !file_->read(header, kHeaderSize)) {
         file_->close();
         throw Exception("Cannot open database index");
+    }
+    if (!whole || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        file_->close();
+        throw FileDamaged("Cannot open database index");
     }
     if (!file_->map()) {
         const int error = errno;
@@ -57,7 +83,7 @@ bool OrderIndex::openFile(bool readOnly) {
     const int32_t keys = readInt32Le(header + 16);
     if (keys < 0 || keys > capacity()) {
         file_->close();
-        throw Exception("Cannot open database index");
+        throw FileDamaged("Cannot open database index");
     }
     return true;
 }
@@ -144,6 +170,10 @@ void OrderIndex::counted(const Uuid& key, int32_t delta) {
 
 void OrderIndex::insertAt(int32_t position, const Uuid& key) {
     checkWritable();
+    if (contains(key)) {
+        move(key, position, false);
+        return;
+    }
     const int32_t n = count();
     if (n >= capacity() && !grow()) throw Exception("Cannot add more records to database index");
     position = std::clamp(position, 0, n);

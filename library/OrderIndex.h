@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,10 +30,18 @@ public:
     // Makes a new index file with room for kNewCapacity keys. False when the file
     // exists or cannot be written; a half-made file is removed again.
     static bool create(const std::string& path);
+    // Makes a new index at `to` from the key slots of the file at `from`,
+    // whose header may be damaged: every slot past the header, in order, whose
+    // key `keep` accepts, at its first place. Answers how many keys it holds;
+    // -1, with no file left at `to`, when it could not be written.
+    static int32_t salvage(const std::string& from, const std::string& to,
+                           const std::function<bool(const Uuid&)>& keep);
 
-    // Opens an index. Throws Exception("Cannot open database index") when the
-    // file is missing, foreign or damaged in its header, or when the disk
-    // cannot hold its every block (a sparse copy on a full disk). Where it
+    // Opens an index. Throws FileDamaged("Cannot open database index") when
+    // the file is foreign or damaged in its header (shorter than its header, a
+    // wrong magic, more keys than slots), and Exception("Cannot open database
+    // index") when it is missing, cannot be read, or the disk cannot hold its
+    // every block (a sparse copy on a full disk). Where it
     // cannot be written (a read-only file system, no permission) it is opened
     // for reading only: it is followed as it stands, duplicates included, and
     // every change throws Exception("Cannot write to database index") without
@@ -54,7 +63,8 @@ public:
 
     // Throws Exception("Cannot add more records to database index") when a full
     // index cannot grow; the index is then unchanged. `position` is clamped to
-    // 0 .. count.
+    // 0 .. count. A key already in the index is moved there instead (as
+    // move() does), so that it never stands twice.
     void insertAt(int32_t position, const Uuid& key);
     void append(const Uuid& key);
     // Nothing happens for a position outside 0 .. count - 1.

@@ -88,10 +88,20 @@ RefPtr<Picture> PhotoFile::picture(int32_t heightLimit, int32_t widthLimit, bool
     if (keep) keepPicture(nullptr);
     JpegCodec* codec = provider();
     if (!codec) return nullptr;
-    RefPtr<Picture> result = openPhotoPicture(*codec, path(), pixelSize(), rotationAngle(),
-                                              heightLimit, widthLimit, keep, &cachedPixelSize());
+    // With both limits the photo's size is not needed beforehand: the decode
+    // learns it, and the file is read once.
+    RefPtr<Picture> result =
+        heightLimit > 0 && widthLimit > 0
+            ? openPhotoPictureWithin(*codec, path(), rotationAngle(), heightLimit, widthLimit,
+                                     keep, &cachedPixelSize(), nullptr)
+            : openPhotoPicture(*codec, path(), pixelSize(), rotationAngle(), heightLimit,
+                               widthLimit, keep, &cachedPixelSize());
     if (result && keep) keepPicture(result.get());
     return result;
+}
+
+int32_t PhotoFile::thumbnailRotation() const {
+    return quarterTurn(rotationAngle());
 }
 
 std::vector<PrintPhoto> PhotoFile::printList(ItemCollection& collection) {

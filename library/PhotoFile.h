@@ -65,12 +65,16 @@ public:
     RefPtr<Picture> picture(int32_t heightLimit, int32_t widthLimit, bool keep) override;
     // Keeps `picture` in place of the kept one; null drops it.
     void setPicture(Picture* picture) { keepPicture(picture); }
+    // pictureRecipe() also says how picture(heightLimit, widthLimit, false)
+    // decodes with both limits above 0: openPhotoPictureWithin of the recipe.
 
     // The photos of `collection` in its order, as the print worker needs
     // them: a source that is no photo file counts as unturned.
     static std::vector<PrintPhoto> printList(ItemCollection& collection);
 
 protected:
+    // The stored rotation.
+    int32_t thumbnailRotation() const override;
     void keptPictureEvent(int32_t code) override;
 
 private:

@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint32_t kThumbnailFileString = 152;
 constexpr const char* kWatchSetting = "WatchIgnoreFolders";
+// The unreadable files the user was told of.
+constexpr const char* kUnreadableFileName = "unreadable.txt";
 
 SettingsAccess& standardSettings() {
     static SettingsAccess settings;
@@ -39,10 +41,13 @@ PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, Libra
       trash_(services.trash ? *services.trash : Trash::standard()),
       clock_(services.clock ? *services.clock : Clock::system()),
       fileSystem_(services.fileSystem ? *services.fileSystem : FileSystem::standard()),
-      table_(dataFolder_, tasks_, settings_, fileSystem_,
-             [this](int32_t kind, int32_t id) { notify(kind, id); }),
+      unreadable_(dataFolder_ + "/" + kUnreadableFileName, fileSystem_),
+      table_(
+          dataFolder_, tasks_, settings_, fileSystem_,
+          [this](int32_t kind, int32_t id) { notify(kind, id); }, &ui_),
       items_(table_, ui_, watcher_, trash_, clock_, fileSystem_),
-      scanner_(table_, items_, ui_, watcher_, settings_, services.config, busy_),
+      scanner_(table_, items_, ui_, watcher_, settings_, services.config, unreadable_, busy_,
+               services.thumbnailThreads),
       reports_(watcher_, ui_, scanner_, items_),
       import_(scanner_, ui_, settings_, fileSystem_, busy_),
       trays_(table_, items_, scanner_, tasks_, ui_, settings_, fileSystem_, dataFolder_) {

@@ -14,6 +14,7 @@
 #include "library/FolderWatcher.h"
 #include "library/LibraryEvent.h"
 #include "library/LibraryScanner.h"
+#include "library/UnreadablePhotos.h"
 #include "library/LibraryServices.h"
 #include "library/PhotoImport.h"
 #include "library/Task.h"
@@ -187,6 +188,10 @@ public:
     static std::string myPicturesFolder() { return LibraryScanner::myPicturesFolder(); }
     // The newest photo the latest scan added; null when it added none.
     PhotoItem* lastFoundPhoto() const { return scanner_.lastFoundPhoto(); }
+    // Every photo the latest scan added.
+    const std::vector<RefPtr<PhotoItem>>& foundPhotos() const { return scanner_.foundPhotos(); }
+    // Holds the message about unreadable files back until released.
+    void holdScanReports(bool hold) { scanner_.holdReports(hold); }
     // The extensions scans accept: the configuration's upload extensions,
     // or jpg and jpeg without a configuration.
     std::set<std::string> supportedExtensions() const { return scanner_.supportedExtensions(); }
@@ -228,6 +233,10 @@ public:
         return trays_.startTaskFromSource(trayId, name, sourceId, folder, includeSubfolders,
                                           withPictures);
     }
+    bool startTaskWithPhotos(int32_t trayId, const std::string& name,
+                             const std::vector<RefPtr<PhotoItem>>& photos) {
+        return trays_.startTaskWithPhotos(trayId, name, photos);
+    }
     std::string makeTaskName(int32_t trayId, int32_t sourceId, const std::string* folder) const {
         return trays_.makeTaskName(trayId, sourceId, folder);
     }
@@ -252,6 +261,7 @@ private:
     FileSystem& fileSystem_;
     // The one running job (a scan or an import) of this library.
     bool busy_ = false;
+    UnreadablePhotos unreadable_;
     // The parts, each built on those before it.
     CollectionTable table_;
     CollectionItems items_;

@@ -29,7 +29,30 @@ bool isName(const uint8_t* p, size_t size, const std::string& name) {
 }  // namespace
 
 PropertyRecordDatabase::PropertyRecordDatabase(const std::string& path, int32_t minGrowth)
-    : RecordDatabase(path, minGrowth) {}
+    : RecordDatabase(path, minGrowth, &isWholeRecord) {}
+
+bool PropertyRecordDatabase::isWholeRecord(const uint8_t* data, int32_t size) {
+    // Every property as the encoder writes it, the last ending exactly at the
+    // record's end: a non-empty name and its NUL unit, a known kind, zero
+    // reserved bytes, a length that fits.
+    const uint8_t* p = data;
+    const uint8_t* end = data + size;
+    while (p < end) {
+        const uint8_t* q = p;
+        while (q + 1 < end && (q[0] | q[1]) != 0) q += 2;
+        if (q == p || q + 1 >= end) return false;
+        p = q + 2;
+        if (end - p < 10) return false;
+        const int32_t kind = readInt32Le(p);
+        const int32_t length = readInt32Le(p + 6);
+        if (kind < PropertyValue::kNull || kind > PropertyValue::kUuid || p[4] != 0 || p[5] != 0)
+            return false;
+        p += 10;
+        if (length < 0 || length > end - p) return false;
+        p += length;
+    }
+    return true;
+}
 
 void PropertyRecordDatabase::link(const std::string& linkName, PropertyRecordDatabase* table) {
     links_[linkName] = table;

@@ -36,6 +36,10 @@ public:
     void setLinkedProperty(const std::string& linkName, const std::string& propertyName);
     bool isLinkedProperty(const std::string& name) const;
 
+    // Whether `size` bytes are a whole record's data as encode() writes it:
+    // how records past damage are told on open.
+    static bool isWholeRecord(const uint8_t* data, int32_t size);
+
     // Data bytes `record` takes in this database.
     int32_t dataSize(const PropertyRecord& record) const;
     // The record at `head`, without its linked properties. Its "id" is always

@@ -6,7 +6,10 @@
 
 #include "core/ByteOrder.h"
 #include "core/Exception.h"
+#include "library/FileDamaged.h"
+#include "platform/FileHelpers.h"
 #include "platform/FileSystem.h"
+#include "platform/Logger.h"
 
 namespace lh {
 namespace {
@@ -23,6 +26,70 @@ struct HeadFields {
 
 HeadFields readHead(const uint8_t* at) {
     return {readInt32Le(at), Uuid::fromBytes(at + 12), readInt32Le(at + 28)};
+}
+
+int64_t blocksOf(int32_t size, int32_t blockSize) {
+    const int32_t room = blockSize - RecordDatabase::kHeadSize;
+    if (size <= room) return 1;
+    return (size - room) / blockSize + 2;
+}
+
+// The bytes of the run of the record whose head is at `offset`; -1 when no
+// writer made this head (an in-use word other than 1, a negative size) or
+// its run would leave the blocks.
+int64_t runOf(const HeadFields& head, int64_t offset, int64_t end, int32_t blockSize) {
+    if (head.inUse != 1 || head.dataSize < 0) return -1;
+    const int64_t run = blocksOf(head.dataSize, blockSize) * blockSize;
+    return offset + run <= end ? run : -1;
+}
+
+// What a walk over the blocks from the first found, in file order.
+struct Walk {
+    struct Found {
+        Uuid key;
+        int64_t offset;
+    };
+    std::vector<Found> records;
+    struct Region {
+        int64_t offset;
+        int64_t length;
+    };
+    std::vector<Region> damaged;
+};
+
+// Continuation blocks carry data from their first byte, so a file can only be
+// read by stepping from head to head. After a head no writer made, the next
+// record is told by a head whose run fits and whose bytes pass `check`;
+// the blocks in between are damage. onFree(offset) hears of each free block
+// outside damage.
+template <typename OnFree>
+Walk walkBlocks(const uint8_t* blocks, int64_t end, int32_t blockSize,
+                RecordDatabase::RecordCheck check, OnFree&& onFree) {
+    Walk walk;
+    int64_t offset = 0;
+    while (offset < end) {
+        const HeadFields head = readHead(blocks + offset);
+        if (head.inUse == 0) {
+            onFree(offset);
+            offset += blockSize;
+            continue;
+        }
+        const int64_t run = runOf(head, offset, end, blockSize);
+        if (run > 0) {
+            walk.records.push_back({head.key, offset});
+            offset += run;
+            continue;
+        }
+        const int64_t from = offset;
+        for (offset += blockSize; offset < end; offset += blockSize) {
+            const HeadFields next = readHead(blocks + offset);
+            if (runOf(next, offset, end, blockSize) > 0 &&
+                (!check || check(blocks + offset + RecordDatabase::kHeadSize, next.dataSize)))
+                break;
+        }
+        walk.damaged.push_back({from, offset - from});
+    }
+    return walk;
 }
 
 }  // namespace
@@ -43,8 +110,36 @@ bool RecordDatabase::create(const std::string& path, int32_t blockSize, int32_t 
     return ok;
 }
 
-RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth)
-    : file_(new MappedFile(path)), minGrowth_(std::max(minGrowth, 1)) {
+int32_t RecordDatabase::salvage(const std::string& from, const std::string& to, int32_t blockSize,
+                                int32_t format, RecordCheck check) {
+    if (!create(to, blockSize, format)) return -1;
+    int32_t kept = -1;
+    try {
+        RefPtr<RecordDatabase> target(new RecordDatabase(to, 100));
+        RefPtr<MappedFile> source(new MappedFile(from));
+        const int64_t size = source->open(true) ? source->size() : 0;
+        // Only whole blocks are walked: the header's count may be what broke.
+        const int64_t end = size < kHeaderSize ? 0 : (size - kHeaderSize) / blockSize * blockSize;
+        bool written = true;
+        if (end > 0 && source->map()) {
+            const uint8_t* blocks = static_cast<const uint8_t*>(source->viewBase()) + kHeaderSize;
+            const Walk walk = walkBlocks(blocks, end, blockSize, check, [](int64_t) {});
+            for (const Walk::Found& found : walk.records) {
+                const uint8_t* head = blocks + found.offset;
+                written = target->putData(found.key, head + kHeadSize, readHead(head).dataSize);
+                if (!written) break;
+            }
+        }
+        if (written && target->flush()) kept = target->count();
+    } catch (const Exception&) {
+        kept = -1;
+    }
+    if (kept < 0) FileSystem::standard().removeFile(to);
+    return kept;
+}
+
+RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth, RecordCheck check)
+    : file_(new MappedFile(path)), minGrowth_(std::max(minGrowth, 1)), check_(check) {
     if (!openFile(false)) {
         // Browsing a library on a read-only medium still works; changes are
         // refused. A file whose blocks cannot be reserved (a sparse copy on a
@@ -62,7 +157,11 @@ bool RecordDatabase::openFile(bool readOnly) {
     readOnly_ = readOnly;
     uint8_t header[kHeaderSize];
     if (!file_->open(readOnly)) return false;
-    bool ok = file_->read(header, kHeaderSize) && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    if (file_->size() >= kHeaderSize && !file_->read(header, kHeaderSize)) {
+        file_->close();
+        throw Exception("Cannot open database");
+    }
+    bool ok = file_->size() >= kHeaderSize && std::memcmp(header, kMagic, sizeof kMagic) == 0;
     if (ok) {
         // The header is all the file says of its own shape: refuse one that
         // does not fit the file rather than read past its end, and a block
@@ -81,7 +180,7 @@ bool RecordDatabase::openFile(bool readOnly) {
     }
     if (!ok) {
         file_->close();
-        throw Exception("Cannot open database");
+        throw FileDamaged("Cannot open database");
     }
     return true;
 }
@@ -117,9 +216,7 @@ void RecordDatabase::setBlockCount(int32_t count) {
 }
 
 int32_t RecordDatabase::blocksFor(int32_t size) const {
-    const int32_t room = blockSize_ - kHeadSize;
-    if (size <= room) return 1;
-    return (size - room) / blockSize_ + 2;
+    return static_cast<int32_t>(blocksOf(size, blockSize_));
 }
 
 int32_t RecordDatabase::capacity(int32_t blocks) const {
@@ -128,39 +225,20 @@ int32_t RecordDatabase::capacity(int32_t blocks) const {
 }
 
 void RecordDatabase::scan() {
-    // Continuation blocks carry data from their first byte, so the file can only
-    // be read by stepping from head to head. A head whose run would leave the
-    // file ends the walk: the records before it stay readable.
     const int64_t end = int64_t(blockCount()) * blockSize_;
     freeBlocks_.resize(blockCount());
     // The walk reads a head on nearly every page of the file.
     file_->prefault();
-    struct Found {
-        Uuid key;
-        int64_t offset;
-    };
-    std::vector<Found> found;
-    int64_t offset = 0;
-    while (offset < end) {
-        const HeadFields head = readHead(blocks() + offset);
-        if (head.inUse == 0) {
-            freeBlocks_.setFree(offset / blockSize_);
-            offset += blockSize_;
-            continue;
-        }
-        const int64_t run = head.dataSize < 0 ? -1 : int64_t(blocksFor(head.dataSize)) * blockSize_;
-        if (run < 0 || offset + run > end) {
-            damagedFrom_ = offset;
-            break;
-        }
-        found.push_back({head.key, offset});
-        offset += run;
-    }
+    Walk walk = walkBlocks(blocks(), end, blockSize_, check_,
+                           [this](int64_t offset) { freeBlocks_.setFree(offset / blockSize_); });
+    for (const Walk::Region& region : walk.damaged)
+        damaged_.push_back({region.offset, region.length});
+    std::vector<Walk::Found>& found = walk.records;
     // The maps are filled in key order, each record placed at the end of the
     // ordered map instead of searched for: a large file opens in a fraction
     // of the time. Of two heads with one key the later, by offset, is the
     // record; the earlier ones are freed at the first change.
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    std::sort(found.begin(), found.end(), [](const Walk::Found& a, const Walk::Found& b) {
         return a.key != b.key ? a.key < b.key : a.offset < b.offset;
     });
     byKey_.reserve(found.size());
@@ -191,18 +269,43 @@ void RecordDatabase::freeStaleHeads() {
     staleHeads_.clear();
 }
 
-void RecordDatabase::reclaimDamagedRegion() {
-    // Nothing past the bad head could be read at open. Clearing every block's
-    // first word there keeps stale heads from coming back once the file has
-    // grown and a new record sits among them.
-    modified_ = true;
-    const int64_t end = int64_t(blockCount()) * blockSize_;
-    for (int64_t offset = damagedFrom_; offset < end; offset += blockSize_) {
-        writeInt32Le(blocks() + offset, 0);
-        freeBlocks_.setFree(offset / blockSize_);
+int64_t RecordDatabase::damagedBlocks() const {
+    int64_t count = 0;
+    for (const Region& region : damaged_) count += region.length / blockSize_;
+    return count;
+}
+
+bool RecordDatabase::reclaimDamage() {
+    if (damaged_.empty()) return true;
+    if (readOnly_) return false;
+    // The copy keeps what the damaged blocks still hold, for whoever can read
+    // more of them than the scan.
+    const std::string kept = keepDamagedFile(path(), true);
+    if (kept.empty()) {
+        Logger::log("library", path() +
+                                   ": damaged, but no copy could be kept; its damaged "
+                                   "blocks stay as they are");
+        return false;
     }
-    damagedFrom_ = -1;
-    file_->flush(0, kHeaderSize + end);
+    keptAside_ = kept;
+    const int64_t count = damagedBlocks();
+    // Clearing every block's first word keeps stale heads from coming back
+    // once a new record sits among them.
+    modified_ = true;
+    for (const Region& region : damaged_) {
+        for (int64_t offset = region.offset; offset < region.offset + region.length;
+             offset += blockSize_) {
+            writeInt32Le(blocks() + offset, 0);
+            freeBlocks_.setFree(offset / blockSize_);
+        }
+    }
+    damaged_.clear();
+    file_->flush(0, kHeaderSize + int64_t(blockCount()) * blockSize_);
+    Logger::log("library", path() + ": " + std::to_string(count) +
+                               " damaged blocks taken back as free space; the file as it was "
+                               "is kept as " +
+                               kept);
+    return true;
 }
 
 int64_t RecordDatabase::findRun(int32_t blocks) const {
@@ -243,13 +346,11 @@ bool RecordDatabase::grow(int32_t size) {
 
 RecordHead* RecordDatabase::put(const Uuid& key, int32_t size) {
     if (size < 0 || readOnly_) return nullptr;
+    // The copy reclaimDamage keeps must be the file as it was found.
+    if (!reclaimDamage()) return nullptr;
     freeStaleHeads();
     const int32_t blocks = blocksFor(size);
     int64_t offset = findRun(blocks);
-    if (offset < 0 && isDamaged()) {
-        reclaimDamagedRegion();
-        offset = findRun(blocks);
-    }
     if (offset < 0) {
         if (!grow(size)) return nullptr;
         offset = findRun(blocks);
@@ -312,6 +413,7 @@ void RecordDatabase::freeRun(int64_t offset) {
 void RecordDatabase::removeRecord(RecordHead* head) {
     if (!head) return;
     checkWritable();
+    if (!reclaimDamage()) throw Exception("Cannot write to database");
     freeStaleHeads();
     const int64_t offset = reinterpret_cast<uint8_t*>(head) - blocks();
     modified_ = true;
@@ -327,11 +429,13 @@ void RecordDatabase::removeRecord(RecordHead* head) {
 
 void RecordDatabase::clear() {
     checkWritable();
+    // Zeroing the blocks takes back the damaged ones too: keep them first.
+    if (!reclaimDamage()) throw Exception("Cannot write to database");
     byKey_.clear();
     keyMap_.clear();
     recordOrder_.clear();
     staleHeads_.clear();
-    damagedFrom_ = -1;
+    damaged_.clear();
     modified_ = true;
     const int64_t end = int64_t(blockCount()) * blockSize_;
     std::memset(blocks(), 0, size_t(end));

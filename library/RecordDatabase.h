@@ -46,12 +46,18 @@ static_assert(alignof(RecordHead) <= 4, "record heads must fit every block start
 // Single-threaded. Several processes may open one file, but each keeps its own
 // maps, so only one of them may write.
 //
-// Damage: a head whose run would leave the file ends the scan on open, and the
-// records before it stay readable. Its region is left alone until the file
-// would have to grow; then it is taken as free (its heads cleared) first, so
-// that a grown file never makes the bad head fit again and swallow new
-// records. Of two heads with one key the later is the record; the earlier is
-// freed at the first change.
+// Damage: writers mark a record's first block 1 and every free block 0, and a
+// record's run lies inside the file. A head that breaks this starts a damaged
+// region; the scan on open then looks block by block for the next head whose
+// record is whole (passes the `check` the owner gives) and goes on from there,
+// so damage costs only the records it touches. Damaged regions are neither
+// records nor free space until reclaimDamage() takes them back, which first
+// copies the file aside, so nothing that could still be read is lost for good.
+// The first change (put, removeRecord, clear) reclaims them, so the copy is
+// the file as it was found, and a grown file never makes a bad head fit and
+// swallow new records; a change that cannot keep the copy is refused. Of two
+// heads with one key the later is the record; the earlier is freed at the
+// first change.
 class RecordDatabase : public Counted {
 public:
     static constexpr int32_t kHeaderSize = 44;
@@ -64,27 +70,51 @@ public:
         return blockSize == kRecordBlockSize || blockSize == kThumbnailBlockSize;
     }
 
+    // Whether `size` data bytes at `data` are a whole record of the file's
+    // kind. Only records found past damage are checked.
+    using RecordCheck = bool (*)(const uint8_t* data, int32_t size);
+
     // Makes a new, empty file. False when it exists or cannot be written, or
     // for a block size the system does not use; a half-made file is removed
     // again.
     static bool create(const std::string& path, int32_t blockSize, int32_t format);
 
-    // Opens a file for reading and writing. Throws Exception("Cannot open
-    // database") when it is missing, foreign, damaged in its header (a block
-    // size the system does not write, a file shorter than its blocks), or when
-    // the disk cannot hold the whole file (a sparse copy on a full disk: every
-    // block is reserved before the file is mapped). Where the file cannot be
-    // written (a read-only file system, no permission) it is opened for
-    // reading only: every record reads as usual, put gives null, and remove,
-    // removeRecord and clear throw Exception("Cannot write to database")
-    // without changing anything.
-    RecordDatabase(const std::string& path, int32_t minGrowth);
+    // Opens a file for reading and writing. Throws FileDamaged("Cannot open
+    // database") when it is foreign or damaged in its header (shorter than
+    // its header, a wrong magic, a block size the system does not write, a
+    // file shorter than its blocks), and Exception("Cannot open database")
+    // when it is missing or cannot be read or mapped (a sparse copy on a full
+    // disk: every block is reserved before the file is mapped). Where the file
+    // cannot be written (a read-only file system, no permission) it is opened
+    // for reading only: every record reads as usual, put gives null, and
+    // remove, removeRecord and clear throw Exception("Cannot write to
+    // database") without changing anything.
+    RecordDatabase(const std::string& path, int32_t minGrowth, RecordCheck check = nullptr);
     ~RecordDatabase() override;
 
+    // Makes a new file at `to` holding every record that can be found whole
+    // in the file at `from`, whose header may be damaged: its blocks are
+    // taken as `blockSize` bytes each after the header, as far as the file
+    // holds whole blocks, and walked as the scan on open walks them. The
+    // records keep their order. Answers how many records were kept; -1, with
+    // no file left at `to`, when it could not be written.
+    static int32_t salvage(const std::string& from, const std::string& to, int32_t blockSize,
+                           int32_t format, RecordCheck check);
+
+    const std::string& path() const { return file_->path(); }
     bool isReadOnly() const { return readOnly_; }
-    // True while a damaged head ended the scan on open and its region has
-    // not been taken back yet.
-    bool isDamaged() const { return damagedFrom_ >= 0; }
+    // True while the scan on open found damaged regions that have not been
+    // taken back yet.
+    bool isDamaged() const { return !damaged_.empty(); }
+    // Blocks in those regions.
+    int64_t damagedBlocks() const;
+    // Copies the file aside (keepDamagedFile) and then takes the damaged
+    // regions back as free space. True when there is no damage left; false,
+    // with nothing changed, when the copy cannot be made or the file is open
+    // for reading only.
+    bool reclaimDamage();
+    // Where reclaimDamage() kept the file; empty before.
+    const std::string& keptAside() const { return keptAside_; }
 
     // True once anything was written since the file was opened or last
     // flushed. A caller that changes a record's bytes in place through a head
@@ -102,8 +132,9 @@ public:
     // data to head->data() before any other call. A record already under the
     // key is replaced only once the new one is placed, keeping its place in an
     // attached order index. Null, with any earlier record intact, when the
-    // file cannot grow or is open for reading only. Logarithmic in the number
-    // of records, like remove.
+    // file cannot grow, is open for reading only, or is damaged and cannot be
+    // kept aside (reclaimDamage). Logarithmic in the number of records, like
+    // remove.
     RecordHead* put(const Uuid& key, int32_t size);
     bool putData(const Uuid& key, const void* bytes, int32_t size);
 
@@ -116,7 +147,9 @@ public:
 
     void remove(const Uuid& key);
     void removeRecord(RecordHead* head);
-    // Frees every record; the file keeps its size, an order index is not touched.
+    // Frees every record; the file keeps its size, an order index is not
+    // touched. A damaged file is kept aside first (reclaimDamage); when it
+    // cannot be, throws Exception("Cannot write to database") unchanged.
     void clear();
 
     // Holds `index` (or none). With `reconcile`, keys without records leave the
@@ -163,11 +196,11 @@ private:
     void scan();
     void checkWritable() const;
     void freeStaleHeads();
-    void reclaimDamagedRegion();
 
     RefPtr<MappedFile> file_;
     int32_t blockSize_ = 0;
     int32_t minGrowth_;
+    RecordCheck check_;
     FreeBlockMap freeBlocks_;  // by block number
     using KeyMap = std::map<Uuid, int64_t>;
     // Offsets of the records by key: in Uuid order for the walk, and hashed
@@ -179,8 +212,13 @@ private:
     RefPtr<OrderIndex> orderIndex_;
     bool readOnly_ = false;
     bool modified_ = false;
-    // Where a damaged head ended the scan, -1 when none did.
-    int64_t damagedFrom_ = -1;
+    // Regions of blocks the scan could not read: [offset, offset + length).
+    struct Region {
+        int64_t offset;
+        int64_t length;
+    };
+    std::vector<Region> damaged_;
+    std::string keptAside_;
     // Earlier heads of keys found twice by the scan, to be freed.
     std::vector<int64_t> staleHeads_;
 };

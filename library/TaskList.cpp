@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Exception.h"
+#include "library/LibraryFiles.h"
 #include "library/LocalNow.h"
 #include "library/PhotoLibrary.h"
 #include "platform/Clock.h"
@@ -12,18 +13,17 @@ namespace lh {
 
 namespace {
 
-constexpr int32_t kBlockSize = 1024;
 constexpr int32_t kFormat = 1;
 constexpr int32_t kMinGrowth = 16;
 
 }  // namespace
 
-TaskList::TaskList(const std::string& dataFolder, Clock* clock)
+TaskList::TaskList(const std::string& dataFolder, Clock* clock, LibraryUi* ui)
     : clock_(clock ? clock : &Clock::system()) {
-    const std::string path = dataFolder + "/" + kFileName;
     createPrivateFolder(dataFolder);
-    RecordDatabase::create(path, kBlockSize, kFormat);
-    database_ = new PropertyRecordDatabase(path, kMinGrowth);
+    DamagedFile about;
+    about.content = DamagedFile::kTaskList;
+    database_ = openLibraryFile(dataFolder + "/" + kFileName, kFormat, kMinGrowth, about, ui);
     load();
 }
 

@@ -12,6 +12,7 @@
 namespace lh {
 
 class Clock;
+class LibraryUi;
 class PhotoLibrary;
 
 // Every task, kept one property record each in "tasks.vsq" in the data
@@ -24,9 +25,11 @@ public:
     static constexpr int32_t kRemoved = 1;
     static constexpr int32_t kChanged = 2;
 
-    // Opens (first creating, with its folder) <dataFolder>/tasks.vsq and loads it.
-    // Throws Exception("Cannot open database").
-    explicit TaskList(const std::string& dataFolder, Clock* clock = nullptr);
+    // Opens (first creating, with its folder) <dataFolder>/tasks.vsq and loads
+    // it. A damaged file is dealt with as openLibraryFile says, and `ui`, when
+    // given, hears of it. Throws Exception("Cannot open database").
+    explicit TaskList(const std::string& dataFolder, Clock* clock = nullptr,
+                      LibraryUi* ui = nullptr);
     ~TaskList() override;
 
     void load();

@@ -1,6 +1,7 @@
 #include "library/ThumbnailCache.h"
 
 #include <climits>
+#include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/Exception.h"
@@ -32,6 +33,16 @@ int64_t jpegBound(DibSize size) {
     return w * h * 8 + 4096;
 }
 
+// A record as store() writes it: the source's time, the picture's size, then
+// a JPEG stream.
+bool isWholeThumbnail(const uint8_t* data, int32_t size) {
+    if (size < ThumbnailCache::kHeaderSize + 2) return false;
+    const int32_t width = readInt32Le(data + 8);
+    const int32_t height = readInt32Le(data + 12);
+    return width > 0 && height > 0 && data[ThumbnailCache::kHeaderSize] == 0xFF &&
+           data[ThumbnailCache::kHeaderSize + 1] == 0xD8;
+}
+
 }  // namespace
 
 bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
@@ -40,7 +51,7 @@ bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
 
 ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t height,
                                JpegCodec* codec)
-    : database_(new RecordDatabase(path, kMinGrowth)),
+    : database_(new RecordDatabase(path, kMinGrowth, &isWholeThumbnail)),
       width_(width),
       height_(height),
       codec_(codec) {}
@@ -125,6 +136,32 @@ bool ThumbnailCache::store(const Uuid& key, FileTime sourceTime, Picture* pictur
         }
         if (written > 0) return true;
         database_->removeRecord(head);
+        if (capacity >= bound || capacity > INT32_MAX - database_->blockSize()) return false;
+    }
+}
+
+std::vector<uint8_t> ThumbnailCache::encodeAhead(Picture& picture, JpegCodec& codec) {
+    if (!picture.getDib()) return {};
+    return codec.encodeBytes(*picture.getDib());
+}
+
+bool ThumbnailCache::storeEncoded(const Uuid& key, FileTime sourceTime, DibSize size,
+                                  const std::vector<uint8_t>& jpeg) {
+    if (jpeg.empty()) return false;
+    const int64_t bound = jpegBound(size);
+    for (int32_t blocks = 1;; ++blocks) {
+        const int32_t capacity = database_->capacity(blocks);
+        // The encoder needs a byte to spare: a JPEG that fills its room
+        // exactly is refused there, and the next size class taken.
+        if (int64_t{capacity} - kHeaderSize > static_cast<int64_t>(jpeg.size())) {
+            RecordHead* head = database_->put(key, capacity);
+            if (!head) return false;
+            writeSourceTime(head, sourceTime);
+            writeInt32Le(head->data() + 8, size.width);
+            writeInt32Le(head->data() + 12, size.height);
+            std::memcpy(head->data() + kHeaderSize, jpeg.data(), jpeg.size());
+            return true;
+        }
         if (capacity >= bound || capacity > INT32_MAX - database_->blockSize()) return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/FileTime.h"
 #include "core/Uuid.h"
@@ -60,6 +61,15 @@ public:
     // file cannot grow, or the encoder fails with an Exception; an Error
     // reaches the caller.
     bool store(const Uuid& key, FileTime sourceTime, Picture* picture);
+    // The JPEG store() would write for `picture`, made ahead on any thread
+    // with a plain codec of its own (store() encodes at the codec's default
+    // quality). Throws what the encoder throws.
+    static std::vector<uint8_t> encodeAhead(Picture& picture, JpegCodec& codec);
+    // store() with the JPEG made by encodeAhead for a picture of `size`: the
+    // same record, for a cache that encodes with the default codec (none
+    // given at construction). False when the file cannot grow.
+    bool storeEncoded(const Uuid& key, FileTime sourceTime, DibSize size,
+                      const std::vector<uint8_t>& jpeg);
     // Marks the item's thumbnail as to be rebuilt; false without a record or
     // on a cache open for reading only.
     bool invalidate(PhotoItem* item);

@@ -156,17 +156,34 @@ bool TrayTasks::startTaskFromSource(int32_t trayId, const std::string* name, int
                                     const std::string* folder, bool includeSubfolders,
                                     bool withPictures) {
     const std::string taskName = name ? *name : makeTaskName(trayId, sourceId, folder);
+    return startTask(trayId, taskName, [&] {
+        if (folder) {
+            scanner_.fillFromFolder(trayId, *folder, includeSubfolders, true, withPictures);
+        } else {
+            items_.rebuildRatingCollection(sourceId);
+            copyCollectionIntoTray(trayId, sourceId);
+        }
+    });
+}
+
+bool TrayTasks::startTaskWithPhotos(int32_t trayId, const std::string& name,
+                                    const std::vector<RefPtr<PhotoItem>>& photos) {
+    return startTask(trayId, name, [&] {
+        ItemStore* library = table_.collection(CollectionTable::kLibraryId);
+        for (const RefPtr<PhotoItem>& photo : photos)
+            if (photo && library && library->contains(photo->id()))
+                items_.addToCollection(photo.get(), trayId);
+    });
+}
+
+bool TrayTasks::startTask(int32_t trayId, const std::string& name,
+                          const std::function<void()>& fill) {
     RefPtr<Task> previous(table_.activeTask(trayId));
-    RefPtr<Task> task(tasks_.createTask(trayId, &taskName));
+    RefPtr<Task> task(tasks_.createTask(trayId, &name));
     if (!task) return false;
     task->setNew(false);
     table_.bindTask(task.get(), true);
-    if (folder) {
-        scanner_.fillFromFolder(trayId, *folder, includeSubfolders, true, withPictures);
-    } else {
-        items_.rebuildRatingCollection(sourceId);
-        copyCollectionIntoTray(trayId, sourceId);
-    }
+    fill();
     ItemStore* store = table_.collection(trayId);
     if (store && store->count() > 0) return true;
     discardTask(task.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class CollectionTable;
 class FileSystem;
 class LibraryScanner;
 class LibraryUi;
+class PhotoItem;
 class SettingsAccess;
 class TaskList;
 
@@ -65,6 +67,10 @@ public:
     // then holds photos.
     bool startTaskFromSource(int32_t trayId, const std::string* name, int32_t sourceId,
                              const std::string* folder, bool includeSubfolders, bool withPictures);
+    // A new task for the tray named `name`, holding `photos` (those still in
+    // the library). True when the tray then holds photos.
+    bool startTaskWithPhotos(int32_t trayId, const std::string& name,
+                             const std::vector<RefPtr<PhotoItem>>& photos);
     // Adds every photo of collection `sourceId` (a rating collection rebuilt
     // first) to the tray.
     void copyCollectionIntoTray(int32_t trayId, int32_t sourceId);
@@ -76,6 +82,10 @@ public:
     void clear() { discardedTasks_.clear(); }
 
 private:
+    // Makes the task, binds it, lets `fill` fill the tray; an empty tray
+    // loses the task again and gets back the task it had.
+    bool startTask(int32_t trayId, const std::string& name, const std::function<void()>& fill);
+
     CollectionTable& table_;
     CollectionItems& items_;
     LibraryScanner& scanner_;

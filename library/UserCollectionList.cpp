@@ -4,6 +4,8 @@
 
 #include "core/Exception.h"
 #include "core/WordSort.h"
+#include "library/LibraryFiles.h"
+#include "platform/Logger.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 
@@ -11,7 +13,6 @@ namespace lh {
 
 namespace {
 
-constexpr int32_t kBlockSize = 1024;
 constexpr int32_t kFormat = 1;
 constexpr int32_t kMinGrowth = 16;
 
@@ -28,11 +29,14 @@ constexpr DefaultCollection kDefaults[] = {{366, UserCollection::kRating},
 
 }  // namespace
 
-UserCollectionList::UserCollectionList(const std::string& dataFolder, SettingsAccess& settings)
+UserCollectionList::UserCollectionList(const std::string& dataFolder, SettingsAccess& settings,
+                                       LibraryUi* ui)
     : settings_(settings) {
-    const std::string path = dataFolder + "/" + kFileName;
-    const bool isNew = RecordDatabase::create(path, kBlockSize, kFormat);
-    database_ = new PropertyRecordDatabase(path, kMinGrowth);
+    DamagedFile about;
+    about.content = DamagedFile::kCollectionList;
+    bool isNew = false;
+    database_ =
+        openLibraryFile(dataFolder + "/" + kFileName, kFormat, kMinGrowth, about, ui, &isNew);
     if (isNew) {
         for (const DefaultCollection& d : kDefaults)
             add(ResourceLibrary::instance().string(d.nameString), d.type);
@@ -46,6 +50,8 @@ UserCollectionList::UserCollectionList(const std::string& dataFolder, SettingsAc
         if (!text.empty()) wanted = Uuid::parse(text);
     } catch (const Exception&) {
         // An unreadable value counts as no choice.
+        Logger::log("library", std::string(kDefaultSetting) + " holds no collection's key: \"" +
+                                   text + "\"; the first plain collection is the default");
     }
     if (!wanted.isNil() && findById(wanted)) {
         defaultKey_ = wanted;

@@ -13,6 +13,8 @@
 
 namespace lh {
 
+class LibraryUi;
+
 class SettingsAccess;
 
 // The user's own collections, kept one property record each in
@@ -28,8 +30,12 @@ public:
 
     // Opens (or first creates, with the five default collections)
     // <dataFolder>/collections.vsq and picks the default collection from the
-    // "DefaultCollection" setting. Throws Exception("Cannot open database").
-    UserCollectionList(const std::string& dataFolder, SettingsAccess& settings);
+    // "DefaultCollection" setting. A damaged file is dealt with as
+    // openLibraryFile says, and `ui`, when given, hears of it; one of which
+    // nothing could be read starts with the default collections again.
+    // Throws Exception("Cannot open database").
+    UserCollectionList(const std::string& dataFolder, SettingsAccess& settings,
+                       LibraryUi* ui = nullptr);
     // Writes the default key to "DefaultCollection" (empty for none).
     ~UserCollectionList() override;
 

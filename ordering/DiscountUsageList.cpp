@@ -92,14 +92,12 @@ std::string DiscountUsageList::encodeStored(std::string_view plain) {
     return base64Encode(bytes, Base64NoLineBreaks);
 }
 
-bool DiscountUsageList::load(SettingsAccess& settings, const ApplicationConfig& config) {
+void DiscountUsageList::load(SettingsAccess& settings, const ApplicationConfig& config) {
     entries_.clear();
-    if (!settings.exists(kSettingName)) return false;
-    const std::string stored = settings.readString(kSettingName);
-    if (stored.empty()) return false;
-    parse(decodeStored(stored));
+    const std::string stored =
+        settings.exists(kSettingName) ? settings.readString(kSettingName) : std::string();
+    if (!stored.empty()) parse(decodeStored(stored));
     mergeAppDiscounts(config);
-    return true;
 }
 
 void DiscountUsageList::save(SettingsAccess& settings) const {

@@ -66,10 +66,11 @@ public:
     static std::string decodeStored(std::string_view stored);
     static std::string encodeStored(std::string_view plain);
 
-    // Fills the list from "OptionsData": an absent or empty value leaves it
-    // empty (and unmerged, so no discount is offered); otherwise parsed and
-    // merged with the configuration. Answers whether a value was there.
-    bool load(SettingsAccess& settings, const ApplicationConfig& config);
+    // Fills the list from "OptionsData" and merges the configuration's
+    // discounts into it. An absent or empty value is a customer who has used
+    // no discount yet, as the empty-options marker is: every discount of the
+    // configuration is offered.
+    void load(SettingsAccess& settings, const ApplicationConfig& config);
     // Writes the list back to "OptionsData".
     void save(SettingsAccess& settings) const;
 

@@ -378,16 +378,32 @@ bool OrderJob::reloadOrderFile(int32_t fileNumber) {
     return true;
 }
 
-bool OrderJob::applyCompletion(int32_t result, int32_t fileNumber, int32_t) {
+int32_t OrderJob::kindOfOrderType(const std::string& orderType) {
+    static const char* const kTypes[] = {"CDBURN", "UPLOAD", "ALBUM", "EMAIL"};
+    for (int32_t kind = 1; kind <= 4; ++kind)
+        if (orderType == kTypes[kind - 1]) return kind;
+    return 0;
+}
+
+int32_t OrderJob::finishedResult(const std::string& status) {
+    if (status == "COMPLETE") return 1;
+    if (status == "ERROR" || status == "UNKNOWN") return 0;
+    return -1;
+}
+
+bool OrderJob::applyCompletion(int32_t result, int32_t fileNumber, int32_t orderType) {
     if (fileNumber < 1) return true;
     reloadOrderFile(fileNumber);
     const bool scheduled = result == 3;
+    // A disc written for the order holds every photo of it, as an upload
+    // holds the photos it sent: all of them leave the tray.
+    const bool discWritten = orderType == kPhotoCdReport && result == 1;
     if (!scheduled) deleteOrderFile(fileNumber);
     const std::string copiesFolder = context_.copies.folder();
     for (size_t i = 0; i < document_->assetCount(); ++i) {
         OrderAsset& asset = *document_->assetAt(i);
         const std::string globalId = asset.globalAssetId().value();
-        if (asset.assetStatus().equals(OrderAsset::kSent) || cdBurn || scheduled) {
+        if (asset.assetStatus().equals(OrderAsset::kSent) || cdBurn || discWritten || scheduled) {
             try {
                 const Uuid id = Uuid::parse(asset.tdwId());
                 RefPtr<PhotoItem> photo = tray_ ? tray_->get(id) : RefPtr<PhotoItem>();

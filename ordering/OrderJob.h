@@ -37,7 +37,7 @@ struct OrderContext {
     const Clock& clock;
     std::string programFolder;          // where the wizard program lies
     SettingsStore* settings = nullptr;  // null: the program's settings store
-    std::string credentialStorePath;    // empty: the suite's credential store
+    std::string credentialStorePath = {};  // empty: the suite's credential store
     CipherSetup cipher = {};
 };
 
@@ -91,9 +91,20 @@ public:
     // Starts the order wizard from the program folder, without a shell; tells
     // the user when it is missing. False when it was not started.
     bool launchWizard();
+    // The order type of a report on a photo-CD order.
+    static constexpr int32_t kPhotoCdReport = 1;
+
     // Applies the wizard's report on order file `fileNumber`: result 0 failed
-    // or cancelled, 1 done, 3 scheduled. Always true.
+    // or cancelled, 1 done, 3 scheduled. A photo CD done (the disc written)
+    // empties the tray of its photos as a sent upload does. Always true.
     bool applyCompletion(int32_t result, int32_t fileNumber, int32_t orderType);
+    // The kind of a report for an order document's "ordertype": 1 CDBURN,
+    // 2 UPLOAD, 3 ALBUM, 4 EMAIL, else 0.
+    static int32_t kindOfOrderType(const std::string& orderType);
+    // The result a report would carry for an order file's "status": 1 for
+    // COMPLETE, 0 for ERROR and for a cancelled order (UNKNOWN); -1 for an
+    // order still waiting for the wizard (NEW, SCHEDULED).
+    static int32_t finishedResult(const std::string& status);
     bool deleteOrderFile(int32_t fileNumber);
     bool reloadOrderFile(int32_t fileNumber);
 

@@ -22,7 +22,7 @@ std::string PriceInfo::formatAmount(double amount) {
     if (fcvt_r(amount, 2, &point, &negative, digits, sizeof digits) != 0) return "0.00";
     std::string text(digits);
     if (point >= 1) {
-        text.insert(size_t(point), ".");
+        text.insert(text.begin() + point, '.');
         return text;
     }
     // Below one: "0." and the two decimals, zeros first; an amount that rounds
@@ -56,11 +56,12 @@ std::vector<PriceInfo::ShipRow> PriceInfo::postalShipRows(const ApplicationConfi
         const ConfigElement& option = *options->item(i);
         ShipRow row;
         row.name = config.shipMethodName(option.text("ShipMethodCode"));
+        // The price of the lightest order the option takes: its first range's.
         const ConfigArray& ranges = option.array("WeightRangeArray");
         if (ranges.itemCount() > 0) {
             row.hasPrice = true;
-            const ConfigArray& exchanges = ranges.item(0)->array("ExchangeArray");
-            if (exchanges.itemCount() > 0) row.amount = exchanges.item(0)->number("Amount");
+            row.amount = ApplicationConfig::shipOptionAmount(
+                option, ranges.item(0)->number("WeightThreshold"));
         }
         rows.push_back(std::move(row));
     }

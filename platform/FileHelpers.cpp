@@ -54,4 +54,18 @@ double moduleLastWriteDate(const std::string& path) {
     return oleDateFromUnixSeconds(st.stx_mtime.tv_sec);
 }
 
+std::string keepDamagedFile(const std::string& path, bool copy, FileSystem& fileSystem) {
+    // Neither a copy nor a move replaces a file: a name taken meanwhile gives
+    // way to the next number.
+    for (int number = 1; number < 1000; ++number) {
+        std::string kept = path + ".damaged";
+        if (number > 1) kept += '.' + std::to_string(number);
+        const int rc =
+            copy ? fileSystem.copyFile(path, kept, false) : fileSystem.moveFile(path, kept);
+        if (rc == 0) return kept;
+        if (rc != EEXIST) return std::string();
+    }
+    return std::string();
+}
+
 }  // namespace lh

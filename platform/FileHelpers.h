@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileSystem.h"
+
 namespace lh {
 
 // The file version of one of the system's program files: the version compiled
@@ -17,5 +19,12 @@ void getFileVersion(const std::string& path, uint32_t& mostSignificant, uint32_t
 // UTC; an empty path means the running program. 0 when the file is not found.
 double moduleCreationDate(const std::string& path = {});
 double moduleLastWriteDate(const std::string& path = {});
+
+// Keeps a damaged file for whoever can read more of it than the program:
+// moves it, or with `copy` copies it, to "<path>.damaged", or to
+// "<path>.damaged.2", ".3", ... when that name is taken. Answers the new path;
+// empty, with the file left as it was, when it could not be kept.
+std::string keepDamagedFile(const std::string& path, bool copy,
+                            FileSystem& fileSystem = FileSystem::standard());
 
 }  // namespace lh

@@ -28,9 +28,9 @@ public:
     virtual int stat(const std::string& path, FileInfo* info, bool followLink = true) const = 0;
 
     // Copies a regular file's bytes, mode and modification time. An existing
-    // `to` is refused with EEXIST unless `replace` is true; a replaced file is
-    // swapped in whole as replaceFile does, so a failed copy never leaves half
-    // a file in its place.
+    // `to` is refused with EEXIST unless `replace` is true. The copy is written
+    // under a temporary name and put in place whole as replaceFile does, so a
+    // copy cut short never stands under `to`.
     virtual int copyFile(const std::string& from, const std::string& to, bool replace) = 0;
 
     // Moves a file or folder. Never replaces: an existing `to` gives EEXIST.

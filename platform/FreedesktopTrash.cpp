@@ -183,7 +183,8 @@ int FreedesktopTrash::moveToTrash(const std::string& path) {
     std::string title = name.substr(0, dot);
     std::string extension = name.substr(dot);
     for (int counter = 1; counter < 10000; ++counter) {
-        std::string suffix = (counter == 1 ? std::string() : "." + std::to_string(counter));
+        std::string suffix;
+        if (counter != 1) suffix.append(1, '.').append(std::to_string(counter));
         size_t room = kMaxName - (sizeof kInfoSuffix - 1) - suffix.size() - extension.size();
         if (extension.size() + suffix.size() + (sizeof kInfoSuffix - 1) >= kMaxName) {
             room = kMaxName - (sizeof kInfoSuffix - 1) - suffix.size();

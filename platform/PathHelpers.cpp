@@ -104,7 +104,7 @@ std::string makeValidPath(const std::string& path, bool uniquify, const char* de
     std::string result;
     for (int counter = 1; counter <= kMaxCandidates; ++counter) {
         std::string title = parts.title;
-        if (counter > 1) title += "-" + std::to_string(counter);
+        if (counter > 1) title.append(1, '-').append(std::to_string(counter));
         std::string name = title + parts.extension;
         if (name.size() > kMaxNameBytes) return {};
         result = parts.folder + name;

@@ -118,22 +118,26 @@ int PosixFileSystem::stat(const std::string& path, FileInfo* info, bool followLi
 }
 
 int PosixFileSystem::copyFile(const std::string& from, const std::string& to, bool replace) {
-    if (!replace) return copyToNewFile(from, to, false);
+    // Even a new file is written under a temporary name and then given its
+    // own: a copy cut short (a full disk, a killed program) never stands under
+    // the name as if it were whole.
     int in = -1;
     struct stat st {};
     if (int error = openRegularFile(from, in, st)) return error;
     ReplaceOptions options;
+    options.replaceExisting = replace;
     options.mode = st.st_mode & 07777;
     options.forceMode = true;
-    int error = replaceFile(
-        to,
-        [&](int out) {
-            if (int copyError = copyBytes(in, out)) return copyError;
-            // The times go on after the last write, which would move them.
-            const timespec times[2] = {st.st_atim, st.st_mtim};
-            return ::futimens(out, times) == 0 ? 0 : errno;
-        },
-        options);
+    const ContentWriter write = [&](int out) {
+        if (int copyError = copyBytes(in, out)) return copyError;
+        // The times go on after the last write, which would move them.
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        return ::futimens(out, times) == 0 ? 0 : errno;
+    };
+    // A new file is a copy, not a replacement, to a file system that
+    // overrides replaceFile (the tests' fault seams).
+    const int error = replace ? replaceFile(to, write, options)
+                              : PosixFileSystem::replaceFile(to, write, options);
     return closeKeepingError(in, error);
 }
 

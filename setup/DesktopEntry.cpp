@@ -37,7 +37,7 @@ std::string DesktopEntry::text() const {
     if (argument == "%u")
         exec += " %u";
     else if (!argument.empty())
-        exec += " " + valueText(quoteExecArgument(argument));
+        exec.append(1, ' ').append(valueText(quoteExecArgument(argument)));
     std::string out = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     out += "Name=" + valueText(name) + "\n";
     if (!comment.empty()) out += "Comment=" + valueText(comment) + "\n";

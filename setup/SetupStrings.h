@@ -45,6 +45,7 @@ enum SetupResource : int32_t {
     kStrAcquireName = 233,
     kStrRestartQuestion = 234,
     kStrBrowserMissing = 235,
+    kStrStopped = 236,
     kStrMainComment = 250,
     kStrUninstallComment = 251,
     kStrKeywords = 252,

@@ -21,7 +21,7 @@ import xml.etree.ElementTree as ElementTree
 import zlib
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 ENVELOPE = ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope '
@@ -109,7 +109,30 @@ class Ordering:
         authorizer.add_user(FTP_USER, FTP_PASSWORD, self.root, perm="elradfmwMT")
         emit = self.emit
 
+        ordering = self
+
+        class DroppingDTP(DTPHandler):
+            """Drops the whole FTP session once an upload has brought the
+            bytes option ftp-drop-after names (once; 0 or none: never)."""
+
+            def handle_read(self):
+                DTPHandler.handle_read(self)
+                with ordering.lock:
+                    limit = int(ordering.options.get("ftp-drop-after") or 0)
+                    dropping = limit and self.tot_bytes_received >= limit
+                    if dropping:
+                        ordering.options["ftp-drop-after"] = "0"
+                if dropping:
+                    emit(b"dropped\n")
+                    self.cmd_channel.close()
+
+            # The loop calls handle_read_event, which the base class binds to
+            # its own handle_read.
+            handle_read_event = handle_read
+
         class Handler(FTPHandler):
+            dtp_handler = DroppingDTP
+
             def on_file_received(self, path):
                 emit(("uploaded %s %d\n" % (os.path.basename(path), os.path.getsize(path)))
                      .encode("utf-8"))

@@ -24,7 +24,9 @@ queued, and runs an FTP server for the uploads. More commands then:
                                 "fault CODE", written as fault:CODE here).
                                 The next request of METHOD gets that fault.
   option NAME VALUE             ftp-logon, ftp-password (what CreateOrder names;
-                                an empty VALUE names none), ftp-mode.
+                                an empty VALUE names none), ftp-mode, ftp-drop-after
+                                (the FTP session is dropped once an upload has
+                                brought that many bytes; once).
   ftp                           answered "ok PORT ROOT": the FTP server.
   requests                      answered "ok" and the SOAP methods received so
                                 far, in order, blank-separated; CloseOrder as

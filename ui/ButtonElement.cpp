@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/TimerService.h"
+#include "platform/qt/Keys.h"
 #include "shared/settings/SettingsAccess.h"
+#include "ui/TextLabel.h"
 
 namespace lh {
 
@@ -167,6 +169,69 @@ void ButtonElement::setTooltip(const std::string& text) {
 void ButtonElement::setTooltipFromResource(int32_t stringId) {
     tooltipSet_ = true;
     ContainerElement::setTooltipFromResource(stringId);
+}
+
+void ButtonElement::click(bool twice) {
+    if (!isEnabled() || !getWindow()->acceptsInput()) return;
+    RefPtr<ButtonElement> keep;  // a command may drop the last hold on the button
+    if (refCount() > 0) keep = this;
+    onClick(kClickLeftDown);
+    onClick(kClickLeftUp);
+    if (!twice) return;
+    onClick(kClickLeftDouble);
+    onClick(kClickLeftUp);
+}
+
+bool ButtonElement::onMessage(const Message& message) {
+    if (message.code == kMsgKeyDown && (message.wParam == kVkSpace || message.wParam == kVkReturn) &&
+        acceptsFocus()) {
+        click();
+        return true;
+    }
+    return ContainerElement::onMessage(message);
+}
+
+void ButtonElement::onFocusChanged(bool gained) {
+    invalidate(nullptr);
+    ContainerElement::onFocusChanged(gained);
+}
+
+void ButtonElement::paint(Canvas& canvas) {
+    ContainerElement::paint(canvas);
+    if (!hasFocus()) return;
+    Rect mark = getClientRect();
+    mark = {mark.left + 1, mark.top + 1, mark.right - 1, mark.bottom - 1};
+    if (!mark.isEmpty()) canvas.drawFocusRect(mark);
+}
+
+AccessRole ButtonElement::accessRole() const {
+    return (style_ & kToggle) ? AccessRole::kCheckBox : AccessRole::kPushButton;
+}
+
+std::string ButtonElement::accessName() const {
+    std::string name = ContainerElement::accessName();
+    for (int32_t i = 0; name.empty() && i < childCount(); ++i)
+        if (auto* label = dynamic_cast<TextLabel*>(childAt(i))) name = label->getText();
+    return name;
+}
+
+uint32_t ButtonElement::accessStates() const {
+    uint32_t states = ContainerElement::accessStates();
+    if (style_ & kToggle) states |= kAccessCheckable;
+    if (checkValue_ == 1) states |= kAccessChecked;
+    return states;
+}
+
+uint32_t ButtonElement::accessActions() const {
+    uint32_t actions = (style_ & kToggle) ? kAccessToggle : kAccessPress;
+    if (style_ & kDoubleClickCode) actions |= kAccessOpen;
+    return actions;
+}
+
+bool ButtonElement::accessDo(uint32_t action) {
+    if (!(accessActions() & action)) return false;
+    click(action == kAccessOpen);
+    return true;
 }
 
 }  // namespace lh

@@ -63,6 +63,23 @@ public:
     void onEnable(bool enabled) override;
     void onTimer(uint32_t id) override;
     void setTooltip(const std::string& text) override;
+    // Does what a click does: a press and a release inside; `twice` goes on
+    // to the second click of a double click.
+    void click(bool twice = false);
+    // Space and Return click a button that holds the keyboard focus.
+    bool onMessage(const Message& message) override;
+    // A button takes the keyboard focus and shows it with a dotted frame.
+    bool acceptsFocus() const override { return true; }
+    void onFocusChanged(bool gained) override;
+    void paint(Canvas& canvas) override;
+
+    // A push button, or a check box with the toggle style. Without a name of
+    // its own the text of a label on its face names it.
+    AccessRole accessRole() const override;
+    std::string accessName() const override;
+    uint32_t accessStates() const override;
+    uint32_t accessActions() const override;
+    bool accessDo(uint32_t action) override;
     void setTooltipFromResource(int32_t stringId = -1) override;
     bool isTooltipSet() const { return tooltipSet_; }
 

@@ -209,4 +209,67 @@ void ContainerElement::refreshTooltips() {
     for (const auto& entry : children_) entry->child()->refreshTooltips();
 }
 
+namespace {
+
+// Roles of elements that read as one control; their children are their face.
+bool isControlRole(AccessRole role) {
+    switch (role) {
+        case AccessRole::kNone:
+        case AccessRole::kWindow:
+        case AccessRole::kPane:
+        case AccessRole::kGroup:
+        case AccessRole::kList:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+std::vector<UiElement*> ContainerElement::accessChildren() const {
+    std::vector<UiElement*> out;
+    if (isControlRole(accessRole())) return out;
+    for (const auto& entry : children_) {
+        UiElement* child = entry->child();
+        if (!child || child->isHidden()) continue;
+        if (child->getWindow() || child->accessRole() != AccessRole::kNone) out.push_back(child);
+    }
+    return out;
+}
+
+int32_t ContainerElement::accessPartCount() {
+    return static_cast<int32_t>(accessChildren().size());
+}
+
+AccessPart ContainerElement::accessPart(int32_t index) {
+    const std::vector<UiElement*> parts = accessChildren();
+    if (index < 0 || index >= static_cast<int32_t>(parts.size())) return {};
+    UiElement* child = parts[static_cast<size_t>(index)];
+    if (Window* window = child->getWindow()) {
+        AccessPart part;
+        part.window = window;
+        return part;
+    }
+    AccessPart part = child->accessDescribe();
+    // A press on a named picture is a command of the container, as a click is.
+    if (part.role == AccessRole::kImage && !commandListeners().empty())
+        part.actions |= kAccessPress;
+    return part;
+}
+
+bool ContainerElement::accessPerform(int32_t part, uint32_t action) {
+    if (part < 0) return InputElement::accessPerform(part, action);
+    const std::vector<UiElement*> parts = accessChildren();
+    if (part >= static_cast<int32_t>(parts.size()) || !getWindow()->acceptsInput()) return false;
+    RefPtr<UiElement> keep(parts[static_cast<size_t>(part)]);
+    if (keep->accessDo(action)) return true;
+    if (action != kAccessPress || keep->accessRole() != AccessRole::kImage ||
+        commandListeners().empty())
+        return false;
+    RefPtr<ContainerElement> self(this);  // a command may drop the last hold on the container
+    raiseCommand(kCmdClicked, keep.get());
+    return true;
+}
+
 }  // namespace lh

@@ -74,6 +74,13 @@ public:
     void onClick(int32_t code) override;
 
 protected:
+    // The shown children, in order: child windows, and windowless children
+    // that have a role. A container whose own role is a control's (a button)
+    // lists none: its children are its face.
+    int32_t accessPartCount() override;
+    AccessPart accessPart(int32_t index) override;
+    bool accessPerform(int32_t part, uint32_t action) override;
+
     // A child's change event (ElementEvent code): lays all children out again
     // after a geometry or layout change, unless a layout is running.
     virtual void onChildEvent(UiElement* source, int32_t code);
@@ -101,6 +108,8 @@ private:
         RefPtr<UiElement> child_;
         ContainerElement* owner_;
     };
+
+    std::vector<UiElement*> accessChildren() const;
 
     ChildListener childListener_{this};
     std::vector<std::unique_ptr<ChildEntry>> children_;

@@ -72,6 +72,17 @@ void EditBox::onContentChanged() {
     edit_->setTextColor(getTextColor());
 }
 
+void EditBox::setAccessName(const std::string& name) {
+    InputElement::setAccessName(name);
+    edit_->setAccessibleName(accessName());
+}
+
+void EditBox::addTooltip(const std::string& text, int32_t toolId, const Rect* rect,
+                         bool registerOnly) {
+    InputElement::addTooltip(text, toolId, rect, registerOnly);
+    edit_->setAccessibleName(accessName());
+}
+
 void EditBox::onFocusChanged(bool gained) {
     if (!gained) return;
     if (flags_ & kSelectAllOnFocus) selectAll();

@@ -44,6 +44,11 @@ public:
     void onFocusChanged(bool gained) override;
     void onSizeChanged() override;
     bool acceptsFocus() const override { return true; }
+    // The edit field itself carries the name, kept as the element's own
+    // (a name given, else the tooltip's caption or the tooltip).
+    void setAccessName(const std::string& name) override;
+    void addTooltip(const std::string& text, int32_t toolId, const Rect* rect,
+                    bool registerOnly) override;
 
     EditControl& control() const { return *edit_; }
     int32_t flags() const { return flags_; }

@@ -34,6 +34,7 @@ void EditableLabel::beginEdit() {
         editor_->setText(label_->getText());
         editor_->UiElement::setFont(getFont(), getTextColor());
         editor_->UiElement::setAlignment(kAlignStretch, kAlignStretch);
+        editor_->setAccessName(ContainerElement::accessName());
         addChild(editor_.get());
         if (textLimit_ > 0) editor_->setTextLimit(textLimit_);
     }
@@ -106,6 +107,21 @@ void EditableLabel::onClick(int32_t code) {
 
 void EditableLabel::onFocusChanged(bool gained) {
     if (gained) beginEdit();
+}
+
+AccessRole EditableLabel::accessRole() const {
+    return isEditing() ? AccessRole::kNone : AccessRole::kPushButton;
+}
+
+std::string EditableLabel::accessName() const {
+    const std::string& shown = label_->getText();
+    return shown.empty() ? ContainerElement::accessName() : shown;
+}
+
+bool EditableLabel::accessDo(uint32_t action) {
+    if (action != kAccessPress) return false;
+    beginEdit();
+    return true;
 }
 
 }  // namespace lh

@@ -39,6 +39,14 @@ public:
     void onFocusChanged(bool gained) override;
     bool acceptsFocus() const override { return true; }
 
+    // A button named by its text, whose press begins the edit as a click
+    // does; while editing, the editor stands in its place, named by the
+    // caption of the label's tooltip ("Name").
+    AccessRole accessRole() const override;
+    std::string accessName() const override;
+    uint32_t accessActions() const override { return kAccessPress; }
+    bool accessDo(uint32_t action) override;
+
     TextLabel* label() const { return label_.get(); }
     EditBox* editor() const { return editor_.get(); }
 

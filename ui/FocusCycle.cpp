@@ -1,6 +1,9 @@
 #include "ui/FocusCycle.h"
 
+#include <algorithm>
+
 #include "platform/qt/Window.h"
+#include "ui/ContainerElement.h"
 #include "ui/UiElement.h"
 #include "ui/WindowElement.h"
 
@@ -8,10 +11,19 @@ namespace lh {
 
 namespace {
 
-WindowElement* takerOf(UiElement* element) {
+// The stops `element` gives: itself when it takes the focus, else every
+// element inside it that does, in child order. Hidden and disabled ones
+// and what they hold give none.
+void collectStops(UiElement* element, std::vector<WindowElement*>& stops) {
     auto* w = dynamic_cast<WindowElement*>(element);
-    if (!w || !w->acceptsFocus() || w->isHidden() || !w->isEnabled()) return nullptr;
-    return w;
+    if (!w || w->isHidden() || !w->isEnabled()) return;
+    if (w->acceptsFocus()) {
+        if (std::find(stops.begin(), stops.end(), w) == stops.end()) stops.push_back(w);
+        return;
+    }
+    if (auto* container = dynamic_cast<ContainerElement*>(w))
+        for (int32_t i = 0; i < container->childCount(); ++i)
+            collectStops(container->childAt(i), stops);
 }
 
 bool holdsFocus(const UiElement* element) {
@@ -39,19 +51,17 @@ int32_t FocusCycle::focusedIndex() const {
 }
 
 UiElement* FocusCycle::step(bool forward) {
-    const int32_t n = size();
+    std::vector<WindowElement*> stops;
+    for (const auto& element : elements_) collectStops(element.get(), stops);
+    const int32_t n = static_cast<int32_t>(stops.size());
     if (n == 0) return nullptr;
-    int32_t at = focusedIndex();
+    int32_t at = -1;
+    for (int32_t i = 0; i < n && at < 0; ++i)
+        if (holdsFocus(stops[static_cast<size_t>(i)])) at = i;
     if (at < 0) at = forward ? -1 : n;  // from the start of the list
-    for (int32_t k = 1; k <= n; ++k) {
-        int32_t i = forward ? at + k : at - k;
-        i = ((i % n) + n) % n;
-        if (WindowElement* taker = takerOf(elements_[i].get())) {
-            taker->setFocus();
-            return taker;
-        }
-    }
-    return nullptr;
+    WindowElement* taker = stops[static_cast<size_t>(((forward ? at + 1 : at - 1) % n + n) % n)];
+    taker->setFocus();
+    return taker;
 }
 
 }  // namespace lh

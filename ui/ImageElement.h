@@ -38,6 +38,12 @@ public:
 
     int32_t frameCount() const;
     Size frameSize() const;
+
+    // A picture while it has a name (a pane's, or a tooltip); unnamed ones
+    // are decoration.
+    AccessRole accessRole() const override {
+        return accessName().empty() ? AccessRole::kNone : AccessRole::kImage;
+    }
     int32_t getFrame() const { return frame_; }
     void setFrame(int32_t frame);
     int32_t scaleMode() const { return scaleMode_; }

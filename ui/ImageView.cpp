@@ -76,29 +76,41 @@ void ImageView::setFrameBitmap(int32_t bitmapId) {
     invalidate(nullptr);
 }
 
-Rect ImageView::pictureRect() const {
-    if (!picture_) return getInnerRect();
-    const Picture* sized = display_ ? display_.get() : picture_.get();
+ImageView::DisplayFit ImageView::displayFit() const {
     const Rect client = getClientRect();
-    if (client.width() == 0 || client.height() == 0) return {};
-    const int32_t fw = frameLoaded_ ? frame_.width() / 3 : 0;
-    const int32_t fh = frameLoaded_ ? frame_.height() / 3 : 0;
-    const int32_t areaWidth = client.width() - 2 * fw, areaHeight = client.height() - 2 * fh;
+    DisplayFit fit;
+    fit.clientWidth = client.width();
+    fit.clientHeight = client.height();
+    fit.frameWidth = frameLoaded_ ? frame_.width() / 3 : 0;
+    fit.frameHeight = frameLoaded_ ? frame_.height() / 3 : 0;
+    return fit;
+}
 
-    const DibSize size = sized->getSize();
+DibSize ImageView::DisplayFit::rectSize(DibSize size, bool fitted) const {
     int32_t w = size.width, h = size.height;
-    if (!display_ && w > 0 && h > 0) {
-        const double f = fitFactor(w, h, areaWidth, areaHeight, true);
+    if (!fitted && w > 0 && h > 0) {
+        const double f = fitFactor(w, h, clientWidth - 2 * frameWidth,
+                                   clientHeight - 2 * frameHeight, true);
         w = std::max(1, static_cast<int32_t>(std::clamp(f * w, 0.0, 2e9)));
         h = std::max(1, static_cast<int32_t>(std::clamp(f * h, 0.0, 2e9)));
     }
-    w = std::min(w + 2 * fw, client.width());
-    h = std::min(h + 2 * fh, client.height());
+    return {std::min(w + 2 * frameWidth, clientWidth) - 2 * frameWidth,
+            std::min(h + 2 * frameHeight, clientHeight) - 2 * frameHeight};
+}
+
+Rect ImageView::pictureRect() const {
+    if (!picture_) return getInnerRect();
+    const Picture* sized = display_ ? display_.get() : picture_.get();
+    const DisplayFit fit = displayFit();
+    if (fit.clientWidth == 0 || fit.clientHeight == 0) return {};
+    const DibSize size = fit.rectSize(sized->getSize(), display_ != nullptr);
+    const int32_t fw = fit.frameWidth, fh = fit.frameHeight;
 
     const Alignment own = getAlignment();
     const Alignment placed{pictureAlignment(own.h, kAlignLeft, kAlignRight),
                            pictureAlignment(own.v, kAlignTop, kAlignBottom)};
-    const Rect r = alignRect({0, 0, w, h}, getInnerRect(), placed, getMargins(), false, false);
+    const Rect r = alignRect({0, 0, size.width + 2 * fw, size.height + 2 * fh}, getInnerRect(),
+                             placed, getMargins(), false, false);
     return {r.left + fw, r.top + fh, r.right - fw, r.bottom - fh};
 }
 
@@ -293,6 +305,12 @@ void ImageView::onMouseState(int32_t code) {
     if (!tool_ || !pointerOverPicture()) return;
     RefPtr<EditTool> keep(tool_);
     keep->onMouseState(code);
+}
+
+bool ImageView::accessDo(uint32_t action) {
+    if (action != kAccessOpen) return false;
+    raiseCommand(kCmdDoubleClicked, this);
+    return true;
 }
 
 void ImageView::onClick(int32_t code) {

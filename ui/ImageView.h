@@ -56,6 +56,22 @@ public:
     virtual Rect pictureRect() const;
     // The nine-part frame around the picture rectangle; nothing without a frame.
     virtual void paintFrame(Canvas& canvas);
+
+    // How the view sizes a picture's rectangle as it stands now, as a value
+    // any thread may use: the size of the display copy of a picture yet to
+    // come is known before it comes.
+    struct DisplayFit {
+        int32_t clientWidth = 0;
+        int32_t clientHeight = 0;
+        int32_t frameWidth = 0;
+        int32_t frameHeight = 0;
+
+        // The picture rectangle's size for an image of `size`, fitted into
+        // the room inside the frame unless `fitted` says it is already.
+        DibSize rectSize(DibSize size, bool fitted) const;
+        bool operator==(const DisplayFit& other) const = default;
+    };
+    DisplayFit displayFit() const;
     virtual void setOverlayVisible(bool visible);
     // The display copy made again for the picture rectangle (none without a
     // picture, with an empty rectangle, or when the picture cannot be scaled).
@@ -96,6 +112,11 @@ public:
 
     // The overlay is laid out over the picture.
     Rect getLayoutArea() const override { return pictureRect(); }
+    // The picture, named by the program after the photo it shows; its Open
+    // does what a double click does.
+    AccessRole accessRole() const override { return AccessRole::kImage; }
+    uint32_t accessActions() const override { return kAccessOpen; }
+    bool accessDo(uint32_t action) override;
     void paintContent(Canvas& canvas) override;
     Cursor currentCursor() override;
     void onSizeChanged() override;

@@ -1,6 +1,7 @@
 #include "ui/PaneBase.h"
 
 #include "platform/qt/Keys.h"
+#include "ui/FocusCycle.h"
 #include "ui/PaneNavigator.h"
 
 namespace lh {
@@ -21,7 +22,13 @@ PaneBase::PaneBase(PaneNavigator* navigator) : ContainerElement(0, false), navig
 
 PaneBase::~PaneBase() = default;
 
-bool PaneBase::onKeyDown(uint32_t key, bool, bool, bool, bool) {
+bool PaneBase::onKeyDown(uint32_t key, bool shift, bool, bool, bool) {
+    if (key == kVkTab) {
+        FocusCycle cycle;
+        cycle.add(this);
+        cycle.step(!shift);
+        return true;
+    }
     if (key != kVkF1) return false;
     if (PaneNavigator* n = navigator()) n->showHelp(0);
     return true;

@@ -39,7 +39,8 @@ public:
     virtual void onActivate() {}
     virtual void onDeactivate() {}
     // A key pressed in the main window (`key` a VirtualKey code); true when
-    // the pane took it. The default takes F1 and shows help topic 0.
+    // the pane took it. The default takes F1 and shows help topic 0, and Tab
+    // and Shift+Tab, which move the focus through every control of the pane.
     virtual bool onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, bool frameHasFocus);
     // The main frame applied an order-completion report.
     virtual void onOrderCompleted() {}

@@ -18,6 +18,33 @@ namespace lh {
 
 namespace {
 
+// Whether the folder `name` below the open folder `parentFd` holds a folder
+// (or a link to one) the tree would list: its expand mark shows only then.
+bool hasSubfolder(int parentFd, const std::string& name, bool showHidden) {
+    const int fd =
+        ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = found ? nullptr : ::readdir(dir)) {
+        const char* child = entry->d_name;
+        if (child[0] == '.' && (child[1] == 0 || (child[1] == '.' && child[2] == 0))) continue;
+        if (child[0] == '.' && !showHidden) continue;
+        if (entry->d_type == DT_DIR) {
+            found = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            found = ::fstatat(::dirfd(dir), child, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 std::string loadString(int32_t id) {
     std::string text;
     ResourceStrings::load(id, text);
@@ -108,6 +135,7 @@ void ShellFolderTree::fill(Item item) {
     struct Found {
         std::string name;
         bool link;
+        bool subfolders;
     };
     std::vector<Found> found;
     while (const dirent* entry = ::readdir(dir)) {
@@ -135,7 +163,7 @@ void ShellFolderTree::fill(Item item) {
             readOnly = isReadOnly(st);
         }
         if (!folderEntry || !accepts(true, readOnly, true)) continue;
-        found.push_back({name, link});
+        found.push_back({name, link, hasSubfolder(fd, name, showHidden_)});
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(),
@@ -145,8 +173,8 @@ void ShellFolderTree::fill(Item item) {
     for (Found& f : found) {
         std::string path = childPath(folder, f.name);
         items.push_back({std::move(f.name),
-                         f.link ? TreeControl::kIconFolderLink : TreeControl::kIconFolder, true,
-                         std::move(path)});
+                         f.link ? TreeControl::kIconFolderLink : TreeControl::kIconFolder,
+                         f.subfolders, std::move(path)});
     }
     tree_->addItems(item, items);
 }

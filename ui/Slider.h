@@ -46,6 +46,12 @@ public:
     void fireCommand() override;
     void onStateChanged() override;
 
+    // The program's sliders scroll grids and lists: a scroll bar, moved with
+    // the keys of what it scrolls, so it takes no focus of its own.
+    bool acceptsFocus() const override { return false; }
+    AccessRole accessRole() const override { return AccessRole::kScrollBar; }
+    uint32_t accessActions() const override { return 0; }
+
 private:
     int32_t thumbFrame() const;
 

@@ -20,6 +20,11 @@ public:
     void onContentChanged() override;
     // The extent of the text in the label's font.
     Size measureText() const;
+
+    // A label while it has a text.
+    AccessRole accessRole() const override {
+        return getText().empty() ? AccessRole::kNone : AccessRole::kLabel;
+    }
 };
 
 }  // namespace lh

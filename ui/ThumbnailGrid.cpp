@@ -4,8 +4,10 @@
 
 #include "core/Exception.h"
 #include "imaging/Picture.h"
+#include "library/ImageSource.h"
 #include "library/ItemCollection.h"
 #include "library/ThumbnailCache.h"
+#include "platform/Logger.h"
 #include "resources/ResourceBitmap.h"
 #include "ui/PictureCanvas.h"
 #include "ui/Placement.h"
@@ -14,6 +16,13 @@
 namespace lh {
 
 namespace {
+
+// The log's line for a thumbnail the cache could not give.
+void logThumbnailFailure(PhotoItem* item, const Throwable& failure) {
+    ImageSource* source = item->source();
+    Logger::log("thumbnails", (source ? source->path() : item->id().toString()) +
+                                  ": no thumbnail: " + failure.message());
+}
 
 Rect inflate(const Rect& r, int32_t by) {
     return {r.left - by, r.top - by, r.right + by, r.bottom + by};
@@ -205,8 +214,9 @@ Size ThumbnailGrid::thumbnailSizeOf(PhotoItem* item) {
     try {
         const DibSize size = cache_->thumbnailSize(item, true);
         return {size.width, size.height};
-    } catch (const Throwable&) {
+    } catch (const Throwable& failure) {
         // The codec failed on the photo or the record: no thumbnail for now.
+        logThumbnailFailure(item, failure);
         discardThumbnail(item);
         return {};
     }
@@ -216,9 +226,10 @@ RefPtr<Picture> ThumbnailGrid::thumbnailOf(PhotoItem* item) {
     if (!cache_ || !item) return nullptr;
     try {
         return cache_->get(item, true);
-    } catch (const Throwable&) {
+    } catch (const Throwable& failure) {
         // A damaged record: the cell stays empty and the next paint makes the
         // thumbnail again from the photo.
+        logThumbnailFailure(item, failure);
         discardThumbnail(item);
         return nullptr;
     }
@@ -374,6 +385,7 @@ void ThumbnailGrid::onSelectionEvent(const SelectionEvent& event) {
         invalidate(nullptr);
     }
     selectionChanged_ = true;
+    AccessEvents::selectionChanged(getWindow(), -1);
     raiseCommand(kGridSelectionChanged, this);
 }
 
@@ -480,6 +492,8 @@ void ThumbnailGrid::paintCells(Canvas& canvas, const GridCell& from, const GridC
             paintCell(canvas, cell);
             if (framesEnabled_ && isCellSelected(cell))
                 canvas.frameRect(selectionRingRect(cell), penColor_, penWidth_);
+            if (cell == focus_ && hasFocus() && itemAt(cell))
+                canvas.drawFocusRect(inflate(cellRect(cell), -1));
         }
 }
 

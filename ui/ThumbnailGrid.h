@@ -233,6 +233,20 @@ public:
     Rect bandRect() const { return band_.rect; }
     bool isAutoScrolling() const { return band_.timer != 0; }
 
+    // ---- Keyboard and screen readers
+
+    // The grid takes the focus (the arrow keys then move its focus cell) and
+    // reads as a list whose items are its photos, named by their titles,
+    // with their selection; an item's press selects it as a click does, and
+    // its open does what a double click does.
+    bool acceptsFocus() const override { return true; }
+    // While it holds the focus a dotted mark shows the focus cell.
+    void onFocusChanged(bool gained) override;
+    AccessRole accessRole() const override { return AccessRole::kList; }
+    uint32_t accessStates() const override;
+    // The file name without its extension.
+    static std::string titleOf(PhotoItem* item);
+
     // ---- Drag and drop
 
     // No drag starts while the id is 0.
@@ -262,6 +276,13 @@ public:
     int32_t dragFrame() const { return dragFrame_; }
 
 protected:
+    int32_t accessPartCount() override;
+    AccessPart accessPart(int32_t index) override;
+    bool accessPerform(int32_t part, uint32_t action) override;
+    // Tells screen readers which photo holds the focus now, and moves the
+    // focus mark there.
+    void announceFocus();
+
     void drawSelectionFrame(const GridCell& cell);
     void eraseSelectionFrame(const GridCell& cell);
     // The ring around a selected thumbnail.
@@ -352,6 +373,7 @@ private:
 
     GridCell anchor_{0, 0};
     GridCell focus_{0, 0};
+    GridCell markedCell_{0, 0};  // where the focus mark was last drawn
     bool selectionChanged_ = false;
     bool pressedSelected_ = false;
     bool clearingFrames_ = false;

@@ -89,6 +89,7 @@ void ThumbnailGrid::clickSelect() {
             anchor_ = cell;
         }
         focus_ = cell;
+        announceFocus();
     }
     if (selectionChanged_) raiseCommand(kGridSelectionChanged, this);
 }
@@ -309,6 +310,7 @@ void ThumbnailGrid::moveFocus(int32_t direction, bool extend) {
             anchor_ = cell;
         }
         focus_ = cell;
+        announceFocus();
     }
     scrollToCell(cell);
     if (selectionChanged_) raiseCommand(kGridSelectionChanged, this);

@@ -16,6 +16,14 @@ public:
 
     void onCheckChanged() override;
 
+    // Its two faces are a check's: a check box to screen readers, toggled
+    // by the click the program answers.
+    AccessRole accessRole() const override { return AccessRole::kCheckBox; }
+    uint32_t accessStates() const override { return ImageButton::accessStates() | kAccessCheckable; }
+    uint32_t accessActions() const override {
+        return kAccessToggle | (ImageButton::accessActions() & kAccessOpen);
+    }
+
 private:
     int32_t unchecked_;
     int32_t checked_;

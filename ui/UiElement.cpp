@@ -94,6 +94,7 @@ void UiElement::addTooltipFromResource(int32_t stringId, int32_t toolId, const R
     std::string text, tooltip;
     ResourceStrings::load(stringId, text);
     if (!ResourceStrings::tooltipPart(text, tooltip)) return;
+    if (toolId == id_ && !registerOnly) caption_ = text.substr(0, text.find('\n'));
     addTooltip(tooltip, toolId, rect, registerOnly);
 }
 
@@ -134,6 +135,34 @@ void UiElement::setTooltipFromResource(int32_t stringId) {
 
 void UiElement::setTooltip(const std::string& text) {
     addTooltip(text, id_, nullptr, false);
+}
+
+std::string UiElement::accessName() const {
+    if (!accessName_.empty()) return accessName_;
+    if (!text_.empty()) return text_;
+    if (!caption_.empty()) return caption_;
+    auto own = tooltips_.find(id_);
+    if (own != tooltips_.end()) return own->second.text;
+    return tooltips_.empty() ? std::string() : tooltips_.begin()->second.text;
+}
+
+void UiElement::setAccessNameFromResource(int32_t stringId) {
+    std::string text;
+    ResourceStrings::load(stringId, text);
+    setAccessName(text.substr(0, text.find('\n')));
+}
+
+AccessPart UiElement::accessDescribe() const {
+    AccessPart part;
+    part.window = getWindow();
+    part.role = accessRole();
+    part.name = accessName();
+    auto own = tooltips_.find(id_);
+    if (own != tooltips_.end() && own->second.text != part.name) part.description = own->second.text;
+    part.states = accessStates();
+    part.actions = accessActions();
+    part.rect = getRect();
+    return part;
 }
 
 void UiElement::setAlignment(int32_t h, int32_t v) {

@@ -6,6 +6,7 @@
 
 #include "core/Counted.h"
 #include "core/ListenerSet.h"
+#include "platform/qt/AccessSource.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Color.h"
 #include "platform/qt/Cursor.h"
@@ -99,6 +100,29 @@ public:
     virtual void setTooltip(const std::string& text);
 
     virtual bool acceptsFocus() const { return false; }
+
+    // What a screen reader learns of the element. kNone: no node of its own
+    // (a layout, a button's face); its parts stand in its place.
+    virtual AccessRole accessRole() const { return AccessRole::kNone; }
+    // A name the pane gave wins; else the text, else the caption of the
+    // string the tooltip came from, else the tooltip.
+    virtual std::string accessName() const;
+    virtual void setAccessName(const std::string& name) { accessName_ = name; }
+    // The caption (first line) of resource string `stringId` as the name.
+    void setAccessNameFromResource(int32_t stringId);
+    // AccessState bits and AccessAction bits.
+    virtual uint32_t accessStates() const { return 0; }
+    virtual uint32_t accessActions() const { return 0; }
+    // Does what the click or key of `action` (one AccessAction) does; false
+    // when the element has no such action.
+    virtual bool accessDo(uint32_t action) {
+        (void)action;
+        return false;
+    }
+    // The element as its host's window shows it: role, name, tooltip as the
+    // description, states, actions and rectangle.
+    AccessPart accessDescribe() const;
+
     virtual void onSizeChanged() {}
     virtual void onMoved() {}
     virtual void onContentChanged() {}
@@ -171,6 +195,8 @@ private:
     Borders borders_;
     std::map<int32_t, StoredTooltip> tooltips_;
     std::string text_;
+    std::string caption_;  // first line of the string of the element's own tooltip
+    std::string accessName_;
 };
 
 }  // namespace lh

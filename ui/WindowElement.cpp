@@ -52,6 +52,21 @@ void WindowElement::moveTo(int32_t x, int32_t y) {
     window_->setRect(Rect::fromSize(x, y, r.width(), r.height()));
 }
 
+uint32_t WindowElement::accessStates() const {
+    uint32_t states = UiElement::accessStates();
+    if (acceptsFocus()) states |= kAccessFocusable;
+    if (hasFocus()) states |= kAccessFocused;
+    if (!getWindow()->acceptsInput()) states |= kAccessDisabled;
+    return states;
+}
+
+bool WindowElement::accessPerform(int32_t part, uint32_t action) {
+    if (part != -1 || !getWindow()->acceptsInput()) return false;
+    RefPtr<UiElement> keep;  // the action may drop the last hold on the element
+    if (refCount() > 0) keep = this;
+    return accessDo(action);
+}
+
 void WindowElement::show(bool shown) {
     window_->show(shown);
 }

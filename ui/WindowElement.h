@@ -14,7 +14,7 @@ namespace lh {
 // and input messages. Until a container takes the element its window waits
 // under the parking window. Every element that takes input or holds children
 // is one of these.
-class WindowElement : public UiElement, protected WindowHandler {
+class WindowElement : public UiElement, protected WindowHandler, protected AccessSource {
 public:
     // A hidden window under the parking window.
     WindowElement(int32_t id, bool transparent);
@@ -62,6 +62,9 @@ public:
     void setFocus();
     bool hasFocus() const;
 
+    // Adds whether the element takes the focus, holds it and is disabled.
+    uint32_t accessStates() const override;
+
 protected:
     void onWindowPaint(Canvas& canvas) override { paint(canvas); }
     void onWindowMoved() override;
@@ -70,6 +73,17 @@ protected:
     bool onWindowSetCursor() override { return onSetCursor(); }
     void onWindowFocus(bool gained) override { onFocusChanged(gained); }
     void onWindowEnabled(bool enabled) override { onEnable(enabled); }
+    AccessSource* accessSource() override { return this; }
+
+    // The element itself; no parts unless a subclass lists them.
+    AccessPart accessSelf() override { return accessDescribe(); }
+    int32_t accessPartCount() override { return 0; }
+    AccessPart accessPart(int32_t index) override {
+        (void)index;
+        return {};
+    }
+    // Part -1 is the element itself.
+    bool accessPerform(int32_t part, uint32_t action) override;
 
 private:
     std::unique_ptr<Window> window_;

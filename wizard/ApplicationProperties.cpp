@@ -55,7 +55,7 @@ void ApplicationProperties::loadFromText(const std::string& xml) {
 }
 
 void ApplicationProperties::fillInstanceValues() {
-    build_ = "1";
+    build_.assign(1, '1');
     applicationPath_ = ownPath();
     installedDate_ = moduleCreationDate();
     modifiedDate_ = moduleLastWriteDate();

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <memory>
+#include <set>
 
 #include "core/StringList.h"
 #include "core/TextHelpers.h"
@@ -72,16 +73,38 @@ bool hasProperty(MessageArray& properties, const std::string& name) {
     return false;
 }
 
-// A property for every meta item with a text whose name the array lacks.
-void addMetaProperties(MessageArray& properties, const AssetMetaData& meta) {
+// A property for every meta item with a text whose name the array lacks and
+// that `wanted` takes.
+template <typename Wanted>
+void addMetaProperties(MessageArray& properties, const AssetMetaData& meta, Wanted wanted) {
     for (size_t i = 0; i < meta.itemCount(); ++i) {
         const AssetMeta* item = meta.metaAt(i);
-        if (!item || item->value().empty() || hasProperty(properties, item->name())) continue;
+        if (!item || item->value().empty() || !wanted(item->name()) ||
+            hasProperty(properties, item->name()))
+            continue;
         MessageElement& property = properties.appendNew();
         property.text("PropertyName").setValue(item->name());
         property.text("PropertyValue").setValue(item->value());
         property.element("MetaContent").setIsSet(false);
     }
+}
+
+// The names the product's content template gives the properties of each
+// photo in it (a caption, say), as against those of the item as a whole.
+std::set<std::string> photoPropertyNames(const ApplicationConfig& config,
+                                         const std::string& productId) {
+    std::set<std::string> names;
+    const ConfigElement* found = config.contentTemplateForProduct(productId);
+    if (!found) return names;
+    const ConfigArray& assets = found->array("ProductAsset");
+    for (size_t a = 0; a < assets.itemCount(); ++a) {
+        const auto& properties =
+            static_cast<const ConfigArray&>(assets.item(a)->member("ContentProperty"));
+        for (size_t p = 0; p < properties.itemCount(); ++p)
+            names.insert(properties.item(p)->text("PropertyName"));
+    }
+    names.erase(std::string());
+    return names;
 }
 
 MessageElement& appendProperty(MessageArray& properties, const std::string& name) {
@@ -323,7 +346,14 @@ bool CreateOrderContent::addOrderAsset(OrderAsset& asset) {
                                    "true") == 0);
         itemAsset->text("AssetName").setValue("Image");
         itemAsset->integer("ClientAssetIDRef").setValue(asset.clientId().value());
-        addMetaProperties(itemAsset->array("AssetContentProperty"), asset.metaData());
+        // A line's photo properties describe this photo alone: they go with its
+        // item asset, while the rest describe the content all photos share.
+        const std::set<std::string> photoNames = photoPropertyNames(*in_.config, line->sku());
+        const auto ofPhoto = [&](const std::string& name) { return photoNames.count(name) > 0; };
+        MessageArray& assetProperties = itemAsset->array("AssetContentProperty");
+        addMetaProperties(assetProperties, asset.metaData(),
+                          [](const std::string&) { return true; });
+        addMetaProperties(assetProperties, line->metaData(), ofPhoto);
         MessageElement* placed = itemAsset.get();
 
         bool newContent = false;
@@ -332,7 +362,8 @@ bool CreateOrderContent::addOrderAsset(OrderAsset& asset) {
         if (!content) continue;
         content->element("MetaContent").setIsSet(false);
         if (newContent) {
-            addMetaProperties(content->array("ItemContentProperty"), line->metaData());
+            addMetaProperties(content->array("ItemContentProperty"), line->metaData(),
+                              [&](const std::string& name) { return !ofPhoto(name); });
             content->integer("ItemContentQuantity").setValue(line->quantity());
             if (email) fillEmailProperties(*content);
         }

@@ -112,10 +112,7 @@ void OrderPricing::computeShippingOptions(const CustomerInfo& shipping) {
             if (!(option.number("MinWeight") <= weight && weight <= option.number("MaxWeight")))
                 continue;
             ShipOptionEntry entry;
-            const ConfigArray& ranges = option.array("WeightRangeArray");
-            for (size_t r = 0; r < ranges.itemCount(); ++r)
-                if (ranges.item(r)->number("WeightThreshold") <= weight)
-                    entry.amount = firstExchangeAmount(ranges.item(r)->array("ExchangeArray"));
+            entry.amount = ApplicationConfig::shipOptionAmount(option, weight);
             entry.shipMethodCode = option.text("ShipMethodCode");
             entry.displayName = config_.shipMethodName(entry.shipMethodCode);
             options_.push_back(std::move(entry));

@@ -12,6 +12,7 @@
 #include "core/OleDate.h"
 #include "core/TextHelpers.h"
 #include "platform/FileSystem.h"
+#include "platform/Logger.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
 #include "shared/crypto/SystemFingerprint.h"
@@ -596,7 +597,12 @@ void OrderTransaction::handleFailure(LHException& failure, bool cancelled) {
             step();
         } catch (const Stopped&) {
             throw;
+        } catch (const std::exception& e) {
+            // Answering a failure must not fail in its turn.
+            Logger::log("wizard",
+                        std::string("a step after a failed request failed too: ") + e.what());
         } catch (...) {
+            Logger::log("wizard", "a step after a failed request failed too");
         }
     };
     switch (failure.code()) {
@@ -717,6 +723,8 @@ bool OrderTransaction::uploadFile(MessageElement& asset, InternetSession& sessio
     if (budget <= 0) return false;
     const std::string line = kRetryLine + fileNameOf(path);
     post(kMsgLine, 0, &line);
+    Logger::log("wizard", "the upload of " + fileNameOf(path) +
+                              " did not reach the service whole; sent again");
     for (;;) {
         if (budget-- <= 0) return false;
         ConnectionProbe& probe = env_.probe ? *env_.probe : ConnectionProbe::standard();

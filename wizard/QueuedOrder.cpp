@@ -43,12 +43,6 @@ OrderAsset& emptyAsset() {
     return asset;
 }
 
-// Clears a text that held a deciphered or to-be-enciphered document.
-void wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
-
 }  // namespace
 
 QueuedOrder::QueuedOrder(Setup setup)
@@ -97,48 +91,46 @@ bool QueuedOrder::load(const std::string& path) {
         return false;
     std::string bytes(raw.begin(), raw.end());
     std::fill(raw.begin(), raw.end(), 0);
-    std::string text;
+    bool loaded = false;
     if (bytes.find("orderDefinition") != std::string::npos) {
-        text = std::move(bytes);
+        loaded = readText(bytes, path);
     } else {
         FileEncrypt cipher(kContainer, setup_.cipher.containers, setup_.cipher.ui);
-        std::string passphrase = setup_.cipher.passphrase ? setup_.cipher.passphrase() : "";
-        const bool ok = cipher.decryptBuffer(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                             bytes.size(), text, passphrase);
-        wipe(passphrase);
-        if (!ok) return false;
+        loaded = decipherEither(setup_.cipher, cipher,
+                                reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                [&](const std::string& text) { return readText(text, path); }) !=
+                 OpenedWith::Nothing;
     }
-    std::string_view view(text);
-    // Deciphered text may end with the zero byte its writer counted in.
-    while (!view.empty() && view.back() == '\0') view.remove_suffix(1);
+    wipeSecret(bytes);
+    if (!loaded) path_.clear();
+    return loaded;
+}
 
-    bool loaded = false;
+bool QueuedOrder::readText(std::string_view text, const std::string& path) {
+    // Deciphered text may end with the zero byte its writer counted in.
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
     try {
         TiXmlDocument xml;
         // A damaged file is not read in part: its photos would pass for the whole order.
-        const TiXmlElement* first = parseXmlText(xml, view) ? xml.FirstChildElement() : nullptr;
+        const TiXmlElement* first = parseXmlText(xml, text) ? xml.FirstChildElement() : nullptr;
         const TiXmlElement* root = first ? findElementDeep(document_, first, true, 1) : nullptr;
-        if (root && document_.fromXml(root)) {
-            path_ = path;
-            status_ = statusFromText(document_.status());
-            const SOAPParamTimestamp& process = document_.header().schedule().process();
-            scheduledTime_ = process.isSet()
-                                 ? process.value()
-                                 : nowAsOleDate(setup_.clock ? *setup_.clock : Clock::system());
-            MessageElement& order = transaction_->order();
-            const TiXmlElement* saved = findElementDeep(order, first, true, 1);
-            if (saved && order.fromXml(saved)) {
-                refreshUploadPaths();
-                order.setNamespace(order.namespaceUri());
-            }
-            loaded = true;
+        if (!root || !document_.fromXml(root)) return false;
+        path_ = path;
+        status_ = statusFromText(document_.status());
+        const SOAPParamTimestamp& process = document_.header().schedule().process();
+        scheduledTime_ = process.isSet()
+                             ? process.value()
+                             : nowAsOleDate(setup_.clock ? *setup_.clock : Clock::system());
+        MessageElement& order = transaction_->order();
+        const TiXmlElement* saved = findElementDeep(order, first, true, 1);
+        if (saved && order.fromXml(saved)) {
+            refreshUploadPaths();
+            order.setNamespace(order.namespaceUri());
         }
+        return true;
     } catch (const std::exception&) {
-        loaded = false;
+        return false;
     }
-    wipe(text);
-    if (!loaded) path_.clear();
-    return loaded;
 }
 
 std::string QueuedOrder::documentText() const {
@@ -153,7 +145,7 @@ bool QueuedOrder::encipher(const std::string& text, std::string& bytes) {
     std::string passphrase = setup_.cipher.passphrase ? setup_.cipher.passphrase() : "";
     std::vector<uint8_t> out;
     const bool ok = cipher.encryptBuffer(text, out, passphrase);
-    wipe(passphrase);
+    wipeSecret(passphrase);
     bytes.assign(out.begin(), out.end());
     return ok;
 }
@@ -186,10 +178,10 @@ bool QueuedOrder::save() {
             bytes += '\n';
         }
     }
-    wipe(text);
+    wipeSecret(text);
     if (!ok) return false;
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    wipe(bytes);
+    wipeSecret(bytes);
     const bool written = SecretFile::write(path_, data, fileSystem());
     std::fill(data.begin(), data.end(), 0);
     return written;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Counted.h"
 #include "platform/FileSystem.h"
@@ -103,6 +104,9 @@ public:
     uint64_t uploadSizeEstimate();
 
 private:
+    // Reads the document from an order file's text; false when it does not
+    // parse or holds no order document.
+    bool readText(std::string_view text, const std::string& path);
     std::string documentText() const;
     bool encipher(const std::string& text, std::string& bytes);
     FileSystem& fileSystem() const {

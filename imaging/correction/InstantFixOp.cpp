@@ -6,6 +6,7 @@
 #include "imaging/DibWalker.h"
 #include "imaging/UndoOp.h"
 #include "imaging/correction/CorrectionEngine.h"
+#include "platform/Logger.h"
 
 namespace lh {
 
@@ -69,6 +70,7 @@ void runInstantFix(DibWalker& source, DibWalker& destination) {
         // holds the copied source.
         correctionRun(handle.get(), &block, &image, &image, statistics);
     } catch (...) {
+        Logger::log("imaging", "Instant Fix failed: the photo keeps its colours");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/TempFiles.h"
 #include "platform/XdgFolders.h"
@@ -178,7 +179,18 @@ void MessageBus::acceptAll(uint64_t listenerId) {
         if (it == listeners_.end()) return;
         int fd = ::accept4(it->second.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;  // EAGAIN, or out of descriptors: try again when next ready
-        if (!peerIsUser(fd) || connections_.size() >= kMaxConnections) {
+        if (!peerIsUser(fd)) {
+            PeerCredentials peer;
+            Logger::log("bus", peerCredentials(fd, peer)
+                                   ? "a connection of user " + std::to_string(peer.uid) +
+                                         " (process " + std::to_string(peer.pid) + ") refused"
+                                   : std::string("a connection of an unknown user refused"));
+            ::close(fd);
+            continue;
+        }
+        if (connections_.size() >= kMaxConnections) {
+            Logger::log("bus", "a connection refused: " + std::to_string(kMaxConnections) +
+                                   " are open already");
             ::close(fd);
             continue;
         }
@@ -217,6 +229,7 @@ void MessageBus::readConnection(uint64_t id) {
     }
     const BusFrame& frame = connection.reader.frame();
     if (connection.reader.state() == BusFrameReader::kBad || frame.kind == BusFrame::kAnswer) {
+        Logger::log("bus", "a message that is not one refused");
         closeConnection(id);
         return;
     }
@@ -240,7 +253,10 @@ void MessageBus::expireConnections() {
     std::vector<uint64_t> late;
     for (const auto& [id, connection] : connections_)
         if (!connection.complete && connection.deadline <= now) late.push_back(id);
-    for (uint64_t id : late) closeConnection(id);
+    for (uint64_t id : late) {
+        Logger::log("bus", "a connection closed: no whole message within the time allowed");
+        closeConnection(id);
+    }
 }
 
 std::optional<Clock::SteadyTime> MessageBus::nextDeadline() const {

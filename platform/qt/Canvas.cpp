@@ -108,6 +108,19 @@ void Canvas::frameRect(const Rect& r, Color color, int32_t width) {
     fillRect({std::max(r.left, r.right - width), r.top, r.right, r.bottom}, color);
 }
 
+void Canvas::drawFocusRect(const Rect& r) {
+    if (r.width() < 2 || r.height() < 2) return;
+    QPainter& p = *d_->painter;
+    p.save();
+    const QRect frame(r.left, r.top, r.width() - 1, r.height() - 1);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 0));
+    p.drawRect(frame);
+    p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    p.drawRect(frame);
+    p.restore();
+}
+
 void Canvas::invertFrame(const Rect& r) {
     if (r.isEmpty()) return;
     QPainter& p = *d_->painter;

@@ -65,6 +65,9 @@ public:
     // Inverts every colour bit of the pixels of the 1-pixel outline of `rect`,
     // each pixel once; doing it twice restores what was there.
     void invertFrame(const Rect& rect);
+    // The keyboard focus mark: a one-pixel dotted frame just inside `rect`,
+    // black dots on white so it shows on any background.
+    void drawFocusRect(const Rect& rect);
     // Text inside `rect`, aligned and cut as `format` says; kTextEndEllipsis
     // replaces the end of a line that does not fit with "...".
     void drawText(const std::string& text, const Rect& rect, uint32_t format);

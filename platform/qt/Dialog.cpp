@@ -1,6 +1,7 @@
 #include "platform/qt/Dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWidget>
@@ -55,6 +57,64 @@ bool numberOf(const QString& name, int32_t& id) {
 
 QString htmlEscaped(const std::string& text) {
     return toQString(text).toHtmlEscaped();
+}
+
+// Controls a screen reader names by a label beside them, as they show no
+// text of their own that says what they are.
+bool isField(QWidget* w) {
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QListWidget*>(w) ||
+           qobject_cast<QSlider*>(w) || qobject_cast<QProgressBar*>(w);
+}
+
+// The label that stands for `field` on its form: of the labels beside it,
+// the nearest on its left on the same row, else the nearest just above it.
+QLabel* labelOf(QWidget* field) {
+    constexpr int kAboveGap = 24;   // a label further above names something else
+    constexpr int kAboveRank = 10000;  // any label on the left comes first
+    const QRect f = field->geometry();
+    QLabel* best = nullptr;
+    int bestRank = 0;
+    for (QObject* o : field->parentWidget()->children()) {
+        auto* label = qobject_cast<QLabel*>(o);
+        if (!label || label->text().trimmed().isEmpty()) continue;
+        const QRect l = label->geometry();
+        const int middle = l.center().y();
+        int rank;
+        if (l.right() <= f.left() && middle >= f.top() && middle <= f.bottom())
+            rank = f.left() - l.right();
+        else if (l.bottom() <= f.top() && f.top() - l.bottom() <= kAboveGap &&
+                 l.left() < f.right() && l.right() > f.left())
+            rank = kAboveRank + f.top() - l.bottom();
+        else
+            continue;
+        if (!best || rank < bestRank) {
+            best = label;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+// Every field without a name of its own reads as its label. The first field
+// a plain label names becomes its buddy, so the name follows the label's
+// text; a label with an ampersand would show it as a mnemonic once it had a
+// buddy, so its field takes its text as it is now.
+void nameFieldsByLabels(QWidget* form) {
+    for (QWidget* field : form->findChildren<QWidget*>()) {
+        if (!isField(field) || !field->accessibleName().isEmpty()) continue;
+        QLabel* label = labelOf(field);
+        if (!label) continue;
+        const QString text = label->text();
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (!label->buddy() && !rich && !text.contains(QLatin1Char('&')))
+            label->setBuddy(field);
+        else
+            field->setAccessibleName(
+                (rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text).trimmed());
+    }
 }
 
 }  // namespace
@@ -227,6 +287,8 @@ Dialog::Dialog(DialogHandler* handler, const std::string& layout, Window* parent
         QWidget* owner = parent->impl()->widget->window();
         host->setParent(owner, Qt::Dialog);
     }
+    // Laid out for one size: no resize handle at the bottom edge.
+    d_->window->setUserResizable(false);
     d_->build(layout);
 }
 
@@ -285,6 +347,7 @@ void Dialog::Impl::build(const std::string& layout) {
                                  [notify] { notify(DialogMessage::kSelChange); });
             }
         }
+        nameFieldsByLabels(form);
     }
     bindings()[window.get()] = self;
 }

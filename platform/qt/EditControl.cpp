@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -265,6 +266,15 @@ void EditControl::setFocus() {
 }
 bool EditControl::hasFocus() const {
     return d_->window->hasFocus();
+}
+
+void EditControl::setAccessibleName(const std::string& name) {
+    if (d_->line) d_->line->setAccessibleName(QString::fromStdString(name));
+    if (d_->plain) {
+        d_->plain->setAccessibleName(QString::fromStdString(name));
+        // Its scroll bar reads as the field's ("Message").
+        d_->plain->verticalScrollBar()->setAccessibleName(QString::fromStdString(name));
+    }
 }
 
 void EditControl::setRect(const Rect& rect) {

@@ -56,6 +56,8 @@ public:
     std::string selectedText() const;
     void setFocus();
     bool hasFocus() const;
+    // What a screen reader calls the field.
+    void setAccessibleName(const std::string& name);
     void setRect(const Rect& rect);
     // A null font: the default font; kColorDefault: the default text colour.
     void setFont(const Font& font);

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "platform/qt/HtmlView.h"
+#include "platform/qt/Keys.h"
+#include "platform/qt/Message.h"
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
@@ -29,6 +31,12 @@ struct HelpViewer::Impl : public WindowHandler {
     }
 
     void onWindowPaint(Canvas&) override {}
+    // Escape puts the help away, as it closes the program's other windows.
+    bool onWindowMessage(const Message& message) override {
+        if (message.code != kMsgKeyDown || message.wParam != kVkEscape) return false;
+        window->show(false);
+        return true;
+    }
     void onWindowResized() override {
         if (view) view->setRect(window->clientRect());
     }
@@ -90,7 +98,8 @@ bool HelpViewer::show(const std::string& file, uint32_t topic, Window* owner) {
     if (!d_->view->showFile(file, anchorOf(topic))) return false;
     std::string title = d_->view->title();
     d_->window->setTitle(title.empty() ? kDefaultTitle : title);
-    d_->setOwner(owner);
+    // Asked again from the help window itself, it keeps the owner it has.
+    if (owner != d_->window.get()) d_->setOwner(owner);
     if (!d_->placed) d_->placeFirstTime();
     d_->window->show(true);
     QWidget* widget = d_->window->impl()->widget;

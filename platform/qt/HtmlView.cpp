@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -14,6 +15,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Launcher.h"
+#include "platform/qt/Keys.h"
+#include "platform/qt/Message.h"
+#include "platform/qt/MouseInput.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/SyntheticClick.h"
 #include "platform/qt/Window.h"
@@ -37,9 +41,16 @@ public:
 
 struct HtmlView::Impl : public QObject {
     explicit Impl(Window* parent, Launcher& launcher)
-        : launcher(launcher), window(std::make_unique<Window>(&handler, parent)) {}
+        : launcher(launcher), parent(parent), window(std::make_unique<Window>(&handler, parent)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A page has no use for Escape: the window that holds the view has
+        // (the help puts itself away, a dialog cancels).
+        if (watched == browser && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && parent) {
+            MouseInput::deliver(Message{parent, kMsgKeyDown, kVkEscape, {}, MouseInput::messagePos()});
+            return true;
+        }
         if (watched == browser && event->type() == QEvent::Show && pending) {
             std::string anchor = *pending;
             pending.reset();
@@ -112,6 +123,7 @@ struct HtmlView::Impl : public QObject {
     }
 
     Launcher& launcher;
+    Window* parent;  // the window holding the view; it outlives the view
     HostHandler handler;
     std::unique_ptr<Window> window;
     QTextBrowser* browser = nullptr;

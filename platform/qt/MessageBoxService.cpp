@@ -1,15 +1,28 @@
 #include "platform/qt/MessageBoxService.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/TitleBar.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 
 namespace lh {
 
 namespace {
+
+// A box sizes itself to its text; a short text under a long caption would
+// leave the window manager to cut the caption. A strut across the box's
+// layout keeps it as wide as the whole caption needs.
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle().toStdString()), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 class DialogMessageBoxes : public MessageBoxService {
 public:
@@ -54,6 +67,7 @@ public:
                 break;
         }
         for (const auto& b : buttons) box.addButton(b.first);
+        keepTitleWhole(box);
         size_t defaultIndex = (flags & kMbDefButton2) ? 1 : 0;
         if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].first);
         // A desktop has no system-wide modality: such a box blocks the whole

@@ -1,11 +1,13 @@
 #include "platform/qt/PixelImage.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 
 #include "platform/FileSystem.h"
 #include "platform/qt/QtConvert.h"
@@ -53,6 +55,21 @@ bool PixelImage::save(const std::string& path) const {
     return FileSystem::standard().replaceFile(
                path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                options) == 0;
+}
+
+QIcon iconOf(const PixelImage& art) {
+    if (art.isNull()) return QIcon();
+    // A deep copy: a pixmap made over the wrapped pixels would read them long
+    // after `art` is gone, whenever a window's icon is sent again.
+    const QImage own = wrapPixels(art.view()).copy();
+    QIcon icon;
+    const int side = std::max(own.width(), own.height());
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        if (size < side)
+            icon.addPixmap(QPixmap::fromImage(own.scaled(size, size, Qt::KeepAspectRatio,
+                                                         Qt::SmoothTransformation)));
+    icon.addPixmap(QPixmap::fromImage(own));
+    return icon;
 }
 
 PixelImage PixelImage::load(const std::string& path) {

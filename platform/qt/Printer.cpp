@@ -14,9 +14,14 @@ namespace {
 
 class QtPrinter : public Printer {
 public:
+    // Prints on `printer`, which the caller keeps.
+    explicit QtPrinter(QPrinter* printer)
+        : printer_(printer), defaultOrientation_(printer_->pageLayout().orientation()) {}
     // Takes the printer set up for its output.
     explicit QtPrinter(std::unique_ptr<QPrinter> printer)
-        : printer_(std::move(printer)), defaultOrientation_(printer_->pageLayout().orientation()) {}
+        : owned_(std::move(printer)),
+          printer_(owned_.get()),
+          defaultOrientation_(printer_->pageLayout().orientation()) {}
 
     ~QtPrinter() override {
         canvas_.reset();
@@ -63,7 +68,7 @@ public:
         // page begins with the painter, later ones with newPage.
         if (!printer_->setPageOrientation(qtOrientation(orientation))) return false;
         if (!painter_.isActive()) {
-            if (!painter_.begin(printer_.get())) return false;
+            if (!painter_.begin(printer_)) return false;
         } else if (!printer_->newPage()) {
             return false;
         }
@@ -110,7 +115,8 @@ private:
         }
     }
 
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> owned_;
+    QPrinter* printer_;
     QPageLayout::Orientation defaultOrientation_;
     QPainter painter_;
     std::unique_ptr<Canvas> canvas_;
@@ -132,6 +138,16 @@ std::unique_ptr<Printer> Printer::openDefault() {
 
 std::unique_ptr<Printer> Printer::openNamed(const std::string& name) {
     return openInfo(QPrinterInfo::printerInfo(toQString(name)));
+}
+
+std::unique_ptr<Printer> Printer::adopt(std::unique_ptr<QPrinter> printer) {
+    if (!printer) return nullptr;
+    return std::make_unique<QtPrinter>(std::move(printer));
+}
+
+std::unique_ptr<Printer> Printer::borrow(QPrinter* printer) {
+    if (!printer) return nullptr;
+    return std::make_unique<QtPrinter>(printer);
 }
 
 std::unique_ptr<Printer> Printer::openPdf(const std::string& path, int32_t dpi) {

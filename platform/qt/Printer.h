@@ -6,6 +6,8 @@
 
 #include "platform/qt/Rect.h"
 
+class QPrinter;
+
 namespace lh {
 
 class Canvas;
@@ -37,6 +39,11 @@ public:
     // the inch, on A4 paper by default. The file is written when the
     // document ends.
     static std::unique_ptr<Printer> openPdf(const std::string& path, int32_t dpi = 300);
+    // The printer `printer` (a QPrinter set up elsewhere, for example by a
+    // print dialog), taken over whole.
+    static std::unique_ptr<Printer> adopt(std::unique_ptr<QPrinter> printer);
+    // The QPrinter `printer`, which stays its owner's and must outlive the answer.
+    static std::unique_ptr<Printer> borrow(QPrinter* printer);
 
     virtual ~Printer() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,10 +24,20 @@ public:
     virtual std::string defaultPrinterName() = 0;
     // How many printers the system offers.
     virtual int printerCount();
-    // The print dialog over `owner` (no selection, no page range), then the
-    // printer chosen, opened by its name; null when the user cancelled or
-    // the printer cannot be opened.
-    virtual std::unique_ptr<Printer> choosePrinter(Window* owner);
+    // The print dialog over `owner` (printer, paper, orientation, copies;
+    // no selection, no page range). It starts on the default printer, or,
+    // without one, on printing into the PDF file `pdfFile` when it is given.
+    // The answer is the printer set up as the user left the dialog; with
+    // `copies` the dialog offers that many copies and `copies` gets the
+    // number chosen, which the caller then lays out itself (the printer
+    // prints everything once). Null when the user cancelled.
+    virtual std::unique_ptr<Printer> choosePrinter(Window* owner, int32_t* copies = nullptr,
+                                                   const std::string& pdfFile = {});
+    // The print preview over `owner`, on the default printer's paper (A4
+    // without one): `draw` prints the whole document on the printer given,
+    // again whenever the user changes the page setup. Returns once the user
+    // closed the preview; a print from it goes through `draw` as well.
+    virtual void preview(Window* owner, const std::function<void(Printer&)>& draw);
 
     // The installed service; the system's printers when none is installed.
     static PrinterService& current();

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -46,5 +47,8 @@ QFont toQFont(const Font& font);
 // Wraps (does not copy) the pixels; the view must outlive the image.
 QImage wrapPixels(const PixelView& view);
 PixelImage fromQImage(const QImage& image);
+// An icon of its own copy of `art` at the sizes desktops ask for, up to the
+// art's own size (null art: no icon).
+QIcon iconOf(const PixelImage& art);
 
 }  // namespace lh

@@ -125,6 +125,8 @@ void Sheet::Impl::build() {
     column->addLayout(row);
     host->adjustSize();
     window->setRect(fromQRect(host->geometry()));
+    // Laid out for one size: no resize handle at the bottom edge.
+    window->setUserResizable(false);
 }
 
 Sheet::Sheet(const std::string& title, Window* owner, bool wizard) : d_(std::make_unique<Impl>()) {

@@ -18,7 +18,7 @@ namespace {
 SystemTrayRecorder* recorder = nullptr;
 
 QIcon toQIcon(const PixelImage& image) {
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(wrapPixels(image.view())));
+    return iconOf(image);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ProgramLocation.h"
 #include "platform/TimerBackend.h"
 #include "platform/TimerService.h"
+#include "platform/qt/AccessFactory.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ScriptedAnswers.h"
 
@@ -64,11 +65,17 @@ void ensureApplication() {
     QFont font(QString::fromLatin1(kDefaultFace));
     font.setPixelSize(kDefaultFontPixels);
     QApplication::setFont(font);
+    installAccessFactory();
     if (!TimerService::backend()) {
         static EventLoopTimers timers;
         TimerService::setBackend(&timers);
     }
     ScriptedAnswers::installFromEnvironment();
+}
+
+void setProgramIcon(const PixelImage& art) {
+    ensureApplication();
+    QApplication::setWindowIcon(iconOf(art));
 }
 
 int runMainLoop() {

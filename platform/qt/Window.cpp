@@ -201,8 +201,7 @@ void Window::setFixedRect(const Rect* rect) {
 
 void Window::setIcon(const PixelImage& icon) {
     if (!d_->widget || !d_->topLevel) return;
-    d_->widget->setWindowIcon(icon.isNull() ? QIcon()
-                                            : QIcon(QPixmap::fromImage(wrapPixels(icon.view()))));
+    d_->widget->setWindowIcon(iconOf(icon));
 }
 
 bool Window::hasIcon() const {
@@ -300,8 +299,21 @@ Point Window::mapFromScreen(Point screen) const {
 
 void Window::setRect(const Rect& rect) {
     if (!d_->widget) return;
-    d_->widget->setGeometry(toQRect(d_->fixed ? d_->fixedRect : rect));
+    const QRect target = toQRect(d_->fixed ? d_->fixedRect : rect);
+    if (d_->sizeLocked && !d_->fixed) d_->widget->setFixedSize(target.size());
+    d_->widget->setGeometry(target);
     d_->reportGeometry();
+}
+
+void Window::setUserResizable(bool resizable) {
+    if (!d_->widget || !d_->topLevel) return;
+    d_->sizeLocked = !resizable;
+    if (resizable) {
+        d_->widget->setMinimumSize(0, 0);
+        d_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        d_->widget->setFixedSize(d_->widget->size());
+    }
 }
 
 void Window::show(bool shown) {
@@ -369,9 +381,12 @@ void Window::setFocus() {
     if (st.focus == this) return;
     Window* old = st.focus;
     st.focus = this;
+    // Qt's focus moves first: a window that hides itself on losing the focus
+    // (an in-place editor ending) would otherwise make Qt hand the focus on
+    // to a widget of its own choosing.
+    if (d_->widget) d_->widget->setFocus(Qt::OtherFocusReason);
     if (st.isLive(old) && old->d_->handler) old->d_->handler->onWindowFocus(false);
     if (st.focus == this && d_->handler) d_->handler->onWindowFocus(true);
-    if (st.focus == this && d_->widget) d_->widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool Window::hasFocus() const {

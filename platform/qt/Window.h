@@ -70,6 +70,10 @@ public:
     // Holds the window at `rect` (full-screen mode): it can be neither moved nor
     // resized until this is called with null.
     void setFixedRect(const Rect* rect);
+    // A window whose size only the program sets (a dialog laid out for one
+    // size): the user cannot resize it, so the desktop gives it no resize
+    // handle; setRect still sizes it.
+    void setUserResizable(bool resizable);
     void setIcon(const PixelImage& icon);
     bool hasIcon() const;
     // Above the program's other windows (and those of other programs while topmost).

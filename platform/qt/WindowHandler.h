@@ -4,6 +4,7 @@
 
 namespace lh {
 
+class AccessSource;
 class Canvas;
 
 // What a Window tells its owner. Every call is made on the user-interface
@@ -34,6 +35,9 @@ public:
     virtual void onWindowEnabled(bool enabled) { (void)enabled; }
     // A top-level window is asked to close; false keeps it open.
     virtual bool onWindowClose() { return true; }
+    // How screen readers learn of the window and what it paints; null: a
+    // plain window whose child windows speak for themselves.
+    virtual AccessSource* accessSource() { return nullptr; }
 };
 
 }  // namespace lh

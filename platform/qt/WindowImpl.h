@@ -64,6 +64,7 @@ struct Window::Impl {
     Point hoverOrigin;  // screen point where the pointer started resting
     bool fixed = false;
     Rect fixedRect;  // where a fixed window is held
+    bool sizeLocked = false;  // only setRect sizes the window
 
     void reportGeometry();
     // Changes the desktop's hints of a top-level window, keeping it shown.

@@ -22,7 +22,17 @@ namespace {
 
 // libburn's message "A drive operation is still going on".
 constexpr int kDriveBusy = 0x20102;
+// libburn's message "Write thread on drive N ended": the write job's thread
+// has let go of the job's options and of the library's messages.
+constexpr int kWriteThreadEnded = 0x20178;
 constexpr int kStartAttempts = 200;
+// How long the end of a job's thread is waited for: it comes within a few
+// milliseconds of the job's end.
+constexpr int kEndPauses = 1000;
+
+bool hasCode(const std::vector<int>& codes, int code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 void pause() {
     const struct timespec tenMilliseconds = {0, 10 * 1000 * 1000};
@@ -201,13 +211,17 @@ DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay,
         return Failed;
     }
 
-    // libburn writes on a thread of its own and tells only through its
-    // status when it has finished. It refuses to start while the thread of
-    // the drive's last job is still winding down, and says so only in a
-    // message; such a job never read a byte and is started again.
+    // libburn writes on a thread of its own. Its status turns idle before
+    // that thread has finished with the job: the thread still releases the
+    // job's options and posts its last message, so the job is over only when
+    // that message has come. A job started while the thread of the drive's
+    // last job is still winding down is refused, with a message alone; such a
+    // job never read a byte and is started again.
     bool trackDone = false;
+    std::vector<int> codes;
     for (int attempt = 0;; ++attempt) {
         EngineRef::takeLibraryMessage();
+        codes.clear();
         burn::burn_disc_write(job.opts, job.disc);
         bool cancelSent = false;
         burn::burn_progress progress;
@@ -224,11 +238,18 @@ DiscWriter::Result DiscWriter::write(const Image& image, ProgressRelay& relay,
             }
             pause();
         }
-        if (feed->percent >= 0 || abort.load() || attempt >= kStartAttempts) break;
-        std::vector<int> codes;
         lastMessage_ = EngineRef::takeLibraryMessage("SORRY", &codes);
-        if (std::find(codes.begin(), codes.end(), kDriveBusy) == codes.end()) break;
+        const bool refused = feed->percent < 0 && hasCode(codes, kDriveBusy);
+        if (!refused || abort.load() || attempt >= kStartAttempts) break;
         pause();
+    }
+    // A refused job started no thread; any other ends with the thread's word.
+    if (!hasCode(codes, kDriveBusy) || feed->percent >= 0) {
+        for (int waited = 0; !hasCode(codes, kWriteThreadEnded) && waited < kEndPauses; ++waited) {
+            pause();
+            const std::string why = EngineRef::takeLibraryMessage("SORRY", &codes);
+            if (!why.empty()) lastMessage_ = why;
+        }
     }
     if (abort.load()) {
         error_ = "Writing the disc was cancelled";

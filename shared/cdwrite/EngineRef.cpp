@@ -21,8 +21,10 @@ EngineRef::EngineRef() {
         engineStarted = burn::isoburn_initialize(message, 0) == 1;
         if (engineStarted) {
             // Messages are kept for our error texts and never printed: the
-            // program decides what the user sees.
-            burn::burn_msgs_set_severities(const_cast<char*>("SORRY"), const_cast<char*>("NEVER"),
+            // program decides what the user sees. The queue takes every
+            // message: the end of a write job's thread is told at the
+            // lowest severity.
+            burn::burn_msgs_set_severities(const_cast<char*>("DEBUG"), const_cast<char*>("NEVER"),
                                            const_cast<char*>("cdwrite : "));
         }
     }
@@ -46,7 +48,7 @@ std::string EngineRef::takeLibraryMessage(const char* minimumSeverity, std::vect
     char severity[80] = {};
     // Fetching with the lowest queued severity drains the queue; only the
     // messages that are serious enough count.
-    while (burn::burn_msgs_obtain(const_cast<char*>("SORRY"), &code, text, &osErrno, severity) >
+    while (burn::burn_msgs_obtain(const_cast<char*>("DEBUG"), &code, text, &osErrno, severity) >
            0) {
         int rank = 0;
         int minimumRank = 0;

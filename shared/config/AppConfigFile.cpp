@@ -1,5 +1,6 @@
 #include "shared/config/AppConfigFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,23 +10,10 @@
 
 namespace lh {
 
-namespace {
-
-void wipe(std::string& s) {
-    if (!s.empty()) explicit_bzero(s.data(), s.size());
-    s.clear();
-}
-
-}  // namespace
-
 AppConfigFile::AppConfigFile(std::string path, CipherSetup setup)
     : path_(std::move(path)), setup_(std::move(setup)) {
     if (!setup_.passphrase) setup_.passphrase = &SystemFingerprint::machinePassphrase;
     if (!setup_.fileSystem) setup_.fileSystem = &FileSystem::standard();
-}
-
-AppConfigFile::~AppConfigFile() {
-    if (buffer_) wipe(*buffer_);
 }
 
 std::string AppConfigFile::decodePlainText(const std::string& plain) {
@@ -37,24 +25,21 @@ std::string AppConfigFile::decodePlainText(const std::string& plain) {
     return utf16leToUtf8(plain.data() + skip, plain.size() - skip);
 }
 
-const std::optional<std::string>& AppConfigFile::read() {
-    if (wasRead_) return buffer_;
-    wasRead_ = true;
+OpenedWith AppConfigFile::read(const std::function<bool(const std::string&)>& accept) {
     std::vector<uint8_t> bytes;
     if (SecretFile::read(path_, bytes, *setup_.fileSystem) != SecretFile::ReadResult::Read)
-        return buffer_;
-    if (bytes.empty() || bytes[0] == '<' || bytes[0] == 0xFF) return buffer_;
+        return OpenedWith::Nothing;
+    if (bytes.empty() || bytes[0] == '<' || bytes[0] == 0xFF) return OpenedWith::Nothing;
     if (bytes.size() < kMarkerLength || std::memcmp(bytes.data(), kMarker, kMarkerLength) != 0)
-        return buffer_;
+        return OpenedWith::Nothing;
     FileEncrypt cipher(kContainer, setup_.containers, setup_.ui);
-    std::string passphrase = setup_.passphrase();
-    std::string plain;
-    const bool ok = cipher.decryptBuffer(bytes.data() + kMarkerLength, bytes.size() - kMarkerLength,
-                                         plain, passphrase);
-    wipe(passphrase);
-    if (ok) buffer_ = decodePlainText(plain);
-    wipe(plain);
-    return buffer_;
+    return decipherEither(setup_, cipher, bytes.data() + kMarkerLength,
+                          bytes.size() - kMarkerLength, [&accept](const std::string& plain) {
+                              std::string text = decodePlainText(plain);
+                              const bool taken = accept(text);
+                              wipeSecret(text);
+                              return taken;
+                          });
 }
 
 bool AppConfigFile::write(const std::string& text) {
@@ -62,10 +47,13 @@ bool AppConfigFile::write(const std::string& text) {
     std::string passphrase = setup_.passphrase();
     std::vector<uint8_t> cipherBytes;
     const bool ok = cipher.encryptBuffer(text, cipherBytes, passphrase);
-    wipe(passphrase);
+    wipeSecret(passphrase);
     if (!ok) return false;
-    std::vector<uint8_t> bytes(kMarker, kMarker + kMarkerLength);
-    bytes.insert(bytes.end(), cipherBytes.begin(), cipherBytes.end());
+    // Sized first and filled in place: inserting behind the marker makes g++
+    // warn about reading past it.
+    std::vector<uint8_t> bytes(kMarkerLength + cipherBytes.size());
+    std::memcpy(bytes.data(), kMarker, kMarkerLength);
+    std::copy(cipherBytes.begin(), cipherBytes.end(), bytes.begin() + kMarkerLength);
     return SecretFile::write(path_, bytes, *setup_.fileSystem);
 }
 

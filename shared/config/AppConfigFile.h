@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "shared/crypto/CipherSetup.h"
@@ -16,12 +16,13 @@ public:
     static constexpr const char* kContainer = "Lumenhaven";
 
     explicit AppConfigFile(std::string path, CipherSetup setup = {});
-    ~AppConfigFile();
 
-    // The deciphered XML text as UTF-8, read at most once; none when the file
-    // is missing, empty, plain XML, has no marker or does not decipher.
-    // UTF-16LE plain text is converted.
-    const std::optional<std::string>& read();
+    // Deciphers the file and hands its XML text, as UTF-8, to `accept`: under
+    // the current passphrase, then under the former one. Answers which one
+    // gave text that `accept` took; nothing when the file is missing, empty,
+    // plain XML, has no marker or is taken under neither. UTF-16LE plain text
+    // is converted.
+    OpenedWith read(const std::function<bool(const std::string&)>& accept);
     // Writes the file (0600, through a temporary file and a rename). Answers
     // whether it was written; an earlier file stays when it was not.
     bool write(const std::string& text);
@@ -32,8 +33,6 @@ public:
 private:
     std::string path_;
     CipherSetup setup_;
-    std::optional<std::string> buffer_;
-    bool wasRead_ = false;
 };
 
 }  // namespace lh

@@ -60,9 +60,17 @@ bool ApplicationConfig::parse(const std::string& text) {
 }
 
 bool ApplicationConfig::load(const std::string& path) {
-    AppConfigFile file(path, setup_);
-    const std::optional<std::string>& text = file.read();
-    if (!text || !parse(*text)) return false;
+    std::string taken;
+    const OpenedWith opened = AppConfigFile(path, setup_).read([&](const std::string& text) {
+        if (!parse(text)) return false;
+        taken = text;
+        return true;
+    });
+    // A file of the former passphrase opens once: it is written again with
+    // the current one.
+    if (opened == OpenedWith::Former) AppConfigFile(path, setup_).write(taken);
+    wipeSecret(taken);
+    if (opened == OpenedWith::Nothing) return false;
     path_ = path;
     lastWriteTime_ = fileWriteTime(path);
     return true;
@@ -368,6 +376,18 @@ std::string ApplicationConfig::shipMethodName(const std::string& shipMethodCode)
     const ConfigElement* method =
         firstWithText(shipping(model(), "ShipMethodArray"), "ShipMethodCode", shipMethodCode);
     return method ? method->text("DisplayName") : std::string();
+}
+
+double ApplicationConfig::shipOptionAmount(const ConfigElement& option, double weight) {
+    double amount = 0;
+    const ConfigArray& ranges = option.array("WeightRangeArray");
+    for (size_t r = 0; r < ranges.itemCount(); ++r) {
+        const ConfigElement& range = *ranges.item(r);
+        if (range.number("WeightThreshold") > weight) continue;
+        const ConfigArray& exchanges = range.array("ExchangeArray");
+        amount = exchanges.itemCount() > 0 ? exchanges.item(0)->number("Amount") : 0.0;
+    }
+    return amount;
 }
 
 ConfigElement& ApplicationConfig::taxes() const {

@@ -146,6 +146,10 @@ public:
     ConfigArray* shipOptionsFor(const std::string& optionGroupCode,
                                 const std::string& deliveryTypeCode) const;
     std::string shipMethodName(const std::string& shipMethodCode) const;
+    // What a ship option charges for an order of `weight`: the first exchange
+    // of the last weight range whose threshold the weight reaches; 0 when no
+    // range applies. The price overviews and the order's pricing both ask here.
+    static double shipOptionAmount(const ConfigElement& option, double weight);
     ConfigElement& taxes() const;
 
     // Payment cards.

@@ -16,11 +16,13 @@ struct Contact {
     std::vector<std::string> emails;
 };
 
-// The contacts of a vCard file (versions 3.0 and 4.0; 2.1 cards read the
-// same). Folded lines are joined, property names and the group before a '.'
-// are read without regard to case, parameters are ignored and the escapes
-// "\\", "\,", "\;", "\:", "\n" and "\N" are undone. Only FN and EMAIL are
-// kept.
+// The contacts of a vCard file of any number of cards, as address books and
+// mail programs export them (versions 2.1, 3.0 and 4.0). Folded lines are
+// joined, property names and the group before a '.' are read without regard
+// to case, quoted-printable values (with their soft line breaks) are decoded,
+// text that is not UTF-8 is read as Latin-1, other parameters are ignored and
+// the escapes "\\", "\,", "\;", "\:", "\n" and "\N" are undone. Only the
+// name (FN, else the given and family names of N) and EMAIL are kept.
 //
 // The file comes from outside: text that is not a sequence of whole
 // BEGIN:VCARD ... END:VCARD blocks of "name:value" lines (a truncated file

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -8,6 +10,7 @@
 namespace lh {
 
 class EncryptUi;
+class FileEncrypt;
 class FileSystem;
 class KeyContainers;
 
@@ -25,5 +28,19 @@ struct CipherSetup {
     // current one does not open; null: none.
     std::function<std::string()> formerPassphrase = &SystemFingerprint::formerMachinePassphrase;
 };
+
+// Overwrites a secret's text and empties it.
+void wipeSecret(std::string& text);
+
+// Which passphrase opened a store.
+enum class OpenedWith { Nothing, Current, Former };
+
+// Deciphers `input` with `cipher` under the current passphrase and, when what
+// that gives is not taken by `accept` (a wrong passphrase gives garbage, not a
+// failure), under the former one. `accept` sees the deciphered text, which is
+// wiped afterwards either way.
+OpenedWith decipherEither(const CipherSetup& setup, FileEncrypt& cipher, const uint8_t* input,
+                          std::size_t inputLength,
+                          const std::function<bool(const std::string&)>& accept);
 
 }  // namespace lh

@@ -30,11 +30,6 @@ constexpr Entry kEntries[] = {
 };
 constexpr std::size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 
-void wipe(std::string& s) {
-    if (!s.empty()) ::explicit_bzero(s.data(), s.size());
-    s.clear();
-}
-
 }  // namespace
 
 std::string UserConfig::pathIn(const std::string& appDataFolder, const std::string& productFolder) {
@@ -64,7 +59,7 @@ UserConfig::UserConfig(std::string storePath, CipherSetup setup)
 }
 
 UserConfig::~UserConfig() {
-    for (const auto& e : kEntries) wipe(this->*e.field);
+    for (const auto& e : kEntries) wipeSecret(this->*e.field);
 }
 
 std::string UserConfig::record() const {
@@ -114,7 +109,7 @@ bool UserConfig::parse(std::string_view text) {
         if (i + 1 < kEntryCount) {
             end = findKey(text, kEntries[i + 1].key, start);
             if (end == std::string_view::npos) {
-                for (auto& v : values) wipe(v);
+                for (auto& v : values) wipeSecret(v);
                 return false;
             }
         }
@@ -127,7 +122,7 @@ bool UserConfig::parse(std::string_view text) {
     if (std::none_of(std::begin(found), std::end(found), [](bool f) { return f; })) return false;
     for (std::size_t i = 0; i < kEntryCount; ++i) {
         if (!found[i]) continue;
-        wipe(this->*kEntries[i].field);
+        wipeSecret(this->*kEntries[i].field);
         (this->*kEntries[i].field).swap(values[i]);
     }
     return true;
@@ -168,25 +163,12 @@ bool UserConfig::load(LoadStatus* status) {
         }
     }
 
-    std::string passphrase = setup_.passphrase();
-    std::string plain;
-    const bool ok = cipher.decryptBuffer(bytes, plain, passphrase) && parse(plain);
-    wipe(plain);
-    if (ok) {
-        wipe(passphrase);
-        result = LoadStatus::Loaded;
-        return true;
-    }
-    // A store written before the passphrase came from the installation's id
-    // opens once with the former one and is written again with the current.
-    std::string former = setup_.formerPassphrase ? setup_.formerPassphrase() : std::string();
-    const bool formerOk = !former.empty() && former != passphrase &&
-                          cipher.decryptBuffer(bytes, plain, former) && parse(plain);
-    wipe(former);
-    wipe(passphrase);
-    wipe(plain);
-    if (formerOk) {
-        save();
+    const OpenedWith opened = decipherEither(setup_, cipher, bytes.data(), bytes.size(),
+                                             [this](const std::string& plain) { return parse(plain); });
+    if (opened != OpenedWith::Nothing) {
+        // A store of the former passphrase opens once: it is written again
+        // with the current one.
+        if (opened == OpenedWith::Former) save();
         result = LoadStatus::Loaded;
         return true;
     }
@@ -206,8 +188,8 @@ bool UserConfig::save() {
         cipher.createContainer(kFallbackContainer);
         ok = cipher.encryptBuffer(plain, bytes, passphrase);
     }
-    wipe(plain);
-    wipe(passphrase);
+    wipeSecret(plain);
+    wipeSecret(passphrase);
     return ok && SecretFile::write(storePath_, bytes, *setup_.fileSystem);
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Logger.h"
 #include "shared/net/CrackedUrl.h"
 #include "shared/net/CurlTransfer.h"
 #include "shared/net/InternetSession.h"
@@ -476,7 +477,11 @@ int HttpConnect::checkConnection(bool force, const std::string& webSiteUrl,
     int answer = NotOnline;
     try {
         if (!webSiteUrl.empty() && probe.reach(webSiteUrl, force)) answer = Online;
+    } catch (const std::exception& e) {
+        Logger::log("net", std::string("the connection check failed: ") + e.what());
+        answer = NotOnline;
     } catch (...) {
+        Logger::log("net", "the connection check failed");
         answer = NotOnline;
     }
     lock.lock();

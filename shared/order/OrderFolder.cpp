@@ -110,14 +110,10 @@ int32_t OrderFolder::publish(OrderDefinition& document) {
 bool OrderFolder::decode(const std::string& bytes, OrderDefinition& document) {
     if (bytes.find("orderDefinition") != std::string::npos) return document.readText(bytes);
     FileEncrypt cipher(kContainer, setup_.containers, setup_.ui);
-    std::string plain;
-    std::string passphrase = setup_.passphrase();
-    const bool ok = cipher.decryptBuffer(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                         bytes.size(), plain, passphrase);
-    std::fill(passphrase.begin(), passphrase.end(), '\0');
-    const bool read = ok && document.readText(plain);
-    std::fill(plain.begin(), plain.end(), '\0');
-    return read;
+    return decipherEither(setup_, cipher, reinterpret_cast<const uint8_t*>(bytes.data()),
+                          bytes.size(), [&document](const std::string& plain) {
+                              return document.readText(plain);
+                          }) != OpenedWith::Nothing;
 }
 
 bool OrderFolder::read(int32_t number, OrderDefinition& document) {
@@ -131,6 +127,28 @@ bool OrderFolder::read(int32_t number, OrderDefinition& document) {
 bool OrderFolder::remove(int32_t number) const {
     const std::string path = filePath(number);
     return !path.empty() && setup_.fileSystem->removeFile(path) == 0;
+}
+
+std::vector<int32_t> OrderFolder::numbers() const {
+    std::vector<int32_t> found;
+    std::vector<FileSystem::FolderEntry> entries;
+    if (folder_.empty() || setup_.fileSystem->listFolder(folder_, &entries) != 0) return found;
+    const std::string suffix = "." + extension_;
+    for (const FileSystem::FolderEntry& entry : entries) {
+        const std::string& name = entry.name;
+        if (name.size() <= title_.size() + suffix.size() || name.rfind(title_, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string digits =
+            name.substr(title_.size(), name.size() - title_.size() - suffix.size());
+        // Nine digits at most: every number fits, and "1" and "01" are not one file twice.
+        if (digits.size() > 9 || digits[0] == '0' ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        found.push_back(std::stoi(digits));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::string orderFileName(int32_t number) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shared/crypto/CipherSetup.h"
 
@@ -58,6 +59,9 @@ public:
     bool decode(const std::string& bytes, OrderDefinition& document);
     // Deletes order file N; false when it was not there or could not be deleted.
     bool remove(int32_t number) const;
+    // The numbers of the order files in the folder, ascending: the names
+    // "<title>N.<extension>" with N written without leading zeros.
+    std::vector<int32_t> numbers() const;
 
 private:
     bool taken(const std::string& path) const;

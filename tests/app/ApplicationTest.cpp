@@ -2,6 +2,7 @@
 // own, with message boxes and modal dialogs answered by recorders.
 
 #include "app/Application.h"
+#include "library/LibraryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -487,16 +488,26 @@ TEST_F(AppTest, AnExistingConfigurationIsLoadedAndNotReplaced) {
     EXPECT_EQ(readFile(configPath()), before);
 }
 
-TEST_F(AppTest, ADamagedConfigurationStopsTheProgramAndStays) {
+// Photos are shown and edited without the ordering settings: a damaged file
+// is kept aside, the built-in settings serve, and the user hears of it once.
+TEST_F(AppTest, ADamagedConfigurationIsKeptAsideAndTheBuiltInOneServes) {
     fs::create_directories(dataFolder());
     writeFile(configPath(), "not a configuration at all");
     Application& made = app();
-    EXPECT_EQ(made.getAppConfig().productArray().itemCount(), 0u);
-    EXPECT_FALSE(made.checkVersion());
-    ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.boxes().back().text, text(5999));
-    EXPECT_EQ(readFile(configPath()), "not a configuration at all")
-        << "the file to remove is left for the user";
+    EXPECT_GT(made.getAppConfig().productArray().itemCount(), 0u);
+    EXPECT_TRUE(made.checkVersion());
+    EXPECT_TRUE(boxes.boxes().empty()) << "the notice waits for the main window";
+    ASSERT_EQ(libraryUi.damaged.size(), 1u);
+    EXPECT_EQ(libraryUi.damaged[0].content, DamagedFile::kOrderingSettings);
+    EXPECT_EQ(libraryUi.damaged[0].path, configPath());
+    EXPECT_EQ(libraryUi.damaged[0].keptAs, configPath() + ".damaged");
+    EXPECT_EQ(readFile(configPath() + ".damaged"), "not a configuration at all");
+    ApplicationConfig reread(CipherSetup{});
+    EXPECT_TRUE(reread.load(configPath())) << "the built-in settings were written";
+    destroyApp();
+    libraryUi.damaged.clear();
+    app();
+    EXPECT_TRUE(libraryUi.damaged.empty()) << "told once";
 }
 
 TEST_F(AppTest, CreateAppLoadsTheBuiltInConfiguration) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +36,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AccessTree.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -315,6 +318,19 @@ TEST_F(HomePaneFixture, AShortTaskListTakesItsOwnHeight) {
     EXPECT_EQ(pane->taskSection()->getSize().height, content + r0 + r2 + 22);
 }
 
+TEST_F(HomePaneFixture, TheTaskColumnWidensWithThePane) {
+    struct Case {
+        int32_t pane;
+        int32_t column;
+    };
+    for (const Case& c : {Case{800, 251}, Case{960, 288}, Case{1280, 384}, Case{1920, 400}})
+        EXPECT_EQ(HomePane::taskColumnWidth(c.pane), c.column) << c.pane;
+    HomePane* pane = show();
+    EXPECT_EQ(pane->taskSection()->getSize().width,
+              HomePane::taskColumnWidth(pane->getSize().width) - HomePane::kSectionRightMargin)
+        << "clear of the window's edge";
+}
+
 TEST_F(HomePaneFixture, DiscardIsEnabledExactlyWhileATaskExists) {
     HomePane* pane = show();
     ImageButton* discard = pane->button(HomePane::kDiscardCommand);
@@ -519,14 +535,62 @@ TEST_F(HomePaneFixture, TheLogoOpensOnlyAWebHomePage) {
     }
 }
 
+// Each control of the home pane as a screen reader finds it, pressed through
+// its action, doing what its click does.
+TEST_F(HomePaneFixture, EveryControlWorksThroughItsAction) {
+    addPhoto("one.jpg", 120, 90, 1);
+    struct Case {
+        QAccessible::Role role;
+        const char* name;
+        std::function<bool()> done;
+    };
+    int dialogsSeen = 0;
+    dialogs.onDialog([&](Dialog& dialog) {
+        ++dialogsSeen;
+        dialog.pressKey(kVkEscape);
+    });
+    const Case cases[] = {
+        {QAccessible::Button, "View My Library", [&] { return navigator->currentType() == 2; }},
+        {QAccessible::Graphic, "Newest photo", [&] { return navigator->currentType() == 2; }},
+        {QAccessible::Button, "New Task", [&] { return dialogsSeen == 1; }},
+        {QAccessible::Button, "Help", [&] { return host.help == std::vector<int32_t>{1000}; }},
+        {QAccessible::Button, "Preferences", [&] { return host.preferences == 1; }},
+    };
+    for (const auto& c : cases) {
+        show();
+        QAccessibleInterface* node = findNode(accessOf(frame.top.get()), c.role, c.name);
+        ASSERT_NE(node, nullptr) << c.name;
+        EXPECT_TRUE(act(node, QAccessibleActionInterface::pressAction())) << c.name;
+        EXPECT_TRUE(c.done()) << c.name;
+    }
+    HomePane* pane = show();
+    EXPECT_GT(expectLinksHold(accessOf(frame.top.get())), 5);
+    // Tab reaches every button of the pane, in order.
+    Window::clearFocus();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(pane->onKeyDown(kVkTab, false, false, false, true));
+        for (int32_t id : {HomePane::kLibraryCommand, HomePane::kNewTaskCommand,
+                           HomePane::kHelpCommand, HomePane::kPreferencesCommand})
+            if (pane->button(id) && pane->button(id)->hasFocus()) ids.push_back(id);
+    }
+    for (int32_t id : {HomePane::kLibraryCommand, HomePane::kNewTaskCommand,
+                       HomePane::kHelpCommand, HomePane::kPreferencesCommand})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+}
+
 TEST_F(HomePaneFixture, HelpAndTheNavigatorsCommands) {
     HomePane* pane = show();
     EXPECT_TRUE(pane->onKeyDown(kVkF1, false, false, false, true));
     pane->handleCommand(sender(HomePane::kHelpCommand), 1);
     EXPECT_EQ(host.help, (std::vector<int32_t>{1000, 1000}));
-    // 462 and 465 climb to the navigator.
+    // 462 and 465 climb to the navigator; 465 names the library as the
+    // organise pane's source, whatever it showed last.
+    SettingsAccess().writeDword(HomePane::kViewListSetting, -1);
     EXPECT_FALSE(pane->handleCommand(sender(HomePane::kPreferencesCommand), 1));
+    EXPECT_EQ(SettingsAccess().readDword(HomePane::kViewListSetting), -1);
     EXPECT_FALSE(pane->handleCommand(sender(HomePane::kLibraryCommand), 1));
+    EXPECT_EQ(SettingsAccess().readDword(HomePane::kViewListSetting), PhotoLibrary::kLibraryId);
     Window* button = pane->libraryButton()->getWindow();
     mouse(kMsgMouseMove, button, {10, 10});
     mouse(kMsgLButtonDown, button, {10, 10}, kMkLButton);

@@ -58,7 +58,9 @@ struct OrganizePaneTest : PhotoViewFixture {
     OrganizePane* show(int32_t type) {
         navigator->switchTo(type, false, false);
         auto* pane = dynamic_cast<OrganizePane*>(navigator->currentPane());
-        if (type == 1 || type == 2) EXPECT_NE(pane, nullptr);
+        if (type == 1 || type == 2) {
+            EXPECT_NE(pane, nullptr);
+        }
         return pane;
     }
     // What the tray panel's collections button does when clicked (code 1),
@@ -258,6 +260,52 @@ TEST_F(OrganizePaneTest, DraggingOverATrayButtonAndDroppingAddsTheSelection) {
     EXPECT_EQ(count(PhotoLibrary::kPrintsTray), 1);
 }
 
+TEST_F(OrganizePaneTest, CtrlASelectsEveryPhotoOfTheGrid) {
+    addPhotos(4);
+    OrganizePane* pane = show(2);
+    pane->view()->setViewMode(1);
+    struct Case {
+        bool ctrl;
+        bool frameHasFocus;  // false: an edit box has the keyboard
+        int32_t selected;
+    };
+    for (const Case& c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 4}}) {
+        pane->view()->getSelection()->clear();
+        pane->onKeyDown('A', false, c.ctrl, false, c.frameHasFocus);
+        EXPECT_EQ(pane->view()->getSelection()->count(), c.selected)
+            << c.ctrl << " " << c.frameHasFocus;
+    }
+}
+
+// The mouse as a person uses it: press, release, and the second press of a
+// double click, on the button's own window.
+TEST_F(OrganizePaneTest, ADoubleClickedTrayButtonOpensWhatItNames) {
+    auto photos = addPhotos(2);
+    for (const TrayPanel::Tray& tray : TrayPanel::kTrays) {
+        SCOPED_TRACE(tray.id);
+        if (tray.id != TrayPanel::kCollectionsButton)
+            library->addToCollection(photos[1].get(), tray.id);
+        OrganizePane* pane = show(2);
+        CountButton* button = pane->trayPanel()->button(tray.id);
+        ASSERT_NE(button, nullptr);
+        const Point middle{button->getSize().width / 2, button->getSize().height / 2};
+        dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kOk); });
+        const size_t dialogsBefore = dialogs.seen().size();
+        test::mouse(kMsgMouseMove, button->getWindow(), middle);
+        test::mouse(kMsgLButtonDown, button->getWindow(), middle, kMkLButton);
+        test::mouse(kMsgLButtonUp, button->getWindow(), middle);
+        test::mouse(kMsgLButtonDblClk, button->getWindow(), middle, kMkLButton);
+        test::mouse(kMsgLButtonUp, button->getWindow(), middle);
+        if (tray.id == TrayPanel::kCollectionsButton) {
+            ASSERT_EQ(dialogs.seen().size(), dialogsBefore + 1);
+            EXPECT_EQ(dialogs.seen().back().number, ManageCollectionsDialog::kDialog);
+            EXPECT_EQ(navigator->currentType(), 2);
+        } else {
+            EXPECT_EQ(navigator->currentType(), library->collectionPane(tray.id));
+        }
+    }
+}
+
 TEST_F(OrganizePaneTest, ADoubleClickOnATrayInReviewAsksFirst) {
     auto photos = addPhotos(2);
     library->addToCollection(photos[0].get(), PhotoLibrary::kLastImportTray);
@@ -283,7 +331,6 @@ TEST_F(OrganizePaneTest, TheCollectionsMenu) {
     library->addToCollection(photos[0].get(), mine);
     library->addToCollection(photos[1].get(), mine);
     OrganizePane* pane = show(2);
-    TrayPanel* panel = pane->trayPanel();
     selectAll(pane);
     ASSERT_EQ(pane->view()->getSelection()->count(), 3);
 

@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PhotoViewTestKit.h"
 #include "imaging/RedEyeOp.h"
+#include "library/ItemFactory.h"
+#include "library/PhotoFile.h"
 #include "library/PropertyRecord.h"
 #include "library/PropertyValue.h"
 #include "library/UserCollection.h"
 #include "library/UserCollectionList.h"
 #include "testsupport/Files.h"
+#include "platform/WorkQueue.h"
 #include "testsupport/ImagingTestSupport.h"
 
 namespace lh::test {
@@ -225,6 +230,61 @@ TEST_F(PhotoImageViewTest, AnEditIsSavedWhenThePhotoIsLeftKeepingItsTagsAndClear
     EXPECT_TRUE(libraryUi.texts.empty());
 }
 
+// A photo turned in an earlier run opens turned, and editable, even when it
+// is only shown; its edits must still reach the file, at full size and
+// unturned.
+TEST_F(PhotoImageViewTest, AnEditOfAPhotoTurnedInAnEarlierRunIsSaved) {
+    const std::string path = photoPath("turned.jpg");
+    writeCameraPhoto(path, 1600, 1200);
+    const Uuid id = addFile(path)->id();
+    addPhoto("other.jpg");
+    view->setCollection(store(PhotoLibrary::kLibraryId));
+    view->setCurrentItem(store(PhotoLibrary::kLibraryId)->get(id).get());
+    ASSERT_TRUE(view->rotate(true));
+    view->commitEdits();
+    const std::string turnedBytes = readFile(path);
+
+    // The program ends and starts again on the same library.
+    frame.root->removeChild(view.get());
+    view->listeners().remove(&codes);
+    view.reset();
+    factory.reset();
+    query.reset();
+    destroyApp();
+    app = createApp(libraryUi);
+    library = &app->getLibrary();
+    if (!dynamic_cast<PhotoFileFactory*>(&ItemFactory::installed())) {
+        factory = std::make_unique<PhotoFileFactory>(
+            PhotoFileContext{library, &libraryUi, &app->getAppConfig(), nullptr});
+        factory->install();
+        query = std::make_unique<PhotoOverwriteQuery>();
+        query->install();
+    }
+    view = makeRef<PhotoImageView>(*library, nullptr, &itemLog);
+    view->setRect({0, 0, 400, 300});
+    frame.root->addChild(view.get());
+    view->listeners().add(&codes);
+
+    RefPtr<PhotoItem> photo = store(PhotoLibrary::kLibraryId)->get(id);
+    ASSERT_EQ(property(photo.get(), "rotationAngle"), "90");
+    view->setCollection(store(PhotoLibrary::kLibraryId));
+    view->setCurrentItem(photo.get());
+    ASSERT_NE(view->getPicture(), nullptr);
+    view->instantFix();
+    ASSERT_TRUE(view->canUndo());
+    EXPECT_EQ(view->getPicture()->getSize(), (DibSize{1200, 1600})) << "the whole photo, turned";
+    EXPECT_TRUE(view->nextPhoto());
+
+    EXPECT_NE(readFile(path), turnedBytes) << "the fixed photo was written";
+    EXPECT_EQ(exiftoolValue(path, "File:ImageWidth"), "1600") << "unturned and not reduced";
+    EXPECT_EQ(exiftoolValue(path, "File:ImageHeight"), "1200");
+    EXPECT_EQ(property(photo.get(), "rotationAngle"), "90");
+    EXPECT_EQ(property(photo.get(), "instantFixed"), "1");
+    EXPECT_TRUE(libraryUi.texts.empty());
+    EXPECT_TRUE(view->previousPhoto());
+    EXPECT_FALSE(view->canUndo()) << "the saved state is the photo's own";
+}
+
 TEST_F(PhotoImageViewTest, CropModeTakesItsAspectFromThePreference) {
     struct Case {
         int32_t preference;  // -1: absent
@@ -364,6 +424,128 @@ TEST_F(PhotoImageViewTest, BadgesForTheTraysAndPlainCollectionsThatHoldThePhoto)
     EXPECT_NE(overlay->findChild(10000 + PhotoLibrary::kEmailTray), nullptr);
     library->addToCollection(photos[1].get(), holiday);
     EXPECT_EQ(overlay->childCount(), 2) << "a membership change rebuilds the badges";
+}
+
+
+// Runs the work it is given only when the test says.
+struct ManualQueue : WorkQueue {
+    void post(std::function<void()> work) override { pending.push_back(std::move(work)); }
+    void runAll() {
+        while (!pending.empty()) {
+            std::function<void()> work = std::move(pending.front());
+            pending.erase(pending.begin());
+            work();
+        }
+    }
+    std::vector<std::function<void()>> pending;
+};
+
+// The program's photo files, counting the pictures the view decodes itself.
+struct CountingPhotoFile : PhotoFile {
+    CountingPhotoFile(const std::string& path, JpegCodec* provider, const FileTime* w,
+                      const FileTime* c, const PhotoFileContext& context, int* decodes)
+        : PhotoFile(path, provider, w, c, context), decodes(decodes) {}
+    RefPtr<Picture> picture(int32_t heightLimit, int32_t widthLimit, bool keep) override {
+        ++*decodes;
+        return PhotoFile::picture(heightLimit, widthLimit, keep);
+    }
+    int* decodes;
+};
+
+struct CountingFactory : ItemFactory {
+    explicit CountingFactory(const PhotoFileContext& context) : context(context) { install(); }
+    ImageSource* create(const std::string& path, JpegCodec* provider, const FileTime* w,
+                        const FileTime* c) override {
+        return new CountingPhotoFile(path, provider, w, c, context, &decodes);
+    }
+    PhotoFileContext context;
+    int decodes = 0;
+};
+
+// The next photo is decoded on a queue the test runs by hand, so every way a
+// step can meet its preparation is taken in turn.
+struct PhotoViewAheadTest : PhotoViewFixture {
+    void SetUp() override {
+        PhotoViewFixture::SetUp();
+        files = std::make_unique<CountingFactory>(
+            PhotoFileContext{library, &libraryUi, &app->getAppConfig(), nullptr});
+        view = makeRef<PhotoImageView>(*library, nullptr, nullptr, nullptr, &queue);
+        view->setRect({0, 0, 400, 300});
+        frame.root->addChild(view.get());
+    }
+    void TearDown() override {
+        frame.root->removeChild(view.get());
+        view.reset();
+        files.reset();
+        PhotoViewFixture::TearDown();
+    }
+    std::string shown() const { return view->currentItem()->source()->fileName(); }
+    DibSize shownSize() const { return view->getPicture()->getSize(); }
+
+    ManualQueue queue;
+    std::unique_ptr<CountingFactory> files;
+    RefPtr<PhotoImageView> view;
+};
+
+TEST_F(PhotoViewAheadTest, AStepToThePreparedPhotoDecodesNothingOnTheInterfaceThread) {
+    addPhotos(3);
+    view->setCollection(store(PhotoLibrary::kLibraryId));
+    EXPECT_EQ(shown(), "p1.jpg");
+    EXPECT_EQ(files->decodes, 1);
+    ASSERT_EQ(queue.pending.size(), 1u) << "p2 asked for";
+    queue.runAll();
+
+    ASSERT_TRUE(view->nextPhoto());
+    EXPECT_EQ(shown(), "p2.jpg");
+    EXPECT_EQ(files->decodes, 1) << "p2 came prepared";
+    ASSERT_NE(view->getPicture(), nullptr);
+    EXPECT_EQ(shownSize(), (DibSize{160, 120}));
+    ASSERT_NE(view->displayPicture(), nullptr) << "its display copy came with it";
+    EXPECT_EQ(view->displayPicture()->getSize(), view->displayFit().rectSize({160, 120}, false))
+        << "fitted to the view";
+    EXPECT_EQ(view->currentIndex(), 1);
+}
+
+// The user goes back while the next photo waits to be prepared, and then
+// overtakes a preparation not yet started: each step shows the photo asked
+// for, and nothing prepared for another photo is ever shown.
+TEST_F(PhotoViewAheadTest, AStepTheUserOvertakesShowsThePhotoAskedFor) {
+    addPhotos(4);
+    view->setCollection(store(PhotoLibrary::kLibraryId));
+    queue.runAll();  // p2 prepared
+    ASSERT_TRUE(view->nextPhoto());
+    EXPECT_EQ(files->decodes, 1);
+
+    // At p2, p3 is asked for; the user steps back before it is made.
+    ASSERT_TRUE(view->previousPhoto());
+    EXPECT_EQ(shown(), "p1.jpg");
+    EXPECT_EQ(files->decodes, 2) << "p1 decoded as the step came";
+    queue.runAll();  // going back, p4 (wrapping) is what comes next
+    ASSERT_TRUE(view->previousPhoto());
+    EXPECT_EQ(shown(), "p4.jpg");
+    EXPECT_EQ(files->decodes, 2) << "p4 came prepared";
+
+    // p3 asked for, not started: the step takes it back and decodes p3 itself.
+    ASSERT_TRUE(view->previousPhoto());
+    EXPECT_EQ(shown(), "p3.jpg");
+    EXPECT_EQ(files->decodes, 3);
+    queue.runAll();  // prepares p2, what comes after p3 going back
+    ASSERT_TRUE(view->nextPhoto());
+    EXPECT_EQ(shown(), "p4.jpg");
+    EXPECT_EQ(files->decodes, 4) << "p2 prepared, p4 asked for";
+    EXPECT_EQ(view->currentIndex(), 3);
+}
+
+// A photo written over after it was prepared shows as it is now.
+TEST_F(PhotoViewAheadTest, APhotoChangedSinceItWasPreparedShowsItsNewPicture) {
+    auto photos = addPhotos(2);
+    view->setCollection(store(PhotoLibrary::kLibraryId));
+    queue.runAll();
+    writeQuadrantJpeg(photos[1]->source()->path(), 200, 100);
+    ASSERT_TRUE(view->nextPhoto());
+    EXPECT_EQ(shown(), "p2.jpg");
+    EXPECT_EQ(files->decodes, 2);
+    EXPECT_EQ(shownSize(), (DibSize{200, 100}));
 }
 
 }  // namespace

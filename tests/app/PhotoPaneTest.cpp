@@ -101,11 +101,12 @@ TEST_F(PhotoPaneTest, OpenedForASlideShowEscapeAndLeaveFullScreenBothLeave) {
         EXPECT_TRUE(controlsShown());
         EXPECT_TRUE(photoPane->isSlideshowRunning());
         EXPECT_EQ(photoPane->slideshowIntervalMs(), 3000u);
-        if (byKey)
+        if (byKey) {
             EXPECT_TRUE(navigator->keyDown(kVkEscape, false, false, false, true));
-        else
+        } else {
             EXPECT_TRUE(
                 photoPane->handleCommand(photoPane->button(PhotoPane::kLeaveFullScreenCommand), 1));
+        }
         EXPECT_EQ(navigator->currentPane(), static_cast<PaneBase*>(back));
         EXPECT_FALSE(photoPane->isSlideshowRunning());
         EXPECT_FALSE(photoPane->isFullScreenMode());
@@ -122,11 +123,17 @@ TEST_F(PhotoPaneTest, OpenedNormallyEscapeInFullScreenOnlyLeavesFullScreen) {
     EXPECT_EQ(photoPane->slideshowIntervalMs(), 2000u) << "no interval given: 2 seconds";
     EXPECT_EQ(tooltipOf(photoPane->slideshowButton()), tooltipPart(357));
     EXPECT_EQ(photoPane->slideshowBitmap(), 286);
+    // The show runs on black, and no tooltip rests over it.
+    PhotoImageView* view = photoPane->photoView();
+    EXPECT_EQ(view->getBackgroundColor(), PhotoPane::kShowGround);
+    EXPECT_EQ(view->tooltips().count(PhotoPane::kViewId), 0u);
 
     EXPECT_TRUE(navigator->keyDown(kVkSpace, false, false, false, true));
     EXPECT_FALSE(photoPane->isSlideshowRunning()) << "space toggles the show";
     EXPECT_EQ(tooltipOf(photoPane->slideshowButton()), tooltipPart(356));
     EXPECT_EQ(photoPane->slideshowBitmap(), 281);
+    EXPECT_NE(view->getBackgroundColor(), PhotoPane::kShowGround);
+    EXPECT_EQ(view->tooltips().count(PhotoPane::kViewId), 1u);
 
     EXPECT_TRUE(navigator->keyDown(kVkEscape, false, false, false, true));
     EXPECT_EQ(navigator->currentPane(), static_cast<PaneBase*>(photoPane.get()));

@@ -31,12 +31,14 @@
 #include "library/PhotoLibrary.h"
 #include "library/PhotoOverwriteQuery.h"
 #include "platform/ManualTimerBackend.h"
+#include "platform/Registry.h"
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/PopupMenu.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
+#include "shared/settings/SettingsStore.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoFixtures.h"
 #include "testsupport/PhotoWriter.h"
@@ -154,7 +156,9 @@ struct PaneHost : NavigatorHost {
 struct PhotoViewFixture : ::testing::Test {
     void SetUp() override {
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
-        openSettingsStore();
+        // The tests of a suite share one process and its home: no options an
+        // earlier test stored are left for this one.
+        Registry::shared().deleteKey(RegRoot::CurrentUser, openSettingsStore()->keyPath());
         SettingsAccess settings;
         settings.writeDword(PhotoImageView::kCropSetting, -1);
         settings.writeBool(PhotoAreaPane::kDeleteWarningSetting, true);

@@ -29,6 +29,7 @@
 #include "platform/ManualClock.h"
 #include "platform/MimeApps.h"
 #include "platform/MountTable.h"
+#include "platform/Registry.h"
 #include "platform/ipc/BusEndpoint.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/qt/BusDelivery.h"
@@ -42,6 +43,8 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
+#include "shared/settings/SettingsStore.h"
+#include "testsupport/AccessTree.h"
 #include "testsupport/BusTestSupport.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
@@ -80,7 +83,9 @@ struct PrefsTest : ::testing::Test {
     void SetUp() override {
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
         env.set("LH_TEST_HANDLER_LOG", dir.file("handler.log").c_str());
-        openSettingsStore();
+        // The tests of a suite share one process and its home: each starts
+        // with no options stored, as on a first start.
+        Registry::shared().deleteKey(RegRoot::CurrentUser, openSettingsStore()->keyPath());
         createApp(libraryUi, launcher);
         fs::create_directories(programFolder());
         clock.set(std::chrono::system_clock::from_time_t(localNoon(2026, 6, 15)));
@@ -262,6 +267,41 @@ TEST_F(PrefsTest, StoredValuesShowAndComeBackUnchanged) {
     EXPECT_EQ(string("IgnoreFolders"), "/a;/b c;");
     EXPECT_EQ(getApp()->getLibrary().ignoreFolders().items(),
               (std::vector<std::string>{"/a", "/b c"}));
+}
+
+// The sheet worked through the accessibility bus alone, as a screen reader
+// works it: choices on two pages toggled and OK pressed, each doing what its
+// click does.
+TEST_F(PrefsTest, ChoicesMadeFromAScreenReaderAreSaved) {
+    bool found = true;
+    runSheet(0, [&](Sheet& sheet) {
+        struct Step {
+            int32_t page;
+            QAccessible::Role role;
+            const char* name;
+        };
+        const Step steps[] = {
+            {0, QAccessible::CheckBox, "Watch my picture folders for new and removed photos"},
+            {0, QAccessible::RadioButton, "Send my photos later"},
+            {2, QAccessible::RadioButton, "By file name"},
+            {2, QAccessible::RadioButton, "5 x 7 print proportions"},
+        };
+        for (const Step& step : steps) {
+            sheet.choosePage(step.page);
+            QAccessibleInterface* node =
+                test::findNode(test::accessOf(sheet.window()), step.role, step.name);
+            found = found && node && test::act(node, QAccessibleActionInterface::toggleAction());
+        }
+        QAccessibleInterface* ok =
+            test::findNode(test::accessOf(sheet.window()), QAccessible::Button, "OK");
+        found = found && ok && test::act(ok, QAccessibleActionInterface::pressAction());
+    });
+    EXPECT_TRUE(found) << "every control found by role and name, with its action";
+    EXPECT_EQ(dword("WatchIgnoreFolders"), 0) << "on at first use, toggled off";
+    EXPECT_EQ(dword("ScanForNewImages"), 1) << "untouched";
+    EXPECT_EQ(dword("UploadPref"), 1);
+    EXPECT_EQ(dword("ImageOrderBy"), 3);
+    EXPECT_EQ(dword("ImageCroppingPref"), 2);
 }
 
 TEST_F(PrefsTest, AnEmptyStoredFolderShowsMyPictures) {

@@ -148,9 +148,10 @@ TEST_F(PriceInfoDialogTest, ShippingRowsForTheStoredAddress) {
     };
     const Case cases[] = {
         // Nothing stored: "WA" in the default country.
-        {"", "", {"First-Class Mail", "Priority Mail"}, {"$1.99", ""}},
-        {"WA", "United States", {"First-Class Mail", "Priority Mail"}, {"$1.99", ""}},
-        {"ON", "Canada", {"International Air Mail"}, {""}},
+        {"", "", {"First-Class Mail", "Priority Mail"}, {"$1.99", "$5.99"}},
+        {"WA", "United States", {"First-Class Mail", "Priority Mail"}, {"$1.99", "$5.99"}},
+        {"HI", "United States", {"Priority Mail"}, {"$7.99"}},
+        {"ON", "Canada", {"International Air Mail"}, {"$9.99"}},
         {"ON", "Atlantis", {}, {}},
     };
     for (const Case& c : cases) {
@@ -218,40 +219,39 @@ TEST_F(PriceInfoDialogTest, TheDiscountTextFollowsTheStoredUsage) {
         return n;
     };
 
-    // Absent: the introduction alone; empty reads the same.
-    EXPECT_EQ(run().texts.at(PriceInfoDialog::kDiscountText), intro);
-    options.values["OptionsData"] = "";
-    EXPECT_EQ(run().texts.at(PriceInfoDialog::kDiscountText), intro);
-
-    // The marker: every discount with a long text, a shared text once.
-    options.values["OptionsData"] = kEmptyOptionsMarker;
+    // Absent, empty or the marker: a customer who has used none, offered
+    // every discount with a long text, a shared text once.
     const std::string all = intro + "\r\n\r\n* " + printsLong + "\r\n\r\n* " + cdLong;
-    EXPECT_EQ(PriceInfoDialog(config, &options, &store).discountText(intro), all);
     // The edit shows the line breaks as its own.
     std::string shown = all;
     for (size_t at = shown.find('\r'); at != std::string::npos; at = shown.find('\r'))
         shown.erase(at, 1);
-    EXPECT_EQ(run().texts.at(PriceInfoDialog::kDiscountText), shown);
+    EXPECT_EQ(run().texts.at(PriceInfoDialog::kDiscountText), shown) << "absent";
+    for (const char* stored : {"", kEmptyOptionsMarker}) {
+        options.values["OptionsData"] = stored;
+        EXPECT_EQ(PriceInfoDialog(config, &options, &store).discountText(intro), all) << stored;
+        EXPECT_EQ(run().texts.at(PriceInfoDialog::kDiscountText), shown) << stored;
+    }
 
     // FIRST20 used up (limit 1) but BULK100 still open: the text stays;
-    // CD2FREE's limit 0 closes it for good once it has an entry.
+    // CD2FREE used as often as its limit (99) is not offered any more.
     options.values["OptionsData"] =
-        DiscountUsageList::encodeStored("FIRST20:1:0:PRODUCT;CD2FREE:0:0:PRODUCT;");
+        DiscountUsageList::encodeStored("FIRST20:1:0:PRODUCT;CD2FREE:99:0:PRODUCT;");
     const std::string used = run().texts.at(PriceInfoDialog::kDiscountText);
     EXPECT_EQ(count(used, printsLong), 1);
     EXPECT_EQ(count(used, cdLong), 0);
 
     // Every one used up: the introduction alone.
     options.values["OptionsData"] = DiscountUsageList::encodeStored(
-        "FIRST20:1:0:PRODUCT;BULK100:99:0:PRODUCT;CD2FREE:0:0:PRODUCT;");
+        "FIRST20:1:0:PRODUCT;BULK100:99:0:PRODUCT;CD2FREE:99:0:PRODUCT;");
     ASSERT_LE(config.appDiscountArray().itemCount(), 3u);
     const std::string none = run().texts.at(PriceInfoDialog::kDiscountText);
     EXPECT_EQ(count(none, printsLong), 0) << none;
 
-    // The operation on its own: the text given is kept when nothing is stored.
+    // The operation on its own: the notes follow the text given.
     options.values.clear();
     PriceInfoDialog dialog(config, &options, &store);
-    EXPECT_EQ(dialog.discountText("anything"), "anything");
+    EXPECT_EQ(dialog.discountText("anything"), "anything" + all.substr(intro.size()));
     EXPECT_EQ(PriceInfoDialog::formatAmount(0.05), "0.05");
 }
 

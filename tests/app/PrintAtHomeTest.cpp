@@ -103,9 +103,22 @@ struct TestPrinters : PrinterService {
         return std::make_unique<GatedPrinter>(Printer::openPdf(files.back(), 100), gate);
     }
     std::string defaultPrinterName() override { return name; }
+    // The print dialog: notes what it offered and answers as the test says.
+    std::unique_ptr<Printer> choosePrinter(Window*, int32_t* copies,
+                                           const std::string& pdfFile) override {
+        offeredCopies.push_back(copies ? *copies : 0);
+        offeredPdf = pdfFile;
+        if (cancelDialog) return nullptr;
+        if (copies && chosenCopies > 0) *copies = chosenCopies;
+        return openDefaultPrinter();
+    }
     std::string folder;
     std::string name = "PDF";
     int opened = 0;
+    std::vector<int32_t> offeredCopies;
+    std::string offeredPdf;
+    bool cancelDialog = false;
+    int32_t chosenCopies = 0;  // 0: as offered
     std::vector<std::string> files;
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 };
@@ -221,12 +234,23 @@ TEST_F(PrintFixture, AnEmptyTrayOpensNoPrinter) {
                                                     text(PrintAtHome::kNothingToPrint)}));
 }
 
-TEST_F(PrintFixture, WithoutADefaultPrinterNothingIsOpened) {
-    add(1);
-    printers.name.clear();
-    EXPECT_EQ(print(PrintOptionsPanel::kOnePhoto), PrintAtHome::Result::kNoPrinter);
+TEST_F(PrintFixture, ThePrintDialogOffersTheCopiesAndAFileAndMayBeCancelled) {
+    add(2);
+    printers.cancelDialog = true;
+    EXPECT_EQ(print(PrintOptionsPanel::kOnePhoto, 3), PrintAtHome::Result::kCancelled);
+    EXPECT_EQ(printers.offeredCopies, std::vector<int32_t>{3});
+    EXPECT_EQ(printers.offeredPdf, PrintAtHome::defaultPdfFile());
     EXPECT_EQ(printers.opened, 0);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{text(PrintAtHome::kNoPrinter)}));
+    EXPECT_TRUE(boxTexts().empty()) << "a cancel is told nothing";
+
+    // The copies chosen in the dialog are the ones laid out: 2 photos, one a
+    // page, 3 copies each.
+    printers.cancelDialog = false;
+    printers.chosenCopies = 3;
+    EXPECT_EQ(print(PrintOptionsPanel::kOnePhoto, 1), PrintAtHome::Result::kPrinted);
+    ASSERT_EQ(printers.files.size(), 1u);
+    EXPECT_EQ(pdfPages(printers.files[0]), 6);
+    EXPECT_EQ(home.printedTo(), printers.files[0]);
 }
 
 TEST_F(PrintFixture, APrinterWithoutPageSizeIsReported) {

@@ -96,10 +96,14 @@ struct TasksPaneFixture : ::testing::Test {
     CountButton* button(int32_t row) const {
         return static_cast<CountButton*>(pane->list()->childInCell(row, 0));
     }
+    // The row's name and date, which open the task as its picture does.
+    ContainerElement* nameButton(int32_t row) const {
+        return static_cast<ContainerElement*>(pane->list()->childInCell(row, 1));
+    }
     Row row(int32_t index) const {
         Row r{-2, "?", "?", -2};
         CountButton* b = button(index);
-        auto* texts = static_cast<GridLayout*>(pane->list()->childInCell(index, 1));
+        auto* texts = static_cast<GridLayout*>(nameButton(index)->childAt(0));
         if (!b || !texts) return r;
         r.id = b->getId();
         r.name = texts->childInCell(0, 0) ? texts->childInCell(0, 0)->getText() : "?";
@@ -238,6 +242,18 @@ TEST_F(TasksPaneFixture, ARowClickBindsItsTaskAndSwitchesToItsPane) {
     EXPECT_EQ(library->activeTask(103), mail);
     EXPECT_EQ(navigator.currentType(), library->collectionPane(103));
     EXPECT_EQ(navigator.history(), std::vector<int32_t>{0});
+}
+
+TEST_F(TasksPaneFixture, TheTaskNameOpensItsTaskAndTellsItsWholeName) {
+    const std::string longName = "Last Import from Island Holiday Camera (March 3, 2024)";
+    makeTask(105, "Album", 1);
+    Task* mail = makeTask(103, longName, 2);
+    pane->rebuild();
+    ASSERT_EQ(row(1).name, longName);
+    EXPECT_EQ(nameButton(1)->tooltips().at(nameButton(1)->getId()).text, longName);
+    click(nameButton(1));
+    EXPECT_EQ(library->activeTask(103), mail);
+    EXPECT_EQ(navigator.currentType(), library->collectionPane(103));
 }
 
 TEST_F(TasksPaneFixture, ARowMadeStaleByANewTaskStillBindsItsOwnTask) {

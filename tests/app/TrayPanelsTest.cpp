@@ -14,15 +14,19 @@
 #include "app/Application.h"
 #include "app/EmailMessagePanel.h"
 #include "app/PrintOptionsPanel.h"
+#include "core/TextHelpers.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PropertyRecord.h"
 #include "library/PropertyValue.h"
 #include "platform/qt/Dialog.h"
+#include "platform/qt/FileChooser.h"
 #include "platform/qt/Keys.h"
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/UiApplication.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/settings/SettingsAccess.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -104,6 +108,10 @@ struct AddressBookFixture : PanelFixture {
     AddressBookFixture() {
         fs::create_directories(getAppDataFolder());
         fs::remove(bookFile());  // the data folder is the whole program's
+        SettingsAccess().writeString(AddressBookPicker::kFileSetting, "");
+    }
+    ~AddressBookFixture() override {
+        SettingsAccess().writeString(AddressBookPicker::kFileSetting, "");
     }
     std::string bookFile() const { return getAppDataFolder() + "/contacts.vcf"; }
     void clickAddressBook(EmailMessagePanel& panel) {
@@ -172,17 +180,67 @@ TEST_F(AddressBookFixture, TheSettingNamesAnotherFile) {
     EXPECT_EQ(picked, "carla@example.com, c@work.example");
 }
 
-TEST_F(AddressBookFixture, AMissingOrDamagedBookMakesTheButtonDoNothing) {
+// Without a readable book the button says where the book was looked for
+// and offers to choose a vCard file, which the setting then names; a file
+// that does not read is refused and the setting left alone.
+TEST_F(AddressBookFixture, WithoutABookTheUserIsToldWhereAndMayChooseOne) {
+    MessageBoxRecorder boxes;
+    FileChooserRecorder chooser;
     auto panel = place<EmailMessagePanel>();
     panel->setAddresses("old@example.net");
-    clickAddressBook(*panel);  // no file
-    for (const char* damaged :
-         {"BEGIN:VCARD\nFN:Cut\nEMAIL:cut@exa", "garbage without colon\n", "\x01\x02\x03"}) {
-        writeFile(bookFile(), damaged);
-        clickAddressBook(*panel);
-    }
-    EXPECT_TRUE(dialogs.seen().empty());
-    EXPECT_EQ(panel->addresses(), "old@example.net");
+    const ResourceLibrary& strings = ResourceLibrary::instance();
+    const std::string missing =
+        formatText(strings.string(AddressBookPicker::kNoBookString), {bookFile()});
+    const std::string damagedText =
+        formatText(strings.string(AddressBookPicker::kUnreadableString), {bookFile()});
+
+    // Missing, and the user declines: nothing more.
+    boxes.queueAnswer(kIdCancel);
+    clickAddressBook(*panel);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, missing);
+    EXPECT_TRUE(chooser.requests().empty());
+
+    // Damaged, and the user picks a file that reads no better.
+    TempDir elsewhere;
+    writeFile(bookFile(), "BEGIN:VCARD\nFN:Cut\nEMAIL:cut@exa");
+    writeFile(elsewhere.file("notes.vcf"), "not a card\n");
+    boxes.queueAnswer(kIdOk);
+    chooser.queueAnswer(elsewhere.file("notes.vcf"));
+    clickAddressBook(*panel);
+    ASSERT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_EQ(boxes.boxes()[1].text, damagedText);
+    EXPECT_EQ(boxes.boxes()[2].text,
+              formatText(strings.string(AddressBookPicker::kUnreadableString),
+                         {elsewhere.file("notes.vcf")}));
+    ASSERT_EQ(chooser.requests().size(), 1u);
+    EXPECT_EQ(chooser.requests()[0].startFolder, getAppDataFolder());
+    EXPECT_NE(chooser.requests()[0].filter.find("*.vcf"), std::string::npos);
+    EXPECT_EQ(SettingsAccess().readString(AddressBookPicker::kFileSetting), "");
+
+    // A good export chosen: remembered, and its people offered at once.
+    writeFile(elsewhere.file("export.vcf"),
+              "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Berg;Anna\r\nEMAIL;INTERNET:anna@example.com\r\n"
+              "END:VCARD\r\n");
+    boxes.queueAnswer(kIdOk);
+    chooser.queueAnswer(elsewhere.file("export.vcf"));
+    std::vector<std::string> rows;
+    dialogs.onDialog([&](Dialog& dialog) {
+        rows.push_back(dialog.listText(AddressBookPicker::kList, 0));
+        dialog.clickListRow(AddressBookPicker::kList, 0);
+        dialog.clickControl(Dialog::kOk);
+    });
+    clickAddressBook(*panel);
+    EXPECT_EQ(rows, std::vector<std::string>{"Anna Berg <anna@example.com>"});
+    EXPECT_EQ(panel->addresses(), "old@example.net, anna@example.com");
+    EXPECT_EQ(SettingsAccess().readString(AddressBookPicker::kFileSetting),
+              elsewhere.file("export.vcf"));
+    // The next click reads the chosen book without a word.
+    const size_t before = boxes.boxes().size();
+    dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kCancel); });
+    clickAddressBook(*panel);
+    EXPECT_EQ(boxes.boxes().size(), before);
+    EXPECT_EQ(dialogs.seen().size(), 2u);
 }
 
 // ---- Print options

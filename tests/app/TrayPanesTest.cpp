@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/EmailPane.h"
+#include "core/TextHelpers.h"
 #include "app/OrderFrontEnd.h"
 #include "app/PrintAtHome.h"
 #include "app/PrintPane.h"
@@ -84,6 +86,10 @@ struct PdfPrinters : PrinterService {
         return Printer::openPdf(folder + "/print" + std::to_string(opened) + ".pdf", 100);
     }
     std::string defaultPrinterName() override { return "PDF"; }
+    // The print dialog, left as it opens.
+    std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
+        return openDefaultPrinter();
+    }
     std::string folder;
     int opened = 0;
 };
@@ -183,24 +189,41 @@ TEST_F(PaneFixture, EmailTextsSurviveASwitchAndANewPane) {
     EXPECT_EQ(pane->messagePanel()->message(), "Two lines\nof text");
 }
 
-TEST_F(PaneFixture, TabAndShiftTabCycleTheEmailFields) {
+// Tab goes from the addresses through the subject and the message, then on
+// over the pane's other controls, each once, and back to the addresses;
+// Shift+Tab walks the same round backwards.
+TEST_F(PaneFixture, TabAndShiftTabCycleTheEmailFieldsThenThePane) {
     EmailPane* pane = show<EmailPane>(EmailPane::kPaneType);
     ASSERT_NE(pane, nullptr);
     EmailMessagePanel* panel = pane->messagePanel();
-    auto focused = [&]() -> int32_t {
-        for (EditBox* edit : {panel->addressesEdit(), panel->subjectEdit(), panel->messageEdit()})
-            if (edit->hasFocus()) return edit->getId();
-        return 0;
-    };
-    panel->messageEdit()->focusEdit();
-    processEvents();
-    std::vector<int32_t> seen;
-    for (bool shift : {false, false, false, true, true, true}) {
+    auto tab = [&](bool shift) {
         EXPECT_TRUE(navigator->keyDown(kVkTab, shift, false, false, true));
         processEvents();
-        seen.push_back(focused());
-    }
-    EXPECT_EQ(seen, (std::vector<int32_t>{751, 750, 752, 750, 751, 752}));
+        return Window::focusWindow();
+    };
+    Window::clearFocus();
+    Window* const start = tab(false);
+    ASSERT_NE(start, nullptr);
+    std::vector<Window*> forward{start};
+    for (Window* w = tab(false); w != start && forward.size() < 100; w = tab(false))
+        forward.push_back(w);
+    ASSERT_GE(forward.size(), 5u) << "the three fields and more of the pane";
+    auto holds = [](EditBox* edit, Window* w) {
+        for (Window* at = w; at; at = at->parent())
+            if (at == edit->getWindow()) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(panel->addressesEdit(), forward[0]));
+    EXPECT_TRUE(holds(panel->subjectEdit(), forward[1]));
+    EXPECT_TRUE(holds(panel->messageEdit(), forward[2]));
+    std::vector<Window*> distinct = forward;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "each stop once";
+    std::vector<Window*> backward{start};
+    for (size_t i = 1; i < forward.size(); ++i) backward.push_back(tab(true));
+    EXPECT_EQ(tab(true), start);
+    std::reverse(backward.begin() + 1, backward.end());
+    EXPECT_EQ(backward, forward);
     EXPECT_TRUE(navigator->keyDown(kVkF1, false, false, false, true));
 }
 
@@ -307,7 +330,9 @@ TEST_F(PaneFixture, APrintThatComesOutEndsTheTaskAndLeavesNoWayBack) {
     ASSERT_NE(pane, nullptr);
     pane->optionsPanel()->printButton()->fireCommand();
     processEvents();
-    EXPECT_TRUE(boxes.boxes().empty());
+    // The user is told where the photos went, and that the tray is empty now.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{formatText(
+                              text(PrintAtHome::kPrintedString), {dir.file("print1.pdf")})}));
     EXPECT_EQ(printers.opened, 1);
     EXPECT_EQ(library().activeTask(PrintPane::kTray), nullptr);
     EXPECT_EQ(trayCount(PrintPane::kTray), 0);
@@ -321,15 +346,18 @@ TEST_F(PaneFixture, ACancelledOrRefusedPrintKeepsTrayTaskAndPane) {
     ASSERT_NE(task, nullptr);
     PrintPane* pane = show<PrintPane>(PrintPane::kPaneType);
     ASSERT_NE(pane, nullptr);
-    // No printer: refused before anything is printed.
-    struct NoPrinter : PrinterService {
+    // The print dialog cancelled: nothing is printed or told.
+    struct Cancelling : PrinterService {
         std::unique_ptr<Printer> openDefaultPrinter() override { return nullptr; }
         std::string defaultPrinterName() override { return ""; }
-    } none;
-    PrinterService::install(&none);
+        std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
+            return nullptr;
+        }
+    } cancelling;
+    PrinterService::install(&cancelling);
     pane->print();
     PrinterService::install(&printers);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{text(PrintAtHome::kNoPrinter)}));
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(library().activeTask(PrintPane::kTray), task);
     EXPECT_EQ(trayCount(PrintPane::kTray), 2);
     EXPECT_EQ(navigator->currentType(), PrintPane::kPaneType);

@@ -45,6 +45,15 @@ TEST(Numbers, UseAPeriodUnderACommaDecimalLocale) {
     EXPECT_EQ(parseDouble("1,25"), 1.0);
 }
 
+TEST(FormatTwoDigits, PadsWithOneZero) {
+    struct Case {
+        int value;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "00"}, Case{7, "07"}, Case{12, "12"}, Case{123, "123"}})
+        EXPECT_EQ(formatTwoDigits(c.value), c.text) << c.value;
+}
+
 TEST(ParseDouble, ReadsTheLongestNumberPrefix) {
     struct Case {
         const char* in;

@@ -2,6 +2,7 @@
 // or is refused, every position holds a key, and moves, insertions and
 // removals keep the order consistent, also after opening it again.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,8 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         "a key is found at or before its place");
         const Uuid fresh(0x6675707a, 0x7a7a, 0x7a7a, {8, 7, 6, 5, 4, 3, 2, 1});
         try {
-            index->insertAt(index->count() / 2, fresh);
-            expected.insert(expected.begin() + (expected.size() / 2), fresh);
+            // A key the damaged index already holds is moved, as move() would.
+            int32_t position = index->count() / 2;
+            index->insertAt(position, fresh);
+            auto old = std::find(expected.begin(), expected.end(), fresh);
+            if (old != expected.end()) {
+                if (old - expected.begin() < position) --position;
+                expected.erase(old);
+            }
+            expected.insert(expected.begin() + position, fresh);
         } catch (const Throwable&) {
         }
         if (!expected.empty()) {

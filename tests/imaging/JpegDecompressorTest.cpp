@@ -11,7 +11,9 @@
 
 #include "imaging/JpegCompressor.h"
 #include "imaging/JpegTransformer.h"
+#include "imaging/JpegWorkMemory.h"
 #include "testsupport/Files.h"
+#include "testsupport/PhotoWriter.h"
 
 namespace lh {
 namespace {
@@ -201,6 +203,61 @@ TEST(JpegDecompressor, LosslessTurnsRefuseWhatADecodeWould) {
     ASSERT_TRUE(reader.readHeader(turned.data(), turned.size()));
     EXPECT_EQ(reader.width(), 768);
     EXPECT_EQ(reader.height(), 1024);
+}
+
+
+// A progressive colour JPEG of busy pixels, different for each `seed`.
+std::vector<uint8_t> progressiveJpeg(int width, int height, int seed, bool dcOnly) {
+    return test::progressiveJpeg(
+        width, height,
+        [seed](int32_t x, int32_t y) {
+            uint32_t colour = 0;
+            for (int32_t c = 0; c < 3; ++c)
+                colour |= uint32_t(((x * 3 + c) * 31 + y * 17 + seed) % 251) << (8 * c);
+            return colour;
+        },
+        dcOnly);
+}
+
+std::vector<uint8_t> decoded(const std::vector<uint8_t>& bytes, int scale, JpegWorkMemory* memory) {
+    JpegDecompressor reader(memory);
+    EXPECT_TRUE(reader.readHeader(bytes.data(), bytes.size()));
+    const int width = JpegDecompressor::scaledSide(reader.width(), scale);
+    const int height = JpegDecompressor::scaledSide(reader.height(), scale);
+    std::vector<uint8_t> rows(size_t(width) * 3 * size_t(height));
+    EXPECT_TRUE(reader.decode(scale, JpegDecompressor::Output::kBgr, rows.data(), width * 3))
+        << reader.message();
+    return rows;
+}
+
+// A thread that decodes photo after photo keeps the coefficients' memory: the
+// next photo of that size takes the same blocks, and what the last photo
+// left in them never shows through, not even in a file whose scans leave most
+// coefficients unsent.
+TEST(JpegDecompressor, KeptMemoryDecodesAsFreshMemoryDoes) {
+    const std::vector<uint8_t> busy = progressiveJpeg(320, 240, 1, false);
+    const std::vector<uint8_t> dcOnly = progressiveJpeg(320, 240, 90, true);
+    const std::vector<uint8_t> other = progressiveJpeg(320, 240, 7, false);
+    JpegWorkMemory memory;
+    for (int scale : {1, 8}) {
+        EXPECT_EQ(decoded(busy, scale, &memory), decoded(busy, scale, nullptr)) << scale;
+        const size_t kept = memory.keptBytes();
+        EXPECT_GT(kept, size_t(320 * 240 * 2)) << "the coefficients stay for the next photo";
+        EXPECT_EQ(decoded(dcOnly, scale, &memory), decoded(dcOnly, scale, nullptr)) << scale;
+        EXPECT_EQ(decoded(other, scale, &memory), decoded(other, scale, nullptr)) << scale;
+        EXPECT_EQ(memory.keptBytes(), kept) << "the same blocks served every photo";
+    }
+
+    // A decode that fails hands its blocks back as well.
+    std::vector<uint8_t> cut = busy;
+    cut.resize(cut.size() / 2);
+    const size_t kept = memory.keptBytes();
+    JpegDecompressor reader(&memory);
+    ASSERT_TRUE(reader.readHeader(cut.data(), cut.size()));
+    std::vector<uint8_t> rows(320 * 240 * 3);
+    EXPECT_FALSE(reader.decode(1, JpegDecompressor::Output::kBgr, rows.data(), 320 * 3));
+    EXPECT_TRUE(reader.lostData());
+    EXPECT_EQ(memory.keptBytes(), kept);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
 #include "testsupport/PhotoFixtures.h"
 #include "testsupport/TempDir.h"
 
@@ -97,6 +99,63 @@ TEST(MarkerSplice, ASourceWithoutMetadataGivesThePlainEncode) {
     EXPECT_EQ(encodeKeepingMarkers(*image, 75, bare), plain(*image, 75));
     EXPECT_EQ(encodeKeepingMarkers(*image, 75, ""), plain(*image, 75));
     EXPECT_NE(plain(*image, 75), plain(*image, 90));  // the quality is the one asked for
+}
+
+// Luminance factors of each component of the first frame header, "HxV,...".
+std::string samplingOf(const std::vector<uint8_t>& bytes) {
+    JpegSegmentIndex index;
+    index.build(bytes.data(), bytes.size());
+    for (int i = 0; i < index.segmentCount(); ++i) {
+        const JpegSegment& s = index.segmentAt(i);
+        if (s.marker != 0xC0 && s.marker != 0xC2) continue;
+        const uint8_t* p = index.data() + s.offset;
+        std::string text;
+        for (int c = 0; c < p[5]; ++c) {
+            const uint8_t factors = p[6 + 3 * c + 1];
+            if (c) text += ",";
+            text += std::to_string(factors >> 4) + "x" + std::to_string(factors & 15);
+        }
+        return text;
+    }
+    return "none";
+}
+
+// A photo whose colour the camera kept at full size is not halved on save.
+TEST(MarkerSplice, KeepsTheSourcesColourSampling) {
+    TempDir dir;
+    // The source pixels as a PPM for cjpeg, which picks the sampling.
+    const std::string ppm = dir.file("source.ppm");
+    {
+        std::string bytes = "P6\n32 24\n255\n";
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) bytes += {char(x * 8), char(y * 10), char(100)};
+        writeFile(ppm, bytes);
+    }
+    struct Case {
+        const char* sample;  // cjpeg's luminance factors
+        bool camera;         // with metadata to carry, or a bare file
+        const char* kept;    // the factors of the saved photo
+    };
+    const Case cases[] = {
+        {"1x1", true, "1x1,1x1,1x1"}, {"1x1", false, "1x1,1x1,1x1"},
+        {"2x1", true, "2x1,1x1,1x1"}, {"1x2", false, "1x2,1x1,1x1"},
+        {"2x2", true, "2x2,1x1,1x1"},
+    };
+    RefPtr<Dib> image = quadrantImage(32, 24);
+    for (const Case& c : cases) {
+        const std::string source =
+            dir.file(std::string("s") + c.sample + (c.camera ? "-camera" : "") + ".jpg");
+        ASSERT_EQ(ChildProcess::run({"cjpeg", "-quality", "99", "-sample", c.sample, "-outfile",
+                                     source, ppm}),
+                  0);
+        if (c.camera) tagAsCamera(source);
+        EXPECT_EQ(samplingOf(encodeKeepingMarkers(*image, 90, source)), c.kept)
+            << c.sample << (c.camera ? " camera" : " bare");
+    }
+    // A grey source has no colour to keep: the usual sampling.
+    const std::string grey = dir.file("grey.jpg");
+    ASSERT_EQ(ChildProcess::run({"cjpeg", "-grayscale", "-outfile", grey, ppm}), 0);
+    EXPECT_EQ(samplingOf(encodeKeepingMarkers(*image, 90, grey)), "2x2,1x1,1x1");
 }
 
 TEST(MarkerSplice, ADamagedOrMissingSourceFailsWithoutBytes) {

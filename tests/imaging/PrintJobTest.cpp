@@ -110,8 +110,9 @@ TEST(PrintJobLayout, PlacesEachPhotoFittedAndCentredInItsCell) {
     ASSERT_EQ(drawn.size(), 3u);
     // 40 x 30 fills the width: 336 x 252, 30 down from the top of cell (0, 0).
     EXPECT_EQ(drawn[0].target, (DibRect{0, 31, 336, 283}));
-    // 30 x 40 fills the height: 235 x 313 in cell (0, 1), 50 in from its left.
-    EXPECT_EQ(drawn[1].target, (DibRect{366 + 50, 1, 366 + 50 + 235, 314}));
+    // 30 x 40 is turned to fill the wide cell (0, 1) as the first does.
+    EXPECT_EQ(drawn[1].target, (DibRect{366, 31, 366 + 336, 283}));
+    EXPECT_EQ(drawn[1].imageSize, (DibSize{40, 30}));
     // A square photo in the next row, centred across.
     EXPECT_EQ(drawn[2].target, (DibRect{11, 344, 11 + 313, 344 + 313}));
     EXPECT_EQ(photosOnPage(device.pages[0]), (std::vector<int>{0, 1, 2}));
@@ -226,6 +227,32 @@ TEST(PrintJobOrientation, OnePhotoPerPageTurnsEachPageToItsPhoto) {
     printAll(job2, twoUp);
     ASSERT_EQ(twoUp.pages.size(), 2u);
     for (const PrintedPage& page : twoUp.pages) EXPECT_EQ(page.setup, PageSetup::kDefault);
+}
+
+// Where the pages keep one orientation, a photo turns to its cell's.
+TEST(PrintJobOrientation, APhotoTurnsToTheOrientationOfItsCell) {
+    TempDir dir;
+    struct Case {
+        int32_t count;      // photos a page; the page is the default portrait one
+        DibSize photo;      // as displayed
+        DibSize drawnSize;  // the picture drawn into the cell
+    };
+    const Case cases[] = {
+        {4, {40, 30}, {30, 40}},  // tall cells: a wide photo turns
+        {4, {30, 40}, {30, 40}},  // a tall photo stays
+        {2, {30, 40}, {40, 30}},  // wide cells: a tall photo turns
+        {4, {30, 30}, {30, 30}},  // a square photo has nothing to gain
+        {1, {40, 30}, {40, 30}},  // one a page: the page turns instead
+    };
+    for (const Case& c : cases) {
+        RecordingPrintDevice device;
+        PrintJob job(photos(dir, {c.photo}));
+        job.setLayout(layout(c.count));
+        ASSERT_TRUE(job.prepare(device));
+        printAll(job, device);
+        EXPECT_EQ(device.pages.at(0).pictures.at(0).imageSize, c.drawnSize)
+            << c.count << " up, " << c.photo.width << " x " << c.photo.height;
+    }
 }
 
 TEST(PrintJobOrientation, RotationIsAppliedAsTheLibraryStoresIt) {

@@ -128,7 +128,9 @@ TEST(RedEyeKernel, NeedsARednessOfEight) {
         DibRect painted = planes.run({10, 10});
         EXPECT_EQ(planes.redness[10 * 21 + 10], c.redness);
         EXPECT_EQ(!(painted == DibRect{}), c.found) << "redness " << c.redness;
-        if (!c.found) EXPECT_EQ(planes.dest, planes.source);
+        if (!c.found) {
+            EXPECT_EQ(planes.dest, planes.source);
+        }
     }
 }
 

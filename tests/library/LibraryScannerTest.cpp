@@ -7,10 +7,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
 #include "PhotoLibraryFixtures.h"
+#include "imaging/DibSection.h"
 #include "library/ThumbnailCache.h"
 
 namespace lh {
@@ -136,6 +139,41 @@ TEST_F(LibraryScannerTest, UnreadableFilesAreToldOnceAndOnlyNewOnesLeave) {
     for (const std::string& path : {bad1, bad2, kept})
         EXPECT_NE(ui.texts[0].find("\n" + path), std::string::npos) << path;
     EXPECT_EQ(ui.texts[0].find(good), std::string::npos);
+}
+
+TEST_F(LibraryScannerTest, AnUnreadableFileIsToldOnceUntilItChanges) {
+    const std::string bad = junk("photos/bad.jpg");
+    const std::string folder = dir.file("photos");
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("\n" + bad), std::string::npos);
+
+    // Scanned again in this run, and in the next one: nothing more to tell.
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    reopen();
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    EXPECT_EQ(ui.texts.size(), 1u);
+
+    // A file that changed is told again, in one message with a new one.
+    std::ofstream(bad, std::ios::app) << " and more";
+    const std::string other = junk("photos/other.jpg");
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    ASSERT_EQ(ui.texts.size(), 2u);
+    for (const std::string& path : {bad, other})
+        EXPECT_NE(ui.texts[1].find("\n" + path), std::string::npos) << path;
+}
+
+TEST_F(LibraryScannerTest, HeldReportsAreToldOnceReleased) {
+    const std::string bad = junk("photos/bad.jpg");
+    library->holdScanReports(true);
+    const std::string folder = dir.file("photos");
+    library->scanFolders(&folder, true, 166, nullptr, true);
+    EXPECT_TRUE(ui.texts.empty()) << "held";
+    library->holdScanReports(false);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("\n" + bad), std::string::npos);
+    library->holdScanReports(false);
+    EXPECT_EQ(ui.texts.size(), 1u) << "told once";
 }
 
 TEST_F(LibraryScannerTest, FillingACollectionTwiceAddsEachPhotoOnce) {
@@ -329,6 +367,161 @@ TEST_F(LibraryScannerTest, AFolderCollectionIsMadeOnceAndRescannedOnRequest) {
     EXPECT_EQ(library->findOrCreateFolderCollection(dir.file("photos"), true, false)->count(), 1);
     fs::remove(dir.file("photos/a.jpg"));
     EXPECT_EQ(library->findOrCreateFolderCollection(dir.file("photos"), true, true)->count(), 1);
+}
+
+
+// Everything a scan leaves behind that a user could meet: the library's
+// changes in their order, what the user was told, the progress window, and
+// each photo's stored thumbnail (its time, size and JPEG bytes).
+struct ScanOutcome {
+    std::vector<std::string> changes;
+    std::vector<std::string> texts;
+    std::vector<int32_t> positions;
+    int pictures = 0;
+    bool added = false;
+    std::string lastFound;
+    std::map<std::string, std::vector<uint8_t>> thumbnails;
+    int32_t records = 0;
+
+    bool operator==(const ScanOutcome&) const = default;
+};
+
+// A library on its own data folder whose thumbnails `threads` worker threads
+// make (0: the scan makes each itself).
+struct ScanningLibrary : Listener<StoreEvent> {
+    ScanningLibrary(const std::string& data, int threads) {
+        tasks = new TaskList(data, &clock);
+        LibraryServices services{&settings, &trash, &clock, nullptr};
+        services.thumbnailThreads = threads;
+        library = new PhotoLibrary(data, *tasks, ui, watcher, services);
+        library->open();
+        library->collection(166)->listeners().add(this);
+    }
+    ~ScanningLibrary() override { library->collection(166)->listeners().remove(this); }
+
+    void onEvent(Counted*, const StoreEvent* event) override {
+        for (const Uuid& key : event->keys) {
+            if (event->code == StoreEvent::kAdded)
+                paths[key] = library->collection(166)->get(key)->source()->path();
+            changes.push_back(std::to_string(event->code) + " " + paths[key]);
+        }
+    }
+
+    ScanOutcome scan(const std::string& folder) {
+        ui.texts.clear();
+        changes.clear();
+        ScanOutcome outcome;
+        outcome.added = library->scanFolders(&folder, true, 166, nullptr, true);
+        outcome.changes = changes;
+        outcome.texts = ui.texts;
+        outcome.positions = ui.progress.back().positions;
+        outcome.pictures = ui.progress.back().pictures;
+        if (PhotoItem* last = library->lastFoundPhoto()) outcome.lastFound = last->source()->path();
+        ThumbnailCache& cache = *library->thumbnailCache();
+        outcome.records = cache.database().count();
+        ItemStore* all = library->collection(166);
+        for (int32_t i = 0; i < all->count(); ++i) {
+            RefPtr<PhotoItem> item = all->getAt(i);
+            const RecordHead* head = cache.database().get(item->id());
+            if (!head) continue;
+            // The JPEG up to its end marker; the unused bytes after it are no one's.
+            const uint8_t* data = head->data();
+            size_t end = ThumbnailCache::kHeaderSize;
+            while (end + 1 < size_t(head->dataSize) && !(data[end] == 0xFF && data[end + 1] == 0xD9))
+                ++end;
+            outcome.thumbnails[item->source()->path()] =
+                std::vector<uint8_t>(data, data + std::min(end + 2, size_t(head->dataSize)));
+        }
+        return outcome;
+    }
+
+    MemorySettings settings;
+    RecordingUi ui;
+    RecordingWatcher watcher;
+    ManualClock clock{Clock::WallTime(std::chrono::seconds(1700000000))};
+    TempDir trashDir;
+    FolderTrash trash{trashDir.path(), &watcher};
+    RefPtr<TaskList> tasks;
+    RefPtr<PhotoLibrary> library;
+    std::map<Uuid, std::string> paths;
+    std::vector<std::string> changes;
+};
+
+// Thumbnails made on worker threads give the library the serial scan gives:
+// the same photos in the same order, the same thumbnails, the same messages,
+// over a folder of damaged and odd files, and again after some change.
+TEST_F(LibraryScannerTest, WorkerThreadsMakeTheLibraryTheSerialScanMakes) {
+    photo("photos/landscape.jpg", 640, 480);
+    photo("photos/portrait.JPG", 300, 400);
+    photo("photos/tiny.jpg", 1, 1);
+    photo("photos/wide.jpeg", 2000, 50);
+    const std::vector<uint8_t> progressive = test::progressiveJpeg(900, 600, test::smoothColour);
+    std::ofstream(dir.file("photos/progressive.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(progressive.data()), long(progressive.size()));
+    const std::string rewritten = photo("photos/sub/later.jpg", 500, 500);
+    RefPtr<Dib> four(new DibSection(120, 90, 4));
+    test::writePhoto(dir.file("photos/sub/four-channels.jpg"), *four);
+    junk("photos/sub/notes.jpg");
+    std::ofstream(dir.file("photos/empty.jpg"));
+    const std::string whole = photo("photos/whole.jpg", 800, 600);
+    fs::copy_file(whole, dir.file("photos/cut.jpg"));
+    fs::resize_file(dir.file("photos/cut.jpg"), fs::file_size(whole) / 2);
+    fs::create_directories(dir.file("photos/folder.jpg"));
+    photo("photos/folder.jpg/inside.jpg", 64, 64);
+    fs::create_symlink(dir.file("photos/landscape.jpg"), dir.file("photos/link.jpg"));
+    photo("photos/caf\xE9.jpg", 200, 100);
+    for (int i = 0; i < 12; ++i) photo("photos/many/img" + std::to_string(i) + ".jpg", 160, 120);
+
+    ScanningLibrary serial(dir.file("serial"), 0);
+    ScanningLibrary parallel(dir.file("parallel"), 3);
+    const std::string folder = dir.file("photos");
+    const ScanOutcome first = serial.scan(folder);
+    EXPECT_EQ(parallel.scan(folder), first);
+    EXPECT_TRUE(first.added);
+    EXPECT_EQ(first.texts.size(), 1u) << "the unreadable files in one message";
+    for (const char* bad : {"notes.jpg", "empty.jpg", "cut.jpg"})
+        EXPECT_NE(first.texts[0].find(bad), std::string::npos) << bad;
+    EXPECT_EQ(first.records, 23);
+
+    // A rewritten photo and a photo whose thumbnail is to be made again.
+    photo("photos/sub/later.jpg", 250, 500);
+    fs::last_write_time(rewritten, fs::last_write_time(rewritten) + std::chrono::hours(1));
+    for (ScanningLibrary* library : {&serial, &parallel}) {
+        ItemStore* all = library->library->collection(166);
+        for (int32_t i = 0; i < all->count(); ++i) {
+            if (all->getAt(i)->source()->fileName() == "wide.jpeg") {
+                ASSERT_TRUE(library->library->thumbnailCache()->invalidate(all->getAt(i).get()));
+            }
+        }
+    }
+    const ScanOutcome second = serial.scan(folder);
+    EXPECT_EQ(parallel.scan(folder), second);
+    EXPECT_FALSE(second.added);
+    EXPECT_NE(second.thumbnails.at(rewritten), first.thumbnails.at(rewritten));
+}
+
+// Cancel stops the scan after the photo at hand, workers and all: nothing
+// past it enters the library or the cache, and the next scan takes the rest.
+TEST_F(LibraryScannerTest, CancellingStopsTheWorkersWithTheScan) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i)
+        paths.push_back(photo("photos/img" + std::to_string(i) + ".jpg", 400, 300));
+    ScanningLibrary scanning(dir.file("data-cancel"), 4);
+    scanning.ui.cancelAt = 3;
+    const std::string folder = dir.file("photos");
+    const ScanOutcome cancelled = scanning.scan(folder);
+    EXPECT_EQ(cancelled.positions, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(cancelled.thumbnails.size(), 3u);
+    EXPECT_EQ(cancelled.records, 3);
+    EXPECT_TRUE(scanning.ui.progress.back().closed);
+
+    scanning.ui.cancelAt = -1;
+    const ScanOutcome rest = scanning.scan(folder);
+    EXPECT_TRUE(rest.added);
+    EXPECT_EQ(rest.thumbnails.size(), paths.size());
+    EXPECT_EQ(rest.records, 20);
+    for (const std::string& path : paths)
+        EXPECT_EQ(rest.thumbnails.count(path), 1u) << path;
 }
 
 }  // namespace

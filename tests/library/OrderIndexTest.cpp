@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "library/FileDamaged.h"
 #include "library/RecordDatabase.h"
 #include "testsupport/Files.h"
 #include "testsupport/PrivateMounts.h"
@@ -305,6 +306,57 @@ TEST_F(OrderIndexTest, RefusesDamagedFiles) {
         }
     }
     EXPECT_THROW(OrderIndex(dir.file("missing.odr")), Exception);
+}
+
+// A key inserted again would stand twice in memory and once after a reopen
+// (which keeps its first place): it is moved instead.
+TEST_F(OrderIndexTest, InsertingAPresentKeyMovesIt) {
+    struct Case {
+        int32_t position;
+        uint8_t key;
+        std::vector<uint8_t> order;
+    };
+    const Case cases[] = {
+        {0, 3, {3, 1, 2, 4}}, {4, 1, {2, 3, 4, 1}}, {2, 2, {1, 2, 3, 4}}, {3, 1, {2, 3, 1, 4}}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        ASSERT_TRUE(OrderIndex::create(path));
+        std::vector<Uuid> expected;
+        for (uint8_t n : c.order) expected.push_back(key(n));
+        {
+            RefPtr<OrderIndex> index(new OrderIndex(path));
+            for (uint8_t n = 1; n <= 4; ++n) index->append(key(n));
+            index->insertAt(c.position, key(c.key));
+            EXPECT_EQ(keys(*index), expected) << "key " << int(c.key) << " at " << c.position;
+        }
+        RefPtr<OrderIndex> again(new OrderIndex(path));
+        EXPECT_EQ(keys(*again), expected)
+            << "key " << int(c.key) << " at " << c.position << ", after a reopen";
+    }
+}
+
+// An index whose header is gone still holds its keys in their slots: those
+// that name photos of the collection keep their order in a new index.
+TEST_F(OrderIndexTest, SalvageKeepsTheOrderOfKeysThatStillCount) {
+    ASSERT_TRUE(OrderIndex::create(path));
+    {
+        RefPtr<OrderIndex> index(new OrderIndex(path));
+        for (uint8_t n : {5, 3, 9, 1, 7, 2}) index->append(key(n));
+    }
+    std::string bytes = readFile(path);
+    std::memset(bytes.data(), 0x41, 64);  // the header and the first two slots
+    writeFile(path, bytes);
+    EXPECT_THROW(OrderIndex index(path), FileDamaged);
+    const std::string repaired = dir.file("repaired.odr");
+    // Key 2 is no longer in the collection; the zero slots name nothing.
+    const auto inCollection = [](const Uuid& k) {
+        for (uint8_t n : {1, 3, 5, 7, 9})
+            if (k == key(n)) return true;
+        return false;
+    };
+    EXPECT_EQ(OrderIndex::salvage(path, repaired, inCollection), 3);
+    RefPtr<OrderIndex> index(new OrderIndex(repaired));
+    EXPECT_EQ(keys(*index), (std::vector<Uuid>{key(9), key(1), key(7)}));
 }
 
 }  // namespace

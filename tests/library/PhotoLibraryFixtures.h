@@ -145,6 +145,12 @@ struct ScanFixture : ::testing::Test {
     void SetUp() override {
         loadResourcesForTests();
         settings.strings["WatchFolders"] = dir.file("photos");
+        reopen();
+    }
+    // Closes the library (when open) and opens it again, as a new run would.
+    void reopen() {
+        library.reset();
+        tasks.reset();
         tasks = new TaskList(dir.file("data"), &clock);
         library = new PhotoLibrary(dir.file("data"), *tasks, ui, watcher,
                                    {&settings, &trash, &clock, nullptr});

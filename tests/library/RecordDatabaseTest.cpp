@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "library/FileDamaged.h"
+#include "library/PropertyRecordDatabase.h"
 #include "testsupport/Files.h"
 #include "testsupport/PrivateMounts.h"
 #include "testsupport/TempDir.h"
@@ -242,33 +244,56 @@ TEST_F(RecordDatabaseTest, RefusesDamagedHeaders) {
     cases.push_back({"negative block count", header(1024, -1)});
     cases.push_back({"shorter than its blocks", header(1024, 2) + std::string(1024, '\0')});
     cases.push_back({"shorter than its header", good.substr(0, 30)});
+    cases.push_back({"empty", ""});
     for (const auto& c : cases) {
         writeFile(path, c.bytes);
         try {
             RecordDatabase db(path, 100);
             ADD_FAILURE() << c.what << " was opened";
-        } catch (const Exception& e) {
+        } catch (const FileDamaged& e) {
             EXPECT_STREQ(e.message(), "Cannot open database") << c.what;
         }
     }
-    EXPECT_THROW(RecordDatabase(dir.file("missing.vsq"), 100), Exception);
+    // A file that is not there is no damage: nothing to set aside.
+    try {
+        RecordDatabase db(dir.file("missing.vsq"), 100);
+        ADD_FAILURE() << "a missing file was opened";
+    } catch (const FileDamaged&) {
+        ADD_FAILURE() << "a missing file counts as damaged";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.message(), "Cannot open database");
+    }
 }
 
-TEST_F(RecordDatabaseTest, ARecordRunningPastTheEndEndsTheScan) {
+// A head no writer makes: its own record is lost, the records on both sides
+// are read, and its block stays out of use until it is taken back.
+TEST_F(RecordDatabaseTest, ABadHeadCostsOnlyItsOwnRecord) {
     {
         auto db = make(1024, 4);
         ASSERT_TRUE(db->putData(key(1), "kept", 4));
         ASSERT_TRUE(db->putData(key(2), "damaged", 7));
         ASSERT_TRUE(db->putData(key(3), "after", 5));
     }
-    for (int32_t badSize : {1024 * 4, -5}) {
-        std::string bytes = readFile(path);
-        std::memcpy(bytes.data() + 44 + 1024 + 28, &badSize, 4);
+    const std::string good = readFile(path);
+    struct Case {
+        const char* what;
+        int at;  // in the second head
+        int32_t value;
+    };
+    const Case cases[] = {{"a size past the end", 28, 1024 * 4},
+                          {"a negative size", 28, -5},
+                          {"an in-use word of 7", 0, 7},
+                          {"an in-use word of -1", 0, -1}};
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + 44 + 1024 + c.at, &c.value, 4);
         writeFile(path, bytes);
         auto db = reopen();
-        EXPECT_EQ(dataOf(db->get(key(1))), "kept") << badSize;
-        EXPECT_FALSE(db->contains(key(2))) << badSize;
-        EXPECT_FALSE(db->contains(key(3))) << "the walk cannot find heads past a bad one";
+        EXPECT_EQ(dataOf(db->get(key(1))), "kept") << c.what;
+        EXPECT_FALSE(db->contains(key(2))) << c.what;
+        EXPECT_EQ(dataOf(db->get(key(3))), "after") << c.what << ": the walk goes on past it";
+        EXPECT_TRUE(db->isDamaged()) << c.what;
+        EXPECT_EQ(db->damagedBlocks(), 1) << c.what;
     }
 }
 
@@ -295,6 +320,7 @@ TEST_F(RecordDatabaseTest, WritesAfterADamagedHeadSurviveTheGrowthAndAReopen) {
         auto db = reopen(4);
         EXPECT_TRUE(db->isDamaged());
         EXPECT_EQ(dataOf(db->get(key(1))), "kept");
+        EXPECT_EQ(dataOf(db->get(key(3))), "after");
         db = nullptr;
         EXPECT_EQ(readFile(path), before) << "opening and reading change nothing";
         db = reopen(4);
@@ -305,14 +331,113 @@ TEST_F(RecordDatabaseTest, WritesAfterADamagedHeadSurviveTheGrowthAndAReopen) {
             written[key(n)] = value;
         }
         EXPECT_FALSE(db->isDamaged());
+        EXPECT_EQ(db->keptAside(), path + ".damaged");
         EXPECT_GE(db->blockCount(), 6) << "the bad head's run fits the grown file";
     }
+    EXPECT_EQ(readFile(path + ".damaged"), before)
+        << "the file was kept as it was before its damaged block was taken back";
     auto db = reopen(4);
     EXPECT_FALSE(db->isDamaged());
-    EXPECT_EQ(db->count(), 1 + int32_t(written.size()));
+    EXPECT_EQ(db->count(), 2 + int32_t(written.size()));
     EXPECT_EQ(dataOf(db->get(key(1))), "kept");
+    EXPECT_EQ(dataOf(db->get(key(3))), "after");
     EXPECT_FALSE(db->contains(key(2))) << "the bad head does not come back";
     for (const auto& [k, value] : written) EXPECT_EQ(dataOf(db->get(k)), value);
+}
+
+// Ten records of one block each, as a library of ten photos holds them.
+std::map<Uuid, std::string> writeTenRecords(const std::string& path, int32_t growth) {
+    EXPECT_TRUE(RecordDatabase::create(path, 1024, 2));
+    RefPtr<PropertyRecordDatabase> db(new PropertyRecordDatabase(path, growth));
+    std::map<Uuid, std::string> values;
+    for (uint32_t n = 0; n < 10; ++n) {
+        RefPtr<PropertyRecord> record(new PropertyRecord);
+        record->set("id", PropertyValue::fromUuid(key(n)), false);
+        const std::string value = "photo " + std::to_string(n) + std::string(400, char('a' + n));
+        record->set("name", PropertyValue::fromString(value), false);
+        EXPECT_TRUE(db->put(*record));
+        values[key(n)] = value;
+    }
+    return values;
+}
+
+std::map<Uuid, std::string> namesIn(const std::string& path) {
+    RefPtr<PropertyRecordDatabase> db(new PropertyRecordDatabase(path, 100));
+    std::map<Uuid, std::string> names;
+    for (int32_t i = 0; i < db->count(); ++i) {
+        RefPtr<PropertyRecord> record = db->getAt(i);
+        names[record->get("id").toUuid()] = record->get("name").toString();
+    }
+    return names;
+}
+
+// 4 KiB of noise at offset 3000 lies over blocks 2 to 6: the record of
+// block 2 ends before it, and the walk finds the records past it.
+TEST_F(RecordDatabaseTest, NoiseInTheMiddleCostsOnlyTheRecordsItTouches) {
+    const std::map<Uuid, std::string> values = writeTenRecords(path, 100);
+    std::string bytes = readFile(path);
+    std::mt19937 noise(53);
+    for (int i = 3000; i < 3000 + 4096; ++i) bytes[size_t(i)] = char(noise());
+    writeFile(path, bytes);
+    {
+        RefPtr<PropertyRecordDatabase> db(new PropertyRecordDatabase(path, 100));
+        EXPECT_TRUE(db->isDamaged());
+        EXPECT_EQ(db->damagedBlocks(), 4) << "blocks 3 to 6";
+        EXPECT_EQ(db->count(), 6);
+        for (uint32_t n : {0u, 1u, 2u, 7u, 8u, 9u}) {
+            RefPtr<PropertyRecord> record = db->get(key(n));
+            ASSERT_TRUE(record) << n;
+            EXPECT_EQ(record->get("name").toString(), values.at(key(n))) << n;
+        }
+        ASSERT_TRUE(db->reclaimDamage());
+        EXPECT_FALSE(db->isDamaged());
+    }
+    EXPECT_EQ(readFile(path + ".damaged"), bytes);
+    RefPtr<PropertyRecordDatabase> db(new PropertyRecordDatabase(path, 100));
+    EXPECT_FALSE(db->isDamaged()) << "the damage was taken back once";
+    EXPECT_EQ(db->count(), 6);
+}
+
+// A file whose header no longer fits its blocks: what the blocks still hold
+// is read into a new file, in its order.
+TEST_F(RecordDatabaseTest, SalvageReadsTheRecordsBehindADamagedHeader) {
+    // Ten blocks in all: cutting the file cuts records too.
+    const std::map<Uuid, std::string> values = writeTenRecords(path, 10);
+    const std::string good = readFile(path);
+    ASSERT_EQ(good.size(), 44u + 10 * 1024);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<uint32_t> kept;
+    };
+    const std::string header(44, '\xEE');
+    const Case cases[] = {
+        {"a header overwritten", header + good.substr(44), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // (44 + 10240) / 2 bytes hold four whole blocks.
+        {"cut to half", good.substr(0, good.size() / 2), {0, 1, 2, 3}},
+        {"emptied", "", {}},
+        // The header, block 0 and the head of block 1.
+        {"the first 2 KiB overwritten",
+         std::string(2048, '\x5A') + good.substr(2048),
+         {2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, c.bytes);
+        EXPECT_THROW(RecordDatabase(path, 100), FileDamaged) << c.what;
+        const std::string repaired = dir.file("repaired.vsq");
+        std::filesystem::remove(repaired);
+        EXPECT_EQ(RecordDatabase::salvage(path, repaired, 1024, 2,
+                                          &PropertyRecordDatabase::isWholeRecord),
+                  int32_t(c.kept.size()))
+            << c.what;
+        std::map<Uuid, std::string> expected;
+        for (uint32_t n : c.kept) expected[key(n)] = values.at(key(n));
+        EXPECT_EQ(namesIn(repaired), expected) << c.what;
+        RefPtr<RecordDatabase> db(new RecordDatabase(repaired, 100));
+        for (size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(db->getAt(int32_t(i))->key, key(c.kept[i])) << c.what << ": in file order";
+        EXPECT_EQ(readFile(path), c.bytes) << c.what << ": the damaged file is only read";
+    }
 }
 
 TEST_F(RecordDatabaseTest, OnlyChangesMarkTheFileForWritingOut) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,50 @@ TEST_F(ThumbnailCacheTest, LargeThumbnailTakesTheNextSizeClass) {
     DibSize full;
     RefPtr<Dib> expected = codec.decodeMemory(buffer.data(), size_t(length), &full, 0, 0);
     EXPECT_EQ(test::maxChannelDifference(*back->getDib(), *expected), 0);
+}
+
+// A thumbnail encoded ahead on another thread lands in the record store()
+// writes: the same size class, header and JPEG.
+TEST_F(ThumbnailCacheTest, AThumbnailEncodedAheadIsStoredAsStoreStoresIt) {
+    struct Case {
+        const char* what;
+        RefPtr<Dib> image;
+        int32_t dataSize;
+    };
+    const Case cases[] = {
+        {"smooth", test::makeImage(100, 75, 3, test::smoothColour), 3032},
+        {"noisy", test::makeImage(64, 64, 3, noise), 6104},
+        {"four channels", test::makeImage(60, 40, 4, test::smoothColour), 3032},
+    };
+    ASSERT_TRUE(ThumbnailCache::create(dir.file("ahead.db"), 3072));
+    ThumbnailCache ahead(dir.file("ahead.db"), 100, 100);
+    for (const Case& c : cases) {
+        RefPtr<Picture> picture(new Picture(c.image.get(), false));
+        const Uuid key = Uuid::create();
+        ASSERT_TRUE(cache->store(key, FileTime(7, 9), picture.get())) << c.what;
+        JpegCodec codec;
+        const std::vector<uint8_t> jpeg = ThumbnailCache::encodeAhead(*picture, codec);
+        ASSERT_TRUE(ahead.storeEncoded(key, FileTime(7, 9), picture->getSize(), jpeg)) << c.what;
+        const RecordHead* stored = cache->database().get(key);
+        const RecordHead* storedAhead = ahead.database().get(key);
+        EXPECT_EQ(stored->dataSize, c.dataSize) << c.what;
+        EXPECT_EQ(storedAhead->dataSize, stored->dataSize) << c.what;
+        EXPECT_TRUE(std::equal(stored->data(), stored->data() + 16 + jpeg.size(),
+                               storedAhead->data()))
+            << c.what;
+    }
+}
+
+// The encoder wants a byte to spare: a JPEG that would fill its room exactly
+// does not fit there, which storeEncoded follows when it picks a size class.
+TEST(ThumbnailEncoding, AJpegThatFillsItsRoomExactlyDoesNotFit) {
+    RefPtr<Dib> image = test::makeImage(100, 75, 3, test::smoothColour);
+    JpegCodec codec;
+    const std::vector<uint8_t> bytes = codec.encodeBytes(*image);
+    std::vector<uint8_t> room(bytes.size() + 1);
+    EXPECT_EQ(codec.encodeMemory(*image, room.data(), int32_t(bytes.size())), 0);
+    EXPECT_EQ(codec.encodeMemory(*image, room.data(), int32_t(room.size())), int32_t(bytes.size()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), room.begin()));
 }
 
 TEST_F(ThumbnailCacheTest, FailedStoreLeavesNoRecordOfTheKey) {

@@ -130,11 +130,12 @@ TEST_F(UserCollectionListTest, DefaultComesFromTheSettingOrFallsBackToTheFirstPl
         settings.strings["DefaultCollection"] = c.setting;
         RefPtr<UserCollectionList> list = open();
         ASSERT_NE(list->defaultCollection(), nullptr) << c.setting;
-        if (c.findsChosen)
+        if (c.findsChosen) {
             EXPECT_EQ(list->defaultCollection()->key(), chosen) << c.setting;
-        else
+        } else {
             EXPECT_EQ(list->defaultCollection(), list->findByName(resourceString(113)))
                 << c.setting;
+        }
     }
 }
 

@@ -45,7 +45,7 @@ protected:
         static ResourceLibrary resources;
         return resources;
     }
-    // The built-in configuration: FIRST20 (customer limit 1), BULK100 and CD2FREE (limit 0).
+    // The built-in configuration: FIRST20 (customer limit 1), BULK100 and CD2FREE (limit 99).
     void load(const std::string& text = {}) {
         ASSERT_TRUE(config.parse(text.empty() ? library().appConfig() : text));
     }
@@ -154,16 +154,17 @@ TEST_F(DiscountUsageTest, LoadAndSaveTheSettingsValue) {
     load();
     MapSettings settings;
     DiscountUsageList list;
-    EXPECT_FALSE(list.load(settings, config)) << "absent";
-    EXPECT_TRUE(list.empty()) << "no discount is offered without the value";
-
-    settings.values["OptionsData"] = kEmptyOptionsMarker;
-    EXPECT_TRUE(list.load(settings, config));
-    ASSERT_EQ(list.size(), 3u);
-    for (const DiscountUsage& entry : list.entries()) EXPECT_TRUE(entry.usable) << entry.code;
+    // Absent, empty and the marker all stand for a customer who has used
+    // nothing yet: every discount of the configuration is offered.
+    for (const char* stored : {static_cast<const char*>(nullptr), "", kEmptyOptionsMarker}) {
+        if (stored) settings.values["OptionsData"] = stored;
+        list.load(settings, config);
+        ASSERT_EQ(list.size(), 3u) << (stored ? stored : "absent");
+        for (const DiscountUsage& entry : list.entries()) EXPECT_TRUE(entry.usable) << entry.code;
+    }
 
     settings.values["OptionsData"] = DiscountUsageList::encodeStored("FIRST20:1:0:PRODUCT;");
-    EXPECT_TRUE(list.load(settings, config));
+    list.load(settings, config);
     EXPECT_FALSE(list.at(0).usable);
     list.entries()[1].usageCount = "3";
     list.save(settings);
@@ -220,7 +221,8 @@ TEST_F(DiscountUsageTest, PostalShipRowsForTheShippingAddress) {
     EXPECT_TRUE(rows[0].hasPrice);
     EXPECT_NEAR(rows[0].amount, 1.99, 1e-6);
     EXPECT_EQ(rows[1].name, "Priority Mail");
-    EXPECT_FALSE(rows[1].hasPrice) << "no weight range";
+    EXPECT_TRUE(rows[1].hasPrice);
+    EXPECT_NEAR(rows[1].amount, 5.99, 1e-6);
     EXPECT_EQ(nowhere.state(), "") << "the defaults are not stored";
     EXPECT_EQ(PriceInfo::postalShipRows(config, nowhere, 1).size(), 1u);
 

@@ -227,6 +227,23 @@ TEST_F(LibraryOrderTest, CompletionTakesSentPhotosOutOfTheTrayAndEndsTheEmptyTra
     EXPECT_FALSE(fs::exists(taskFile));
 }
 
+// A disc is written with every photo of its order, none of them marked sent
+// (only uploads are): the report of a written disc empties the tray and ends
+// its task, as a sent upload does.
+TEST_F(LibraryOrderTest, AWrittenPhotoCdEmptiesTheTray) {
+    addToPrints(0, 64, 48, {{"4x6Quantity", 1}});
+    addToPrints(1, 64, 48, {{"4x6Quantity", 2}});
+    OrderJob job(*context, trays->tray(PhotoLibrary::kPrintsTray), PhotoLibrary::kPrintsTray);
+    job.cdBurn = true;
+    ASSERT_TRUE(job.save());
+    OrderJob done(*context, PhotoLibrary::kPrintsTray);
+    EXPECT_TRUE(done.applyCompletion(1, job.fileNumber(), OrderJob::kPhotoCdReport));
+    EXPECT_FALSE(trays->tray(PhotoLibrary::kPrintsTray));
+    EXPECT_EQ(library->activeTask(PhotoLibrary::kPrintsTray), nullptr);
+    EXPECT_EQ(library->collection(PhotoLibrary::kLibraryId)->count(), 2) << "kept in the library";
+    EXPECT_FALSE(fs::exists(folder.filePath(job.fileNumber())));
+}
+
 TEST_F(LibraryOrderTest, NothingOutsideTheOrderTraysIsRemovedOrDiscarded) {
     RefPtr<PhotoItem> photo = addToPrints(0, 32, 24);
     // Removing from the library would send the file to the trash.

@@ -68,7 +68,9 @@ TEST(OpenFolder, LooksAtEntriesByNameFollowingLinksUnlessTold) {
         ASSERT_EQ(folder.stat(c.name, &info, c.followLink), c.error);
         if (c.error) continue;
         EXPECT_EQ(info.kind, c.kind);
-        if (c.size >= 0) EXPECT_EQ(info.size, c.size);
+        if (c.size >= 0) {
+            EXPECT_EQ(info.size, c.size);
+        }
     }
     // An absolute name is taken as it stands.
     FileInfo absolute;

@@ -380,7 +380,9 @@ TEST_F(PosixFileSystemTest, FailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
     // A read-only folder takes no temporary file.
     {
         test::ReadOnlyFolder readOnly(dir.path());
-        if (readOnly.binds()) EXPECT_EQ(fs.replaceFile(path, "new"), EACCES);
+        if (readOnly.binds()) {
+            EXPECT_EQ(fs.replaceFile(path, "new"), EACCES);
+        }
     }
     EXPECT_EQ(readFile(path), original);
 

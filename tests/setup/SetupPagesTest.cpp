@@ -19,6 +19,7 @@
 #include "setup/LicensePage.h"
 #include "setup/SetupSheet.h"
 #include "setup/SetupStrings.h"
+#include "testsupport/AccessTree.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
@@ -85,6 +86,35 @@ TEST(SetupPages, WalkThroughOfferingTheRightButtons) {
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(licence, "Line one\nLine two\n");
     EXPECT_EQ(sheet.destinationFolder(), "/usr/local");
+}
+
+// A screen reader's toggle of the licence page's choices tells the page as a
+// click does, so Next follows the choice.
+TEST(SetupPages, TheLicenceChoiceWorksFromAScreenReader) {
+    TempDir distribution;
+    writeFile(distribution.file("eula.txt"), "Terms\n");
+    SetupSheet sheet(distribution.path(), "/usr/local", [](const std::string&) { return 500; });
+    struct Step {
+        const char* choice;
+        bool nextOffered;
+    };
+    const Step steps[] = {{"I accept", true}, {"I do not accept", false}, {"I accept", true}};
+    std::vector<bool> offered;
+    bool found = true;
+    ModalRecorder modal;
+    modal.onSheet([&](Sheet& s) {
+        s.clickButton(SheetButton::Next);
+        QAccessibleInterface* page = accessOf(s.pageDialog(1)->window());
+        for (const Step& step : steps) {
+            QAccessibleInterface* radio = findNode(page, QAccessible::RadioButton, step.choice);
+            found = found && radio && act(radio, QAccessibleActionInterface::toggleAction());
+            offered.push_back(buttonsOf(s).next);
+        }
+        s.clickButton(SheetButton::Cancel);
+    });
+    sheet.run();
+    EXPECT_TRUE(found) << "each choice found as a radio button and toggled";
+    EXPECT_EQ(offered, (std::vector<bool>{true, false, true}));
 }
 
 TEST(SetupPages, AnExistingInstallationEndsOnTheLicencePage) {

@@ -65,7 +65,9 @@ TEST(SetupStrings, KeepTheirExactTexts) {
     EXPECT_EQ(setupString(kStrRestartQuestion).find("\r\nWould"), 85u);
     EXPECT_EQ(setupString(kStrOptionsValue), "optionsData");
     for (int32_t id = 129; id <= 235; ++id) {
-        if (id == 129 || (id >= 206 && id != 229)) EXPECT_FALSE(setupString(id).empty()) << id;
+        if (id == 129 || (id >= 206 && id != 229)) {
+            EXPECT_FALSE(setupString(id).empty()) << id;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/FolderWatcher.h"
+#include "library/LibraryFiles.h"
 #include "library/LibraryProgress.h"
 #include "library/LibraryUi.h"
 #include "platform/PosixFileSystem.h"
@@ -135,6 +136,10 @@ public:
     void switchToPane(int32_t paneType, bool withHistory) override {
         calls.push_back("pane " + std::to_string(paneType) + (withHistory ? " history" : ""));
     }
+    void fileDamaged(const DamagedFile& file) override {
+        damaged.push_back(file);
+        calls.push_back("damaged " + file.path);
+    }
     int count(const std::string& call) const {
         int n = 0;
         for (const auto& c : calls) n += c == call;
@@ -143,6 +148,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> texts;
+    std::vector<DamagedFile> damaged;
     std::deque<ProgressLog> progress;  // stable addresses for the open windows
     int32_t cancelAt = -1;
     // What every progress window answers to wantsPicture.

@@ -1,6 +1,10 @@
 #include "testsupport/PhotoWriter.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
@@ -35,6 +39,49 @@ std::string writePhoto(const std::string& path, Dib& image, int quality) {
     codec.setQuality(quality);
     EXPECT_GT(codec.encodeFile(image, path), 0) << "could not write the photo " << path;
     return path;
+}
+
+std::vector<uint8_t> progressiveJpeg(int32_t width, int32_t height,
+                                     const std::function<uint32_t(int32_t, int32_t)>& colour,
+                                     bool dcOnly) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_scan_info dc{};
+    if (dcOnly) {
+        dc.comps_in_scan = 3;
+        for (int c = 0; c < 3; ++c) dc.component_index[c] = c;
+        info.scan_info = &dc;
+        info.num_scans = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const auto y = int32_t(info.next_scanline);
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t c = colour(x, y);
+            row[size_t(x) * 3] = uint8_t(c);
+            row[size_t(x) * 3 + 1] = uint8_t(c >> 8);
+            row[size_t(x) * 3 + 2] = uint8_t(c >> 16);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
 }
 
 }  // namespace lh::test

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace lh {
 class Dib;
@@ -23,5 +25,13 @@ std::string writePhoto(const std::string& path, int32_t width, int32_t height, i
 // Writes `image` as a JPEG photo at `path` with our codec, failing the test
 // when the file cannot be written. Answers `path`.
 std::string writePhoto(const std::string& path, Dib& image, int quality = 90);
+
+// A progressive colour JPEG, as many cameras and editors write them, written
+// by libjpeg itself: pixel (x, y) of `colour` (red in the low byte). With
+// `dcOnly` its one scan carries the first coefficient of each block and
+// nothing more, so a decoder must take every other coefficient as zero.
+std::vector<uint8_t> progressiveJpeg(int32_t width, int32_t height,
+                                     const std::function<uint32_t(int32_t, int32_t)>& colour,
+                                     bool dcOnly = false);
 
 }  // namespace lh::test

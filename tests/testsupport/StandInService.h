@@ -58,8 +58,37 @@ public:
         return process_.readLineStartingWith("ok");
     }
     // The next request the service received, waiting for it to arrive.
-    Request nextRequest() {
-        std::istringstream line(process_.readLineStartingWith("request "));
+    Request nextRequest() { return readRequest(process_.readLineStartingWith("request ")); }
+
+    // Everything the service noted since the last look, read up to the answer
+    // of its "requests" command: the requests in order, the files its FTP
+    // server received ("NAME SIZE") and every SOAP method it answered so far.
+    struct Log {
+        std::vector<Request> requests;
+        std::vector<std::string> uploads;
+        std::string methods;
+    };
+    Log log() {
+        process_.write("requests\n");
+        Log log;
+        for (;;) {
+            const std::string line = process_.readLine();
+            if (line.rfind("request ", 0) == 0) {
+                log.requests.push_back(readRequest(line));
+            } else if (line.rfind("uploaded ", 0) == 0) {
+                log.uploads.push_back(line.substr(9));
+            } else if (line.rfind("ok", 0) == 0 || line.empty()) {
+                log.methods = line.size() > 3 ? line.substr(3) : std::string();
+                return log;
+            }
+        }
+    }
+
+private:
+    // The request a "request METHOD PATH HEADLENGTH BODYLENGTH" line announces:
+    // its head and body follow, then a line break.
+    Request readRequest(const std::string& announcement) {
+        std::istringstream line(announcement);
         std::string word;
         size_t headLength = 0, bodyLength = 0;
         Request request;
@@ -70,7 +99,6 @@ public:
         return request;
     }
 
-private:
     static std::vector<std::string> arguments(std::vector<std::string> options) {
         std::vector<std::string> argv{ChildProcess::python(),
                                       std::string(LH_SOURCE_DIR) + "/tools/stand_in_service.py"};

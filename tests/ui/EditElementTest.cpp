@@ -5,8 +5,10 @@
 
 #include "UiTestSupport.h"
 #include "platform/qt/Keys.h"
+#include "platform/qt/UiApplication.h"
 #include "ui/EditBox.h"
 #include "ui/EditableLabel.h"
+#include "ui/InputElement.h"
 
 namespace lh {
 namespace {
@@ -193,6 +195,28 @@ TEST_F(LabelFixture, EditorIsMadeOnceAndTakesTheLimit) {
     clickLabel();
     EXPECT_EQ(label->editor(), first);
     label->cancelEdit();
+}
+
+// Moving the focus on from the editor (Tab to the next control) ends the
+// edit and leaves the focus where it was sent, though the editor hides as
+// it loses the focus and Qt would hand it to another edit field.
+TEST_F(LabelFixture, FocusSentElsewhereEndsTheEditAndStaysThere) {
+    auto field = makeBox(0);
+    field->setRect({0, 100, 150, 30});
+    auto button = makeRef<InputElement>(0, false);
+    button->setRect({200, 100, 40, 30});
+    frame.root->addChild(button.get());
+    frame.top->raiseAndActivate();
+    processEvents();  // Qt gives the field the focus of the new active window
+    Window::clearFocus();
+    codes.log.clear();
+    label->setFocus();
+    ASSERT_TRUE(label->isEditing());
+    button->setFocus();
+    EXPECT_FALSE(label->isEditing());
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(codes.log, (Log{"L4", "L5"}));
 }
 
 TEST_F(LabelFixture, LabelAlignmentSetsItsMargin) {

@@ -312,18 +312,20 @@ TEST_F(NavigatorFixture, CommandsOfAPaneClimbToTheNavigatorAndOn) {
     EXPECT_FALSE(navigator.handleCommand(nullptr, 1));
 }
 
-TEST_F(NavigatorFixture, F1ShowsHelpAndOtherKeysAreNotTaken) {
+TEST_F(NavigatorFixture, F1ShowsHelpTabMovesTheFocusAndOtherKeysAreNotTaken) {
     EXPECT_FALSE(navigator.keyDown(kVkF1, false, false, false, true)) << "no pane yet";
     navigator.switchTo(0, true, false);
     struct Case {
         uint32_t key;
         bool taken;
+        bool help;
     };
-    for (const Case& c : {Case{kVkF1, true}, Case{kVkF2, false}, Case{'A', false},
-                          Case{kVkEscape, false}, Case{kVkTab, false}}) {
+    for (const Case& c : {Case{kVkF1, true, true}, Case{kVkF2, false, false},
+                          Case{'A', false, false}, Case{kVkEscape, false, false},
+                          Case{kVkTab, true, false}}) {
         host.calls.clear();
         EXPECT_EQ(navigator.keyDown(c.key, false, true, false, true), c.taken) << c.key;
-        EXPECT_EQ(host.calls, c.taken ? Log{"help 0"} : Log{}) << c.key;
+        EXPECT_EQ(host.calls, c.help ? Log{"help 0"} : Log{}) << c.key;
     }
 }
 

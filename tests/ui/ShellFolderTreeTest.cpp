@@ -99,10 +99,11 @@ TEST_F(FolderTreeFixture, TheTopItemHoldsHomeAndRootAndBranchesFillWhenOpened) {
     EXPECT_TRUE(control().children(a).empty());
     EXPECT_TRUE(control().hasExpandMark(a)) << "the mark shows before the folder is looked into";
 
-    // An empty folder loses its mark once opened, and stays closed.
-    const Item c = opened(child(homeItem, "c"));
-    EXPECT_TRUE(control().children(c).empty());
+    // A folder without folders in it shows no mark, and opens to nothing.
+    const Item c = child(homeItem, "c");
     EXPECT_FALSE(control().hasExpandMark(c));
+    opened(c);
+    EXPECT_TRUE(control().children(c).empty());
     EXPECT_FALSE(control().isExpanded(c));
 }
 

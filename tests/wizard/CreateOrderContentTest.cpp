@@ -162,13 +162,15 @@ TEST_F(Content, AssetsItemsAndSummaryOfAnUploadOrder) {
     EXPECT_NE(prints.find("<m:ItemContentQuantity>2</m:ItemContentQuantity>"), std::string::npos);
     EXPECT_NE(sent.find("<m:SKU>LH-P810</m:SKU>"), std::string::npos);
 
-    // 5 x 0.29 + 3.99 = 5.44; 7 x 0.1 + 0.4 = 1.1 oz ships for 0 (no range
-    // of first-class mail applies); no tax in Oregon.
+    // 5 x 0.29 + 3.99 = 5.44; 7 x 0.1 + 0.4 = 1.1 oz by first-class mail,
+    // 1.99; no tax in Oregon.
     const std::string summary = element(sent, "m:OrderSummary");
     EXPECT_NE(summary.find("<m:SubtotalAmount>5.44</m:SubtotalAmount>"), std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("<m:TotalAmount>5.44</m:TotalAmount>"), std::string::npos);
-    EXPECT_NE(summary.find("<m:GrandTotalAmount>5.44</m:GrandTotalAmount>"), std::string::npos);
+    EXPECT_NE(summary.find("<m:ShippingTotalAmount>1.99</m:ShippingTotalAmount>"),
+              std::string::npos);
+    EXPECT_NE(summary.find("<m:TotalAmount>7.43</m:TotalAmount>"), std::string::npos);
+    EXPECT_NE(summary.find("<m:GrandTotalAmount>7.43</m:GrandTotalAmount>"), std::string::npos);
 
     // Customer from the billing record, recipient from the shipping record.
     const std::string customer = element(sent, "m:Customer");
@@ -185,7 +187,7 @@ TEST_F(Content, AssetsItemsAndSummaryOfAnUploadOrder) {
     const std::string payment = element(sent, "m:Payment");
     EXPECT_NE(payment.find("<m:PaymentMethod>CRED</m:PaymentMethod>"), std::string::npos)
         << payment;
-    EXPECT_NE(payment.find("<m:Amount>5.44</m:Amount>"), std::string::npos);
+    EXPECT_NE(payment.find("<m:Amount>7.43</m:Amount>"), std::string::npos);
     EXPECT_EQ(sent.find("4111111111111111"), std::string::npos);
     const std::string number = element(payment, "m:EncryptedCreditCardNumber");
     const size_t open = number.find('>') + 1;
@@ -248,6 +250,38 @@ TEST_F(Content, AZeroTotalPaysWithoutACard) {
     EXPECT_EQ(payment.find("CreditCardInfo"), std::string::npos);
     // An album's recipient is the customer.
     EXPECT_NE(sent.find("<m:IsRecipientSameAsCustomer>true"), std::string::npos);
+}
+
+// Three photos of one album share one item content: the album's title is
+// the content's, each caption travels with its own photo.
+TEST_F(Content, EveryAlbumPhotoCarriesItsOwnCaption) {
+    order->document().header().setOrderType("ALBUM");
+    const std::string captions[] = {"At the quay", "Gulls", "Dusk & rain"};
+    for (int i = 0; i < 3; ++i) {
+        AssetMetaData& meta = photo(i + 1, {{"9", "1"}}).skuArray().skuAt(0)->metaData();
+        meta.add(config.albumTitlePropertyName(), "Harbour");
+        meta.add(config.albumDescriptionPropertyName(), "");
+        meta.add(config.albumCaptionPropertyName(), captions[i]);
+        meta.add(config.albumRotationPropertyName(), "0");
+    }
+    const std::string sent = build();
+    const std::string item = element(sent, "m:Item");
+    ASSERT_EQ(count(item, "<m:ItemContent "), 1u) << item;
+    ASSERT_EQ(count(item, "<m:ItemAsset "), 3u) << item;
+    EXPECT_EQ(count(item, "<m:PropertyValue>Harbour</m:PropertyValue>"), 1u) << item;
+    EXPECT_EQ(count(item, "<m:PropertyName>Caption</m:PropertyName>"), 3u) << item;
+    size_t from = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string asset = element(item, "m:ItemAsset", from);
+        from = item.find(asset, from) + 1;
+        const std::string escaped = i == 2 ? "Dusk &amp; rain" : captions[i];
+        EXPECT_NE(asset.find("<m:ClientAssetIDRef>" + std::to_string(i + 1)), std::string::npos)
+            << asset;
+        EXPECT_NE(asset.find("<m:PropertyName>Caption</m:PropertyName>\n<m:PropertyValue>" +
+                             escaped + "</m:PropertyValue>"),
+                  std::string::npos)
+            << asset;
+    }
 }
 
 TEST_F(Content, AppliedDiscountsBecomeDiscountElements) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "PricingConfigKit.h"
 #include "ordering/DiscountUsageList.h"
+#include "ordering/PriceInfo.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "wizard/OrderPricing.h"
@@ -269,7 +271,7 @@ TEST_F(Pricing, AWorkedOrderCheckedByHand) {
     p.computeShippingOptions(home);
     p.recomputeAdjustments(home, home);
     // 40 x 0.29 + 2 x 0.99 + 3.99 = 17.57; 40 x 0.1 + 2 x 0.2 + 0.4 = 4.8 oz:
-    // first-class mail's 4-ounce range, 1.99; Washington's 6.5 % over 19.56.
+    // first-class mail, 1.99; Washington's 6.5 % over 19.56.
     EXPECT_NEAR(p.subtotal(), 17.57, 1e-9);
     EXPECT_NEAR(p.totalWeight(), 4.8, 1e-9);
     ASSERT_EQ(p.shipOptions().size(), 2u);
@@ -279,6 +281,44 @@ TEST_F(Pricing, AWorkedOrderCheckedByHand) {
     EXPECT_NEAR(p.tax(), 1.2714, 1e-6);
     EXPECT_EQ(wizardMoneyText(p.grandTotal()), "$20.83");
     EXPECT_EQ(p.taxText(), "$1.27");
+}
+
+// What the price windows list for shipping is what an order is charged: for
+// the built-in configuration, every option the pricing offers a one-photo
+// order and a heavy one, at every address it ships to, is a row of the
+// overview with the same name and price, and a light order is offered every row.
+TEST_F(Pricing, ThePriceWindowsShippingRowsAreWhatOrdersPay) {
+    ASSERT_TRUE(config.parse(ResourceLibrary::instance().appConfig()));
+    for (const auto& [state, country] :
+         {std::pair{"WA", "United States"}, std::pair{"HI", "United States"},
+          std::pair{"ON", "Canada"}}) {
+        const CustomerInfo home = address(state, country);
+        const std::vector<PriceInfo::ShipRow> rows = PriceInfo::postalShipRows(config, home);
+        ASSERT_FALSE(rows.empty()) << state;
+        for (int prints : {1, 300}) {
+            SCOPED_TRACE(std::string(state) + ", " + std::to_string(prints) + " prints");
+            OrderDefinition order;
+            addSkuAsset(order, {{"2", std::to_string(prints)}});
+            OrderPricing p(config, order, usage);
+            p.resetPricing();
+            p.computeAmounts();
+            p.computeShippingOptions(home);
+            ASSERT_FALSE(p.shipOptions().empty());
+            for (const OrderPricing::ShipOptionEntry& option : p.shipOptions()) {
+                const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) {
+                    return r.name == option.displayName;
+                });
+                ASSERT_NE(row, rows.end()) << option.displayName;
+                EXPECT_TRUE(row->hasPrice) << option.displayName;
+                EXPECT_EQ(wizardMoneyDigits(row->amount), wizardMoneyDigits(option.amount))
+                    << option.displayName;
+                EXPECT_GT(option.amount, 0) << option.displayName << " ships free";
+            }
+            if (prints == 1) {
+                EXPECT_EQ(p.shipOptions().size(), rows.size());
+            }
+        }
+    }
 }
 
 }  // namespace

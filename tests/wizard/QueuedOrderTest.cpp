@@ -237,6 +237,28 @@ TEST_F(OrderQueueFiles, AFileWithCredentialsIsEncipheredAndOneWithoutIsPlain) {
     }
 }
 
+// An order enciphered before the passphrase came from the installation's id
+// (one scheduled before an upgrade) still opens, with the former passphrase.
+TEST_F(OrderQueueFiles, AnOrderOfTheFormerPassphraseStillLoads) {
+    const std::string path = folder.file("order1.xml");
+    OrderBuilder order = builder();
+    order.type("EMAIL").fileId(3).photo(10).credentials("ann", "secret", "", false);
+    ASSERT_TRUE(order.write(path, QueuedOrder::kScheduled));
+
+    QueuedOrder::Setup upgraded = test::testOrderSetup(&clock);
+    upgraded.cipher.passphrase = [] { return std::string("the installation's id"); };
+    upgraded.cipher.formerPassphrase = [] { return std::string(test::kTestPassphrase); };
+    QueuedOrder loaded(upgraded);
+    ASSERT_TRUE(loaded.load(path));
+    EXPECT_EQ(loaded.status(), QueuedOrder::kScheduled);
+    EXPECT_EQ(loaded.document().header().authentication().login().value(), "ann");
+
+    upgraded.cipher.formerPassphrase = nullptr;
+    QueuedOrder withoutFormer(upgraded);
+    EXPECT_FALSE(withoutFormer.load(path));
+    EXPECT_TRUE(withoutFormer.path().empty());
+}
+
 TEST_F(OrderQueueFiles, StatusTextsAndTypeCodes) {
     struct StatusCase {
         const char* text;

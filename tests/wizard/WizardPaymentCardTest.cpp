@@ -81,9 +81,10 @@ TEST_F(WizardCard, NumbersFollowTheTypeRulesOfTheConfiguration) {
     for (const Case& c : cases) {
         WizardPaymentCard wizardCard = card(c.type, c.number);
         EXPECT_EQ(wizardCard.validateNumber(), c.valid) << c.why;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(wizardCard.number().find_first_not_of("0123456789"), std::string::npos)
                 << c.why;
+        }
     }
 }
 

@@ -324,8 +324,9 @@ TEST(FailedWrite, KeepsTheOldFileByteForByteForEveryWriter) {
             if (fault == Fault::None) {
                 // The writer really writes through the file system it was given.
                 EXPECT_TRUE(outcome.reported) << outcome.thrown;
-                if (writer.name != std::string("OrderFolder::publish"))
+                if (writer.name != std::string("OrderFolder::publish")) {
                     EXPECT_FALSE(readBytes(path) == before) << "nothing was written";
+                }
                 continue;
             }
             EXPECT_FALSE(outcome.reported);

@@ -1260,7 +1260,7 @@ QImage quickStartPage(int page) {
           "the photos are copied into a dated folder", "and added to your library."},
          QColor(50, 120, 170)},
         {"2. Find and organise",
-         {"View My Library shows every photo, newest first.",
+         {"View My Library shows every photo, oldest first.",
           "Sort them, rate them and gather them in collections.", ""},
          QColor(40, 140, 120)},
         {"3. Fix and improve",

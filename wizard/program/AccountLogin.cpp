@@ -5,6 +5,7 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/crypto/UserConfig.h"
 #include "shared/net/ConnectionProbe.h"
+#include "shared/net/CrackedUrl.h"
 #include "shared/net/HttpConnect.h"
 #include "shared/soap/SOAPExceptionInfo.h"
 #include "shared/soap/SOAPParamBool.h"
@@ -19,6 +20,7 @@ namespace lh {
 namespace {
 
 constexpr uint32_t kTextOffline = 11540;
+constexpr uint32_t kTextServiceUnreachable = 11541;
 
 void setIfGiven(MessageElement& element, const char* name, const std::string& value) {
     if (!value.empty()) element.text(name).setValue(value);
@@ -44,7 +46,13 @@ int32_t AccountLogin::run(OrderTransaction& transaction, LogonRecord& logon) {
     context_.ui->runBlocking(
         [&] { answer = HttpConnect::checkConnection(true, internet.webSiteUrl, probe); });
     if (answer != HttpConnect::Online) {
-        context_.ui->messageBox(wizardString(kTextOffline), kMbSetForeground | kMbTaskModal);
+        // Checked at the ordering service itself (one the user set), the
+        // check tells that this service is out of reach, not the Internet.
+        const std::string url = transaction.request(OrderMethod::RequestKey).url();
+        if (internet.webSiteUrl == url)
+            tellUnreachable(url);
+        else
+            context_.ui->messageBox(wizardString(kTextOffline), kMbSetForeground | kMbTaskModal);
         failureMessage_ = false;
         return kOffline;
     }
@@ -98,6 +106,13 @@ void AccountLogin::fillNewUser(OrderTransaction& transaction, const std::string&
     params.element("EncryptedCredentials").setIsSet(false);
 }
 
+void AccountLogin::tellUnreachable(const std::string& url) {
+    CrackedUrl parts;
+    const std::string host = CrackedUrl::crack(url, parts) ? parts.host : url;
+    context_.ui->messageBox(fillText(wizardString(kTextServiceUnreachable), {host}),
+                            kMbSetForeground | kMbTaskModal);
+}
+
 bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon) {
     try {
         context_.ui->runBlocking([&] { transaction.requestKey(); });
@@ -114,7 +129,11 @@ bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon)
         }
         return false;
     } catch (const SOAPExceptionInfo&) {
-        return false;  // no reply: nothing more to tell than a refusal
+        // No reply at all: the service was never reached, so the account was
+        // never looked at, and the user must not be told it was refused.
+        tellUnreachable(transaction.request(OrderMethod::RequestKey).url());
+        failureMessage_ = false;
+        return false;
     }
     logon.authenticationKey =
         transaction.response(OrderMethod::RequestKey).result().text("AuthenticationKey").value();

@@ -46,7 +46,8 @@ public:
     // `billing` must outlive the login.
     AccountLogin(const CustomerInfo& billing, Context context);
 
-    // kLoggedIn with the key in `logon`, kFailed, or kOffline (message 11540 shown).
+    // kLoggedIn with the key in `logon`, kFailed, or kOffline (message 11540
+    // shown, or 11541 when the connection check was made at the service itself).
     int32_t run(OrderTransaction& transaction, LogonRecord& logon);
     // With the account's name and password both given and equal to the stored
     // ones, and a stored key that is not the default key: that key, true.
@@ -60,6 +61,9 @@ public:
     bool failureMessagePending() const { return failureMessage_; }
 
 private:
+    // Message 11541: the service at `url`'s host could not be reached.
+    void tellUnreachable(const std::string& url);
+
     const CustomerInfo& billing_;
     Context context_;
     bool failureMessage_ = true;

@@ -80,12 +80,12 @@ void fillStates(Dialog& dialog, int32_t combo, const ApplicationConfig& config,
     dialog.comboSelect(combo, found >= 0 ? found : 0);
 }
 
-// The local calendar year of the clock (null: the system's).
-int32_t currentLocalYear(const Clock* clock) {
+// The local calendar date of the clock (null: the system's).
+CalendarTime today(const Clock* clock) {
     const Clock& source = clock ? *clock : Clock::system();
     const int64_t seconds =
         std::chrono::duration_cast<std::chrono::seconds>(source.now().time_since_epoch()).count();
-    return LocalTime::toLocal(seconds).year;
+    return LocalTime::toLocal(seconds);
 }
 
 void setLimits(Dialog& dialog, std::initializer_list<int32_t> controls, int32_t limit) {
@@ -564,23 +564,23 @@ void OrderReviewPage::showTotals(Dialog& dialog) {
 }
 
 void OrderReviewPage::fillAddresses(Dialog& dialog) {
-    auto summary = [](const CustomerInfo& who, bool phone) {
+    // The parts given, in order, each empty one left out with its separator:
+    // no double blanks and no empty lines.
+    auto joined = [](std::initializer_list<std::string> parts, const char* separator) {
         std::string text;
-        auto part = [&text](const char* separator, const std::string& value) {
+        for (const std::string& part : parts) {
+            if (part.empty()) continue;
             if (!text.empty()) text += separator;
-            text += value;
-        };
-        part("", who.firstName());
-        part("  ", who.lastName());
-        part("\n", who.address1());
-        part("\n", who.address2());
-        part("\n", who.city());
-        part("  ", who.state());
-        part("  ", who.zip());
-        if (phone) part("\n", who.phone());
-        part("\n", "");
-        part("\n", who.country());
+            text += part;
+        }
         return text;
+    };
+    auto summary = [&joined](const CustomerInfo& who, bool phone) {
+        return joined(
+            {joined({who.firstName(), who.lastName()}, " "), who.address1(), who.address2(),
+             joined({joined({who.city(), who.state()}, ", "), who.zip()}, " "),
+             phone ? who.phone() : std::string(), who.country()},
+            "\n");
     };
     const CustomerInfo& bill = controller().billingInfo();
     const CustomerInfo& ship = controller().shippingInfo();
@@ -682,10 +682,10 @@ void PaymentPage::fillCardLists(Dialog& dialog) {
 
     dialog.comboClear(kMonth);
     for (int month = 1; month <= 12; ++month)
-        dialog.comboAdd(kMonth, (month < 10 ? "0" : "") + std::to_string(month));
+        dialog.comboAdd(kMonth, formatTwoDigits(month));
 
     dialog.comboClear(kYear);
-    const int32_t year = currentLocalYear(controller().services().clock);
+    const int32_t year = today(controller().services().clock).year;
     for (int32_t y = year; y < year + 10; ++y) dialog.comboAdd(kYear, std::to_string(y));
 }
 
@@ -727,8 +727,13 @@ void PaymentPage::fill(Dialog& dialog) {
     dialog.setControlText(kCardNumber, maskCardNumber(card.number()));
     if (!card.typeCode().empty())
         selectComboText(dialog, kCardType, configOf(c).cardTypeName(card.typeCode()));
-    selectComboText(dialog, kMonth, card.expiryMonth());
-    selectComboText(dialog, kYear, card.expiryYear());
+    // A card without a stored expiry starts at this month: the first of the
+    // lists would be a date already past.
+    const CalendarTime now = today(c.services().clock);
+    if (!selectComboText(dialog, kMonth, card.expiryMonth()))
+        selectComboText(dialog, kMonth, formatTwoDigits(now.month));
+    if (!selectComboText(dialog, kYear, card.expiryYear()))
+        selectComboText(dialog, kYear, std::to_string(now.year));
 }
 
 void PaymentPage::onAccountChoice(Dialog& dialog, int32_t button) {

@@ -153,6 +153,13 @@ void CheckoutSheet::onShown() {
     tooltips_ = std::make_unique<TooltipControl>(window);
 }
 
+bool CheckoutSheet::confirmDiscard() {
+    return showMessageBox(
+               sheet_->window(), wizardString(kDiscardQuestion), wizardString(kTitleString),
+               kMbYesNo | kMbIconQuestion | kMbDefButton2 | kMbTaskModal | kMbSetForeground) ==
+           kIdYes;
+}
+
 int32_t CheckoutSheet::message(uint32_t stringId, uint32_t caption) {
     return messageText(wizardString(stringId), caption);
 }
@@ -216,6 +223,10 @@ bool CheckoutPage::onKillActive(Sheet& sheet) {
     // Leaving a page: the next one sets its own buttons.
     static_cast<WizardSheet&>(sheet).setButtons(kWizNext);
     return true;
+}
+
+bool CheckoutPage::onQueryCancel(Sheet&) {
+    return owner_.confirmDiscard();
 }
 
 bool CheckoutPage::handleCommand(UiElement* sender, int32_t) {

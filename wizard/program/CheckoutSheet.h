@@ -72,7 +72,8 @@ class CheckoutPage;
 
 // The checkout of one order as a wizard: the address, review and payment
 // pages for prints and photo CDs, the sender's page alone for e-mail and web
-// albums. Cancel and the close box discard the order (its file is deleted).
+// albums. Cancel, Escape and the close box discard the order (its file is
+// deleted) once the user says so.
 // The sheet is white and, once shown, centred over its owner (over the
 // screen's work area when the owner is missing, hidden or minimised), brought
 // forward and given its tooltip control.
@@ -82,6 +83,7 @@ class CheckoutPage;
 class CheckoutSheet : public KeyHook {
 public:
     static constexpr uint32_t kTitleString = 1121;
+    static constexpr uint32_t kDiscardQuestion = 1144;
 
     CheckoutSheet(OrderCompletionController& controller, Window* owner);
     ~CheckoutSheet() override;
@@ -103,6 +105,10 @@ public:
 
     // The first page's first activation: the sheet is on the screen.
     void onShown();
+
+    // Asks whether the order the user built is to be thrown away (Cancel,
+    // Escape or the close box); true for yes.
+    bool confirmDiscard();
 
     // Messages of the pages: caption 1121 (or `caption`), task-modal and
     // brought forward, over the sheet.
@@ -142,6 +148,7 @@ public:
     bool dialogProc(Dialog& dialog, const DialogMessage& message) override;
     void onSetActive(Sheet& sheet) override;
     bool onKillActive(Sheet& sheet) override;
+    bool onQueryCancel(Sheet& sheet) override;
     bool handleCommand(UiElement* sender, int32_t code) override;
 
 protected:

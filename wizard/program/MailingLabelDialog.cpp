@@ -44,7 +44,9 @@ bool MailingLabelDialog::dialogProc(Dialog& dialog, const DialogMessage& message
             dialog.window()->setIcon(wizardIcon());
             if (launcher_) dialog.setLauncher(launcher_);
             dialog.setLink(kLink, wizardString(kTextLink), mailingLabelUri_);
-            dialog.showControl(kPrint, MailingLabelJob::countPrinters() > 0);
+            // Print stays whatever the printers: the print dialog offers a PDF
+            // file as well, so a user without a printer can keep the label.
+            dialog.showControl(kPrint, true);
             dialog.setControlText(kAddress, lineBreaks(organizationAddress_));
             dialog.centerOverOwner();
             dialog.window()->setTopmost(true);

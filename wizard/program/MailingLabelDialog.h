@@ -12,9 +12,9 @@ class MailingLabelJob;
 class Window;
 
 // Tells the user where to mail the photo CD (dialog 877): the lab's postal
-// address, a link to the lab's printable mailing label and, when a printer is
-// installed, Print, which prints the order form page and ends the dialog.
-// Modal, on top.
+// address, a link to the lab's printable mailing label and Print, which
+// prints the order form page (on a printer or into a PDF file, as the print
+// dialog offers) and ends the dialog. Modal, on top.
 class MailingLabelDialog : public DialogHandler {
 public:
     static constexpr int32_t kDialogId = 877;

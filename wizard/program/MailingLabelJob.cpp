@@ -7,7 +7,6 @@
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Font.h"
 #include "platform/qt/PixelImage.h"
-#include "platform/qt/PrinterService.h"
 #include "resources/ResourceLibrary.h"
 #include "ui/PrinterDevice.h"
 #include "wizard/program/WizardText.h"
@@ -54,10 +53,6 @@ void textOut(Canvas& canvas, int32_t x, int32_t y, const std::string& text, int3
 }  // namespace
 
 MailingLabelJob::MailingLabelJob(CustomerInfo billing) : billing_(std::move(billing)) {}
-
-int MailingLabelJob::countPrinters() {
-    return PrinterService::current().printerCount();
-}
 
 bool MailingLabelJob::print(Printer& printer) {
     Printer::Page page;

@@ -22,9 +22,6 @@ public:
     // `billing` holds the values printed ("Bill..." and "CustEmail").
     explicit MailingLabelJob(CustomerInfo billing);
 
-    // Printers the system offers (the installed printer service's count).
-    static int countPrinters();
-
     // Prints the page as a document of its own; false when the printer
     // refused a step (the document is then dropped).
     bool print(Printer& printer);

@@ -7,6 +7,8 @@
 
 #include "ordering/CustomerInfo.h"
 #include "platform/Clock.h"
+#include "platform/Logger.h"
+#include "platform/PathHelpers.h"
 #include "platform/qt/MessageBoxService.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/net/ConnectionProbe.h"
@@ -180,10 +182,13 @@ bool OrderProcessor::finish(QueuedOrder& order, bool result, uint32_t outcomeTex
         report(order, WizardBroadcast::kResultDone);
     } else {
         if (cancelled) {
-            order.setStatus(QueuedOrder::kCancelled);
+            keepCancellation(order);
         } else {
             order.setStatus(QueuedOrder::kError);
             order.save();
+            Logger::log("wizard", order.path() + ": not sent (result " +
+                                      std::to_string(order.transaction().resultCode()) +
+                                      "); the file is kept for the user to send again");
         }
         report(order, WizardBroadcast::kResultFailed);
     }
@@ -197,10 +202,20 @@ bool OrderProcessor::checkout(QueuedOrder& order) {
     fillOrderFormCodes(order);
     const bool done = runCheckout(order);
     if (!done) {
-        order.setStatus(QueuedOrder::kCancelled);
+        keepCancellation(order);
         setExitWhenIdle(true);
     }
     return done;
+}
+
+void OrderProcessor::keepCancellation(QueuedOrder& order) {
+    order.setStatus(QueuedOrder::kCancelled);
+    // The report of the cancel may find no main program. Written into the
+    // file, the cancel keeps a later scan from sending the order all the
+    // same, and lets the main program apply it at its next start. A file the
+    // checkout discarded stays gone.
+    if (order.path().empty() || !fileExists(order.path())) return;
+    if (!order.save()) Logger::log("wizard", order.path() + ": the cancel could not be written");
 }
 
 void OrderProcessor::fillOrderFormCodes(QueuedOrder& order) {

@@ -90,6 +90,9 @@ private:
     void report(QueuedOrder& order, uint16_t result);
     void setExitWhenIdle(bool flag);
     bool finish(QueuedOrder& order, bool result, uint32_t outcomeText);
+    // Marks the order cancelled (status code 5, written "UNKNOWN") in its
+    // file, when the file is still there.
+    void keepCancellation(QueuedOrder& order);
 
     Context context_;
     SettingsAccess settings_;

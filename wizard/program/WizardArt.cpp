@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Logger.h"
 #include "resources/ResourceBitmap.h"
 
 extern const unsigned char lhWizardTrayIcon[];
@@ -30,6 +31,7 @@ PixelImage decode() {
             }
         return image;
     } catch (...) {  // a damaged picture: the program runs without its icon
+        Logger::log("wizard", "the tray icon could not be read");
         return PixelImage();
     }
 }

@@ -1,13 +1,17 @@
 #include "wizard/program/WizardProgram.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 
+#include "core/TextHelpers.h"
 #include "platform/FileLogger.h"
 #include "platform/PathHelpers.h"
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstance.h"
 #include "platform/qt/BusDelivery.h"
+#include "platform/qt/FatalError.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/UiApplication.h"
@@ -46,10 +50,14 @@ std::string orDefault(const std::string& value, const std::string& fallback) {
 InternetSettings applyWizardStartupSettings(SettingsAccess& settings) {
     StartupSettings::apply(settings);
     OrderService::setWebHost(settings.readString(OrderService::kWebHostSetting));
-    OrderService::setEndpoint(settings.readString(OrderService::kEndpointSetting));
+    const std::string endpoint = settings.readString(OrderService::kEndpointSetting);
+    OrderService::setEndpoint(endpoint);
     InternetSettings internet;
-    internet.webSiteUrl = orDefault(settings.readString(kWebSiteUrlSetting),
-                                    "https://" + OrderService::webHost() + "/");
+    // A user who points the wizard at a service of their own is online when
+    // that service answers, whatever the company's web site does.
+    internet.webSiteUrl =
+        orDefault(settings.readString(kWebSiteUrlSetting),
+                  orDefault(endpoint, "https://" + OrderService::webHost() + "/"));
     internet.serviceHostUrl =
         orDefault(settings.readString(kServiceHostUrlSetting), OrderService::endpoint());
     internet.caFile = settings.readString(kCaFileSetting);
@@ -68,6 +76,13 @@ WizardServices standardWizardServices(InternetSettings internet) {
     return services;
 }
 
+std::string decideServiceEndpoint(const std::string& current, const std::string& configured,
+                                  const std::string& builtIn) {
+    if (configured.empty()) return current;
+    if (configured == builtIn && current != OrderService::kDefaultEndpoint) return current;
+    return configured;
+}
+
 bool loadWizardConfiguration(ApplicationConfig& config, const std::string& path) {
     config.setPath(path);
     if (!config.isFileNewer()) return true;
@@ -83,8 +98,13 @@ int runWizardProgram(const WizardServices& services) {
     startAppGlobals();
     tray->properties().loadFromResource(ApplicationProperties::kResourceId);
     const std::string server = services.config->serverUri();
-    // The transaction still sends logon and card data only to https or loopback.
-    if (!server.empty()) OrderService::setEndpoint(server);
+    if (!server.empty()) {
+        ApplicationConfig builtIn;
+        builtIn.parse(ResourceLibrary::instance().appConfig());
+        // The transaction still sends logon and card data only to https or loopback.
+        OrderService::setEndpoint(
+            decideServiceEndpoint(OrderService::endpoint(), server, builtIn.serverUri()));
+    }
     // The tray window is never shown: a dialog closing must not end the program.
     setQuitWhenLastWindowCloses(false);
     int code = 0;
@@ -102,10 +122,10 @@ int runWizardProgram(const WizardServices& services) {
     return code;
 }
 
-int wizardMain(int argc, char** argv) {
-    ResourceLibrary::instance().loadFromProgramFolder();
-    FileLogger log(OrderFolder::standard().folder(), "LumenhavenWiz");
-    Logger::Scope logging(log);
+namespace {
+
+// The wizard's run after the resource library and the log.
+int runWizard(int argc, char** argv) {
     openSettingsStore(kWizardSettingsKeyString);
     SettingsAccess settings;
     InternetSettings internet = applyWizardStartupSettings(settings);
@@ -120,6 +140,13 @@ int wizardMain(int argc, char** argv) {
     SingleInstance guard(bus, OrderTrayWindow::kMutexName, OrderTrayWindow::kWindowClass,
                          OrderTrayWindow::kSingleInstanceMessage);
     if (!guard.isFirst()) {
+        // No lock for another reason than a running wizard: another user's
+        // bus folder, say. Handing the command line on would go nowhere.
+        if (!guard.lock().error().empty()) {
+            reportFatalError(wizardString(kTextWizardName),
+                             formatText(wizardString(kCannotStartString), {guard.lock().error()}));
+            return kFatalExitCode;
+        }
         guard.forwardCommandLine(commandLine, kHandOverLimit);
         return 0;
     }
@@ -134,7 +161,32 @@ int wizardMain(int argc, char** argv) {
     services.config = &config;
     // Express-buy orders are checked out without pages.
     services.checkout = orderCompletionFactory(&CheckoutSheet::runFor);
+    // The process tests' switch: every step of an order run may take this
+    // many milliseconds, so that a reply that never comes ends in a test's time.
+    if (const char* limit = std::getenv(kStepDeadlineVariable)) {
+        const int64_t ms = std::atoll(limit);
+        if (ms > 0) {
+            OrderDeadlines& d = services.deadlines;
+            d.beginTransaction = d.createOrder = d.uploadPerAsset = d.closeOrder =
+                d.endTransaction = d.getApplicationConfig = ms;
+        }
+    }
     return runWizardProgram(services);
+}
+
+}  // namespace
+
+int wizardMain(int argc, char** argv) {
+    ResourceLibrary::instance().loadFromProgramFolder();
+    FileLogger log(OrderFolder::standard().folder(), "LumenhavenWiz");
+    Logger::Scope logging(log);
+    try {
+        return runWizard(argc, argv);
+    } catch (const std::exception& e) {
+        reportFatalError(wizardString(kTextWizardName),
+                         formatText(wizardString(kStoppedString), {e.what(), log.path()}));
+        return kFatalExitCode;
+    }
 }
 
 }  // namespace lh

@@ -2,11 +2,13 @@
 // file: address); it hands the medium to the media-arrival handler the
 // installation registered.
 
+#include <exception>
 #include <string>
 
 #include "acquire/autoplay/host/AutoPlayHost.h"
 #include "platform/FakeMountSource.h"
 #include "platform/ProgramLocation.h"
+#include "platform/qt/FatalError.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/UiApplication.h"
 
@@ -22,10 +24,16 @@ void showBox(const char* text, const char* caption) {
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     lh::FakeMountSource::installFromEnvironment();
-    lh::AutoPlayHost host(lh::ProgramLocation::folder());
-    LhAutoPlayHost hooks{};
-    hooks.messageBox = &showBox;
-    host.setHooks(hooks);
-    host.run(argv[1]);
+    try {
+        lh::AutoPlayHost host(lh::ProgramLocation::folder());
+        LhAutoPlayHost hooks{};
+        hooks.messageBox = &showBox;
+        host.setHooks(hooks);
+        host.run(argv[1]);
+    } catch (const std::exception& e) {
+        // The host has no texts of its own; the handler's failure speaks for itself.
+        lh::reportFatalError("LumenhavenAPHost", e.what());
+        return lh::kFatalExitCode;
+    }
     return 0;
 }

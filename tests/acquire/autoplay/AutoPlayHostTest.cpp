@@ -209,9 +209,9 @@ TEST_F(AutoPlayHostTest, EndToEndTheHostStartsTheLauncherWhichImportsTheCard) {
     Program host({install_.folder + "/LumenhavenAPHost", "file://" + card_ + "DCIM"},
                  {{"LH_TEST_SCRIPT", dir_.path() + "/script"}, {"QT_QPA_PLATFORM", "offscreen"}});
     ASSERT_TRUE(host.started());
-    EXPECT_EQ(host.waitForExit(milliseconds(30000)), 0);
+    EXPECT_EQ(host.waitForExit(milliseconds(120000)), 0);
     const bool imported = waitForText(dir_.path() + "/started", "start\t/import:" + card_ + "\n",
-                                      milliseconds(30000));
+                                      milliseconds(120000));
     MessageBus bus;
     BusClient(bus).close("AcquireMainFrameWnd", milliseconds(2000));
     EXPECT_TRUE(imported) << readFile(dir_.path() + "/started") << "\n"

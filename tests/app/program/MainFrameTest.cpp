@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,9 +311,11 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
         int32_t kind, result;
         bool fileKept, photoLeavesPrints, paneTold;
     };
+    // A done upload takes out only the photos marked sent (none here); a
+    // written photo CD (kind 1) and a scheduled order take out all of theirs.
     const Case cases[] = {
         {1, 0, false, false, false}, {2, 0, false, false, false}, {3, 0, false, false, false},
-        {4, 0, false, false, false}, {1, 1, false, false, true},  {2, 1, false, false, true},
+        {4, 0, false, false, false}, {1, 1, false, true, true},   {2, 1, false, false, true},
         {3, 1, false, false, true},  {4, 1, false, false, true},  {1, 3, true, true, true},
         {2, 3, true, true, true},    {3, 3, true, false, true},   {4, 3, true, false, true},
     };
@@ -330,7 +334,9 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
                   BusReply::kPosted);
         const bool handled = test::runUntil(
             [&] { return fs::exists(path) != true || pane()->ordersCompleted != told; }, 10000);
-        if (c.fileKept) EXPECT_TRUE(handled);
+        if (c.fileKept) {
+            EXPECT_TRUE(handled);
+        }
         const std::string name =
             "kind " + std::to_string(c.kind) + " result " + std::to_string(c.result);
         EXPECT_EQ(fs::exists(path), c.fileKept) << name;
@@ -338,6 +344,55 @@ TEST_F(FrameTest, OrderReportsByResultAndKind) {
         ItemStore* prints = library().collection(PhotoLibrary::kPrintsTray);
         EXPECT_EQ(!prints || prints->count() == 0, c.photoLeavesPrints) << name;
         // The next case starts from an empty prints tray and no order file.
+        if (fs::exists(path)) fs::remove(path);
+        while (prints && prints->count() > 0)
+            library().removeItem(PhotoLibrary::kPrintsTray, prints->getAt(0).get());
+    }
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The wizard's report of an order that finished while the program was closed
+// found nobody: the start applies what the order file says, as the report
+// would have, once; an order still waiting is left to the wizard.
+TEST_F(FrameTest, OrdersThatFinishedWhileClosedAreAppliedAtStart) {
+    SettingsAccess().writeDword("ScanForNewImages", 0);
+    fs::create_directories(dir.file("photos"));
+    const std::string photo = test::writePhoto(dir.file("photos/pier.jpg"), 1800, 1200);
+    struct Case {
+        const char* status;
+        bool fileKept, photoLeavesPrints;
+    };
+    const Case cases[] = {{"COMPLETE", false, true},
+                          {"ERROR", false, false},
+                          {"UNKNOWN", false, false},  // cancelled
+                          {"NEW", true, false},
+                          {"SCHEDULED", true, false}};
+    const OrderFolder& folder = getApp()->getOrderFrontEnd().context().folder;
+    for (const auto& c : cases) {
+        const int32_t number = savePrintsOrder(photo);
+        ASSERT_GT(number, 0);
+        const std::string path = folder.filePath(number);
+        // As the wizard leaves it: the status, and the photos marked sent.
+        std::string text = readFile(path);
+        text = replaceAll(
+            replaceAll(text, "status=\"NEW\"", std::string("status=\"") + c.status + "\""),
+            "assetQueued", "assetSent");
+        writeFile(path, text);
+        const int told = pane()->ordersCompleted;
+        frame->afterStart();
+        EXPECT_EQ(fs::exists(path), c.fileKept) << c.status;
+        EXPECT_EQ(pane()->ordersCompleted - told, c.status == std::string("COMPLETE") ? 1 : 0)
+            << c.status;
+        ItemStore* prints = library().collection(PhotoLibrary::kPrintsTray);
+        EXPECT_EQ(!prints || prints->count() == 0, c.photoLeavesPrints) << c.status;
+        const int again = pane()->ordersCompleted;
+        frame->afterStart();
+        EXPECT_EQ(pane()->ordersCompleted, again) << c.status << ": applied once";
         if (fs::exists(path)) fs::remove(path);
         while (prints && prints->count() > 0)
             library().removeItem(PhotoLibrary::kPrintsTray, prints->getAt(0).get());
@@ -491,6 +546,52 @@ TEST_F(FrameTest, TheReviewPromptOffersTheNewPhotosUnlessItShouldNot) {
     EXPECT_NE(library().activeTask(MainFrame::kImportTray), nullptr) << "a task from the folder";
     EXPECT_EQ(frame->navigator().currentType(), MainFrame::kOrganizePane);
     EXPECT_TRUE(boxes.boxes().empty());
+    fs::remove_all(dir.file("watched"));
+}
+
+// The watched folder holds the whole library, as My Pictures does: the review
+// takes the photos the scan found, not the folder they lie in.
+TEST_F(FrameTest, TheReviewHoldsOnlyThePhotosFoundNew) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    settings.writeBool("DontShowQuickstart", true);
+    fs::create_directories(dir.file("watched"));
+    for (const char* known : {"k1.jpg", "k2.jpg", "k3.jpg"}) {
+        const std::string path = test::writePhoto(dir.file("watched/") + known, 64, 48);
+        library().collection(PhotoLibrary::kLibraryId)->put(
+            RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), path)).get(), true);
+    }
+    const std::string n1 = test::writePhoto(dir.file("watched/n1.jpg"), 64, 48);
+    const std::string n2 = test::writePhoto(dir.file("watched/n2.jpg"), 64, 48);
+    dialogs.onDialog([](Dialog& dialog) { dialog.clickControl(Dialog::kOk); });
+    frame->afterStart();
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_EQ(frame->navigator().currentType(), MainFrame::kOrganizePane);
+    ItemStore* review = library().collection(MainFrame::kImportTray);
+    ASSERT_NE(review, nullptr);
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < review->count(); ++i)
+        paths.push_back(review->getAt(i)->source()->path());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{n1, n2}));
+    EXPECT_EQ(library().collection(PhotoLibrary::kLibraryId)->count(), 5);
+    fs::remove_all(dir.file("watched"));
+}
+
+TEST_F(FrameTest, UnreadableFilesOfTheStartUpScanAreToldOnceTheWindowShows) {
+    SettingsAccess settings;
+    settings.writeString("WatchFolders", dir.file("watched"));
+    settings.writeBool("DontShowQuickstart", true);
+    settings.writeBool("DontShowReviewPrompt", true);
+    fs::create_directories(dir.file("watched"));
+    test::writePhoto(dir.file("watched/good.jpg"), 64, 48);
+    std::ofstream(dir.file("watched/bad.jpg")) << "not a picture";
+    frame->afterStart();
+    EXPECT_TRUE(boxes.boxes().empty()) << "not before the window shows";
+    frame->onStartupDone();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find(dir.file("watched/bad.jpg")), std::string::npos);
+    EXPECT_EQ(boxes.boxes()[0].owner, frame->window()) << "over the main window";
     fs::remove_all(dir.file("watched"));
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessSupport.h"
+#include "ProgramProcessKit.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "library/ImageSource.h"
@@ -46,9 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Generous: the sanitizer build of the program starts slowly on a busy machine.
-constexpr std::chrono::milliseconds kLimit = 180s;
-
 // Today in the import folder's picture ("yyyy-MM-dd"), made here without the
 // program's formatter.
 std::string today() {
@@ -59,97 +56,6 @@ std::string today() {
     std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
     return buffer;
 }
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (!fs::is_directory(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string() +
-                        (entry.is_directory() ? std::string("/") : std::string()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<std::string> pathsIn(const std::string& folder) {
-    std::vector<std::string> paths;
-    for (const std::string& name : filesIn(folder)) paths.push_back(folder + "/" + name);
-    return paths;
-}
-
-std::vector<std::string> collectionPaths(ItemStore* store) {
-    std::vector<std::string> paths;
-    for (int32_t i = 0; store && i < store->count(); ++i)
-        paths.push_back(store->getAt(i)->source()->path());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-// A program folder of the test's own: the built program, the resource
-// library, the help file, a folder in place of the order wizard and a
-// launcher stand-in that notes each start with its argument count.
-struct ProgramFolder {
-    ProgramFolder() {
-        const std::string bin = std::string(LH_BINARY_DIR) + "/bin/";
-        for (const char* name : {"libLumenhavenRes.so", "LumenhavenHelp.html"})
-            fs::copy_file(bin + name, dir.file(name));
-        fs::copy_file(LH_MAIN_PROGRAM, program());
-        fs::create_directory(dir.file("LumenhavenWiz"));
-        writeFile(dir.file("Acquire"),
-                  "#!/bin/sh\necho \"$#\" >> \"$(dirname \"$0\")/acquire.record\"\n");
-        ::chmod(dir.file("Acquire").c_str(), 0755);
-    }
-    std::string program() const { return dir.file("Lumenhaven"); }
-    std::string launcherRecord() const { return readFile(dir.file("acquire.record")); }
-    TempDir dir;
-};
-
-struct ProcessTest : ::testing::Test {
-    void SetUp() override {
-        env.set("XDG_DATA_HOME", dir.file("data").c_str());
-        env.set("QT_QPA_PLATFORM", "offscreen");
-        writeFile(dir.file("answers"), "");
-        env.set("LH_TEST_SCRIPT", dir.file("answers").c_str());
-        key = openSettingsStore()->keyPath();
-        fs::create_directories(dir.file("imports"));
-        SettingsAccess settings;
-        settings.writeString("DefaultImportFolder", dir.file("imports"));
-        settings.writeString("DefaultFolderName", "Card");
-        settings.writeDword("DontShowQuickstart", 1);
-    }
-    void TearDown() override {
-        for (const char* name : {"DefaultImportFolder", "DefaultFolderName", "DontShowQuickstart",
-                                 "AutoStartWithCamera"})
-            Registry::shared().deleteValue(RegRoot::CurrentUser, key, name);
-    }
-    std::string boxRecord() const {
-        return fs::exists(dir.file("answers.record")) ? readFile(dir.file("answers.record"))
-                                                      : std::string();
-    }
-    // Starts the program with `arguments`; it is killed at the end of the
-    // test if it still runs.
-    test::Program& start(const std::vector<std::string>& arguments = {}) {
-        std::vector<std::string> argv = {folder.program()};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        programs.push_back(
-            std::make_unique<test::Program>(argv, std::map<std::string, std::string>{}));
-        EXPECT_TRUE(programs.back()->started());
-        return *programs.back();
-    }
-    // Waits on the bus folder until the frame's endpoint is there.
-    static bool frameAppears() { return test::waitForEndpoint(MainFrame::kWindowClass, kLimit); }
-    // The installer's close of the frame; the program's exit code.
-    int closeFrame(test::Program& program) {
-        EXPECT_EQ(BusClient(bus).close(MainFrame::kWindowClass, 2000ms).status, BusReply::kPosted);
-        return program.waitForExit(kLimit);
-    }
-
-    TempDir dir;
-    ScopedEnv env;
-    std::string key;
-    MessageBus bus;
-    ProgramFolder folder;
-    std::vector<std::unique_ptr<test::Program>> programs;
-};
 
 TEST_F(ProcessTest, ImportsOneInstanceAndTheInstallersClose) {
     const std::string dir1 = dir.file("DIR1"), dir2 = dir.file("DIR2");

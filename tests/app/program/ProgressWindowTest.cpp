@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "imaging/Picture.h"
 #include "platform/ManualClock.h"
@@ -12,6 +14,7 @@
 #include "platform/qt/Color.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/PixelImage.h"
+#include "platform/qt/QtDispatcher.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "testsupport/ImagingTestSupport.h"
@@ -86,6 +89,26 @@ TEST_F(ProgressTest, CancelOnlySetsTheFlagEvenTwice) {
     EXPECT_TRUE(progress.isCancelled());
     EXPECT_TRUE(progress.dialog().window()->isShown()) << "it stays until closed";
     EXPECT_FALSE(progress.dialog().isEnded());
+}
+
+// A job that waits for its worker threads keeps the window going: the wait
+// ends when a worker wakes it with what it waits for done, and a Cancel
+// pressed while it waits (delivered by the loop the wait runs) ends it too.
+TEST_F(ProgressTest, AWaitEndsOnAWorkersWakeOrOnCancel) {
+    ProgressWindow progress("Looking", true, owner.get());
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        done = true;
+        progress.wake();
+    });
+    progress.waitUntil([&] { return done.load(); });
+    worker.join();
+
+    QtDispatcher dispatcher;
+    dispatcher.post([&] { progress.dialog().clickControl(ProgressWindow::kCancelControl); });
+    progress.waitUntil([&] { return progress.isCancelled(); });
+    EXPECT_TRUE(progress.isCancelled());
+    EXPECT_TRUE(progress.dialog().window()->isShown());
 }
 
 TEST_F(ProgressTest, ClosedRightAfterOpening) {

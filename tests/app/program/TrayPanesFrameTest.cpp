@@ -53,6 +53,10 @@ struct PdfPrinters : PrinterService {
         return Printer::openPdf(folder + "/print" + std::to_string(++opened) + ".pdf", 100);
     }
     std::string defaultPrinterName() override { return "PDF"; }
+    // The print dialog, left as it opens.
+    std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
+        return openDefaultPrinter();
+    }
     std::string folder;
     int opened = 0;
 };

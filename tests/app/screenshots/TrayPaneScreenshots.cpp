@@ -208,6 +208,9 @@ TEST_F(Screens, ThePrintProgressDialog) {
     struct PdfPrinters : PrinterService {
         std::unique_ptr<Printer> openDefaultPrinter() override { return Printer::openPdf(path); }
         std::string defaultPrinterName() override { return "PDF"; }
+        std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
+            return openDefaultPrinter();
+        }
         std::string path;
     } printers;
     printers.path = dir.file("print.pdf");
@@ -257,8 +260,10 @@ TEST_F(Screens, TheThreePanes) {
         for (int32_t tray : {103, 105, 112}) {
             const std::string folder = dir.file("trays/" + std::to_string(tray));
             fs::create_directories(folder);
-            for (int i = 0; i < 4; ++i)
-                writeLandscape(folder + "/Photo " + std::to_string(++n) + ".jpg", skies[n % 3]);
+            for (int i = 0; i < 4; ++i) {
+                ++n;
+                writeLandscape(folder + "/Photo " + std::to_string(n) + ".jpg", skies[n % 3]);
+            }
             getApp()->getLibrary().scanFolders(&folder, false, tray, nullptr, false);
         }
         const std::pair<int32_t, const char*> shots[] = {

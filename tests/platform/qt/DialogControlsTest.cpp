@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QIcon>
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -244,6 +247,34 @@ TEST_F(DialogControls, LinksOpenOnlyWebAddresses) {
     }
 }
 
+// The window keeps its own copy of the icon, at each size a desktop asks for
+// up to the art's: the art may go, or change, right after.
+TEST_F(DialogControls, TheWindowIconIsAFullCopyAtTheDesktopsSizes) {
+    Window* w = dialog_->window();
+    {
+        PixelImage art(48, 48, rgb(200, 40, 40));
+        art.fillRect({0, 24, 48, 48}, rgb(30, 40, 210));
+        w->setIcon(art);
+        art.fillRect({0, 0, 48, 48}, rgb(0, 255, 0));
+    }
+    const QIcon icon = w->impl()->widget->windowIcon();
+    std::vector<int> sides;
+    for (const QSize& size : icon.availableSizes()) sides.push_back(size.width());
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(sides, (std::vector<int>{16, 22, 24, 32, 48}));
+    for (int side : sides) {
+        const QImage shown = icon.pixmap(side, side).toImage();
+        ASSERT_EQ(shown.width(), side);
+        EXPECT_EQ(shown.pixelColor(side / 2, side / 4), QColor(200, 40, 40)) << side;
+        EXPECT_EQ(shown.pixelColor(side / 2, side * 3 / 4), QColor(30, 40, 210)) << side;
+    }
+    // The program's icon is every other window's, the same copy.
+    setProgramIcon(PixelImage(32, 32, rgb(10, 120, 60)));
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16),
+              QColor(10, 120, 60));
+    QApplication::setWindowIcon(QIcon());
+}
+
 TEST_F(DialogControls, TheWindowReportsIconTopmostAndNoCloseBox) {
     Window* w = dialog_->window();
     EXPECT_FALSE(w->hasIcon());
@@ -282,7 +313,9 @@ TEST_F(DialogControls, EnterAndEscape) {
         processEvents();
         d.pressKey(c.key);
         EXPECT_EQ(d.isEnded(), c.ended) << c.defaultKeys << " " << c.key;
-        if (c.ended) EXPECT_EQ(d.result(), c.result);
+        if (c.ended) {
+            EXPECT_EQ(d.result(), c.result);
+        }
     }
     // A disabled default button is not pressed.
     Log log;

@@ -164,7 +164,9 @@ TEST(EventLoopWait, SocketNotificationsWaitForTheEndOfAnExcludingWait) {
         wait.waitUntil(
             [&] {
                 ++steps;
-                if (steps == 1) EXPECT_EQ(::write(fds[1], "x", 1), 1);
+                if (steps == 1) {
+                    EXPECT_EQ(::write(fds[1], "x", 1), 1);
+                }
                 if (steps < 4) {
                     wakeFromLoop(wait);
                     return false;

@@ -10,6 +10,8 @@
 
 #include "QtTestSupport.h"
 #include "platform/qt/HtmlView.h"
+#include "platform/qt/KeyHook.h"
+#include "platform/qt/Keys.h"
 #include "platform/qt/ScreenQuery.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
@@ -117,6 +119,34 @@ TEST_F(HelpViewerTest, ClosedByTheUserAndShownAgain) {
     ASSERT_TRUE(viewer.show(kHelpFile, 1003));
     EXPECT_TRUE(viewer.window()->isVisible());
     EXPECT_EQ(viewer.view().scrollTop(), expectedTop(viewer.view(), 1003));
+}
+
+TEST_F(HelpViewerTest, EscapePutsItAwayWhereverTheFocusIs) {
+    HelpViewer viewer(launcher);
+    for (bool focusOnPage : {false, true}) {
+        ASSERT_TRUE(viewer.show(kHelpFile, 1007));
+        if (focusOnPage) viewer.window()->impl()->widget->setFocus();
+        KeyHook::press(viewer.window(), kVkEscape);
+        EXPECT_FALSE(viewer.window()->isVisible()) << focusOnPage;
+    }
+}
+
+// Help asked for from a modal dialog belongs to the dialog, so the dialog's
+// modality does not keep the user out of it.
+TEST_F(HelpViewerTest, OwnedByAModalDialogItTakesInput) {
+    HelpViewer viewer(launcher);
+    Blank blank;
+    auto dialog = Window::createTopLevel(&blank, "preferences");
+    dialog->impl()->widget->setWindowModality(Qt::ApplicationModal);
+    dialog->show(true);
+    ASSERT_TRUE(viewer.show(kHelpFile, 1050, dialog.get()));
+    EXPECT_EQ(viewer.window()->impl()->widget->windowHandle()->transientParent(),
+              dialog->impl()->widget->windowHandle());
+    KeyHook::press(viewer.window(), kVkEscape);
+    EXPECT_FALSE(viewer.window()->isVisible()) << "the key reached it";
+    // Asked again from the help itself, it stays the dialog's.
+    ASSERT_TRUE(viewer.show(kHelpFile, 1051, viewer.window()));
+    EXPECT_EQ(viewer.owner(), dialog.get());
 }
 
 TEST_F(HelpViewerTest, AMissingFileShowsNothing) {

@@ -107,10 +107,11 @@ TEST_F(HtmlViewTest, OnlyAnchorsAndWebLinksLeadAnywhere) {
         ASSERT_TRUE(view.clickLink(c.href)) << c.href;
         int32_t expected = c.anchor ? std::min(view.anchorTop(c.anchor), view.maxScrollTop()) : 0;
         EXPECT_EQ(view.scrollTop(), expected) << c.href;
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(launcher.opened, std::vector<std::string>{c.opened}) << c.href;
-        else
+        } else {
             EXPECT_TRUE(launcher.opened.empty()) << c.href;
+        }
         EXPECT_EQ(view.file(), dir.file("page.html")) << c.href << ": the page stays";
     }
     // A link scrolled out of sight cannot be clicked.

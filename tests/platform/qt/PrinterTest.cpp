@@ -5,7 +5,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -174,6 +181,55 @@ struct RecordingService : PrinterService {
     std::string path;
     int opened = 0;
 };
+
+// The system's print dialog, answered as a person would: without a printer it
+// starts on a PDF file, offers the copies asked for, and hands back the paper
+// the user chose with the copies, which the printer then leaves to the caller.
+TEST(PrinterServiceTest, ThePrintDialogStartsOnAFileAndGivesBackPaperAndCopies) {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    TempDir dir;
+    const std::string pdf = dir.file("chosen.pdf");
+    struct Seen {
+        bool pdfOutput = false;
+        std::string file;
+        int copies = 0;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QPrinter* printer = dialog->printer();
+        seen.pdfOutput = printer->outputFormat() == QPrinter::PdfFormat;
+        seen.file = printer->outputFileName().toStdString();
+        seen.copies = printer->copyCount();
+        // The user picks letter paper and four copies in the dialog.
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        auto* copiesBox = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        ASSERT_NE(copiesBox, nullptr);
+        copiesBox->setValue(4);
+        dialog->accept();
+    });
+    int32_t copies = 2;
+    std::unique_ptr<Printer> printer = PrinterService::current().choosePrinter(nullptr, &copies, pdf);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_TRUE(seen.pdfOutput);
+    EXPECT_EQ(seen.file, pdf);
+    EXPECT_EQ(seen.copies, 2);
+    EXPECT_EQ(copies, 4);
+    EXPECT_EQ(printer->name(), pdf);
+    ASSERT_TRUE(printer->beginDocument("Chosen"));
+    ASSERT_TRUE(printer->startPage(Printer::Orientation::kPortrait));
+    ASSERT_TRUE(printer->endPage());
+    ASSERT_TRUE(printer->endDocument());
+    const auto sizes = pageSizes(pdf, dir);
+    ASSERT_EQ(sizes.size(), 1u) << "one copy printed: the caller lays out the rest";
+    EXPECT_NEAR(sizes[0].first, 612, 1) << "letter paper";
+    EXPECT_NEAR(sizes[0].second, 792, 1);
+
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) qobject_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_EQ(PrinterService::current().choosePrinter(nullptr, &copies, pdf), nullptr);
+}
 
 TEST(PrinterServiceTest, TheInstalledServiceIsAskedAndTheSystemsComesBack) {
     TempDir dir;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/qt/Canvas.h"
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/MouseInput.h"
+#include "platform/qt/TitleBar.h"
 #include "platform/qt/TooltipControl.h"
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/WindowHandler.h"
@@ -155,6 +159,26 @@ TEST(MessageBoxRecorder, NotesBoxesAndAnswersInTurn) {
         EXPECT_EQ(&MessageBoxService::current(), &recorder);
     }
     EXPECT_EQ(dynamic_cast<MessageBoxRecorder*>(&MessageBoxService::current()), nullptr);
+}
+
+// A short text under a long caption: the desktop's box stays as wide as the
+// whole caption needs in a title bar, so the window manager has nothing to cut.
+TEST(MessageBoxes, TheDesktopsBoxIsAsWideAsItsCaption) {
+    ensureApplication();
+    MessageBoxService::install(nullptr);
+    const std::string caption = "Lumenhaven Order Wizard - Internet Connection";
+    int boxWidth = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        boxWidth = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    EXPECT_EQ(MessageBoxService::current().show(nullptr, "Done.", caption, kMbOk), kIdOk);
+    EXPECT_GE(boxWidth, titleBarWidth(caption));
+    EXPECT_GT(titleBarWidth(caption), titleBarWidth("Done.") + 200) << "the caption decides";
 }
 
 }  // namespace

@@ -147,6 +147,28 @@ TEST_F(AppConfigStoreTest, AnotherPassphraseCannotReadTheFile) {
     EXPECT_EQ(other.root()->text("MajorVersion"), "");
 }
 
+// A file written before the passphrase came from the installation's id opens
+// once with the former passphrase and is written again with the current one.
+TEST_F(AppConfigStoreTest, AFileOfTheFormerPassphraseIsReadOnceAndRewritten) {
+    writeBytes(path, fileOf(kConfig));
+    const CipherSetup now{.passphrase = [] { return std::string("the installation's id"); },
+                          .formerPassphrase = nullptr};
+    CipherSetup upgraded = now;
+    upgraded.formerPassphrase = testCipher().passphrase;
+    ApplicationConfig config(upgraded);
+    ASSERT_TRUE(config.load(path));
+    EXPECT_EQ(countries(config), 2u);
+    EXPECT_EQ(config.path(), path);
+
+    ApplicationConfig onlyNow(now);
+    ASSERT_TRUE(onlyNow.load(path));
+    EXPECT_EQ(countries(onlyNow), 2u);
+    CipherSetup before = testCipher();
+    before.formerPassphrase = nullptr;
+    ApplicationConfig withOld(before);
+    EXPECT_FALSE(withOld.load(path));
+}
+
 TEST_F(AppConfigStoreTest, ReparsingAndReloadingNeverDoubleArrays) {
     ApplicationConfig config(testCipher());
     config.setPath(path);

@@ -60,6 +60,46 @@ TEST(VCardBook, JoinsFoldedLinesAndUndoesEscapes) {
     }
 }
 
+// What address books and mail programs write when they export: version 2.1
+// cards with quoted-printable names broken over lines, Latin-1 text, a card
+// named only by N, several cards in one file.
+TEST(VCardBook, ReadsTheUsualExports) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+        std::vector<std::string> emails;  // the first address of each card
+    };
+    const Case cases[] = {
+        {"BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J="
+         "\r\n"
+         "=C3=BCrgen;;;\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BC=\r\n"
+         "ller\r\nEMAIL;PREF;INTERNET:juergen@example.de\r\nEND:VCARD\r\n",
+         {"J\xC3\xBCrgen M\xC3\xBCller"},
+         {"juergen@example.de"}},
+        {"BEGIN:VCARD\nVERSION:2.1\nFN;QUOTED-PRINTABLE:Ren=E9e "
+         "Caf=3D\nEMAIL;INTERNET:renee@example.fr\n"
+         "END:VCARD\n",
+         {"Ren\xC3\xA9"
+          "e Caf="},
+         {"renee@example.fr"}},
+        {"BEGIN:VCARD\nVERSION:3.0\nN:Okafor;Ngozi;;Dr.;\nEMAIL:ngozi@example.ng\nEND:VCARD\n"
+         "BEGIN:VCARD\nVERSION:2.1\nFN:Jos\xE9\nEMAIL:jose@example.es\nEND:VCARD\n"
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Li Wei\nEMAIL;PREF=1:mailto:li@example.cn\nEND:VCARD\n",
+         {"Ngozi Okafor", "Jos\xC3\xA9", "Li Wei"},
+         {"ngozi@example.ng", "jose@example.es", "li@example.cn"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Contact> book;
+        ASSERT_NO_THROW(book = VCardBook::parse(c.text)) << c.text;
+        ASSERT_EQ(book.size(), c.names.size()) << c.text;
+        for (size_t i = 0; i < book.size(); ++i) {
+            EXPECT_EQ(book[i].name, c.names[i]) << c.text;
+            ASSERT_FALSE(book[i].emails.empty()) << c.text;
+            EXPECT_EQ(book[i].emails[0], c.emails[i]) << c.text;
+        }
+    }
+}
+
 TEST(VCardBook, RefusesDamagedText) {
     using namespace std::string_literals;
     const std::string cases[] = {

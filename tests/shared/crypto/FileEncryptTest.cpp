@@ -192,10 +192,11 @@ TEST(HexEncode, NeedsRoomForTwoDigitsPerByteAndTheZero) {
         char out[20];
         std::fill(std::begin(out), std::end(out), 'x');
         EXPECT_EQ(hexEncode(bytes, 4, out, c.capacity), c.answer) << c.capacity;
-        if (c.answer)
+        if (c.answer) {
             EXPECT_STREQ(out, "009fa0ff");
-        else
+        } else {
             EXPECT_EQ(out[0], 'x') << c.capacity;
+        }
     }
     char one[1];
     EXPECT_TRUE(hexEncode(bytes, 0, one, 1));

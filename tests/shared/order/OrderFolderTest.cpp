@@ -196,6 +196,27 @@ TEST_F(OrderFolderTest, MissingForeignAndOtherComputersFilesReadAsFalse) {
     EXPECT_FALSE(elsewhere.read(1, back));
 }
 
+// An order written before the passphrase came from the installation's id
+// (one still waiting over an upgrade) opens with the former passphrase.
+TEST_F(OrderFolderTest, AnOrderOfTheFormerPassphraseStillOpens) {
+    OrderDefinition doc;
+    doc.setStatus("SCHEDULED");
+    doc.header().authentication().login().setValue("ada");
+    ASSERT_EQ(folder.publish(doc), 1);
+
+    CipherSetup upgraded = fixedKey();
+    upgraded.passphrase = [] { return std::string("the installation's id"); };
+    upgraded.formerPassphrase = fixedKey().passphrase;
+    OrderDefinition back;
+    ASSERT_TRUE(OrderFolder(dir.path(), "Order.XML", upgraded).read(1, back));
+    EXPECT_EQ(back.status(), "SCHEDULED");
+    EXPECT_EQ(back.header().authentication().login().value(), "ada");
+
+    upgraded.formerPassphrase = nullptr;
+    OrderDefinition none;
+    EXPECT_FALSE(OrderFolder(dir.path(), "Order.XML", upgraded).read(1, none));
+}
+
 TEST_F(OrderFolderTest, ANameTakenByAnythingIsSkipped) {
     // A folder and a link to nowhere hold a name as well as an order does.
     fs::create_directory(dir.file("Order1.xml"));

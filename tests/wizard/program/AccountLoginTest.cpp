@@ -26,6 +26,7 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/program/DesktopWizardUi.h"
 #include "wizard/program/MaintenanceDialog.h"
+#include "wizard/program/WizardText.h"
 #include "wizard/program/WizardTransactionHost.h"
 
 namespace lh {
@@ -155,15 +156,64 @@ TEST_F(Login, WithoutAnAccountANewUserIsRequestedFromTheBillingRecord) {
     EXPECT_EQ(sent.body.find("EncryptedCredentials"), std::string::npos);
 }
 
+// The connection check fails: checked at the company's web site, the user
+// is told to connect; checked at the service itself (one the user set), that
+// this service could not be reached. Nothing is sent either way.
 TEST_F(Login, OfflineShowsItsMessageAndSendsNothing) {
-    context.internet.webSiteUrl = "http://127.0.0.1:1/";
-    AccountLogin login(billing, context);
-    LogonRecord logon = account("ann", "pw");
-    EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kOffline);
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{text(11540)});
-    EXPECT_EQ(boxes.boxes[0].caption, text(1121));
+    const std::string deadService = "http://127.0.0.1:1/ovra02/vraservice.asmx";
+    OrderService::setEndpoint(deadService);
+    OrderTransaction::Environment env;
+    env.host = &host;
+    env.machinePassphrase = kTestPassphrase;
+    OrderTransaction toDeadService(env);
+    OrderService::setEndpoint("");
+    toDeadService.prepareOrder(properties, nullptr);
+    struct Case {
+        std::string checked;
+        OrderTransaction* transaction;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:1/", transaction.get(), text(11540)},
+        {deadService, &toDeadService, fillText(text(11541), {"127.0.0.1"})},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        context.internet.webSiteUrl = c.checked;
+        AccountLogin login(billing, context);
+        LogonRecord logon = account("ann", "pw");
+        EXPECT_EQ(login.run(*c.transaction, logon), AccountLogin::kOffline) << c.checked;
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.shown}) << c.checked;
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes[0].caption, text(1121));
+        EXPECT_FALSE(login.failureMessagePending());
+    }
     EXPECT_EQ(requests(), "");
-    EXPECT_FALSE(login.failureMessagePending());
+}
+
+// A service that never answers has not looked at the account: the user is
+// told it could not be reached, and the caller adds no word about a logon
+// name or password. A service that refuses leaves that word to the caller.
+TEST_F(Login, AnUnreachableServiceIsToldApartFromARefusal) {
+    struct Case {
+        const char* injected;
+        std::vector<std::string> shown;
+        bool callerTells;
+    };
+    const Case cases[] = {
+        {"drop", {fillText(text(11541), {"127.0.0.1"})}, false},
+        {"reset", {fillText(text(11541), {"127.0.0.1"})}, false},
+        {"fault:REQUEST", {}, true},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        inject("RequestKey", c.injected, "");
+        AccountLogin login(billing, context);
+        LogonRecord logon = account("ann", "pw");
+        EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kFailed) << c.injected;
+        EXPECT_EQ(boxes.texts(), c.shown) << c.injected;
+        EXPECT_EQ(login.failureMessagePending(), c.callerTells) << c.injected;
+    }
 }
 
 TEST_F(Login, MaintenanceShowsTheServicesTextAndNothingElse) {

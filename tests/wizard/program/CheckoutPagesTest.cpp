@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include "CheckoutPagesKit.h"
 #include "ordering/DiscountUsageList.h"
@@ -19,6 +20,7 @@
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 #include "platform/qt/WizardSheet.h"
+#include "testsupport/AccessTree.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "ui/ContainerElement.h"
 #include "ui/ImageButton.h"
@@ -139,6 +141,34 @@ TEST_F(CheckoutPages, SameAsBillingCopiesAndLocksTheShippingFields) {
     EXPECT_TRUE(settings.readBool("ShipSameAsBill"));
 }
 
+// The same, read and worked through the accessibility bus: the fields read
+// as their labels, and the check box toggled there tells the page as a
+// click does.
+TEST_F(CheckoutPages, TheAddressPageWorksFromAScreenReader) {
+    storeAddresses();
+    auto order = newOrder("UPLOAD");
+    auto controller = controllerFor(*order);
+    modals.onSheet([&](Sheet& s) {
+        QAccessibleInterface* top = test::accessOf(s.window());
+        std::vector<QAccessibleInterface*> firstNames;
+        test::walk(top, [&](QAccessibleInterface* n) {
+            if (n->role() == QAccessible::EditableText && test::nameOf(n) == "First name:")
+                firstNames.push_back(n);
+            return false;
+        });
+        ASSERT_EQ(firstNames.size(), 2u) << "billing, then shipping";
+        EXPECT_FALSE(firstNames[1]->state().disabled);
+        QAccessibleInterface* same =
+            test::findNode(top, QAccessible::CheckBox, "Ship to my billing address");
+        ASSERT_TRUE(test::act(same, QAccessibleActionInterface::toggleAction()));
+        EXPECT_TRUE(same->state().checked);
+        EXPECT_EQ(firstNames[1]->text(QAccessible::Value).toStdString(), "Ann");
+        EXPECT_TRUE(firstNames[1]->state().disabled) << "copied and locked";
+        s.clickButton(SheetButton::Cancel);
+    });
+    controller->runWizard();
+}
+
 TEST_F(CheckoutPages, AnEmptyStatePassesTheFieldRulesButNotTheCompletenessCheck) {
     usePricing(PricingConfig());  // Mexico has no states
     storeAddresses();
@@ -240,26 +270,48 @@ TEST_F(CheckoutPages, WithoutAnOwnerTheSheetIsCentredInTheWorkArea) {
     EXPECT_NEAR((placed.top + placed.bottom) / 2.0, 500.0, 1.0);
 }
 
-TEST_F(CheckoutPages, CancelOnAnyPageDeletesTheOrderFile) {
+// Cancel, Escape and the close box ask first: No keeps the page as it was,
+// Yes throws the order away (its file deleted), on every page.
+TEST_F(CheckoutPages, LeavingAnyPageAsksBeforeTheOrderIsThrownAway) {
     storeAddresses();
     storeCard();
-    for (int pageIndex = 0; pageIndex < 3; ++pageIndex) {
-        auto order = newOrder("UPLOAD");
-        auto controller = controllerFor(*order);
-        modals.onSheet([&](Sheet& s) {
-            for (int i = 0; i < pageIndex; ++i) s.clickButton(SheetButton::Next);
-            EXPECT_EQ(s.currentPage(), pageIndex) << lastBox();
-            s.clickButton(SheetButton::Cancel);
-        });
-        EXPECT_EQ(controller->runWizard(), 2) << pageIndex;
-        EXPECT_FALSE(orderFileExists()) << pageIndex;
+    using Leave = std::function<void(Sheet&)>;
+    const std::pair<const char*, Leave> ways[] = {
+        {"Cancel", [](Sheet& s) { s.clickButton(SheetButton::Cancel); }},
+        {"Escape", [](Sheet& s) { s.pageDialog(s.currentPage())->pressKey(kVkEscape); }},
+        {"the close box", [](Sheet& s) { s.window()->impl()->widget->close(); }},
+    };
+    for (const auto& [how, leave] : ways) {
+        for (const char* type : {"UPLOAD", "EMAIL"}) {
+            const int pages = std::string(type) == "EMAIL" ? 1 : 3;
+            for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
+                SCOPED_TRACE(std::string(how) + ", " + type + " page " + std::to_string(pageIndex));
+                auto order = newOrder(type, {{type[0] == 'E' ? "10" : "2", "1"}});
+                auto controller = controllerFor(*order);
+                modals.onSheet([&](Sheet& s) {
+                    for (int i = 0; i < pageIndex; ++i) s.clickButton(SheetButton::Next);
+                    ASSERT_EQ(s.currentPage(), pageIndex) << lastBox();
+                    const size_t before = boxes.boxes().size();
+                    boxes.queueAnswer(kIdNo);
+                    leave(s);
+                    ASSERT_EQ(boxes.boxes().size(), before + 1);
+                    const auto& question = boxes.boxes().back();
+                    EXPECT_EQ(question.text, wizardString(CheckoutSheet::kDiscardQuestion));
+                    EXPECT_EQ(question.caption, wizardString(1121));
+                    EXPECT_EQ(question.flags & 0xF, kMbYesNo);
+                    EXPECT_NE(question.flags & kMbDefButton2, 0u) << "No is the default";
+                    EXPECT_FALSE(s.isEnded());
+                    EXPECT_EQ(s.currentPage(), pageIndex);
+                    EXPECT_TRUE(orderFileExists());
+                    boxes.queueAnswer(kIdYes);
+                    leave(s);
+                    EXPECT_TRUE(s.isEnded());
+                });
+                EXPECT_EQ(controller->runWizard(), 2);
+                EXPECT_FALSE(orderFileExists());
+            }
+        }
     }
-    // The sender's page.
-    auto order = newOrder("EMAIL", {{"10", "1"}});
-    auto controller = controllerFor(*order);
-    modals.onSheet([&](Sheet& s) { s.clickButton(SheetButton::Cancel); });
-    EXPECT_EQ(controller->runWizard(), 2);
-    EXPECT_FALSE(orderFileExists());
 }
 
 // ---- the sender page
@@ -455,10 +507,10 @@ TEST_F(ReviewPage, ShowsTheHandCheckedPricesOfTheOrder) {
         EXPECT_EQ(d.controlText(989), "$0.59");
         EXPECT_EQ(d.controlText(990), "$6.47");
         EXPECT_EQ(d.controlText(1000), fillText(wizardString(1098), {"No", "No"}));
-        // An empty second address line still gets its line break.
+        // An empty second address line leaves no empty line, and no part a double blank.
         EXPECT_EQ(d.controlText(955),
-                  "Ann  Lee\n1 Main St\n\nOlympia  WA  98501\n360-555-0101\n\nUnited States");
-        EXPECT_EQ(d.controlText(960), "Bo  Lee\n1 Main St\n\nOlympia  WA  98501\n\nUnited States");
+                  "Ann Lee\n1 Main St\nOlympia, WA 98501\n360-555-0101\nUnited States");
+        EXPECT_EQ(d.controlText(960), "Bo Lee\n1 Main St\nOlympia, WA 98501\nUnited States");
         s.clickButton(SheetButton::Cancel);
     });
     controller->runWizard();
@@ -482,10 +534,12 @@ TEST_F(ReviewPage, RecomputesOnAStateChangeButNotOnAStreetChange) {
         s.clickButton(SheetButton::Back);
         Dialog& first = page(s);
         retype(first, 936, "9 Elm St");
+        retype(first, 938, "Apt 4");
         s.clickButton(SheetButton::Next);
         EXPECT_EQ(review->pricingCount(), 1) << "a street change computes nothing";
         EXPECT_EQ(d.controlText(990), total);
-        EXPECT_NE(d.controlText(960).find("9 Elm St"), std::string::npos);
+        EXPECT_NE(d.controlText(960).find("9 Elm St\nApt 4\nOlympia, WA"), std::string::npos)
+            << d.controlText(960);
 
         // A new state: Oregon's note hides the tax amount and the total drops.
         s.clickButton(SheetButton::Back);
@@ -512,7 +566,6 @@ TEST_F(ReviewPage, TheConnectionReportReachesThePageUntilTheSheetCloses) {
         ASSERT_NE(ui.receiver, nullptr) << "the review page receives the reports";
         EXPECT_EQ(ui.receiver->onProgress(OrderReviewPage::kMsgProgressFlag, 1, nullptr), 1u);
         EXPECT_EQ(ui.receiver->onProgress(OrderReviewPage::kMsgProgressFlag, 0, nullptr), 1u);
-        s.clickButton(SheetButton::Cancel);
     });
     controller->runWizard();
     ASSERT_EQ(boxes.boxes().size(), 2u);
@@ -598,10 +651,16 @@ TEST_F(PaymentPageTest, PreselectsTheLastCardTypeWithoutAStoredCard) {
     storeAddresses();
     settings.writeString("LastCreditCardType", "Discover");
     auto order = newOrder("UPLOAD");
-    onPaymentPage(*order, [&](Sheet&, Dialog& d, PaymentPage&) {
+    onPaymentPage(*order, [&](Sheet&, Dialog& d, PaymentPage& payment) {
         EXPECT_EQ(comboCurrent(d, 1038), "Discover");
         EXPECT_EQ(d.controlText(1039), "");
         EXPECT_EQ(d.controlText(1046), "Ann Lee");
+        // No stored expiry: the injected clock's month, December 2025, which
+        // a card typed in without touching the lists passes with.
+        EXPECT_EQ(comboCurrent(d, 1048), "12");
+        EXPECT_EQ(comboCurrent(d, 947), "2025");
+        retype(d, 1039, withCheckDigit("601100000000000"));
+        EXPECT_TRUE(payment.checkCard(d)) << lastBox();
     });
 }
 
@@ -684,7 +743,7 @@ TEST_F(PaymentPageTest, TheFinishOrderStoresOnlyWhatTheUserAllows) {
     });
     onPaymentPage(*order, [&](Sheet& s, Dialog& d, PaymentPage&) {
         EXPECT_TRUE(d.isChecked(961)) << "a stored logon name";
-        // Errors in the Part's order, no focus moved.
+        // Errors come in the checks' fixed order, and no focus moves.
         retype(d, 954, "other@example.com");
         s.clickButton(SheetButton::Finish);
         EXPECT_EQ(lastBox(), wizardString(842));
@@ -817,7 +876,11 @@ TEST_F(PaymentPageTest, F1OpensTheHelpAtEachPagesTopic) {
         s.clickButton(SheetButton::Cancel);
     });
     sender->runWizard();
-    EXPECT_TRUE(boxes.boxes().empty()) << lastBox();
+    // Only the question Cancel asks on leaving each of the two sheets: F1
+    // shows no box.
+    EXPECT_EQ(boxes.boxes().size(), 2u) << lastBox();
+    for (const auto& box : boxes.boxes())
+        EXPECT_EQ(box.text, wizardString(CheckoutSheet::kDiscardQuestion));
     HelpViewer::instance().window()->show(false);
 }
 
@@ -829,20 +892,19 @@ protected:
     void open(const std::function<void(Dialog&)>& look) {
         auto order = newOrder("UPLOAD");
         auto controller = controllerFor(*order);
-        for (const DiscountUsage& entry : discounts.entries())
-            controller->discounts().addUnique(entry);
+        // The test's usage in place of what the settings and the configuration gave.
+        controller->discounts().entries() = discounts.entries();
         bool opened = false;
         modals.onDialog([&](Dialog& d) {
             opened = true;
             EXPECT_EQ(d.number(), WizardPriceDialog::kDialogId);
             look(d);
         });
-        modals.onSheet([&](Sheet& s) {
+        modals.onSheet([&](Sheet&) {
             auto* first = dynamic_cast<BillingShippingPage*>(sheet->page(0));
             ASSERT_NE(first, nullptr);
             first->header()->pricesButton()->fireCommand();
             EXPECT_TRUE(opened) << "the prices button opens dialog 841";
-            s.clickButton(SheetButton::Cancel);
         });
         controller->runWizard();
     }
@@ -894,13 +956,15 @@ TEST_F(PriceDialog, TwoShipOptionsLeaveTheLastRowsHidden) {
 }
 
 TEST_F(PriceDialog, AnOptionWithoutAWeightRangeShowsNoPrice) {
-    // The built-in configuration prices First-Class Mail by weight and gives
-    // Priority Mail no weight range.
+    PricingConfig pricing;
+    pricing.domesticOptions = PricingConfig::shipOption("FIRST", 0, 100, {{0, 1.99}}) +
+                              PricingConfig::shipOption("PRIO", 0, 100, {});
+    usePricing(pricing);
     storeAddresses();
     open([&](Dialog& d) {
         EXPECT_EQ(d.controlText(1010), "First-Class Mail");
-        EXPECT_EQ(d.controlText(1014).substr(0, 1), "$");
-        EXPECT_EQ(d.controlText(1011), "Priority Mail");
+        EXPECT_EQ(d.controlText(1014), "$1.99");
+        EXPECT_TRUE(d.isControlShown(1011)) << "the second option has its row";
         EXPECT_EQ(d.controlText(1015), "");
         d.end(Dialog::kOk);
     });

@@ -180,7 +180,7 @@ public:
     std::unique_ptr<Printer> openDefaultPrinter() override { return nullptr; }
     std::string defaultPrinterName() override { return {}; }
     int printerCount() override { return count; }
-    std::unique_ptr<Printer> choosePrinter(Window*) override {
+    std::unique_ptr<Printer> choosePrinter(Window*, int32_t*, const std::string&) override {
         ++asked;
         return pdf.empty() ? nullptr : Printer::openPdf(pdf, 150);
     }
@@ -225,19 +225,17 @@ int32_t runLabelDialog(MailingLabelDialog& dialog, Shown& shown,
     return dialog.run(nullptr);
 }
 
-TEST(MailingLabelDialog, ShowsTheLabsAddressTheLinkAndPrintWhenThereIsAPrinter) {
+// Print is there without a printer too: the print dialog's PDF file keeps
+// the label.
+TEST(MailingLabelDialog, ShowsTheLabsAddressTheLinkAndPrintWhateverThePrinters) {
     FakePrinters printers;
     MailingLabelJob job(billing(""));
-    struct Case {
-        int printers;
-        bool print;
-    };
-    for (const Case c : {Case{1, true}, Case{0, false}}) {
-        printers.count = c.printers;
+    for (const int count : {1, 0}) {
+        printers.count = count;
         MailingLabelDialog dialog(job, "https://lab.example.com/label.html", "Lab\r\n1 Road");
         Shown shown;
         EXPECT_EQ(runLabelDialog(dialog, shown), Dialog::kCancel);
-        EXPECT_EQ(shown.print, c.print) << c.printers;
+        EXPECT_TRUE(shown.print) << count;
         EXPECT_EQ(shown.target, "https://lab.example.com/label.html");
         EXPECT_TRUE(shown.live);
         EXPECT_NE(shown.address.find("1 Road"), std::string::npos);
@@ -271,6 +269,7 @@ TEST(MailingLabelDialog, OnlyAWebAddressIsOpened) {
 TEST(MailingLabelDialog, PrintEndsTheDialogWithOkPrintedOrNot) {
     TempDir dir;
     FakePrinters printers;
+    printers.count = 0;  // the PDF file of the print dialog is all there is
     MailingLabelJob job(billing(""));
     for (bool chosen : {true, false}) {
         printers.pdf = chosen ? dir.file("chosen.pdf") : "";

@@ -393,10 +393,12 @@ TEST_F(OrderRun, CancelAnsweredNoGoesOnAndYesStopsTheRun) {
         EXPECT_EQ(boxes.texts(), c.boxes);
         EXPECT_EQ(boxes.boxes[0].flags & (kMbYesNo | kMbSystemModal), kMbYesNo | kMbSystemModal);
         EXPECT_EQ(completions(1), Lines{c.report});
-        if (c.answer == kIdYes)
-            EXPECT_EQ(readFile(rig.orderPath(1)), before) << "a cancelled order keeps its file";
-        else
+        if (c.answer == kIdYes) {
+            EXPECT_NE(fileText().find("status=\"UNKNOWN\""), std::string::npos)
+                << "a cancelled order says so in its file: no later run sends it";
+        } else {
             EXPECT_NE(fileText().find("status=\"COMPLETE\""), std::string::npos);
+        }
     }
 }
 

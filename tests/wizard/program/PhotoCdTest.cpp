@@ -471,7 +471,6 @@ TEST_F(PhotoCdRun, AFailedWriteIsOfferedOnceMore) {
 TEST_F(PhotoCdRun, CancelStopsTheWritingWithoutAskingAgain) {
     OrderBuilder order = build();
     write(order);
-    const std::string before = readFile(rig.orderPath(1));
     make();
     progress.cancelAtWrite = true;
     rig.runOnce();
@@ -480,7 +479,8 @@ TEST_F(PhotoCdRun, CancelStopsTheWritingWithoutAskingAgain) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts()[0];
     EXPECT_TRUE(modals.seen().empty()) << "no mailing label";
     EXPECT_EQ(completions(1), Lines{"1 0 7"});
-    EXPECT_EQ(readFile(rig.orderPath(1)), before) << "a cancelled order keeps its file";
+    EXPECT_NE(fileText().find("status=\"UNKNOWN\""), std::string::npos)
+        << "a cancelled order keeps its file and says so: no later run writes it";
 }
 
 TEST_F(PhotoCdRun, TheCdOrderKeyIsASetting) {

@@ -266,9 +266,13 @@ TEST(WizardStartup, SettingsReachTheScramblerAndBothNamespaceOwners) {
     EXPECT_EQ(defaults.caFile, "");
     EXPECT_EQ(OrderService::endpoint(), OrderService::kDefaultEndpoint);
 
+    // The endpoint alone: the online check asks that service too.
+    settings.writeString("OrderServiceEndpoint", "http://127.0.0.1:9/ovra02/vraservice.asmx");
+    EXPECT_EQ(applyWizardStartupSettings(settings).webSiteUrl,
+              "http://127.0.0.1:9/ovra02/vraservice.asmx");
+
     settings.writeString("ScramblerKey", "K3yFromTheSettings");
     settings.writeString("WebHost", "stand-in.test");
-    settings.writeString("OrderServiceEndpoint", "http://127.0.0.1:9/ovra02/vraservice.asmx");
     settings.writeString("CAFile", "/etc/ssl/ours.pem");
     const InternetSettings internet = applyWizardStartupSettings(settings);
     EXPECT_EQ(StreamScrambler::defaultKey(), "K3yFromTheSettings");
@@ -276,7 +280,7 @@ TEST(WizardStartup, SettingsReachTheScramblerAndBothNamespaceOwners) {
     EXPECT_EQ(OrderService::webHost(), "stand-in.test");
     EXPECT_EQ(OrderService::serviceNamespace(), "http://stand-in.test/OVRAService/");
     EXPECT_EQ(OrderService::endpoint(), "http://127.0.0.1:9/ovra02/vraservice.asmx");
-    EXPECT_EQ(internet.webSiteUrl, "https://stand-in.test/");
+    EXPECT_EQ(internet.webSiteUrl, "http://127.0.0.1:9/ovra02/vraservice.asmx");
     EXPECT_EQ(internet.serviceHostUrl, "http://127.0.0.1:9/ovra02/vraservice.asmx");
     EXPECT_EQ(internet.caFile, "/etc/ssl/ours.pem");
 
@@ -289,6 +293,25 @@ TEST(WizardStartup, SettingsReachTheScramblerAndBothNamespaceOwners) {
     clear();
     EXPECT_EQ(StreamScrambler::defaultKey(), StreamScrambler::kBuiltInKey);
     EXPECT_EQ(OrderService::webHost(), OrderService::kDefaultWebHost);
+}
+
+TEST(WizardStartup, AServerTheConfigurationNamesDecidesUnlessItIsTheBuiltInOne) {
+    const std::string builtIn = "https://ordering.example/services";
+    const std::string mine = "http://127.0.0.1:9/ovra02/vraservice.asmx";
+    const std::string fallback = OrderService::kDefaultEndpoint;
+    struct Case {
+        std::string current, configured, chosen;
+    };
+    const Case cases[] = {
+        {fallback, "", fallback},      // no server named: the default stays
+        {fallback, builtIn, builtIn},  // nothing set: the configuration's
+        {mine, builtIn, mine},         // the built-in copy repeats its address: the user's
+        {mine, "", mine},              //
+        {mine, "https://b.example/s", "https://b.example/s"},  // the service's own
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decideServiceEndpoint(c.current, c.configured, builtIn), c.chosen)
+            << c.current << " / " << c.configured;
 }
 
 // The whole program in this process, through its main loop.

@@ -55,7 +55,7 @@ TEST(ImportPromptScreenshot, PromptWithItsSettings) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(screenshotPath("import-prompt-1249")));
 
-    EXPECT_EQ(shot.width(), 311);
+    EXPECT_EQ(shot.width(), 390) << "as wide as its title needs";
     EXPECT_EQ(shot.height(), 348);
     // The prompt's own ground, RGB(212, 208, 200).
     EXPECT_EQ(shot.pixel(4, shot.height() - 4), rgb(212, 208, 200));

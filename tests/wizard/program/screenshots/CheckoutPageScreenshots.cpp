@@ -210,7 +210,7 @@ TEST_F(CheckoutPageScreens, ThePagesOfAPrintOrderAndThePrices) {
         s.clickButton(SheetButton::Next);
         ASSERT_EQ(s.currentPage(), 2);
         checkPage(grabPage(s, "checkout-879-payment"), s, *s.pageDialog(2), "879");
-        s.clickButton(SheetButton::Cancel);
+        // Left running: the recorder ends the sheet as a Cancel that was answered yes.
     });
     OrderCompletionController controller(*order, properties, services,
                                          [&](OrderCompletionController& c) {
@@ -236,7 +236,6 @@ TEST_F(CheckoutPageScreens, TheSendersPageOfAnEmail) {
     ModalRecorder modals;
     modals.onSheet([&](Sheet& s) {
         checkPage(grabPage(s, "checkout-889-sender"), s, *s.pageDialog(0), "889");
-        s.clickButton(SheetButton::Cancel);
     });
     OrderCompletionController controller(*order, properties, services, &CheckoutSheet::runFor);
     EXPECT_EQ(controller.runWizard(), 2);
