@@ -27,7 +27,8 @@
 // every thread) of the process that did the work: the machines these run on
 // are shared, and other work there shows up in wall-clock time only. Give
 // "startup", "thumbnails" or "import" to run one part, or "walk" for the
-// folder walk of part 1 alone; "thumbnails" takes the rounds at 1,000 and at
+// folder walk of part 1 alone, or "profile <file>" for one start on the
+// library of 100,000 photos under `perf record -g`; "thumbnails" takes the rounds at 1,000 and at
 // 10,000 photos next (3 and 1 by default; 0 leaves a size out). LH_BENCH_KEEP names a folder that
 // keeps the photos and the large libraries between runs. vipsthumbnail comes
 // with `scripts/setup-deps --bench`; without it parts 2 and 3 stop with a
@@ -329,14 +330,19 @@ Spread spreadOf(std::vector<double> times) {
     return {times.front(), times[times.size() / 2]};
 }
 
-// Processor time of one walk of `root` with `flags`, checked to find `expected` files.
-double timeWalk(const std::string& root, int32_t flags, int expected) {
+// Processor time of one walk of `root` with `flags`, checked to find `expected` files; with
+// `threads`, folders read ahead on that many threads, and `wall` gets the wall time.
+double timeWalk(const std::string& root, int32_t flags, int expected, int threads = 1,
+                double* wall = nullptr) {
     CountingCollector collector;
+    const auto start = SteadyClock::now();
     const double begin = processCpu();
     lh::FolderScanner scanner(&collector, root, flags);
     for (const char* extension : {"jpg", "jpeg", "jpe"}) scanner.addExtension(extension);
+    scanner.setThreads(threads);
     scanner.run();
     const double time = processCpu() - begin;
+    if (wall) *wall = seconds(start);
     if (collector.count != expected) fail("the walk found " + std::to_string(collector.count));
     return time;
 }
@@ -352,16 +358,28 @@ void printSpread(const char* what, int rounds, const Spread& spread) {
 // that other work on the machine weighs on all alike: processor times of
 // `rounds` runs each, after one of each not timed.
 void compareWalks(const std::string& root, int expected, int rounds) {
-    std::vector<double> paths, details, find;
+    std::vector<double> paths, details, find, aheadCpu, aheadWall, serialWall;
+    const int threads = lh::usableProcessors();
     for (int round = 0; round <= rounds; ++round) {
         const double pathsOnly = timeWalk(root, lh::FolderScanner::kPathsOnly, expected);
-        const double withDetails = timeWalk(root, 0, expected);
+        double wall = 0, wallAhead = 0;
+        const double withDetails = timeWalk(root, 0, expected, 1, &wall);
+        const double ahead = timeWalk(root, 0, expected, threads, &wallAhead);
         const Cost tool = runTool({"find", root, "-type", "f"});
         if (round == 0) continue;
         paths.push_back(pathsOnly);
         details.push_back(withDetails);
+        serialWall.push_back(wall);
+        aheadCpu.push_back(ahead);
+        aheadWall.push_back(wallAhead);
         find.push_back(tool.cpu);
     }
+    const Spread one = spreadOf(serialWall), many = spreadOf(aheadWall);
+    std::printf("  start-up walk, one thread:   wall least %.3f s, median %.3f s\n", one.least,
+                one.median);
+    std::printf("  read ahead on %d threads:     wall least %.3f s, median %.3f s\n", threads,
+                many.least, many.median);
+    printSpread("read ahead, processor:", rounds, spreadOf(aheadCpu));
     const Spread walk = spreadOf(paths), full = spreadOf(details), tool = spreadOf(find);
     printSpread("folder walk (start-up):", rounds, full);
     printSpread("folder walk of paths only:", rounds, walk);
@@ -388,7 +406,15 @@ void makeLibrary(const std::string& dataHome, const std::string& photos, int cou
     library->open();
     std::printf("  (making the library of %d photos once)\n", count);
     std::fflush(stdout);
-    library->scanFolders(&photos, true, lh::PhotoLibrary::kLibraryId, nullptr, false);
+    // A folder at a time: one scan of 100,000 new photos holds every photo it
+    // found, and the library's item cache then costs time in proportion to
+    // the photos held at each new one.
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(photos))
+        if (entry.is_directory()) folders.push_back(entry.path().string());
+    if (folders.empty()) folders.push_back(photos);
+    for (const std::string& folder : folders)
+        library->scanFolders(&folder, true, lh::PhotoLibrary::kLibraryId, nullptr, false);
     if (library->collection(lh::PhotoLibrary::kLibraryId)->count() != count)
         fail("the large library was not made");
     std::FILE* marker = std::fopen(done.c_str(), "w");
@@ -626,6 +652,24 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         compareWalks(tree, kLargeLibrary, kWalkRuns);
+    }
+
+    if (part == "profile") {
+        // One start on the large library under `perf record -g`, written to
+        // the file named next (perf.data by default), to see where it goes.
+        const std::string output = argc > 2 ? argv[2] : "perf.data";
+        const std::vector<std::string> small = writeSources(store + "/small", 4, 400, 300);
+        const std::string tree = store + "/library-photos";
+        linkPhotos(small, tree, kLargeLibrary, kFoldersOfLargeLibrary);
+        makeLibrary(store + "/data-large", tree, kLargeLibrary);
+        watch(tree);
+        program.start(store + "/data-large");
+        program.close();
+        program.start(store + "/data-large", {},
+                      {"perf", "record", "-q", "-g", "-F", "2000", "-o", output, "--"});
+        program.close();
+        std::printf("\nProfile of one start on %d photos written to %s\n", kLargeLibrary,
+                    output.c_str());
     }
 
     if (part == "walk") {

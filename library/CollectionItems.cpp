@@ -200,6 +200,7 @@ void CollectionItems::purgeMissingFiles(int32_t collectionId) {
     // that the prefix and the name join to the path exactly.
     std::unordered_map<std::string, std::vector<Photo>, TextHash, std::equal_to<>> folders;
     PropertyRecordDatabase& records = *store->database();
+    records.prefault();
     for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
         if (!head) continue;
         std::string prefix = records.value(head, "folder").toString();

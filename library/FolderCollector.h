@@ -15,6 +15,8 @@ struct FoundFile {
     FileTime creationTime;
     int64_t size = 0;
     bool readOnly = false;
+
+    bool operator==(const FoundFile& other) const = default;
 };
 
 // Told every file a FolderScanner accepts.

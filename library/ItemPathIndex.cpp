@@ -79,6 +79,7 @@ void ItemPathIndex::rebuild() {
     // In the store's own order, as a view is filled, so that of two items
     // with the same values the same one comes first.
     PropertyRecordDatabase& records = *store->database();
+    records.prefault();
     paths_.reserve(size_t(records.count()));
     keys_.reserve(size_t(records.count()));
     for (RecordHead* head : static_cast<RecordDatabase&>(records)) {

@@ -51,7 +51,7 @@ std::string text(uint32_t id) {
 LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                                FolderWatcher& watcher, SettingsAccess& settings,
                                const ApplicationConfig* config, UnreadablePhotos& unreadable,
-                               bool& busy, int thumbnailThreads)
+                               bool& busy, int scanThreads)
     : table_(table),
       items_(items),
       ui_(ui),
@@ -60,7 +60,7 @@ LibraryScanner::LibraryScanner(CollectionTable& table, CollectionItems& items, L
       config_(config),
       unreadable_(unreadable),
       busy_(busy),
-      thumbnailThreads_(thumbnailThreads) {}
+      scanThreads_(scanThreads) {}
 
 LibraryScanner::~LibraryScanner() {
     if (messageTimer_) ui_.stopTimer(this, messageTimer_);
@@ -85,6 +85,10 @@ void LibraryScanner::openThumbnailCache(const std::string& path) {
 
 void LibraryScanner::closeThumbnailCache() {
     thumbnailCache_.reset();
+}
+
+int LibraryScanner::workerThreads() const {
+    return scanThreads_ < 0 ? usableProcessors() : scanThreads_;
 }
 
 std::string LibraryScanner::myPicturesFolder() {
@@ -174,6 +178,7 @@ bool LibraryScanner::scanFolders(const std::string* folder, bool includeSubfolde
         try {
             FolderScanner scanner(this, root, flags);
             for (const std::string& extension : extensions) scanner.addExtension(extension);
+            scanner.setThreads(workerThreads());
             scanner.run();
         } catch (const Exception& e) {
             // A tree that cannot be walked adds nothing; the next one is walked.
@@ -226,7 +231,7 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
     std::vector<FoundFile> undecodable;
     const std::vector<FoundFile> files = std::move(foundFiles_);
     try {
-        const int threads = thumbnailThreads_ < 0 ? usableProcessors() : thumbnailThreads_;
+        const int threads = workerThreads();
         std::unique_ptr<ScanThumbnails> ahead;
         if (threads > 0)
             ahead = std::make_unique<ScanThumbnails>(files.size(), kThumbnailSide, kThumbnailSide,

@@ -60,13 +60,13 @@ public:
     static constexpr uint32_t kFailureMessageDelayMs = 50;
 
     // `busy` is the library's one flag for a running job, shared with import.
-    // `thumbnailThreads` worker threads make the thumbnails of a scan; below 0
-    // one per processor the process may use, 0 none (this thread makes each
-    // as its file comes up).
+    // `scanThreads` worker threads read the folders of a scan ahead and make
+    // its thumbnails; below 0 one per processor the process may use, 0 none
+    // (this thread reads each folder and makes each thumbnail as it comes up).
     LibraryScanner(CollectionTable& table, CollectionItems& items, LibraryUi& ui,
                    FolderWatcher& watcher, SettingsAccess& settings,
                    const ApplicationConfig* config, UnreadablePhotos& unreadable, bool& busy,
-                   int thumbnailThreads = -1);
+                   int scanThreads = -1);
     // Stops the message timer.
     ~LibraryScanner() override;
     LibraryScanner(const LibraryScanner&) = delete;
@@ -154,7 +154,9 @@ private:
     const ApplicationConfig* config_;
     UnreadablePhotos& unreadable_;
     bool& busy_;
-    int thumbnailThreads_;
+    int scanThreads_;
+    // The threads scanThreads_ stands for.
+    int workerThreads() const;
     std::unique_ptr<ThumbnailCache> thumbnailCache_;
     bool scanned_ = false;
     // The progress window whose Cancel stops a walk; null when none.

@@ -18,10 +18,10 @@ struct LibraryServices {
     FileSystem* fileSystem = nullptr;
     // The ordering configuration, whose upload extensions scans accept.
     const ApplicationConfig* config = nullptr;
-    // Worker threads that make the thumbnails of a scan: below 0 one per
-    // processor the process may use, 0 none (made one by one as each file
-    // comes up).
-    int thumbnailThreads = -1;
+    // Worker threads of a scan, which read its folders ahead and make its
+    // thumbnails: below 0 one per processor the process may use, 0 none
+    // (each folder read and each thumbnail made as the scan comes to it).
+    int scanThreads = -1;
 };
 
 }  // namespace lh

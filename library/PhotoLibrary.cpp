@@ -47,7 +47,7 @@ PhotoLibrary::PhotoLibrary(const std::string& dataFolder, TaskList& tasks, Libra
           [this](int32_t kind, int32_t id) { notify(kind, id); }, &ui_),
       items_(table_, ui_, watcher_, trash_, clock_, fileSystem_),
       scanner_(table_, items_, ui_, watcher_, settings_, services.config, unreadable_, busy_,
-               services.thumbnailThreads),
+               services.scanThreads),
       reports_(watcher_, ui_, scanner_, items_),
       import_(scanner_, ui_, settings_, fileSystem_, busy_),
       trays_(table_, items_, scanner_, tasks_, ui_, settings_, fileSystem_, dataFolder_) {

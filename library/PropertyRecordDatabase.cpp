@@ -10,21 +10,31 @@ namespace {
 
 const std::string kId = "id";
 
-// Whether the `size` bytes at `p` are `name` as a record holds it (UTF-16LE,
-// without its NUL unit).
-bool isName(const uint8_t* p, size_t size, const std::string& name) {
-    bool ascii = true;
-    for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) {
-        std::string bytes;
-        appendUtf16le(bytes, utf8ToUtf16(name));
-        return size + 2 == bytes.size() && std::memcmp(p, bytes.data(), size) == 0;
+// A property name in the form it is stored in, UTF-16LE without its NUL unit,
+// made once for a walk over a record's properties.
+class StoredName {
+public:
+    explicit StoredName(const std::string& name) : name_(name) {
+        for (char c : name) ascii_ = ascii_ && static_cast<unsigned char>(c) < 0x80;
+        if (!ascii_) {
+            appendUtf16le(units_, utf8ToUtf16(name));
+            units_.resize(units_.size() - 2);
+        }
     }
-    if (size != 2 * name.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (p[2 * i] != static_cast<unsigned char>(name[i]) || p[2 * i + 1] != 0) return false;
-    return true;
-}
+
+    bool matches(const uint8_t* p, size_t size) const {
+        if (!ascii_) return size == units_.size() && std::memcmp(p, units_.data(), size) == 0;
+        if (size != 2 * name_.size()) return false;
+        for (size_t i = 0; i < name_.size(); ++i)
+            if (p[2 * i] != static_cast<unsigned char>(name_[i]) || p[2 * i + 1] != 0) return false;
+        return true;
+    }
+
+private:
+    const std::string& name_;
+    bool ascii_ = true;
+    std::string units_;
+};
 
 }  // namespace
 
@@ -142,10 +152,11 @@ RefPtr<PropertyRecord> PropertyRecordDatabase::decode(const RecordHead* head) {
 
 PropertyValue PropertyRecordDatabase::storedValue(const RecordHead* head, const std::string& name) {
     // Names are compared as the bytes they are stored as.
+    const StoredName wanted(name);
     PropertyValue found;
     forEachStored(head, [&](const uint8_t* stored, size_t storedLength, int32_t kind,
                             const uint8_t* bytes, int32_t length) {
-        if (!isName(stored, storedLength, name)) return true;
+        if (!wanted.matches(stored, storedLength)) return true;
         found = PropertyValue::view(bytes, length, kind);
         return false;
     });

@@ -57,18 +57,63 @@ struct Walk {
     std::vector<Region> damaged;
 };
 
+// The walk's blocks straight from a mapping.
+struct MappedBlocks {
+    const uint8_t* blocks;
+    const uint8_t* block(int64_t offset) { return blocks + offset; }
+};
+
+// The walk's blocks read through the file's descriptor a stretch at a time,
+// each stretch from the head the walk stands at: the walk needs each
+// record's first block only, a page copied costs far less than a page set
+// up in the mapping, and the pages of a record's body beyond the stretch are
+// never read. Each block is whole; a file that cannot be read throws.
+class ReadBlocks {
+public:
+    ReadBlocks(const MappedFile& file, int64_t end, int32_t blockSize)
+        : file_(file),
+          end_(end),
+          blockSize_(blockSize),
+          buffer_(size_t(std::max<int64_t>(kStretch, blockSize))) {}
+
+    const uint8_t* block(int64_t offset) {
+        if (offset < from_ || offset + blockSize_ > to_) {
+            const int64_t want = std::min<int64_t>(int64_t(buffer_.size()), end_ - offset);
+            const int64_t got =
+                file_.readAt(RecordDatabase::kHeaderSize + offset, buffer_.data(), size_t(want));
+            if (got < blockSize_) throw Exception("Cannot open database");
+            from_ = offset;
+            to_ = offset + got;
+        }
+        return buffer_.data() + (offset - from_);
+    }
+
+private:
+    static constexpr int64_t kStretch = 64 * 1024;
+    const MappedFile& file_;
+    int64_t end_;
+    int32_t blockSize_;
+    std::vector<uint8_t> buffer_;
+    int64_t from_ = 0, to_ = 0;
+};
+
 // Continuation blocks carry data from their first byte, so a file can only be
 // read by stepping from head to head. After a head no writer made, the next
-// record is told by a head whose run fits and whose bytes pass `check`;
-// the blocks in between are damage. onFree(offset) hears of each free block
-// outside damage.
-template <typename OnFree>
-Walk walkBlocks(const uint8_t* blocks, int64_t end, int32_t blockSize,
-                RecordDatabase::RecordCheck check, OnFree&& onFree) {
+// record is told by a head whose run fits and whose bytes, read from the
+// mapping `whole`, pass `check`; the blocks in between are damage.
+// onFree(offset) hears of each free block outside damage, onRecord of each
+// record with its first block's data.
+template <typename Blocks, typename OnFree, typename OnRecord>
+Walk walkBlocks(Blocks& blocks, const uint8_t* whole, int64_t end, int32_t blockSize,
+                RecordDatabase::RecordCheck check, OnFree&& onFree, OnRecord&& onRecord) {
     Walk walk;
+    // At most a record a block; growing the list as it fills would copy it
+    // again and again.
+    walk.records.reserve(size_t(end / blockSize));
     int64_t offset = 0;
     while (offset < end) {
-        const HeadFields head = readHead(blocks + offset);
+        const uint8_t* block = blocks.block(offset);
+        const HeadFields head = readHead(block);
         if (head.inUse == 0) {
             onFree(offset);
             offset += blockSize;
@@ -77,14 +122,15 @@ Walk walkBlocks(const uint8_t* blocks, int64_t end, int32_t blockSize,
         const int64_t run = runOf(head, offset, end, blockSize);
         if (run > 0) {
             walk.records.push_back({head.key, offset});
+            onRecord(head.key, block + RecordDatabase::kHeadSize, head.dataSize);
             offset += run;
             continue;
         }
         const int64_t from = offset;
         for (offset += blockSize; offset < end; offset += blockSize) {
-            const HeadFields next = readHead(blocks + offset);
+            const HeadFields next = readHead(blocks.block(offset));
             if (runOf(next, offset, end, blockSize) > 0 &&
-                (!check || check(blocks + offset + RecordDatabase::kHeadSize, next.dataSize)))
+                (!check || check(whole + offset + RecordDatabase::kHeadSize, next.dataSize)))
                 break;
         }
         walk.damaged.push_back({from, offset - from});
@@ -123,7 +169,9 @@ int32_t RecordDatabase::salvage(const std::string& from, const std::string& to, 
         bool written = true;
         if (end > 0 && source->map()) {
             const uint8_t* blocks = static_cast<const uint8_t*>(source->viewBase()) + kHeaderSize;
-            const Walk walk = walkBlocks(blocks, end, blockSize, check, [](int64_t) {});
+            MappedBlocks mapped{blocks};
+            const Walk walk = walkBlocks(mapped, blocks, end, blockSize, check, [](int64_t) {},
+                                         [](const Uuid&, const uint8_t*, int32_t) {});
             for (const Walk::Found& found : walk.records) {
                 const uint8_t* head = blocks + found.offset;
                 written = target->putData(found.key, head + kHeadSize, readHead(head).dataSize);
@@ -138,7 +186,8 @@ int32_t RecordDatabase::salvage(const std::string& from, const std::string& to, 
     return kept;
 }
 
-RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth, RecordCheck check)
+RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth, RecordCheck check,
+                               const RecordOpened& opened)
     : file_(new MappedFile(path)), minGrowth_(std::max(minGrowth, 1)), check_(check) {
     if (!openFile(false)) {
         // Browsing a library on a read-only medium still works; changes are
@@ -149,7 +198,7 @@ RecordDatabase::RecordDatabase(const std::string& path, int32_t minGrowth, Recor
         const bool unwritable = error == EROFS || error == EACCES || error == EPERM;
         if (!unwritable || !openFile(true)) throw Exception("Cannot open database");
     }
-    scan();
+    scan(opened);
 }
 
 bool RecordDatabase::openFile(bool readOnly) {
@@ -224,13 +273,18 @@ int32_t RecordDatabase::capacity(int32_t blocks) const {
     return blockSize_ * (blocks - 1) + (blockSize_ - kHeadSize);
 }
 
-void RecordDatabase::scan() {
+void RecordDatabase::scan(const RecordOpened& opened) {
     const int64_t end = int64_t(blockCount()) * blockSize_;
     freeBlocks_.resize(blockCount());
-    // The walk reads a head on nearly every page of the file.
-    file_->prefault();
-    Walk walk = walkBlocks(blocks(), end, blockSize_, check_,
-                           [this](int64_t offset) { freeBlocks_.setFree(offset / blockSize_); });
+    // The heads are read through the descriptor: the pages of the mapping are
+    // set up only where a record is used.
+    ReadBlocks heads(*file_, end, blockSize_);
+    Walk walk = walkBlocks(
+        heads, blocks(), end, blockSize_, check_,
+        [this](int64_t offset) { freeBlocks_.setFree(offset / blockSize_); },
+        [&opened](const Uuid& key, const uint8_t* data, int32_t size) {
+            if (opened) opened(key, data, size);
+        });
     for (const Walk::Region& region : walk.damaged)
         damaged_.push_back({region.offset, region.length});
     std::vector<Walk::Found>& found = walk.records;

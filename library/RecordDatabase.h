@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,8 @@ static_assert(alignof(RecordHead) <= 4, "record heads must fit every block start
 // stays mapped whole: a 44-byte header ("###VantrelDB###", block size, block
 // count, format), then blocks. A record is a run of adjacent blocks starting
 // with its head. Free space is found first-fit; the file grows by at least
-// `minGrowth` blocks. The key map and free blocks are rebuilt by a scan on open.
+// `minGrowth` blocks. The key map and free blocks are rebuilt on open by a scan
+// of the record heads that reads through the file, not the mapping.
 // An attached OrderIndex gives the records a user-arranged order.
 //
 // Pointers to record heads are valid until the next put, clear or growth.
@@ -73,6 +75,11 @@ public:
     // Whether `size` data bytes at `data` are a whole record of the file's
     // kind. Only records found past damage are checked.
     using RecordCheck = bool (*)(const uint8_t* data, int32_t size);
+    // Hears of each record the scan on open finds, in file order (of two
+    // with one key the later is the record), with its data size and the
+    // data of its first block: min(size, block size - head size) bytes at
+    // `data`, valid during the call only.
+    using RecordOpened = std::function<void(const Uuid& key, const uint8_t* data, int32_t size)>;
 
     // Makes a new, empty file. False when it exists or cannot be written, or
     // for a block size the system does not use; a half-made file is removed
@@ -89,7 +96,8 @@ public:
     // for reading only: every record reads as usual, put gives null, and
     // remove, removeRecord and clear throw Exception("Cannot write to
     // database") without changing anything.
-    RecordDatabase(const std::string& path, int32_t minGrowth, RecordCheck check = nullptr);
+    RecordDatabase(const std::string& path, int32_t minGrowth, RecordCheck check = nullptr,
+                   const RecordOpened& opened = {});
     ~RecordDatabase() override;
 
     // Makes a new file at `to` holding every record that can be found whole
@@ -102,6 +110,9 @@ public:
                            int32_t format, RecordCheck check);
 
     const std::string& path() const { return file_->path(); }
+    // For a caller about to read every record whole: sets up the mapping's
+    // pages at once, which costs less than a fault for each.
+    void prefault() { file_->prefault(); }
     bool isReadOnly() const { return readOnly_; }
     // True while the scan on open found damaged regions that have not been
     // taken back yet.
@@ -193,7 +204,7 @@ private:
     bool grow(int32_t size);
     void freeRun(int64_t offset);
     bool openFile(bool readOnly);
-    void scan();
+    void scan(const RecordOpened& opened);
     void checkWritable() const;
     void freeStaleHeads();
 

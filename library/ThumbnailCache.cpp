@@ -1,5 +1,6 @@
 #include "library/ThumbnailCache.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -12,15 +13,13 @@
 namespace lh {
 namespace {
 
-FileTime readSourceTime(const RecordHead* head) {
-    const uint8_t* data = head->data();
+FileTime readSourceTime(const uint8_t* data) {
     return FileTime(static_cast<uint32_t>(readInt32Le(data)),
                     static_cast<uint32_t>(readInt32Le(data + 4)));
 }
 
-void writeSourceTime(RecordHead* head, FileTime time) {
-    writeInt32Le(head->data(), static_cast<int32_t>(time.low()));
-    writeInt32Le(head->data() + 4, static_cast<int32_t>(time.high()));
+FileTime readSourceTime(const RecordHead* head) {
+    return readSourceTime(head->data());
 }
 
 // More than any JPEG of the image can take: 8 bytes a pixel, counted on the
@@ -51,17 +50,41 @@ bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
 
 ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t height,
                                JpegCodec* codec)
-    : database_(new RecordDatabase(path, kMinGrowth, &isWholeThumbnail)),
+    // Room for a record a block from the start: filling a large cache's
+    // times would otherwise rehash them again and again.
+    : sourceTimes_(size_t(std::max<int64_t>(MappedFile::fileSize(path), 0) /
+                          RecordDatabase::kThumbnailBlockSize)),
+      database_(new RecordDatabase(path, kMinGrowth, &isWholeThumbnail,
+                                   [this](const Uuid& key, const uint8_t* data, int32_t size) {
+                                       // A later record of the key replaces an earlier one.
+                                       if (size >= kHeaderSize)
+                                           sourceTimes_[key] = readSourceTime(data);
+                                       else
+                                           sourceTimes_.erase(key);
+                                   })),
       width_(width),
       height_(height),
       codec_(codec) {}
 
 ThumbnailCache::~ThumbnailCache() = default;
 
+void ThumbnailCache::setSourceTime(RecordHead* head, FileTime time) {
+    writeInt32Le(head->data(), static_cast<int32_t>(time.low()));
+    writeInt32Le(head->data() + 4, static_cast<int32_t>(time.high()));
+    if (head->dataSize >= kHeaderSize)
+        sourceTimes_[head->key] = time;
+    else
+        sourceTimes_.erase(head->key);
+}
+
+void ThumbnailCache::removeRecord(RecordHead* head) {
+    const Uuid key = head->key;
+    database_->removeRecord(head);
+    sourceTimes_.erase(key);
+}
+
 RecordHead* ThumbnailCache::currentRecord(const Uuid& key, FileTime fileTime) const {
-    RecordHead* head = database_->get(key);
-    if (!head || head->dataSize < kHeaderSize) return nullptr;
-    return FileTime::isEarlier(readSourceTime(head), fileTime) ? nullptr : head;
+    return isCurrent(key, fileTime) ? database_->get(key) : nullptr;
 }
 
 RecordHead* ThumbnailCache::currentRecord(PhotoItem* item) const {
@@ -80,7 +103,9 @@ RefPtr<Picture> ThumbnailCache::decode(const RecordHead* head) {
 }
 
 bool ThumbnailCache::isCurrent(const Uuid& key, FileTime fileTime) const {
-    return currentRecord(key, fileTime) != nullptr;
+    const auto time = sourceTimes_.find(key);
+    return time != sourceTimes_.end() && !FileTime::isEarlier(time->second, fileTime) &&
+           database_->contains(key);
 }
 
 RefPtr<Picture> ThumbnailCache::get(const Uuid& key, FileTime fileTime) {
@@ -124,18 +149,18 @@ bool ThumbnailCache::store(const Uuid& key, FileTime sourceTime, Picture* pictur
         const int32_t capacity = database_->capacity(blocks);
         RecordHead* head = database_->put(key, capacity);
         if (!head) return false;
-        writeSourceTime(head, sourceTime);
+        setSourceTime(head, sourceTime);
         writeInt32Le(head->data() + 8, size.width);
         writeInt32Le(head->data() + 12, size.height);
         int32_t written = 0;
         try {
             written = codec.encodeMemory(image, head->data() + kHeaderSize, capacity - kHeaderSize);
         } catch (const Exception&) {
-            database_->removeRecord(head);
+            removeRecord(head);
             return false;
         }
         if (written > 0) return true;
-        database_->removeRecord(head);
+        removeRecord(head);
         if (capacity >= bound || capacity > INT32_MAX - database_->blockSize()) return false;
     }
 }
@@ -156,7 +181,7 @@ bool ThumbnailCache::storeEncoded(const Uuid& key, FileTime sourceTime, DibSize 
         if (int64_t{capacity} - kHeaderSize > static_cast<int64_t>(jpeg.size())) {
             RecordHead* head = database_->put(key, capacity);
             if (!head) return false;
-            writeSourceTime(head, sourceTime);
+            setSourceTime(head, sourceTime);
             writeInt32Le(head->data() + 8, size.width);
             writeInt32Le(head->data() + 12, size.height);
             std::memcpy(head->data() + kHeaderSize, jpeg.data(), jpeg.size());
@@ -171,7 +196,7 @@ bool ThumbnailCache::invalidate(PhotoItem* item) {
     RecordHead* head = database_->get(item->id());
     if (!head || database_->isReadOnly()) return false;
     if (head->dataSize >= 8) {
-        writeSourceTime(head, FileTime());
+        setSourceTime(head, FileTime());
         database_->markModified();
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/FileTime.h"
@@ -19,9 +20,13 @@ class PhotoItem;
 // with the last-write time of the file it was made from. Record data: the
 // time (FILETIME low, high), width, height (little-endian 32-bit), then the
 // JPEG and unused bytes up to a whole-block capacity. A thumbnail is current
-// while the photo file is not later than that time. Nothing is kept in
-// memory: every get decodes from the mapped file. Thumbnails of items that
-// left the library stay. User-interface thread only.
+// while the photo file is not later than that time. Only the times are kept
+// in memory, read with the record heads on open, so that telling whether a
+// thumbnail is current never touches the file's pages (a start-up asks it of
+// every photo); every get decodes from the mapped file. The times are
+// written by this class alone; a record removed through database() is no
+// longer current. Thumbnails of items that left the library
+// stay. User-interface thread only.
 class ThumbnailCache {
 public:
     static constexpr int32_t kFormat = 1;
@@ -85,7 +90,12 @@ private:
     RecordHead* currentRecord(PhotoItem* item) const;
     RecordHead* currentRecord(const Uuid& key, FileTime fileTime) const;
     RefPtr<Picture> decode(const RecordHead* head);
+    // Writes the record's time and keeps it.
+    void setSourceTime(RecordHead* head, FileTime time);
+    void removeRecord(RecordHead* head);
 
+    // Records whose data starts with a time, by key.
+    std::unordered_map<Uuid, FileTime> sourceTimes_;
     RefPtr<RecordDatabase> database_;
     int32_t width_;
     int32_t height_;

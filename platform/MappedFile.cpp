@@ -84,6 +84,21 @@ bool MappedFile::read(void* buffer, size_t count) {
     return true;
 }
 
+int64_t MappedFile::readAt(int64_t offset, void* buffer, size_t count) const {
+    if (!isOpen() || offset < 0) return -1;
+    char* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset) +
+                                                                    static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
 bool MappedFile::write(const void* buffer, size_t count) {
     if (!isOpen() || isMapped() || readOnly_) return false;
     const char* in = static_cast<const char*>(buffer);

@@ -41,10 +41,6 @@ public:
     // touch of a hole kill the process with SIGBUS.
     bool map();
     void unmap();
-    // Sets up every page of the view now, for a reader about to touch them
-    // all: at once this costs less than a fault for each page. Nothing when
-    // unmapped; a kernel without the request leaves the pages to their faults.
-    void prefault();
 
     bool isOpen() const { return fd_ >= 0; }
     bool isReadOnly() const { return readOnly_; }
@@ -57,6 +53,16 @@ public:
     // Transfer exactly `count` bytes at the file position; refused while mapped.
     bool read(void* buffer, size_t count);
     bool write(const void* buffer, size_t count);
+    // Sets up every page of the view now, for a reader about to touch them
+    // all: at once this costs less than a fault for each page. Nothing when
+    // unmapped; a kernel without the request leaves the pages to their faults.
+    void prefault();
+    // Reads up to `count` bytes at `offset` without moving the file position,
+    // mapped or not (a shared mapping and the descriptor see the same bytes);
+    // the bytes read, fewer only at the file's end, or -1. Copying a page
+    // costs far less than setting one up in the view, so a reader that needs
+    // a few bytes of many pages once reads them here.
+    int64_t readAt(int64_t offset, void* buffer, size_t count) const;
     // Sets the file position from the start of the file.
     bool seek(int64_t offset);
     // The file's size, -1 when closed.

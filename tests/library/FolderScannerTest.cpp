@@ -35,13 +35,24 @@ void touch(const std::string& path) {
     std::ofstream(path) << "x";
 }
 
-std::vector<std::string> scan(const std::string& root, int32_t flags,
-                              std::vector<std::string> extensions = {"jpg", "JPEG"}) {
+Collected walk(const std::string& root, int32_t flags, const std::vector<std::string>& extensions,
+               int threads, int stopAfter = -1) {
     Collected collected;
+    collected.stopAfter = stopAfter;
     FolderScanner scanner(&collected, root, flags);
     for (const std::string& extension : extensions) scanner.addExtension(extension);
+    scanner.setThreads(threads);
     scanner.run();
-    return collected.paths;
+    return collected;
+}
+
+// Every walk is taken on one thread and with folders read ahead on several:
+// the collector must hear the same files, details and order either way.
+std::vector<std::string> scan(const std::string& root, int32_t flags,
+                              std::vector<std::string> extensions = {"jpg", "JPEG"}) {
+    const Collected serial = walk(root, flags, extensions, 1);
+    EXPECT_EQ(walk(root, flags, extensions, 4).files, serial.files) << "read ahead";
+    return serial.paths;
 }
 
 TEST(FolderScanner, AcceptsTheExtensionsInAnyCaseAndSkipsHiddenEntriesAndShortcuts) {
@@ -153,6 +164,34 @@ TEST(FolderScanner, FindsTheSameFilesWithPathsOnlyWithoutReadingTheirDetails) {
         EXPECT_FALSE(file.readOnly);
         EXPECT_TRUE(file.writeTime.isZero());
         EXPECT_TRUE(file.creationTime.isZero());
+    }
+}
+
+// A tree of many folders at several depths, links among them, read ahead by
+// several threads: the same files in the same order as one thread finds them,
+// and a walk stopped part way hears the same first files.
+TEST(FolderScanner, ReadingFoldersAheadKeepsTheOrderOfTheWalk) {
+    TempDir dir;
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < (a % 4) + 1; ++b)
+            for (int f = 0; f < 3; ++f)
+                touch(dir.file("t/" + std::to_string(a) + "/" + std::to_string(b) + "/p" +
+                               std::to_string(f) + ".jpg"));
+    touch(dir.file("t/0/top.jpg"));
+    fs::create_directory_symlink(dir.file("t/7"), dir.file("t/3/0/to-seven"));
+    fs::create_directory_symlink(dir.file("t"), dir.file("t/9/0/loop"));
+    const std::vector<std::string> jpg = {"jpg"};
+    const Collected serial = walk(dir.file("t"), 0, jpg, 1);
+    ASSERT_EQ(serial.files.size(), 3u * (12 + 12 + 6) + 1);
+    EXPECT_EQ(serial.paths[3], dir.file("t/0/top.jpg"));
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(walk(dir.file("t"), 0, jpg, threads).files, serial.files);
+        for (int stopAfter : {1, 17, 50}) {
+            const Collected part = walk(dir.file("t"), 0, jpg, threads, stopAfter);
+            EXPECT_EQ(part.paths, std::vector<std::string>(serial.paths.begin(),
+                                                           serial.paths.begin() + stopAfter));
+        }
     }
 }
 

@@ -392,7 +392,7 @@ struct ScanningLibrary : Listener<StoreEvent> {
     ScanningLibrary(const std::string& data, int threads) {
         tasks = new TaskList(data, &clock);
         LibraryServices services{&settings, &trash, &clock, nullptr};
-        services.thumbnailThreads = threads;
+        services.scanThreads = threads;
         library = new PhotoLibrary(data, *tasks, ui, watcher, services);
         library->open();
         library->collection(166)->listeners().add(this);

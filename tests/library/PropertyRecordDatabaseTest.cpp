@@ -47,6 +47,42 @@ TEST_F(PropertyRecordDatabaseTest, StoresTheRecordInItsByteForm) {
     EXPECT_EQ(back->get("rating").toInt(), 3);
 }
 
+TEST_F(PropertyRecordDatabaseTest, OneValueIsFoundByItsWholeName) {
+    auto db = open("store.vsq");
+    PropertyRecord record;
+    record.set("id", PropertyValue::fromUuid(kPhoto), false);
+    record.set("file", PropertyValue::fromString("short"), false);
+    record.set("filename", PropertyValue::fromString("a.jpg"), false);
+    record.set("gr\xC3\xB6\xC3\x9F" "e", PropertyValue::fromInt(7), false);
+    record.set("\xE5\x86\x99\xE7\x9C\x9F", PropertyValue::fromString("photo"), false);
+    ASSERT_TRUE(db->put(record));
+    const RecordHead* head = db->RecordDatabase::get(kPhoto);
+    struct Case {
+        const char* name;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"filename", "a.jpg"},
+        {"file", "short"},
+        {"fil", ""},
+        {"filenames", ""},
+        {"gr\xC3\xB6\xC3\x9F" "e", "7"},
+        {"gr\xC3\xB6\xC3\x9F", ""},
+        {"\xE5\x86\x99\xE7\x9C\x9F", "photo"},
+        {"\xE5\x86\x99", ""},
+        {"id", kPhoto.toString()},
+    };
+    for (const Case& c : cases) {
+        const PropertyValue found = db->value(head, c.name);
+        const std::string text = found.isNull()      ? ""
+                                 : found.isString() ? found.toString()
+                                 : c.name == std::string("id")
+                                     ? found.toUuid().toString()
+                                     : std::to_string(found.toInt());
+        EXPECT_EQ(text, c.value) << c.name;
+    }
+}
+
 TEST_F(PropertyRecordDatabaseTest, AnIdOnlyRecordIsEmpty) {
     auto db = open("store.vsq");
     PropertyRecord record;

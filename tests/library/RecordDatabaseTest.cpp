@@ -703,6 +703,50 @@ TEST_F(RecordDatabaseTest, ASparseCopyOnAFullDiskIsRefusedWithoutACrash) {
     EXPECT_EXIT(openSparseCopyOnAFullDisk(disk, path), ::testing::ExitedWithCode(0), "");
 }
 
+// The scan on open reads the file in stretches; records of one to several
+// blocks, some freed between them, run across many stretch ends here.
+TEST_F(RecordDatabaseTest, OpeningHandsOverEveryRecordsFirstBlockInFileOrder) {
+    std::map<Uuid, std::string> model;
+    {
+        auto db = make(1024, 7);
+        std::mt19937 random(57);
+        for (uint32_t n = 0; n < 400; ++n) {
+            std::string value(random() % 3600, char('a' + n % 26));
+            if (!value.empty()) value[0] = char('A' + n % 26);
+            ASSERT_TRUE(db->putData(key(n), value.data(), int32_t(value.size())));
+            model[key(n)] = value;
+            if (n % 5 == 3) {
+                db->remove(key(n - 2));
+                model.erase(key(n - 2));
+            }
+        }
+        // A second record of one key replaces the first.
+        ASSERT_TRUE(db->putData(key(0), "replaced", 8));
+        model[key(0)] = "replaced";
+        ASSERT_GT(db->blockCount(), 200) << "longer than one stretch";
+    }
+    struct Opened {
+        Uuid key;
+        std::string data;
+        int32_t size;
+    };
+    std::vector<Opened> opened;
+    RefPtr<RecordDatabase> db(
+        new RecordDatabase(path, 7, nullptr, [&](const Uuid& k, const uint8_t* data, int32_t size) {
+            const int32_t first = std::min(size, 1024 - RecordDatabase::kHeadSize);
+            opened.push_back({k, std::string(reinterpret_cast<const char*>(data), size_t(first)),
+                              size});
+        }));
+    ASSERT_EQ(opened.size(), model.size());
+    ASSERT_EQ(db->count(), int32_t(model.size()));
+    for (size_t i = 0; i < opened.size(); ++i) {
+        const std::string& value = model[opened[i].key];
+        EXPECT_EQ(opened[i].size, int32_t(value.size()));
+        EXPECT_EQ(opened[i].data, value.substr(0, opened[i].data.size()));
+        EXPECT_EQ(db->getAt(int32_t(i))->key, opened[i].key) << "in the order of the file";
+    }
+}
+
 TEST_F(RecordDatabaseTest, AgreesWithAModelAcrossReopens) {
     auto db = make(1024, 3);
     std::map<Uuid, std::string> model;

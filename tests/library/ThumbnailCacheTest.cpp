@@ -188,6 +188,45 @@ TEST_F(ThumbnailCacheTest, InvalidatedThumbnailIsRebuiltOnRequest) {
     EXPECT_TRUE(cache->hasThumbnail(item.get()));
 }
 
+// Whether a thumbnail is current is kept from the file's opening on; it must
+// say what the records say, before and after a reopen.
+TEST_F(ThumbnailCacheTest, WhetherAThumbnailIsCurrentSurvivesAReopen) {
+    RefPtr<Picture> small = cache->get(item.get(), true);
+    ASSERT_TRUE(small);
+    RefPtr<Picture> noisy(new Picture(test::makeImage(64, 64, 3, noise).get(), false));
+    const Uuid kept = Uuid::create(), replaced = Uuid::create(), invalidated = item->id(),
+               large = Uuid::create(), removed = Uuid::create();
+    ASSERT_TRUE(cache->store(kept, FileTime(1000), small.get()));
+    ASSERT_TRUE(cache->store(replaced, FileTime(5000), small.get()));
+    ASSERT_TRUE(cache->store(replaced, FileTime(2000), small.get()));
+    ASSERT_TRUE(cache->invalidate(item.get()));
+    ASSERT_TRUE(cache->store(large, FileTime(3000), noisy.get()));
+    ASSERT_GT(cache->database().get(large)->dataSize, 3032) << "more than one block";
+    ASSERT_TRUE(cache->store(removed, FileTime(4000), small.get()));
+    cache->database().remove(removed);
+    const FileTime photoTime = item->source()->writeTime();
+    struct Case {
+        Uuid key;
+        FileTime fileTime;
+        bool current;
+    };
+    const Case cases[] = {
+        {kept, FileTime(1000), true},      {kept, FileTime(999), true},
+        {kept, FileTime(1001), false},     {replaced, FileTime(2000), true},
+        {replaced, FileTime(2001), false}, {invalidated, photoTime, false},
+        {large, FileTime(3000), true},     {large, FileTime(3001), false},
+        {removed, FileTime(4000), false},  {Uuid::create(), FileTime(), false},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(cache->isCurrent(c.key, c.fileTime), c.current)
+                << "round " << round << ", time " << c.fileTime.value();
+            EXPECT_EQ(bool(cache->get(c.key, c.fileTime)), c.current);
+        }
+        cache = std::make_unique<ThumbnailCache>(cachePath, 100, 100);
+    }
+}
+
 TEST_F(ThumbnailCacheTest, GivenPictureIsStoredUnderTheFilesTime) {
     RefPtr<Picture> given(new Picture(test::makeImage(30, 20, 3, test::smoothColour).get(), false));
     ASSERT_TRUE(cache->build(item.get(), given.get()));

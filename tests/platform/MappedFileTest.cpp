@@ -55,6 +55,28 @@ TEST_F(MappedFileTest, CreatesWritesMapsAndReadsBack) {
     EXPECT_EQ(MappedFile::fileSize(path), 16);
 }
 
+TEST_F(MappedFileTest, ReadAtSeesTheViewAndLeavesThePositionAlone) {
+    auto file = makeRef<MappedFile>(path);
+    char bytes[8] = {};
+    EXPECT_EQ(file->readAt(0, bytes, 4), -1) << "closed";
+    ASSERT_TRUE(file->create(false));
+    ASSERT_TRUE(file->write("0123456789abcdef", 16));
+    ASSERT_TRUE(file->seek(3));
+    ASSERT_EQ(file->readAt(10, bytes, 4), 4);
+    EXPECT_EQ(std::string(bytes, 4), "abcd");
+    ASSERT_TRUE(file->read(bytes, 2));
+    EXPECT_EQ(std::string(bytes, 2), "34") << "the position did not move";
+
+    ASSERT_TRUE(file->map());
+    std::memcpy(static_cast<char*>(file->viewBase()) + 12, "XY", 2);
+    ASSERT_EQ(file->readAt(11, bytes, 4), 4);
+    EXPECT_EQ(std::string(bytes, 4), "bXYe") << "a change in the view, not yet flushed";
+    EXPECT_EQ(file->readAt(14, bytes, 8), 2) << "short at the end";
+    EXPECT_EQ(std::string(bytes, 2), "ef");
+    EXPECT_EQ(file->readAt(16, bytes, 8), 0);
+    EXPECT_EQ(file->readAt(-1, bytes, 1), -1);
+}
+
 TEST_F(MappedFileTest, CreateRefusesAnExistingFileAndLeavesItAlone) {
     writeFile(path, "precious");
     MappedFile file(path);
