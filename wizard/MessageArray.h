@@ -1,31 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "shared/soap/SOAPParamArray.h"
-#include "wizard/MessageSchema.h"
+#include "shared/soap/SchemaArray.h"
+#include "wizard/MessageElement.h"
 
 namespace lh {
 
-class MessageElement;
-
-// A run of order message elements of one class; items are named after the
-// class unless the array gives them another name.
-class MessageArray : public SOAPParamArray {
+// A run of order message elements of one class.
+class MessageArray : public SchemaArrayOf<MessageElement> {
 public:
-    MessageArray(const MessageShape& itemShape, std::string itemName, std::string elementName,
-                 std::string memberName, std::string namespaceUri);
-
-    std::unique_ptr<SOAPParamBase> newItem() override;
-    // A new item appended to the array (created with newItem).
-    MessageElement& appendNew();
-    MessageElement* item(size_t index) const;
-    const MessageShape& itemShape() const { return *itemShape_; }
-
-private:
-    const MessageShape* itemShape_;
-    std::string itemName_;
+    using SchemaArrayOf::SchemaArrayOf;
 };
 
 }  // namespace lh

@@ -53,7 +53,7 @@ const char* orderMethodName(OrderMethod method) {
 OrderRequest::OrderRequest(OrderMethod method)
     : SOAPMethodCall(row(method).name),
       method_(method),
-      params_(MessageSchema::shape(row(method).params)) {
+      params_(std::string_view(row(method).params)) {
     params_.setParent(this);
     parameters().push_back(&params_);
     setUrl(OrderService::endpoint());

@@ -30,13 +30,14 @@ std::string written(const SOAPParamBase& p, int mode = NameModeMember) {
 
 TEST(AppConfigSchema, EveryClassNamedByAMemberExists) {
     std::set<std::string> names;
-    for (const ConfigShape& s : ConfigSchema::shapes())
+    for (const ElementShape& s : ConfigSchema::shapes())
         EXPECT_TRUE(names.insert(s.name).second) << s.name;
-    for (const ConfigShape& s : ConfigSchema::shapes())
-        for (const ConfigMember& m : s.members)
-            if (m.kind == ConfigMemberKind::Element || m.kind == ConfigMemberKind::Array) {
+    for (const ElementShape& s : ConfigSchema::shapes())
+        for (const SchemaMember& m : s.members) {
+            if (m.kind == MemberKind::Element || m.kind == MemberKind::Array) {
                 EXPECT_TRUE(names.count(m.itemClass)) << s.name << "." << m.element;
             }
+        }
     EXPECT_THROW(ConfigSchema::shape("NoSuchClass"), Error);
 }
 
