@@ -41,6 +41,7 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/StandInService.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TextCount.h"
 #include "ui/AppGlobals.h"
 #include "ui/PaneNavigator.h"
 #include "wizard/OrderService.h"
@@ -102,12 +103,6 @@ inline std::string inner(const std::string& text, const std::string& name, size_
     if (open == std::string::npos) return "<missing " + name + ">";
     const size_t start = text.find('>', open) + 1;
     return text.substr(start, text.find("</" + name + ">", start) - start);
-}
-
-inline size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 class OrderJourney : public ::testing::Test {

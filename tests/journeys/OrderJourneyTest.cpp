@@ -110,7 +110,7 @@ TEST_F(OrderJourney, PrintsArePricedCheckedOutAndSent) {
     EXPECT_EQ(inner(order, "m:ShipMethodCode"), "FIRST");
     EXPECT_EQ(inner(order, "m:TaxTotalAmount"), "0.33");
     EXPECT_EQ(inner(order, "m:GrandTotalAmount"), "5.46");
-    EXPECT_EQ(count(order, "<m:SKU>"), 3u) << "4x6, 5x7 and the album";
+    EXPECT_EQ(test::occurrences(order, "<m:SKU>"), 3u) << "4x6, 5x7 and the album";
     const size_t prints4x6 = order.find("<m:SKU>LH-P46</m:SKU>");
     ASSERT_NE(prints4x6, std::string::npos);
     EXPECT_EQ(inner(order, "m:ItemTotalAmount", prints4x6), "1.16");
@@ -154,7 +154,7 @@ TEST_F(OrderJourney, AnEmailGoesToTheAddressBooksPeople) {
 
     const StandInService::Log log = service.log();
     const std::string order = createOrderOf(log);
-    EXPECT_EQ(count(order, "<m:Recipient "), 3u) << "the sender and the two picked";
+    EXPECT_EQ(test::occurrences(order, "<m:Recipient "), 3u) << "the sender and the two picked";
     EXPECT_NE(order.find("<m:EmailAddress>anna@example.com</m:EmailAddress>"), std::string::npos);
     EXPECT_NE(order.find("<m:EmailAddress>bjorn@example.org</m:EmailAddress>"), std::string::npos);
     EXPECT_NE(order.find("<m:PropertyName>SenderName</m:PropertyName>\n"
@@ -193,14 +193,16 @@ TEST_F(OrderJourney, EveryCaptionOfAnAlbumIsSent) {
     EXPECT_EQ(record().find("unscripted"), std::string::npos) << record();
 
     const std::string order = createOrderOf(service.log());
-    EXPECT_EQ(count(order, "<m:PropertyValue>Harbour walk</m:PropertyValue>"), 1u) << order;
+    EXPECT_EQ(test::occurrences(order, "<m:PropertyValue>Harbour walk</m:PropertyValue>"), 1u)
+        << order;
     const Lines assets = itemAssets(order);
     ASSERT_EQ(assets.size(), 3u) << order;
     // The tray's order decides which photo is which; every caption is there
     // once, each on an item asset of its own.
     std::multiset<std::string> sent;
     for (const std::string& asset : assets) {
-        ASSERT_EQ(count(asset, "<m:PropertyName>Caption</m:PropertyName>"), 1u) << asset;
+        ASSERT_EQ(test::occurrences(asset, "<m:PropertyName>Caption</m:PropertyName>"), 1u)
+            << asset;
         sent.insert(inner(asset.substr(asset.find("<m:PropertyName>Caption")), "m:PropertyValue"));
     }
     EXPECT_EQ(sent, (std::multiset<std::string>{"Gulls", "Rain &amp; boats", "The quay at dawn"}));

@@ -18,6 +18,7 @@
 #include "shared/soap/SOAPParamTrimmedString.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TextCount.h"
 #include "wizard/ApplicationProperties.h"
 #include "wizard/CreateOrderContent.h"
 #include "wizard/OrderPricing.h"
@@ -27,12 +28,6 @@ namespace lh {
 namespace {
 
 using namespace test;
-
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // The first element named `name` (with its prefix) and everything in it;
 // elements with members are written with a blank after their name.
@@ -129,7 +124,7 @@ TEST_F(Content, AssetsItemsAndSummaryOfAnUploadOrder) {
     const std::string sent = build();
 
     // One OrderAsset per photo with sku lines.
-    EXPECT_EQ(count(sent, "<m:OrderAsset "), 3u) << sent;
+    EXPECT_EQ(test::occurrences(sent, "<m:OrderAsset "), 3u) << sent;
     const std::string first = element(sent, "m:OrderAsset");
     EXPECT_NE(first.find("ClientAssetID=\"1\""), std::string::npos) << first;
     EXPECT_NE(first.find("ImageDimensionLong=\"1600\""), std::string::npos) << first;
@@ -152,13 +147,13 @@ TEST_F(Content, AssetsItemsAndSummaryOfAnUploadOrder) {
 
     // Both 4x6 photos share one item, its amount the sum of their lines; the
     // line without a catalogue product is skipped.
-    EXPECT_EQ(count(sent, "<m:SKU>"), 2u);
+    EXPECT_EQ(test::occurrences(sent, "<m:SKU>"), 2u);
     const std::string prints = element(sent, "m:Item");
     EXPECT_NE(prints.find("<m:SKU>LH-P46</m:SKU>"), std::string::npos) << prints;
     EXPECT_NE(prints.find("<m:ItemTotalAmount>1.45</m:ItemTotalAmount>"), std::string::npos)
         << prints;
-    EXPECT_EQ(count(prints, "<m:ItemAsset "), 2u) << prints;
-    EXPECT_EQ(count(prints, "<m:ItemContent "), 1u) << "one content holds both";
+    EXPECT_EQ(test::occurrences(prints, "<m:ItemAsset "), 2u) << prints;
+    EXPECT_EQ(test::occurrences(prints, "<m:ItemContent "), 1u) << "one content holds both";
     EXPECT_NE(prints.find("<m:ItemContentQuantity>2</m:ItemContentQuantity>"), std::string::npos);
     EXPECT_NE(sent.find("<m:SKU>LH-P810</m:SKU>"), std::string::npos);
 
@@ -198,7 +193,7 @@ TEST_F(Content, AssetsItemsAndSummaryOfAnUploadOrder) {
 
     // The program's own supplemental data, once.
     const std::string form = element(sent, "m:OrderForm");
-    EXPECT_EQ(count(form, "Name=\"Platform\""), 1u) << form;
+    EXPECT_EQ(test::occurrences(form, "Name=\"Platform\""), 1u) << form;
     EXPECT_NE(form.find("Linux"), std::string::npos);
 
     // No discount entry: neither discount element.
@@ -215,8 +210,8 @@ TEST_F(Content, EmailRecipientsAndSenderProperties) {
     photo(1, {{"10", "1"}});
     const std::string sent = build();
 
-    EXPECT_EQ(count(sent, "<m:Recipient "), 3u) << sent;
-    EXPECT_EQ(count(sent, "<m:AbilityToPurchaseEnabled>true"), 3u);
+    EXPECT_EQ(test::occurrences(sent, "<m:Recipient "), 3u) << sent;
+    EXPECT_EQ(test::occurrences(sent, "<m:AbilityToPurchaseEnabled>true"), 3u);
     EXPECT_NE(sent.find("<m:EmailAddress>a@x.org</m:EmailAddress>"), std::string::npos);
     EXPECT_NE(sent.find("<m:EmailAddress>b@y.org</m:EmailAddress>"), std::string::npos);
     EXPECT_NE(sent.find("<m:PropertyName>Subject</m:PropertyName>"), std::string::npos);
@@ -236,7 +231,7 @@ TEST_F(Content, TheSenderNameFallsBackToTheBillingName) {
     const std::string sent = build();
     EXPECT_NE(sent.find("<m:PropertyValue>Ann Lee</m:PropertyValue>"), std::string::npos);
     // The added recipient whose address is the customer's, ignoring case.
-    EXPECT_EQ(count(sent, "<m:IsRecipientSameAsCustomer>true"), 1u) << sent;
+    EXPECT_EQ(test::occurrences(sent, "<m:IsRecipientSameAsCustomer>true"), 1u) << sent;
 }
 
 TEST_F(Content, AZeroTotalPaysWithoutACard) {
@@ -266,10 +261,10 @@ TEST_F(Content, EveryAlbumPhotoCarriesItsOwnCaption) {
     }
     const std::string sent = build();
     const std::string item = element(sent, "m:Item");
-    ASSERT_EQ(count(item, "<m:ItemContent "), 1u) << item;
-    ASSERT_EQ(count(item, "<m:ItemAsset "), 3u) << item;
-    EXPECT_EQ(count(item, "<m:PropertyValue>Harbour</m:PropertyValue>"), 1u) << item;
-    EXPECT_EQ(count(item, "<m:PropertyName>Caption</m:PropertyName>"), 3u) << item;
+    ASSERT_EQ(test::occurrences(item, "<m:ItemContent "), 1u) << item;
+    ASSERT_EQ(test::occurrences(item, "<m:ItemAsset "), 3u) << item;
+    EXPECT_EQ(test::occurrences(item, "<m:PropertyValue>Harbour</m:PropertyValue>"), 1u) << item;
+    EXPECT_EQ(test::occurrences(item, "<m:PropertyName>Caption</m:PropertyName>"), 3u) << item;
     size_t from = 0;
     for (int i = 0; i < 3; ++i) {
         const std::string asset = element(item, "m:ItemAsset", from);
@@ -296,7 +291,7 @@ TEST_F(Content, AppliedDiscountsBecomeDiscountElements) {
     content.addOrderDiscounts();
     content.addShippingDiscount();
     const std::string sent = text();
-    EXPECT_EQ(count(sent, "<m:OrderDiscount "), 1u) << sent;
+    EXPECT_EQ(test::occurrences(sent, "<m:OrderDiscount "), 1u) << sent;
     const std::string discount = element(sent, "m:OrderDiscount");
     EXPECT_NE(discount.find("<m:DiscountCode>ORDER10</m:DiscountCode>"), std::string::npos);
     EXPECT_NE(discount.find("<m:Amount>0.25</m:Amount>"), std::string::npos) << discount;

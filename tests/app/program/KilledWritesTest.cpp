@@ -118,6 +118,7 @@ TEST_F(KilledWrites, KilledWritesLeaveWholeFilesAndEveryStoredRecord) {
             // 2 the rating, 3 the import of every third round.
             int r = 0, step = 0;
             for (int i = 0; i < steps; ++i) {
+                driver.write("go\n");
                 const std::string line = driver.readLine();
                 ASSERT_FALSE(line.empty()) << "the driver ended";
                 std::istringstream in(line);
@@ -148,6 +149,9 @@ TEST_F(KilledWrites, KilledWritesLeaveWholeFilesAndEveryStoredRecord) {
             if (step == 0) savingPath = current;
             if (step == 1) writing = {keyOf[current], "rotation"}, writingValue = 90 * (r % 4);
             if (step == 2) writing = {keyOf[current], "rating"}, writingValue = 1 + r % 3;
+            // One step, and only that one, may be under way at the kill:
+            // the driver waits for its go before each.
+            driver.write("go\n");
             driver.kill(SIGKILL);
         } else {
             test::Program& program = start({"/import:" + dir.file("card")});

@@ -20,6 +20,7 @@
 #include "shared/soap/SOAPParamInt.h"
 #include "testsupport/Files.h"
 #include "testsupport/StandInService.h"
+#include "testsupport/TextCount.h"
 #include "wizard/OrderService.h"
 #include "wizard/WizardSettings.h"
 #include "wizard/program/CheckoutDialogs.h"
@@ -33,12 +34,6 @@ namespace {
 
 using namespace test;
 using Lines = std::vector<std::string>;
-
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 std::string inner(const std::string& text, const std::string& name) {
     size_t open = text.find("<" + name + ">");
@@ -177,7 +172,7 @@ TEST_F(CheckoutEndToEnd, AnEmailReachesTheServiceWithItsThreeRecipients) {
     });
     runQueue();
     const std::string body = createOrderBody();
-    EXPECT_EQ(count(body, "<m:Recipient"), 3u) << body.substr(0, 2000);
+    EXPECT_EQ(test::occurrences(body, "<m:Recipient"), 3u) << body.substr(0, 2000);
     EXPECT_NE(body.find("bo@example.com"), std::string::npos);
     EXPECT_NE(body.find("cy@example.com"), std::string::npos);
     EXPECT_EQ(inner(inner(body, "m:Customer"), "m:EmailAddress"), "eli@example.com");

@@ -23,6 +23,7 @@
 #include "shared/soap/SOAPParamInt.h"
 #include "testsupport/Files.h"
 #include "testsupport/StandInService.h"
+#include "testsupport/TextCount.h"
 #include "wizard/OrderPricing.h"
 #include "wizard/OrderService.h"
 #include "wizard/program/OrderCompletionController.h"
@@ -33,12 +34,6 @@ namespace {
 
 using namespace test;
 using Lines = std::vector<std::string>;
-
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 std::string inner(const std::string& text, const std::string& name) {
     // Fields are written "<name>", elements with members "<name >".
@@ -157,10 +152,10 @@ void ExpressOrder::runExpress(bool pod) {
         EXPECT_EQ(inner(summary, "m:GrandTotalAmount"), wizardMoneyDigits(pricing.grandTotal()));
         EXPECT_GT(pricing.tax(), 0.0) << "Washington taxes the order";
         // One item per SKU, and the photo CD's when it is ordered.
-        EXPECT_EQ(count(body, "<m:SKU>LH-P46</m:SKU>"), 1u);
-        EXPECT_EQ(count(body, "<m:SKU>LH-P57</m:SKU>"), 1u);
-        EXPECT_EQ(count(body, "<m:SKU>LH-CD1</m:SKU>"), pod ? 1u : 0u);
-        EXPECT_EQ(count(body, "<m:OrderAsset "), 3u);
+        EXPECT_EQ(test::occurrences(body, "<m:SKU>LH-P46</m:SKU>"), 1u);
+        EXPECT_EQ(test::occurrences(body, "<m:SKU>LH-P57</m:SKU>"), 1u);
+        EXPECT_EQ(test::occurrences(body, "<m:SKU>LH-CD1</m:SKU>"), pod ? 1u : 0u);
+        EXPECT_EQ(test::occurrences(body, "<m:OrderAsset "), 3u);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "shared/settings/SettingsStore.h"
 #include "testsupport/Files.h"
 #include "testsupport/StandInService.h"
+#include "testsupport/TextCount.h"
 #include "wizard/OrderService.h"
 #include "wizard/WizardSettings.h"
 #include "wizard/program/OrderCheckout.h"
@@ -91,12 +92,6 @@ std::string decipher(const std::string& bytes) {
                               kTestPassphrase))
         return {};
     return plain.c_str();
-}
-
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 class OrderRun : public ::testing::Test {
@@ -187,8 +182,8 @@ TEST_F(OrderRun, ADueScheduledUploadIsSentWithItsProgressAndReported) {
     EXPECT_EQ(bytes.find("orderDefinition"), std::string::npos) << "the key is in the file";
     const std::string file = decipher(bytes);
     EXPECT_NE(file.find("status=\"COMPLETE\""), std::string::npos) << file;
-    EXPECT_EQ(count(file, "<assetStatus>assetSent</assetStatus>"), 3u);
-    EXPECT_EQ(count(file, "<globalAssetID>G47"), 3u) << file;
+    EXPECT_EQ(test::occurrences(file, "<assetStatus>assetSent</assetStatus>"), 3u);
+    EXPECT_EQ(test::occurrences(file, "<globalAssetID>G47"), 3u) << file;
     EXPECT_EQ(file.find("m:Order"), std::string::npos);
 
     EXPECT_EQ(completions(1), Lines{"2 1 7"});

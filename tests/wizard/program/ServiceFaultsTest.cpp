@@ -27,6 +27,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/StandInService.h"
+#include "testsupport/TextCount.h"
 #include "wizard/OrderService.h"
 #include "wizard/QueuedOrder.h"
 #include "wizard/program/WizardProgram.h"
@@ -38,12 +39,6 @@ using namespace test;
 
 constexpr const char* kCardNumber = "4111111111111111";
 constexpr const char* kPassword = "Harbour-Lights-42";
-
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 class ServiceFaults : public ::testing::Test {
 protected:
@@ -142,25 +137,26 @@ TEST_F(ServiceFaults, AFailedRunKeepsTheOrderTellsTheUserAndNothingIsCommittedTw
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         writeConfiguration();
-        const size_t committed = countOf(requests(), "CloseOrder:COMMIT");
+        const size_t committed = test::occurrences(requests(), "CloseOrder:COMMIT");
         row.fault(service);
         const int32_t failed = writeOrder();
         EXPECT_EQ(runWizard(), 0);
         EXPECT_TRUE(std::filesystem::exists(folder.filePath(failed))) << "the order file stays";
         EXPECT_EQ(statusOf(failed), "ERROR");
         EXPECT_NE(boxes().find("box "), std::string::npos) << "the user was told";
-        EXPECT_EQ(countOf(requests(), "CloseOrder:COMMIT"), committed) << requests();
+        EXPECT_EQ(test::occurrences(requests(), "CloseOrder:COMMIT"), committed) << requests();
 
         // The user sends the order again; the failed one is not sent with it.
         const int32_t again = writeOrder();
         EXPECT_EQ(runWizard(), 0);
         EXPECT_EQ(statusOf(again), "COMPLETE") << boxes();
         EXPECT_EQ(statusOf(failed), "ERROR");
-        EXPECT_EQ(countOf(requests(), "CloseOrder:COMMIT"), committed + 1) << "committed once\n"
-                                                                           << requests();
+        EXPECT_EQ(test::occurrences(requests(), "CloseOrder:COMMIT"), committed + 1)
+            << "committed once\n"
+            << requests();
     }
     const std::string log = readFile(folder.folder() + "/" + FileLogger::kFileName);
-    EXPECT_EQ(countOf(log, "not sent"), std::size(rows)) << log;
+    EXPECT_EQ(test::occurrences(log, "not sent"), std::size(rows)) << log;
     EXPECT_EQ(log.find(kCardNumber), std::string::npos) << log;
     EXPECT_EQ(log.find(kPassword), std::string::npos) << log;
 }

@@ -7,13 +7,15 @@
 //   its rating set to 1 + r % 3,               then "stored <key> rating <rating>"
 //   every third round, an import of the folder given into a new dated
 //   folder,                                    then "imported <folder>"
-// Each line is printed once its step is done, so the test knows what must
-// have survived. First it names the photos in their order, with their keys
+// Each step waits for a line on standard input and prints its line once it
+// is done, so the test lets one step at a time start and knows what must
+// have survived a kill; the driver ends when its input does. First it names the photos in their order, with their keys
 // and the hashes of their bytes ("photo <path> <key> <hash>"), and says
 // "ready". Started with the edit folder (whose photos it first puts into the
 // library) and the folder to import.
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "app/Application.h"
@@ -38,6 +40,12 @@ namespace {
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// Waits for the test to let the next step start; false at the end of input.
+bool go() {
+    std::string line;
+    return static_cast<bool>(std::getline(std::cin, line));
 }
 
 // FNV-1a of the file's bytes, as the test computes it.
@@ -72,6 +80,7 @@ int main(int argc, char** argv) {
     }
     say("ready");
     for (int32_t round = 0;; ++round) {
+        if (!go()) return 0;
         RefPtr<PhotoItem> photo = photos->getAt(round % count);
         auto* file = dynamic_cast<PhotoFile*>(photo->source());
         RefPtr<Picture> picture = file->picture(0, 0, true);
@@ -79,13 +88,16 @@ int main(int argc, char** argv) {
         picture->getDib()->apply(tint.get());
         picture->commit();
         say("saved " + file->path() + " " + hashOf(file->path()));
+        if (!go()) return 0;
         const int32_t angle = 90 * (round % 4);
         library.setRotationAngle(photo->id(), angle);
         say("stored " + photo->id().toString() + " rotation " + std::to_string(angle));
+        if (!go()) return 0;
         const int32_t rating = 1 + round % 3;
         library.setRating(photo->id(), rating);
         say("stored " + photo->id().toString() + " rating " + std::to_string(rating));
         if (round % 3 == 2) {
+            if (!go()) return 0;
             const std::string folder = library.newImportFolder(localNow(Clock::system()));
             library.importFiles(folder, importFrom, false);
             say("imported " + folder);
