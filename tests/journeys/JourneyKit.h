@@ -232,9 +232,7 @@ public:
     TempDir dir;
     ScopedEnv env;
     TempDir ftpRoot;
-    StandInService service{{"--ordering",
-                            std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
-                            "--ftp-root", ftpRoot.path()}};
+    StandInService service{StandInService::builtInOrdering(ftpRoot.path())};
     MessageBus bus;
     BusDelivery delivery{bus};
     SettingsAccess settings;

@@ -32,6 +32,13 @@ public:
         if (line.rfind("port ", 0) == 0) port_ = std::atoi(line.c_str() + 5);
     }
 
+    // The options of a service answering with the built-in ordering
+    // configuration and taking its uploads into `ftpRoot`.
+    static std::vector<std::string> builtInOrdering(const std::string& ftpRoot) {
+        return {"--ordering", std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
+                "--ftp-root", ftpRoot};
+    }
+
     int port() const { return port_; }
     std::string url(const std::string& path = "/", const std::string& host = "127.0.0.1") const {
         return "http://" + host + ":" + std::to_string(port_) + path;

@@ -59,9 +59,7 @@ protected:
     Recorder host;
     Online probe;
     ConnectionProbe* runProbe = &probe;  // the check a run makes
-    StandInService service{{"--ordering",
-                            std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
-                            "--ftp-root", ftpRoot.path()}};
+    StandInService service{StandInService::builtInOrdering(ftpRoot.path())};
     std::unique_ptr<SoapLog> log;
     std::vector<std::string> photos;
 

@@ -111,9 +111,7 @@ protected:
     TempFolder photos;
     TempFolder script;
     ScopedEnv env;
-    StandInService service{{"--ordering",
-                            std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
-                            "--ftp-root", ftpRoot.path()}};
+    StandInService service{StandInService::builtInOrdering(ftpRoot.path())};
     OrderFolder folder = OrderFolder::standard();
 };
 

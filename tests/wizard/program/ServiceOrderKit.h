@@ -50,9 +50,7 @@ public:
 
     TempFolder ftpRoot;
     TempFolder photos;
-    StandInService service{{"--ordering",
-                            std::string(LH_SOURCE_DIR) + "/resources/appconfig/builtin.xml",
-                            "--ftp-root", ftpRoot.path()}};
+    StandInService service{StandInService::builtInOrdering(ftpRoot.path())};
     TrayRig rig;
     MainFrameWitness mainFrame{rig.bus};
     BoxWitness boxes;
