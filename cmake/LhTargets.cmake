@@ -126,3 +126,23 @@ __asm__(".pushsection .note.lumenhaven.version,\"a\",%note\n"
     list(APPEND folders ${subfolders})
   endwhile()
 endfunction()
+
+# lh_screenshot_test(PROGRAM SOURCE [LINK target...] [DEPENDS target...] [DEFINES definition...])
+# A program that opens real windows on a virtual X screen and grabs them into
+# screenshots/ of the build tree for a person to look at. The test is named
+# after its source file.
+function(lh_screenshot_test program source)
+  cmake_parse_arguments(ARG "" "" "LINK;DEPENDS;DEFINES" ${ARGN})
+  get_filename_component(test ${source} NAME_WE)
+  add_executable(${program} ${source})
+  target_link_libraries(${program} PRIVATE ${ARG_LINK} lh_testsupport GTest::gtest GTest::gtest_main)
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_options(${program} PRIVATE -no-pie)
+  target_compile_definitions(${program} PRIVATE
+    LH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LH_BINARY_DIR="${PROJECT_BINARY_DIR}" ${ARG_DEFINES})
+  if(ARG_DEPENDS)
+    add_dependencies(${program} ${ARG_DEPENDS})
+  endif()
+  add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${program}>)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endfunction()

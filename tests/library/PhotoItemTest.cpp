@@ -13,14 +13,11 @@
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/PathHelpers.h"
+#include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
 namespace {
-
-void writeFile(const std::string& path, const std::string& bytes = "photo") {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void setModified(const std::string& path, time_t seconds) {
     timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
@@ -44,7 +41,7 @@ struct CodeRecorder : CodeListener {
 TEST(PhotoItem, NewItemTakesNameFolderAndDateFromItsFile) {
     TempDir dir;
     const std::string path = dir.file("a.jpg");
-    writeFile(path);
+    writeFile(path, "photo");
     setModified(path, 946684800);  // 2000-01-01, earlier than the file's birth
     const Uuid id = Uuid::create();
     RefPtr<PhotoItem> item(new PhotoItem(id, path));
@@ -60,7 +57,7 @@ TEST(PhotoItem, NewItemTakesNameFolderAndDateFromItsFile) {
 TEST(PhotoItem, StoredRecordKeepsItsTimestampUntilTheFileIsRefreshed) {
     TempDir dir;
     const std::string path = dir.file("b.jpg");
-    writeFile(path);
+    writeFile(path, "photo");
     setModified(path, 946684800);
     PropertyRecord stored;
     stored.set("id", PropertyValue::fromUuid(Uuid::create()), false);
@@ -83,7 +80,7 @@ TEST(PhotoItem, StoredRecordKeepsItsTimestampUntilTheFileIsRefreshed) {
 
 TEST(PhotoItem, ChangingTheFolderRepointsTheSourceAndReportsTwoOneTwo) {
     TempDir dir;
-    writeFile(dir.file("c.jpg"));
+    writeFile(dir.file("c.jpg"), "photo");
     RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), dir.file("c.jpg")));
     CodeRecorder heard;
     item->listeners().add(&heard);
@@ -99,7 +96,7 @@ TEST(PhotoItem, ChangingTheFolderRepointsTheSourceAndReportsTwoOneTwo) {
 TEST(PhotoItem, NameWithCharactersOtherSystemsRefuseKeepsItsPath) {
     TempDir dir;
     const std::string path = dir.file("x:y?.jpg");
-    writeFile(path);
+    writeFile(path, "photo");
     RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
     EXPECT_EQ(item->source()->path(), path);
     EXPECT_EQ(item->properties()->get("filename").toString(), "x:y?.jpg");
@@ -107,7 +104,7 @@ TEST(PhotoItem, NameWithCharactersOtherSystemsRefuseKeepsItsPath) {
 
 TEST(PhotoItem, CloneHasTheSameIdAndAnIndependentRecord) {
     TempDir dir;
-    writeFile(dir.file("d.jpg"));
+    writeFile(dir.file("d.jpg"), "photo");
     RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), dir.file("d.jpg")));
     RefPtr<PhotoItem> copy(item->clone());
     EXPECT_EQ(copy->id(), item->id());

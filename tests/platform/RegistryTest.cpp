@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 const char kKey[] = "Software\\Lumenhaven\\Lumenhaven Image Companion";
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {

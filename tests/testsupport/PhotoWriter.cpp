@@ -9,6 +9,7 @@
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
 #include "imaging/JpegCodec.h"
+#include "testsupport/ImagingTestSupport.h"
 
 namespace lh::test {
 namespace {
@@ -39,6 +40,16 @@ std::string writePhoto(const std::string& path, Dib& image, int quality) {
     codec.setQuality(quality);
     EXPECT_GT(codec.encodeFile(image, path), 0) << "could not write the photo " << path;
     return path;
+}
+
+std::string writeHillsPhoto(const std::string& path, int32_t width, int32_t height, uint32_t sky) {
+    const int32_t period = width / 4, rise = width / 8, foot = height * 11 / 18;
+    RefPtr<Dib> image = makeImage(width, height, 3, [=](int32_t x, int32_t y) -> uint32_t {
+        const int32_t phase = x % period;
+        if (y > foot + (phase < rise ? phase : period - phase)) return rgb(60, 140, 50);
+        return sky;
+    });
+    return writePhoto(path, *image);
 }
 
 std::vector<uint8_t> progressiveJpeg(int32_t width, int32_t height,

@@ -26,6 +26,10 @@ std::string writePhoto(const std::string& path, int32_t width, int32_t height, i
 // when the file cannot be written. Answers `path`.
 std::string writePhoto(const std::string& path, Dib& image, int quality = 90);
 
+// Writes a landscape of `sky` above green hills, `width` by `height`, at
+// `path`: photos a person looking at a screenshot tells apart by their sky.
+std::string writeHillsPhoto(const std::string& path, int32_t width, int32_t height, uint32_t sky);
+
 // A progressive colour JPEG, as many cameras and editors write them, written
 // by libjpeg itself: pixel (x, y) of `colour` (red in the low byte). With
 // `dcOnly` its one scan carries the first coefficient of each block and

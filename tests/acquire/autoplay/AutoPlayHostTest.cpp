@@ -39,10 +39,10 @@ protected:
         }
         install_.recordUninstall();
         card_ = dir_.path() + "/media/CARD/";
-        writeFileText(card_ + "DCIM/100/a.jpg", "picture");
-        writeFileText(dir_.path() + "/fixed/b.jpg", "picture");
-        writeFileText(std::getenv("LH_TEST_MOUNT_LIST"),
-                      card_ + "\tremovable\tvfat\n" + dir_.path() + "/fixed\tfixed\text4\n");
+        writeFile(card_ + "DCIM/100/a.jpg", "picture");
+        writeFile(dir_.path() + "/fixed/b.jpg", "picture");
+        writeFile(std::getenv("LH_TEST_MOUNT_LIST"),
+                  card_ + "\tremovable\tvfat\n" + dir_.path() + "/fixed\tfixed\text4\n");
         ::setenv("LH_STUB_RECORD", (dir_.path() + "/started").c_str(), 1);
         hooks_.messageBox = &recordBox;
         hooks_.launcherWaitMs = 3000;
@@ -204,7 +204,7 @@ TEST_F(AutoPlayHostTest, EndToEndTheHostStartsTheLauncherWhichImportsTheCard) {
     install_.place(std::string(LH_BINARY_DIR) + "/bin/libLumenhavenRes.so", "libLumenhavenRes.so");
     install_.place(LH_AUTOPLAY_HOST, "LumenhavenAPHost");
     install_.place(LH_STUB_PROGRAM, "Lumenhaven");
-    writeFileText(dir_.path() + "/script", "dialog 1249\nclick 1178\n");
+    writeFile(dir_.path() + "/script", "dialog 1249\nclick 1178\n");
     // The card lies in the mount table before the launcher starts.
     Program host({install_.folder + "/LumenhavenAPHost", "file://" + card_ + "DCIM"},
                  {{"LH_TEST_SCRIPT", dir_.path() + "/script"}, {"QT_QPA_PLATFORM", "offscreen"}});

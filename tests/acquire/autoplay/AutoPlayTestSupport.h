@@ -14,13 +14,9 @@
 #include "ProcessSupport.h"
 #include "acquire/autoplay/Component.h"
 #include "platform/Registry.h"
+#include "testsupport/Files.h"
 
 namespace lh::test {
-
-inline void writeFileText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // An installation in <prefix>/lib/lumenhaven with its own system hive
 // <prefix>/etc/lumenhaven/machine.reg, so what it writes is told apart from
@@ -30,7 +26,7 @@ struct Installation {
         folder = prefix + "/lib/lumenhaven";
         hive = prefix + "/etc/lumenhaven/machine.reg";
         std::filesystem::create_directories(folder);
-        writeFileText(hive, "REGEDIT4\n");
+        writeFile(hive, "REGEDIT4\n");
     }
     // A copy of a built file in the program folder under `name`.
     std::string place(const std::string& built, const std::string& name) const {

@@ -197,7 +197,7 @@ TEST_F(HandlerLibraryTest, UnregistrationKeepsSharedKeysAndOtherHandlers) {
 
 TEST_F(HandlerLibraryTest, RegistrationFailsOnADamagedHiveAndLeavesIt) {
     ASSERT_TRUE(handler_.loaded());
-    writeFileText(install_.hive, "this is no registry file\n");
+    writeFile(install_.hive, "this is no registry file\n");
     EXPECT_NE(handler_.registerServer(), com::kOk);
     EXPECT_NE(handler_.unregisterServer(), com::kOk);
     EXPECT_EQ(readFile(install_.hive), "this is no registry file\n");

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(AcquireProcessTest, SecondStartExitsWithZeroAndABusCloseEndsTheFirstWithOne) {
     const std::string program = install(true);
-    writeText(dir_.file("script"), "");
+    writeFile(dir_.file("script"), "");
     Program first({program}, environment());
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(waitForEndpoint("AcquireMainFrameWnd", kStartLimit));
@@ -60,13 +60,13 @@ TEST_F(AcquireProcessTest, WithoutTheResourceLibraryTheLaunchersOwnResourcesServ
     const std::string program = install(false);
     const std::string card = dir_.file("card") + "/";
     writeJpeg(card + "DCIM/a.jpg");
-    writeText(dir_.file("script"), "dialog 1249\nset 1250 My:Photos\nclick 1178\nbox 1\n");
+    writeFile(dir_.file("script"), "dialog 1249\nset 1250 My:Photos\nclick 1178\nbox 1\n");
     Program launcher({program}, environment());
     ASSERT_TRUE(waitForEndpoint("AcquireMainFrameWnd", kStartLimit));
 
     // The card arrives after the start: the mount change and the relay both
     // tell of it; it is offered once.
-    writeText(dir_.file("mounts"), card + "\tremovable\tvfat\n");
+    writeFile(dir_.file("mounts"), card + "\tremovable\tvfat\n");
     std::string bytes("\x00\x80\x00\x00", 4);
     MessageBus bus;
     BusReply relay = BusClient(bus).copyData(

@@ -86,7 +86,7 @@ TEST_F(DeviceWatcherTest, CardPutIntoAReaderListedAtStartIsReportedWhenItHoldsJp
         const std::string root = card("card" + std::to_string(n++));
         for (const auto& file : c.files) {
             if (file.ends_with(".txt") || file.ends_with(".mov"))
-                writeText(root + file, "not a picture");
+                writeFile(root + file, "not a picture");
             else
                 jpeg(root + file);
         }
@@ -269,7 +269,7 @@ TEST_F(DeviceWatcherTest, FullCountDatesPicturesAndCountsDamagedOnes) {
     jpeg(root + "plain.jpg");
     jpeg(root + "truncated.jpg");
     std::filesystem::resize_file(root + "truncated.jpg", 40);
-    writeText(root + "empty.jpg", "");
+    writeFile(root + "empty.jpg", "");
     // 2001-02-03 04:05:06 UTC as both file times' candidate.
     const time_t stamp = 981173106;
     for (const char* name : {"plain.jpg", "truncated.jpg", "empty.jpg"}) {

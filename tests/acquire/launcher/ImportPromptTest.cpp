@@ -23,7 +23,7 @@ class ImportPromptTest : public ::testing::Test {
 protected:
     ImportPromptTest()
         : mounts_(dir_.file("mounts")), settings_(dir_.path()), starts_(dir_.file("prefix/bin")) {
-        writeText(ImportMainFrame::mainProgramPath(), "#!stub\n");
+        writeFile(ImportMainFrame::mainProgramPath(), "#!stub\n");
     }
 
     SettingsStore& settings() { return settings_.store(); }
@@ -284,7 +284,7 @@ TEST_F(ImportPromptTest, BrowseTakesOnlyAWritableFolder) {
 
 TEST_F(ImportPromptTest, WriteProbeLeavesAUsersFileOfTheOldNameAlone) {
     const std::string folder = dir_.file("photos");
-    writeText(folder + "/x###x", "the user's own file");
+    writeFile(folder + "/x###x", "the user's own file");
     EXPECT_TRUE(canWriteFolder(folder));
     EXPECT_TRUE(canWriteFolder(folder + "/"));
     std::ifstream in(folder + "/x###x");

@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/TimerService.h"
 #include "shared/settings/SettingsStore.h"
+#include "testsupport/Files.h"
 #include "testsupport/PhotoWriter.h"
 #include "testsupport/TempDir.h"
 
@@ -76,11 +77,6 @@ private:
 inline void writeJpeg(const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     writePhoto(path, 8, 4);
-}
-
-inline void writeText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 // A settings key of its own over a registry in the test's folder.

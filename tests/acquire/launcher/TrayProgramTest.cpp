@@ -25,7 +25,7 @@ protected:
           mounts_(dir_.file("mounts")),
           settings_(dir_.path()),
           starts_(dir_.path() + "/prefix/lib/lumenhaven") {
-        writeText(ImportMainFrame::mainProgramPath(), "#!stub\n");
+        writeFile(ImportMainFrame::mainProgramPath(), "#!stub\n");
     }
 
     TempDir dir_;

@@ -78,14 +78,6 @@ int colouredPixels(const PixelImage& shot, const Rect& area) {
     return n;
 }
 
-void writeLandscape(const std::string& path, uint32_t sky) {
-    RefPtr<Dib> image = test::makeImage(240, 180, 3, [sky](int32_t x, int32_t y) -> uint32_t {
-        if (y > 110 + (x % 60 < 30 ? x % 30 : 30 - x % 30)) return test::rgb(60, 140, 50);
-        return sky;
-    });
-    test::writePhoto(path, *image);
-}
-
 // A library of eight photos in a data folder of its own.
 struct Scene {
     Scene() {
@@ -94,7 +86,8 @@ struct Scene {
         const uint32_t skies[] = {test::rgb(120, 170, 230), test::rgb(250, 180, 90),
                                   test::rgb(90, 130, 200), test::rgb(200, 120, 180)};
         for (int i = 0; i < 8; ++i)
-            writeLandscape(dir.file("photos/photo" + std::to_string(i) + ".jpg"), skies[i % 4]);
+            test::writeHillsPhoto(dir.file("photos/photo" + std::to_string(i) + ".jpg"), 240, 180,
+                                  skies[i % 4]);
         const std::string folder = dir.file("photos");
         library->scanFolders(&folder, false, 166, nullptr, false);
     }

@@ -82,14 +82,6 @@ struct PaneWindow : WindowHandler {
     RefPtr<ContainerElement> root;
 };
 
-void writeLandscape(const std::string& path, uint32_t sky) {
-    RefPtr<Dib> image = test::makeImage(480, 360, 3, [sky](int32_t x, int32_t y) -> uint32_t {
-        if (y > 220 + (x % 120 < 60 ? x % 60 : 60 - x % 60)) return test::rgb(60, 140, 50);
-        return sky;
-    });
-    test::writePhoto(path, *image);
-}
-
 void pump() {
     for (int i = 0; i < 5; ++i) processEvents();
     test::settleOnScreen();
@@ -138,7 +130,7 @@ TEST(OrganizeScreenshots, BothModesAndTheDialogs) {
         std::vector<RefPtr<PhotoItem>> photos;
         for (int i = 0; i < 6; ++i) {
             const std::string path = dir.file("photos/photo" + std::to_string(i) + ".jpg");
-            writeLandscape(path, skies[i % 4]);
+            test::writeHillsPhoto(path, 480, 360, skies[i % 4]);
             RefPtr<PhotoItem> photo(new PhotoItem(Uuid::create(), path));
             library.collection(PhotoLibrary::kLibraryId, true)->put(photo.get(), true);
             photos.push_back(library.collection(PhotoLibrary::kLibraryId)->get(photo->id()));

@@ -67,14 +67,6 @@ struct PaneWindow : WindowHandler {
 };
 
 // A photo of a landscape with its own sky colour, so the rows differ.
-void writeLandscape(const std::string& path, uint32_t sky) {
-    RefPtr<Dib> image = test::makeImage(240, 180, 3, [sky](int32_t x, int32_t y) -> uint32_t {
-        if (y > 110 + (x % 60 < 30 ? x % 30 : 30 - x % 30)) return test::rgb(60, 140, 50);
-        return sky;
-    });
-    test::writePhoto(path, *image);
-}
-
 TEST(TasksPaneScreenshot, AFewTasks) {
     ensureApplication();
     startAppGlobals();
@@ -114,7 +106,7 @@ TEST(TasksPaneScreenshot, AFewTasks) {
             ItemStore store(path);
             for (int i = 0; i < m.photos; ++i) {
                 const std::string photo = dir.file("photos/" + std::to_string(++n) + ".jpg");
-                writeLandscape(photo, m.sky);
+                test::writeHillsPhoto(photo, 240, 180, m.sky);
                 store.put(RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), photo)).get(), false);
             }
         }

@@ -75,14 +75,6 @@ struct PanelWindow : WindowHandler {
     RefPtr<ContainerElement> root;
 };
 
-void writeLandscape(const std::string& path, uint32_t sky) {
-    RefPtr<Dib> image = test::makeImage(480, 360, 3, [sky](int32_t x, int32_t y) -> uint32_t {
-        if (y > 220 + (x % 120 < 60 ? x % 60 : 60 - x % 60)) return test::rgb(60, 140, 50);
-        return sky;
-    });
-    test::writePhoto(path, *image);
-}
-
 // Grabs the dialog the next modal run shows, then ends it with Cancel.
 PixelImage grabNextDialog(ModalRecorder& dialogs, const std::function<void()>& run,
                           const std::function<void(Dialog&)>& prepare = {}) {
@@ -126,7 +118,7 @@ struct Screens : ::testing::Test {
                                   test::rgb(200, 120, 180)};
         for (int i = 0; i < count; ++i) {
             const std::string path = dir.file("photos/Beach " + std::to_string(i + 1) + ".jpg");
-            writeLandscape(path, skies[i % 3]);
+            test::writeHillsPhoto(path, 480, 360, skies[i % 3]);
             store->put(RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), path)).get(), false);
         }
         return store;
@@ -262,7 +254,8 @@ TEST_F(Screens, TheThreePanes) {
             fs::create_directories(folder);
             for (int i = 0; i < 4; ++i) {
                 ++n;
-                writeLandscape(folder + "/Photo " + std::to_string(n) + ".jpg", skies[n % 3]);
+                test::writeHillsPhoto(folder + "/Photo " + std::to_string(n) + ".jpg", 480, 360,
+                                      skies[n % 3]);
             }
             getApp()->getLibrary().scanFolders(&folder, false, tray, nullptr, false);
         }

@@ -12,21 +12,11 @@
 
 #include "shared/cdwrite/CdDriveSettings.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Files.h"
 
 namespace lh::cdtest {
 
 namespace fs = std::filesystem;
-
-inline void writeFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Bytes that differ from file to file and do not compress to nothing.
 inline std::string patternBytes(size_t size, unsigned seed) {

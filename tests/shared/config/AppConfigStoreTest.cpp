@@ -13,6 +13,7 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
 #include "shared/crypto/FileEncrypt.h"
+#include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
@@ -32,10 +33,6 @@ CipherSetup testCipher() {
 std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // The file form written by hand: marker, then the cipher's output.
@@ -90,7 +87,7 @@ TEST_F(AppConfigStoreTest, Utf16PlainTextIsConverted) {
         {"\xFF\xFE" + utf16, true},  // with the mark
     };
     for (const Case& c : cases) {
-        writeBytes(path, fileOf(c.plain));
+        writeFile(path, fileOf(c.plain));
         ApplicationConfig config(testCipher());
         EXPECT_EQ(config.load(path), c.readable);
         EXPECT_EQ(config.root()->text("MajorVersion"), "3");
@@ -128,7 +125,7 @@ TEST_F(AppConfigStoreTest, DamagedFilesAreRefusedAndTheModelStays) {
     for (const Case& c : cases) {
         ApplicationConfig config(testCipher());
         ASSERT_TRUE(config.parse(kConfig));
-        writeBytes(path, c.bytes);
+        writeFile(path, c.bytes);
         EXPECT_FALSE(config.load(path)) << c.what;
         EXPECT_EQ(config.root()->text("MajorVersion"), "3") << c.what;
         EXPECT_EQ(countries(config), 2u) << c.what;
@@ -140,7 +137,7 @@ TEST_F(AppConfigStoreTest, DamagedFilesAreRefusedAndTheModelStays) {
 }
 
 TEST_F(AppConfigStoreTest, AnotherPassphraseCannotReadTheFile) {
-    writeBytes(path, fileOf(kConfig));
+    writeFile(path, fileOf(kConfig));
     ApplicationConfig other(
         CipherSetup{.passphrase = [] { return std::string("another machine"); }});
     EXPECT_FALSE(other.load(path));
@@ -150,7 +147,7 @@ TEST_F(AppConfigStoreTest, AnotherPassphraseCannotReadTheFile) {
 // A file written before the passphrase came from the installation's id opens
 // once with the former passphrase and is written again with the current one.
 TEST_F(AppConfigStoreTest, AFileOfTheFormerPassphraseIsReadOnceAndRewritten) {
-    writeBytes(path, fileOf(kConfig));
+    writeFile(path, fileOf(kConfig));
     const CipherSetup now{.passphrase = [] { return std::string("the installation's id"); },
                           .formerPassphrase = nullptr};
     CipherSetup upgraded = now;
@@ -229,7 +226,7 @@ TEST_F(AppConfigStoreTest, FileNewerOnlyAfterALaterWrite) {
 
 TEST_F(AppConfigStoreTest, ReleaseAndCreateEmpty) {
     ApplicationConfig config(testCipher());
-    writeBytes(path, fileOf(kConfig));
+    writeFile(path, fileOf(kConfig));
     ASSERT_TRUE(config.load(path));
     config.release();
     EXPECT_EQ(config.root(), nullptr);

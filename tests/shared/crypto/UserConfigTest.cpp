@@ -15,6 +15,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/crypto/SecretFile.h"
+#include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
 namespace lh {
@@ -34,12 +35,6 @@ CipherSetup machine(const char* passphrase, KeyContainers* containers = nullptr,
 std::vector<uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
 }
 
 // A store file holding `plain`, enciphered for this machine.

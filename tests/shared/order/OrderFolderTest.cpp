@@ -25,10 +25,6 @@ CipherSetup fixedKey() {
         .containers = nullptr, .ui = nullptr, .passphrase = [] { return std::string("0123abcd"); }};
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
@@ -74,8 +70,8 @@ TEST_F(OrderFolderTest, TakesTheFirstFreeNumberAndReusesFreedOnes) {
     int32_t n = 0;
     EXPECT_EQ(folder.nextFree(&n), dir.file("Order1.xml"));
     EXPECT_EQ(n, 1);
-    writeBytes(dir.file("Order1.xml"), "x");
-    writeBytes(dir.file("Order3.xml"), "x");
+    writeFile(dir.file("Order1.xml"), "x");
+    writeFile(dir.file("Order3.xml"), "x");
     folder.nextFree(&n);
     EXPECT_EQ(n, 2);
 
@@ -110,7 +106,7 @@ TEST_F(OrderFolderTest, WritesThroughATemporaryNameTheScanNeverTakes) {
 TEST_F(OrderFolderTest, NumberTakenMeanwhileMovesOnAndRewritesTheNumber) {
     int raced = 0;
     files.beforePlace = [&](const std::string&, const std::string& target) {
-        if (raced++ == 0) writeBytes(target, "another writer's order");
+        if (raced++ == 0) writeFile(target, "another writer's order");
         return 0;
     };
     OrderDefinition doc;
@@ -164,12 +160,12 @@ TEST_F(OrderFolderTest, ReadsFilesAsTheWizardWritesThem) {
     doc.header().authentication().login().setValue("ada");
     const std::string text = doc.text();
 
-    writeBytes(dir.file("Order1.xml"), text + "\n");  // plain, with a line feed
+    writeFile(dir.file("Order1.xml"), text + "\n");  // plain, with a line feed
     // Enciphered under the wizard's own key container.
     FileEncrypt wizard("tidewater");
     std::vector<uint8_t> cipher;
     ASSERT_TRUE(wizard.encryptBuffer(text, cipher, "0123abcd"));
-    writeBytes(dir.file("Order2.xml"), std::string(cipher.begin(), cipher.end()));
+    writeFile(dir.file("Order2.xml"), std::string(cipher.begin(), cipher.end()));
 
     for (int32_t n : {1, 2}) {
         OrderDefinition back;
@@ -183,8 +179,8 @@ TEST_F(OrderFolderTest, MissingForeignAndOtherComputersFilesReadAsFalse) {
     OrderDefinition doc;
     doc.header().authentication().login().setValue("ada");
     ASSERT_EQ(folder.publish(doc), 1);
-    writeBytes(dir.file("Order2.xml"), "<html>a foreign file</html>");
-    writeBytes(dir.file("Order3.xml"), "");
+    writeFile(dir.file("Order2.xml"), "<html>a foreign file</html>");
+    writeFile(dir.file("Order3.xml"), "");
     OrderFolder elsewhere(dir.path(), "Order.xml",
                           {.passphrase = [] { return std::string("another computer"); }});
     for (int32_t n : {2, 3, 4}) {
