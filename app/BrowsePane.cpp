@@ -19,7 +19,7 @@
 #include "platform/qt/WaitCursor.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/FocusCycle.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

@@ -36,12 +36,12 @@
 #include "ui/FontTable.h"
 #include "ui/GroupBox.h"
 #include "ui/ImageButton.h"
-#include "ui/QuantityThumbnailGrid.h"
 #include "ui/ResourceStrings.h"
 #include "ui/Side.h"
 #include "ui/Slider.h"
 #include "ui/TextLabel.h"
 #include "ui/ToggleImageButton.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh {
 

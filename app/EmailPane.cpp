@@ -8,7 +8,7 @@
 #include "library/UserCollection.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ImageButton.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

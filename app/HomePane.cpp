@@ -25,8 +25,8 @@
 #include "ui/GridLayout.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageElement.h"
-#include "ui/PaneNavigator.h"
 #include "ui/ResourceCursors.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

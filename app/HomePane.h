@@ -7,7 +7,7 @@
 #include "core/Counted.h"
 #include "platform/qt/Rect.h"
 #include "ui/ElementListener.h"
-#include "ui/PaneBase.h"
+#include "views/PaneBase.h"
 
 namespace lh {
 

@@ -30,10 +30,10 @@
 #include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ContainerElement.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
 #include "ui/ResourceImageList.h"
-#include "ui/SinglePhotoPane.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/qt/KeyHook.h"
 #include "platform/qt/Rect.h"
 #include "platform/qt/WindowHandler.h"
-#include "ui/NavigatorHost.h"
+#include "views/NavigatorHost.h"
 
 namespace lh {
 

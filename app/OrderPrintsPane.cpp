@@ -13,9 +13,9 @@
 #include "ui/FontTable.h"
 #include "ui/GridLayout.h"
 #include "ui/ImageElement.h"
-#include "ui/PaneNavigator.h"
 #include "ui/PanelHeader.h"
 #include "ui/TextLabel.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

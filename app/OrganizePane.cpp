@@ -14,9 +14,9 @@
 #include "shared/settings/SettingsAccess.h"
 #include "ui/GridLayout.h"
 #include "ui/ImageElement.h"
-#include "ui/PaneNavigator.h"
 #include "ui/PanelHeader.h"
-#include "ui/QuantityThumbnailGrid.h"
+#include "views/PaneNavigator.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh {
 

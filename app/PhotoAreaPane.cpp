@@ -20,7 +20,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/EditableLabel.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

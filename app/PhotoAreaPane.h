@@ -5,7 +5,7 @@
 
 #include "app/CollectionViewOwner.h"
 #include "core/Listener.h"
-#include "ui/PaneBase.h"
+#include "views/PaneBase.h"
 
 namespace lh {
 

@@ -26,7 +26,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ResourceCursors.h"
-#include "ui/ThumbnailGrid.h"
+#include "views/ThumbnailGrid.h"
 
 namespace lh {
 

@@ -10,8 +10,8 @@
 #include "library/StoreObserver.h"
 #include "ui/CropTool.h"
 #include "ui/ImageView.h"
-#include "ui/PictureAhead.h"
 #include "ui/RedEyeTool.h"
+#include "views/PictureAhead.h"
 
 namespace lh {
 

@@ -24,8 +24,8 @@
 #include "ui/GridLayout.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageElement.h"
-#include "ui/PaneNavigator.h"
 #include "ui/TopWindowRegistry.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

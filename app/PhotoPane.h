@@ -6,7 +6,7 @@
 #include "app/PhotoAreaPane.h"
 #include "platform/qt/Color.h"
 #include "ui/AppListener.h"
-#include "ui/SinglePhotoPane.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh {
 

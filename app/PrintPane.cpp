@@ -9,7 +9,7 @@
 #include "library/UserCollection.h"
 #include "resources/ResourceLibrary.h"
 #include "ui/EditBox.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 
@@ -61,9 +61,8 @@ void PrintPane::print() {
     if (result != PrintAtHome::Result::kPrinted) return;
     if (Task* task = library().activeTask(kTray)) library().discardTask(task);
     // The tray's photos leave with the task: the user is told where they went.
-    Application::messageBox(formatText(ResourceLibrary::instance().string(
-                                           PrintAtHome::kPrintedString),
-                                       {printing.printedTo()}));
+    Application::messageBox(formatText(
+        ResourceLibrary::instance().string(PrintAtHome::kPrintedString), {printing.printedTo()}));
     if (PaneNavigator* nav = navigator()) nav->switchTo(kOrganisePane, false, false);
 }
 

@@ -26,9 +26,9 @@
 #include "shared/config/StartupSettings.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
-#include "ui/SinglePhotoPane.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/WaitCursor.h"
 #include "resources/ResourceLibrary.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {

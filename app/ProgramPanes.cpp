@@ -10,9 +10,9 @@
 #include "app/ProjectsPane.h"
 #include "app/WebAlbumPane.h"
 #include "shared/config/ApplicationConfig.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
-#include "ui/SinglePhotoPane.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh {
 

@@ -14,8 +14,8 @@
 #include "resources/ResourceLibrary.h"
 #include "ui/GridLayout.h"
 #include "ui/ImageElement.h"
-#include "ui/PaneNavigator.h"
 #include "ui/PanelHeader.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

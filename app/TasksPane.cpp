@@ -21,12 +21,12 @@
 #include "ui/CountButton.h"
 #include "ui/FontTable.h"
 #include "ui/ImageButton.h"
-#include "ui/PaneNavigator.h"
 #include "ui/ResourceCursors.h"
 #include "ui/ResourceStrings.h"
 #include "ui/Slider.h"
 #include "ui/TextLabel.h"
 #include "ui/WeakPtr.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 
@@ -290,13 +290,17 @@ void TasksPane::rebuild() {
         rowTasks_[id] = task->id();
     }
     if (!printsRow)
-        rows.push_back({0, kExtraRowId, kPrintsRowBitmap, library_.collectionName(kPrintsTray), {},
-                        nullptr, 0});
+        rows.push_back({0,
+                        kExtraRowId,
+                        kPrintsRowBitmap,
+                        library_.collectionName(kPrintsTray),
+                        {},
+                        nullptr,
+                        0});
     // Made top to bottom, so the keyboard visits the rows in the order they are read.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return a.row < b.row; });
-    for (const Row& r : rows)
-        addRow(r.row, r.id, r.bitmap, r.name, r.date, r.photo.get(), r.count);
+    for (const Row& r : rows) addRow(r.row, r.id, r.bitmap, r.name, r.date, r.photo.get(), r.count);
 
     list_->setLayoutBusy(false);
     view_->addChild(list_.get());

@@ -23,7 +23,7 @@
 #include "ui/CountButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageElement.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

@@ -4,8 +4,8 @@
 #include "app/CollectionView.h"
 #include "library/UserCollection.h"
 #include "platform/qt/Keys.h"
-#include "ui/PaneNavigator.h"
 #include "ui/SidePanel.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

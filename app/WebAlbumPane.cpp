@@ -12,7 +12,7 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/ImageButton.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

@@ -33,8 +33,8 @@
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
 #include "ui/FocusCycle.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneNavigator.h"
 
 extern char** environ;
 

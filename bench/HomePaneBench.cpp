@@ -29,8 +29,8 @@
 #include "library/PhotoLibrary.h"
 #include "library/TaskList.h"
 #include "ui/AppGlobals.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneNavigator.h"
 
 extern char** environ;
 

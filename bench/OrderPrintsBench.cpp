@@ -51,7 +51,7 @@
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
 #include "ui/ImageButton.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 #include "CopiesBenchKit.h"
 #include "app/OrderPrintsChecks.h"
 #include "app/OrderPrintsPane.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 500;

@@ -24,9 +24,9 @@
 #include "library/TaskList.h"
 #include "library/ThumbnailCache.h"
 #include "ui/AppGlobals.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
 
 namespace {
 

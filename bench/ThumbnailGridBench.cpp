@@ -33,7 +33,7 @@
 #include "resources/ResourceLibrary.h"
 #include "ui/AppGlobals.h"
 #include "ui/ContainerElement.h"
-#include "ui/QuantityThumbnailGrid.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh {
 namespace {

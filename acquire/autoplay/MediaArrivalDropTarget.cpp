@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "acquire/AcquireBus.h"
 #include "acquire/autoplay/AutoPlayHostHooks.h"
 #include "acquire/autoplay/AutoPlayItems.h"
-#include "acquire/launcher/LauncherStrings.h"
 #include "platform/FakeMountSource.h"
 #include "platform/MountTable.h"
 #include "platform/PathHelpers.h"

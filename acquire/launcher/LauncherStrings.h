@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "acquire/AcquireBus.h"
+
 namespace lh {
 
 // Numbers of the launcher's resources.
@@ -21,13 +23,6 @@ enum LauncherResource : int32_t {
     kStrNameMissing = 1253,
     kStrNoTrayNotice = 1281,
 };
-
-// The endpoint of the launcher's hidden frame on the message bus.
-constexpr const char* kAcquireFrameClass = "AcquireMainFrameWnd";
-// The tag of a relayed media arrival.
-constexpr const char* kNewDeviceMessage = "QorvantaAcquireNewDeviceMsg";
-// The relay's first four bytes: the arrival code.
-constexpr uint32_t kDeviceArrival = 0x8000;
 
 // A string of the resource module; empty when it has none.
 std::string launcherString(int32_t id);

@@ -20,7 +20,7 @@
 #include "platform/qt/Keys.h"
 #include "ui/FocusCycle.h"
 #include "ui/InputElement.h"
-#include "ui/QuantityThumbnailGrid.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh::test {
 namespace {

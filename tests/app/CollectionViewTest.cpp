@@ -40,10 +40,10 @@
 #include "testsupport/TempDir.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/QuantityThumbnailGrid.h"
 #include "ui/ShellFolderTree.h"
 #include "ui/TextLabel.h"
 #include "ui/ToggleImageButton.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +46,8 @@
 #include "ui/GridLayout.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageElement.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneNavigator.h"
 
 namespace lh::test {
 namespace {
@@ -574,8 +574,8 @@ TEST_F(HomePaneFixture, EveryControlWorksThroughItsAction) {
                            HomePane::kHelpCommand, HomePane::kPreferencesCommand})
             if (pane->button(id) && pane->button(id)->hasFocus()) ids.push_back(id);
     }
-    for (int32_t id : {HomePane::kLibraryCommand, HomePane::kNewTaskCommand,
-                       HomePane::kHelpCommand, HomePane::kPreferencesCommand})
+    for (int32_t id : {HomePane::kLibraryCommand, HomePane::kNewTaskCommand, HomePane::kHelpCommand,
+                       HomePane::kPreferencesCommand})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 

@@ -53,10 +53,10 @@
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/TempDir.h"
 #include "ui/ImageButton.h"
-#include "ui/PaneNavigator.h"
 #include "ui/PanelHeader.h"
-#include "ui/QuantityThumbnailGrid.h"
 #include "ui/ToggleImageButton.h"
+#include "views/PaneNavigator.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh {
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/qt/Keys.h"
 #include "ui/CountButton.h"
 #include "ui/PanelHeader.h"
-#include "ui/QuantityThumbnailGrid.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh::test {
 namespace {

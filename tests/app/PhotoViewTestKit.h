@@ -45,9 +45,9 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/EditableLabel.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneNavigator.h"
 #include "ui/TextLabel.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneNavigator.h"
 
 namespace lh::test {
 

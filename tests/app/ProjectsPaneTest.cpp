@@ -15,7 +15,7 @@
 #include "app/SlideshowOptionsDialog.h"
 #include "library/SelectionModel.h"
 #include "platform/qt/Keys.h"
-#include "ui/SinglePhotoPane.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh::test {
 namespace {

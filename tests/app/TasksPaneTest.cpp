@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,11 +27,11 @@
 #include "testsupport/PhotoWriter.h"
 #include "testsupport/TempDir.h"
 #include "ui/CountButton.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
 #include "ui/ResourceCursors.h"
 #include "ui/TextLabel.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {
@@ -423,10 +423,19 @@ TEST_F(TasksPaneFixture, TheRowPointedAtOrFocusedLightsWhole) {
     };
     const Case cases[] = {
         {"pointer on the picture",
-         [&] { test::mouse(kMsgMouseMove, button(1)->getWindow(), {30, 30}); },
-         [&] { test::mouse(kMsgMouseLeave, button(1)->getWindow(), {30, 30}); }},
-        {"pointer on the name", [&] { test::mouse(kMsgMouseMove, textsWindow, {10, 10}); },
-         [&] { test::mouse(kMsgMouseLeave, textsWindow, {10, 10}); }},
+         [&] {
+             test::mouse(kMsgMouseMove, button(1)->getWindow(), {30, 30});
+         },
+         [&] {
+             test::mouse(kMsgMouseLeave, button(1)->getWindow(), {30, 30});
+         }},
+        {"pointer on the name",
+         [&] {
+             test::mouse(kMsgMouseMove, textsWindow, {10, 10});
+         },
+         [&] {
+             test::mouse(kMsgMouseLeave, textsWindow, {10, 10});
+         }},
         {"keyboard focus", [&] { button(1)->setFocus(); }, [&] { Window::clearFocus(); }},
     };
     for (const Case& c : cases) {

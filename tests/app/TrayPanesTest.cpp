@@ -17,12 +17,12 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/EmailPane.h"
-#include "core/TextHelpers.h"
 #include "app/OrderFrontEnd.h"
 #include "app/PrintAtHome.h"
 #include "app/PrintPane.h"
 #include "app/ProgramPanes.h"
 #include "app/WebAlbumPane.h"
+#include "core/TextHelpers.h"
 #include "library/ItemStore.h"
 #include "library/PhotoLibrary.h"
 #include "library/SelectionModel.h"
@@ -47,9 +47,9 @@
 #include "testsupport/TempDir.h"
 #include "ui/EditBox.h"
 #include "ui/ImageButton.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {
@@ -331,8 +331,8 @@ TEST_F(PaneFixture, APrintThatComesOutEndsTheTaskAndLeavesNoWayBack) {
     pane->optionsPanel()->printButton()->fireCommand();
     processEvents();
     // The user is told where the photos went, and that the tray is empty now.
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{formatText(
-                              text(PrintAtHome::kPrintedString), {dir.file("print1.pdf")})}));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{formatText(text(PrintAtHome::kPrintedString),
+                                                               {dir.file("print1.pdf")})}));
     EXPECT_EQ(printers.opened, 1);
     EXPECT_EQ(library().activeTask(PrintPane::kTray), nullptr);
     EXPECT_EQ(trayCount(PrintPane::kTray), 0);

@@ -43,7 +43,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/TextCount.h"
 #include "ui/AppGlobals.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 #include "wizard/OrderService.h"
 
 namespace lh::test {

@@ -61,7 +61,6 @@
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/PanelHeader.h"
-#include "ui/QuantityThumbnailGrid.h"
 #include "ui/ResourceBitmaps.h"
 #include "ui/ResourceStrings.h"
 #include "ui/ScrollView.h"
@@ -73,6 +72,7 @@
 #include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "ui/WindowlessElement.h"
+#include "views/QuantityThumbnailGrid.h"
 
 namespace lh {
 namespace {

@@ -62,9 +62,9 @@
 #include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
 #include "ui/ImageButton.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
 #include "ui/ToggleImageButton.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {
@@ -558,8 +558,9 @@ TEST_F(FrameTest, TheReviewHoldsOnlyThePhotosFoundNew) {
     fs::create_directories(dir.file("watched"));
     for (const char* known : {"k1.jpg", "k2.jpg", "k3.jpg"}) {
         const std::string path = test::writePhoto(dir.file("watched/") + known, 64, 48);
-        library().collection(PhotoLibrary::kLibraryId)->put(
-            RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), path)).get(), true);
+        library()
+            .collection(PhotoLibrary::kLibraryId)
+            ->put(RefPtr<PhotoItem>(new PhotoItem(Uuid::create(), path)).get(), true);
     }
     const std::string n1 = test::writePhoto(dir.file("watched/n1.jpg"), 64, 48);
     const std::string n2 = test::writePhoto(dir.file("watched/n2.jpg"), 64, 48);

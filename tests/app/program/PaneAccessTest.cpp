@@ -35,20 +35,20 @@
 #include "platform/qt/PrinterService.h"
 #include "platform/qt/Sheet.h"
 #include "platform/qt/UiApplication.h"
-#include "testsupport/EventLoop.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/settings/SettingsAccess.h"
 #include "testsupport/AccessTree.h"
+#include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
 #include "testsupport/PhotoWriter.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
-#include "ui/SinglePhotoPane.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh {
 namespace {
@@ -123,11 +123,10 @@ struct PaneAccessTest : ::testing::Test {
         const std::string folder = dir.file("photos/" + std::to_string(trayId));
         fs::create_directories(folder);
         for (int i = 0; i < count; ++i)
-            test::writePhoto(folder + "/t" + std::to_string(trayId) + "-" + std::to_string(i) +
-                                 ".jpg",
-                             480, 360);
-        library().scanFolders(&folder, false, trayId,
-                              nullptr, false);
+            test::writePhoto(
+                folder + "/t" + std::to_string(trayId) + "-" + std::to_string(i) + ".jpg", 480,
+                360);
+        library().scanFolders(&folder, false, trayId, nullptr, false);
     }
     // Shows pane `type` afresh; kPhotoPane: the library's first photo in
     // the photo pane.
@@ -239,42 +238,54 @@ TEST_F(PaneAccessTest, ControlsWorkThroughTheirActions) {
         return n && n->state().checked;
     };
     const Case cases[] = {
-        {"a photo pressed is selected", 2,
+        {"a photo pressed is selected",
+         2,
          {{QAccessible::ListItem, "t166-1", press}},
          [&] {
              QAccessibleInterface* n = nodeNamed(QAccessible::ListItem, "t166-1");
              QAccessibleInterface* other = nodeNamed(QAccessible::ListItem, "t166-0");
              return n && n->state().selected && other && !other->state().selected;
          }},
-        {"a photo opened shows it alone", 2,
+        {"a photo opened shows it alone",
+         2,
          {{QAccessible::ListItem, "t166-1", open}},
          [&] {
              return nodeNamed(QAccessible::Graphic, "t166-1") != nullptr &&
                     nodeNamed(QAccessible::ListItem, "t166-0") == nullptr;
          }},
-        {"the photo shown alone opened fills the photo pane", 2,
+        {"the photo shown alone opened fills the photo pane",
+         2,
          {{QAccessible::ListItem, "t166-1", open}, {QAccessible::Graphic, "t166-1", open}},
          [&] { return frame->navigator().isPhotoPaneShown(); }},
-        {"a star toggled rates the selected photo", 2,
+        {"a star toggled rates the selected photo",
+         2,
          {{QAccessible::ListItem, "t166-0", press}, {QAccessible::CheckBox, "2 stars", toggle}},
          [&] { return checked(QAccessible::CheckBox, "2 stars"); }},
-        {"the collection's name pressed begins its renaming", 2,
+        {"the collection's name pressed begins its renaming",
+         2,
          {{QAccessible::Button, "My Photo Library", press}},
          [&] {
              QAccessibleInterface* field = nodeNamed(QAccessible::EditableText, "Name");
              return field && field->text(QAccessible::Value) == "My Photo Library";
          }},
-        {"Home goes home", 2, {{QAccessible::Button, "Home", press}},
+        {"Home goes home",
+         2,
+         {{QAccessible::Button, "Home", press}},
          [&] { return frame->navigator().currentType() == 0; }},
-        {"a layout chosen is checked", 6,
+        {"a layout chosen is checked",
+         6,
          {{QAccessible::CheckBox, "Four photos", toggle}},
          [&] {
              return checked(QAccessible::CheckBox, "Four photos") &&
                     !checked(QAccessible::CheckBox, "One photo");
          }},
-        {"the address book opens", 5, {{QAccessible::Button, "Address book", press}},
+        {"the address book opens",
+         5,
+         {{QAccessible::Button, "Address book", press}},
          [&] { return dialogs.seen().size() == 1; }},
-        {"next shows the next photo", kPhotoPane, {{QAccessible::Button, "Next", press}},
+        {"next shows the next photo",
+         kPhotoPane,
+         {{QAccessible::Button, "Next", press}},
          [&] { return nodeNamed(QAccessible::Graphic, "t166-1") != nullptr; }},
     };
     const std::string book = dir.file("book.vcf");

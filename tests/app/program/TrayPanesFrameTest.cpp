@@ -40,7 +40,7 @@
 #include "testsupport/TempDir.h"
 #include "ui/AppGlobals.h"
 #include "ui/ImageButton.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {

@@ -41,8 +41,8 @@
 #include "ui/ContainerElement.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageElement.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {

@@ -39,9 +39,9 @@
 #include "ui/ContainerElement.h"
 #include "ui/GridLayout.h"
 #include "ui/ImageButton.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {

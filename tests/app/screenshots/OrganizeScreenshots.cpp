@@ -39,9 +39,9 @@
 #include "ui/AppGlobals.h"
 #include "ui/ContainerElement.h"
 #include "ui/CountButton.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {

@@ -27,9 +27,9 @@
 #include "ui/ContainerElement.h"
 #include "ui/CountButton.h"
 #include "ui/FontTable.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
-#include "ui/PaneNavigator.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "library/ItemCollection.h"
 #include "platform/TimerService.h"
-#include "ui/ThumbnailGrid.h"
+#include "views/ThumbnailGrid.h"
 
 namespace lh {
 

@@ -6,7 +6,7 @@
 #include "library/PhotoItem.h"
 #include "library/PropertyRecord.h"
 #include "library/SelectionModel.h"
-#include "ui/ThumbnailGrid.h"
+#include "views/ThumbnailGrid.h"
 
 namespace lh {
 

@@ -22,12 +22,13 @@
 #include "library/ThumbnailCache.h"
 #include "platform/qt/UiApplication.h"
 #include "resources/ResourceLibrary.h"
+#include "testsupport/EventLoop.h"
 #include "testsupport/PhotoWriter.h"
 #include "testsupport/TempDir.h"
 #include "ui/CommandHandler.h"
-#include "ui/QuantityThumbnailGrid.h"
 #include "ui/ResourceBitmaps.h"
-#include "ui/ThumbnailGrid.h"
+#include "views/QuantityThumbnailGrid.h"
+#include "views/ThumbnailGrid.h"
 
 namespace lh::test {
 
@@ -132,10 +133,5 @@ struct LibraryBitmaps : BitmapTable {
         return true;
     }
 };
-
-// Lets the offscreen platform deliver what waits: paint events above all.
-inline void settle() {
-    for (int i = 0; i < 3; ++i) processEvents();
-}
 
 }  // namespace lh::test

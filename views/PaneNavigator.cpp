@@ -1,4 +1,4 @@
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 #include <string>
 
@@ -8,10 +8,10 @@
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/Window.h"
 #include "ui/ContainerElement.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
 #include "ui/ResourceStrings.h"
-#include "ui/SinglePhotoPane.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh {
 

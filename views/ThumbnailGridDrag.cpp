@@ -6,7 +6,7 @@
 
 #include "core/Exception.h"
 #include "library/ItemCollection.h"
-#include "ui/ThumbnailGrid.h"
+#include "views/ThumbnailGrid.h"
 
 namespace lh {
 

@@ -22,18 +22,18 @@ struct TwoSlots : DropTarget, WindowHandler {
         root = makeRef<ContainerElement>(top.get());
         root->setRect({0, 0, 150, 150});
         for (int i = 0; i < 2; ++i) {
-            slots[i] = makeRef<ContainerElement>(700 + i, false);
-            slots[i]->UiElement::setAlignment(kAlignLeft, kAlignTop);
-            slots[i]->UiElement::setMargin(10, kSideLeft);
-            slots[i]->UiElement::setMargin(10 + 70 * i, kSideTop);
-            slots[i]->setRect(Rect::fromSize(0, 0, 130, 60));
-            root->addChild(slots[i].get());
+            places[i] = makeRef<ContainerElement>(700 + i, false);
+            places[i]->UiElement::setAlignment(kAlignLeft, kAlignTop);
+            places[i]->UiElement::setMargin(10, kSideLeft);
+            places[i]->UiElement::setMargin(10 + 70 * i, kSideTop);
+            places[i]->setRect(Rect::fromSize(0, 0, 130, 60));
+            root->addChild(places[i].get());
         }
         root->show(true);
         top->show(true);
     }
     ~TwoSlots() override {
-        for (auto& slot : slots) slot.reset();
+        for (auto& slot : places) slot.reset();
         root.reset();
     }
     void onWindowPaint(Canvas& canvas) override { canvas.fillRect(canvas.clipBox(), 0); }
@@ -43,19 +43,19 @@ struct TwoSlots : DropTarget, WindowHandler {
         log.push_back("drop " + name(e) + " of " + std::to_string(selection->count()));
     }
     UiElement* targetAt(Point screen) override {
-        for (const auto& slot : slots)
+        for (const auto& slot : places)
             if (slot->getScreenRect().contains(screen)) return slot.get();
         return nullptr;
     }
     static std::string name(UiElement* e) { return e ? std::to_string(e->getId()) : "none"; }
     Point middle(int i) const {
-        const Rect r = slots[i]->getScreenRect();
+        const Rect r = places[i]->getScreenRect();
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
     std::unique_ptr<Window> top;
     RefPtr<ContainerElement> root;
-    RefPtr<ContainerElement> slots[2];
+    RefPtr<ContainerElement> places[2];
     Log log;
 };
 

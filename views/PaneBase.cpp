@@ -1,8 +1,8 @@
-#include "ui/PaneBase.h"
+#include "views/PaneBase.h"
 
 #include "platform/qt/Keys.h"
 #include "ui/FocusCycle.h"
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 namespace lh {
 

@@ -9,7 +9,7 @@
 
 #include "core/Uuid.h"
 #include "ui/ResourceImageList.h"
-#include "ui/ThumbnailGrid.h"
+#include "views/ThumbnailGrid.h"
 
 namespace lh {
 

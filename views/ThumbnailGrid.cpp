@@ -1,4 +1,4 @@
-#include "ui/ThumbnailGrid.h"
+#include "views/ThumbnailGrid.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/QuantityThumbnailGrid.h"
+#include "views/QuantityThumbnailGrid.h"
 
 #include <algorithm>
 

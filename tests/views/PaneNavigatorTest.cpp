@@ -1,4 +1,4 @@
-#include "ui/PaneNavigator.h"
+#include "views/PaneNavigator.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 #include "platform/qt/WaitCursor.h"
 #include "testsupport/TempDir.h"
 #include "ui/ImageButton.h"
-#include "ui/NavigatorHost.h"
-#include "ui/PaneBase.h"
-#include "ui/SinglePhotoPane.h"
 #include "ui/StringTable.h"
+#include "views/NavigatorHost.h"
+#include "views/PaneBase.h"
+#include "views/SinglePhotoPane.h"
 
 namespace lh {
 namespace {
@@ -320,9 +320,9 @@ TEST_F(NavigatorFixture, F1ShowsHelpTabMovesTheFocusAndOtherKeysAreNotTaken) {
         bool taken;
         bool help;
     };
-    for (const Case& c : {Case{kVkF1, true, true}, Case{kVkF2, false, false},
-                          Case{'A', false, false}, Case{kVkEscape, false, false},
-                          Case{kVkTab, true, false}}) {
+    for (const Case& c :
+         {Case{kVkF1, true, true}, Case{kVkF2, false, false}, Case{'A', false, false},
+          Case{kVkEscape, false, false}, Case{kVkTab, true, false}}) {
         host.calls.clear();
         EXPECT_EQ(navigator.keyDown(c.key, false, true, false, true), c.taken) << c.key;
         EXPECT_EQ(host.calls, c.help ? Log{"help 0"} : Log{}) << c.key;

@@ -1,4 +1,4 @@
-#include "ui/PictureAhead.h"
+#include "views/PictureAhead.h"
 
 #include <condition_variable>
 #include <exception>

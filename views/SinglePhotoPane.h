@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/PaneBase.h"
+#include "views/PaneBase.h"
 
 namespace lh {
 
