@@ -20,6 +20,26 @@ function(lh_library name)
   endif()
 endfunction()
 
+# lh_test_headers(TARGET)
+# GoogleTest and the common standard headers, parsed once for all test
+# programs: the first program given makes the precompiled header, the others
+# use it (their compile options are the same; their definitions do not touch
+# these headers).
+function(lh_test_headers target)
+  get_property(owner GLOBAL PROPERTY LH_TEST_HEADERS_OWNER)
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE
+                              ${PROJECT_SOURCE_DIR}/tests/testsupport/PrecompiledHeaders.h)
+    set_property(GLOBAL PROPERTY LH_TEST_HEADERS_OWNER ${target})
+  endif()
+  # Qt asks its users for -fPIC, and a header is used only where it was made
+  # with the same: every test program compiles so. A header that cannot be used
+  # is a build error in the plain builds, not a silent slow compile.
+  target_compile_options(${target} PRIVATE -fPIC -Winvalid-pch)
+endfunction()
+
 # lh_tests(NAME DIR LINK target...)
 # One GoogleTest program per test folder; every *.cpp in the folder is part of it.
 # Every program links the test-support library (headers "testsupport/...");
@@ -31,6 +51,7 @@ function(lh_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  lh_test_headers(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} lh_testsupport GTest::gtest GTest::gmock
                         GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -135,6 +156,7 @@ function(lh_screenshot_test program source)
   cmake_parse_arguments(ARG "" "" "LINK;DEPENDS;DEFINES" ${ARGN})
   get_filename_component(test ${source} NAME_WE)
   add_executable(${program} ${source})
+  lh_test_headers(${program})
   target_link_libraries(${program} PRIVATE ${ARG_LINK} lh_testsupport GTest::gtest GTest::gtest_main)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_options(${program} PRIVATE -no-pie)
