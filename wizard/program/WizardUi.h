@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "wizard/OrderRunCodes.h"
+
 namespace lh {
 
 class ProgressTarget;
@@ -33,7 +35,8 @@ public:
     // Runs the order's transaction to its end behind the progress dialog
     // (dialog 852, the time estimate of the order's size), which takes the
     // progress posts and the Cancel button meanwhile and is gone afterwards.
-    virtual void runTransaction(QueuedOrder& order) = 0;
+    // Answers how the run ended.
+    virtual RunResult runTransaction(QueuedOrder& order) = 0;
     // Where the transactions' progress posts go while no run shows its own
     // progress window (the checkout's review page); null: nowhere. A run
     // takes them over for its length.
