@@ -299,7 +299,7 @@ bool OrderPrintsController::placeOrder() {
     job.cdBurn = cdBurn;
     job.expressBuy = expressBuy;
     job_ = &job;
-    const bool saved = job.save();
+    const bool saved = static_cast<bool>(job.save());
     if (saved) {
         // The panel and the photos stay disabled while the wizard has the order.
         enable(false);

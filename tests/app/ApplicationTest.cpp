@@ -576,7 +576,8 @@ TEST_F(AppTest, OrderFrontEndSavesAnOrderIntoTheUsersOrderFolder) {
     EXPECT_EQ(context.programFolder, getProgramFolder());
     OrderJob job(context, RefPtr<ItemCollection>(library.collection(PhotoLibrary::kPrintsTray)),
                  PhotoLibrary::kPrintsTray);
-    ASSERT_TRUE(job.save()) << "error " << job.errorId();
+    const OrderJob::Saved saved = job.save();
+    ASSERT_TRUE(saved) << "error " << saved.refusal;
     EXPECT_EQ(job.fileNumber(), 1);
     const std::string order = context.folder.filePath(1);
     EXPECT_EQ(pathFolder(order), dataFolder());
@@ -673,7 +674,8 @@ TEST_F(AppTest, SavingAnOrderShowsThePleaseWaitWindowAndPumpsItPerPhotoAndCopy) 
                          base.cipher};
     OrderJob job(context, RefPtr<ItemCollection>(library.collection(PhotoLibrary::kPrintsTray)),
                  PhotoLibrary::kPrintsTray);
-    ASSERT_TRUE(job.save()) << "error " << job.errorId();
+    const OrderJob::Saved saved = job.save();
+    ASSERT_TRUE(saved) << "error " << saved.refusal;
     const std::string waitText = text(OrderJob::kSavingText);
     ASSERT_FALSE(waitText.empty());
     // One copy and two photos, all behind the window with the saving text.
