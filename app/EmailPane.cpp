@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
-#include "app/TrayOrderSender.h"
+#include "ordering/TrayOrderSender.h"
 #include "library/PhotoLibrary.h"
 #include "library/UserCollection.h"
 #include "shared/settings/SettingsAccess.h"

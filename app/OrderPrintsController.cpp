@@ -46,7 +46,7 @@ OrderPrintsController::OrderPrintsController(PhotoLibrary& library, const Applic
       view_(view),
       panel_(panel),
       services_(std::move(services)),
-      checks_(config) {
+      checks_(config, orderContext.ui) {
     expressBuy = settings().readBool(kExpressBuySetting);
     panel_.showExpressBuy(expressBuy);
     // The tray's photos carry their quantity badges, warned against the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/OrderPrintsChecks.h"
+#include "ordering/OrderPrintsChecks.h"
 #include "core/Counted.h"
 
 namespace lh {

@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
-#include "app/TrayOrderSender.h"
+#include "ordering/TrayOrderSender.h"
 #include "library/ItemStore.h"
 #include "library/PhotoLibrary.h"
 #include "library/UserCollection.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "CopiesBenchKit.h"
-#include "app/OrderPrintsChecks.h"
+#include "ordering/OrderPrintsChecks.h"
 #include "app/OrderPrintsPane.h"
 #include "ui/PaneNavigator.h"
 
