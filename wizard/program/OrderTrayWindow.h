@@ -74,7 +74,7 @@ public:
     void stopTimer();
     void updateTrayTip();
 
-    // Boxes owned by this window with caption 1121: messageBox adds topmost,
+    // Boxes owned by this window with caption OrderCompletionController::kTextCaption: messageBox adds topmost,
     // foreground and task-modal; confirmById and askById foreground and
     // system-modal (confirmById answers whether OK was chosen).
     int32_t messageBox(const std::string& text, uint32_t flags);
