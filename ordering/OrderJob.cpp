@@ -304,7 +304,8 @@ uint32_t OrderJob::buildAssets() {
                                        {config.albumDescriptionPropertyName(), ""},
                                        {config.albumCaptionPropertyName(), caption(*photo, *asset)},
                                        {config.albumRotationPropertyName(), rotation.toString()}};
-                if (!buildSingleLine(*asset, *photo, size.width, size.height, "WebAlbum", "9", meta))
+                if (!buildSingleLine(*asset, *photo, size.width, size.height, "WebAlbum", "9",
+                                     meta))
                     refusal = kRefusedLine;
                 keep = refusal == 0;
             } else if (trayId_ == kEmailTray) {

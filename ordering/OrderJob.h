@@ -35,8 +35,8 @@ struct OrderContext {
     const ResourceLibrary& resources;
     Launcher& launcher;
     const Clock& clock;
-    std::string programFolder;          // where the wizard program lies
-    SettingsStore* settings = nullptr;  // null: the program's settings store
+    std::string programFolder;             // where the wizard program lies
+    SettingsStore* settings = nullptr;     // null: the program's settings store
     std::string credentialStorePath = {};  // empty: the suite's credential store
     CipherSetup cipher = {};
 };

@@ -140,7 +140,8 @@ AssetUploader::Try AssetUploader::tryOnce(MessageElement& asset, InternetSession
 }
 
 bool AssetUploader::verify(MessageElement& asset) {
-    const MessageElement& ftp = responses_[OrderMethod::CreateOrder].result().element("FTPProperties");
+    const MessageElement& ftp =
+        responses_[OrderMethod::CreateOrder].result().element("FTPProperties");
     requests_.askForAsset(asset, ftp.text("ServerURI").value() + ftp.text("RootAssetPath").value());
     const bool sent = run_.postRequest(OrderMethod::GetAssetInfo);
     OrderResponse& reply = responses_[OrderMethod::GetAssetInfo];
@@ -226,7 +227,8 @@ bool AssetUploader::uploadListed(const SOAPFault& fault) {
     bool all = true;
     std::string last;
     for (uint32_t i = 0; i < count && all; ++i) {
-        MessageElement* asset = requests_.findAsset(items.item(i)->integer("ClientAssetID").value());
+        MessageElement* asset =
+            requests_.findAsset(items.item(i)->integer("ClientAssetID").value());
         if (!asset) continue;
         last = statusText(run_.text(TextUploadingFile), fileNameOf(*asset));
         run_.postFileStatus(i + 1, last);

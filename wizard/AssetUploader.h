@@ -71,8 +71,8 @@ private:
     enum class Try { kArrived, kNotSent, kMismatch };
 
     bool uploadSettings(UploadSettings& settings);
-    bool uploadFile(MessageElement& asset, InternetSession& session,
-                    const UploadSettings& settings, int32_t& budget);
+    bool uploadFile(MessageElement& asset, InternetSession& session, const UploadSettings& settings,
+                    int32_t& budget);
     Try tryOnce(MessageElement& asset, InternetSession& session, const UploadSettings& settings);
     bool verify(MessageElement& asset);
 

@@ -8,15 +8,15 @@ namespace lh {
 // the wizard's log names.
 enum class RunResult : int32_t {
     kSent = 0,
-    kNotFinished = 1,            // ended before EndTransaction succeeded
-    kNotBegun = 2,               // BeginTransaction, or the connection before it
-    kNotCreated = 3,             // CreateOrder, or a photo's transfer
-    kNotClosed = 4,              // CloseOrder, or the photos it asked for again
-    kNotEnded = 5,               // EndTransaction
-    kConfigurationNotRead = 6,   // GetApplicationConfig: the order is in all the same
-    kAssetNotChecked = 7,        // GetAssetInfo got no answer
-    kKeyRefused = 8,             // RequestKey
-    kStopped = 9,                // a deadline passed or the user cancelled
+    kNotFinished = 1,           // ended before EndTransaction succeeded
+    kNotBegun = 2,              // BeginTransaction, or the connection before it
+    kNotCreated = 3,            // CreateOrder, or a photo's transfer
+    kNotClosed = 4,             // CloseOrder, or the photos it asked for again
+    kNotEnded = 5,              // EndTransaction
+    kConfigurationNotRead = 6,  // GetApplicationConfig: the order is in all the same
+    kAssetNotChecked = 7,       // GetAssetInfo got no answer
+    kKeyRefused = 8,            // RequestKey
+    kStopped = 9,               // a deadline passed or the user cancelled
 };
 
 // Whether the order reached the service: sent, or in with only the

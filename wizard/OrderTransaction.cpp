@@ -68,7 +68,8 @@ RunResult OrderTransaction::runWithWatchdog() {
     }
     result_.store(RunResult::kNotFinished);
     connection_ = std::make_unique<HttpConnect>(env_.internet, &stop_);
-    uploader_ = std::make_unique<AssetUploader>(static_cast<UploadRun&>(*this), requests_, responses_, *connection_);
+    uploader_ = std::make_unique<AssetUploader>(static_cast<UploadRun&>(*this), requests_,
+                                                responses_, *connection_);
     std::thread worker([this] {
         runOrder();
         std::lock_guard guard(mutex_);
@@ -319,8 +320,7 @@ void OrderTransaction::createOrder() {
     OrderResponse& reply = response(OrderMethod::CreateOrder);
     if (!sent || !reply.hasResult()) {
         result_.store(RunResult::kNotCreated);
-        throwFault(OrderMethod::CreateOrder, !sent, OrderStep::kCreateOrder,
-                   TextCreateOrderFailed);
+        throwFault(OrderMethod::CreateOrder, !sent, OrderStep::kCreateOrder, TextCreateOrderFailed);
     }
     request(OrderMethod::CloseOrder)
         .params()
@@ -340,8 +340,7 @@ bool OrderTransaction::closeOrder() {
     }
     result_.store(RunResult::kNotClosed);
     if (isCancelRequested() || !sent)
-        throw LHException(OrderStep::kCloseOrder, TextCloseOrderFailed,
-                          text(TextCloseOrderFailed));
+        throw LHException(OrderStep::kCloseOrder, TextCloseOrderFailed, text(TextCloseOrderFailed));
     SOAPFault fault(reply.fault());
     if (!cancelling && fault.exceptionInfo().exceptionCode().value() == "TRANSACTION") {
         MessageElement listed("AssetsReceived");

@@ -120,8 +120,7 @@ private:
     void cancelOrder();
     void endTransaction();
     void getApplicationConfig();
-    [[noreturn]] void throwFault(OrderMethod method, bool refused, OrderStep step,
-                                 uint32_t textId);
+    [[noreturn]] void throwFault(OrderMethod method, bool refused, OrderStep step, uint32_t textId);
     std::string passphrase() const;
 
     void checkConnection(OrderStep step);

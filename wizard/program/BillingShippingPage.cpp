@@ -5,10 +5,10 @@
 #include "ordering/PaymentCard.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/WizardSheet.h"
-#include "wizard/program/CheckoutFields.h"
-#include "wizard/program/OrderCompletionController.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
+#include "wizard/program/CheckoutFields.h"
+#include "wizard/program/OrderCompletionController.h"
 #include "wizard/program/WizardText.h"
 
 namespace lh {

@@ -20,18 +20,12 @@ const AddressField kAddressFields[9] = {
      &CustomerInfo::setLastName},
     {921, 936, true, true, kRulePostalLine, false, &CustomerInfo::address1,
      &CustomerInfo::setAddress1},
-    {922, 938, true, true, nullptr, false, &CustomerInfo::address2,
-     &CustomerInfo::setAddress2},
-    {923, 940, false, true, kRulePostalLine, false, &CustomerInfo::city,
-     &CustomerInfo::setCity},
-    {924, 941, false, true, kRuleNotEmpty, true, &CustomerInfo::state,
-     &CustomerInfo::setState},
-    {946, 1036, true, true, kRuleNotEmpty, true, &CustomerInfo::country,
-     &CustomerInfo::setCountry},
-    {926, 942, true, true, kRulePostalCode, false, &CustomerInfo::zip,
-     &CustomerInfo::setZip},
-    {928, 0, true, true, kRuleTelephone, false, &CustomerInfo::phone,
-     &CustomerInfo::setPhone},
+    {922, 938, true, true, nullptr, false, &CustomerInfo::address2, &CustomerInfo::setAddress2},
+    {923, 940, false, true, kRulePostalLine, false, &CustomerInfo::city, &CustomerInfo::setCity},
+    {924, 941, false, true, kRuleNotEmpty, true, &CustomerInfo::state, &CustomerInfo::setState},
+    {946, 1036, true, true, kRuleNotEmpty, true, &CustomerInfo::country, &CustomerInfo::setCountry},
+    {926, 942, true, true, kRulePostalCode, false, &CustomerInfo::zip, &CustomerInfo::setZip},
+    {928, 0, true, true, kRuleTelephone, false, &CustomerInfo::phone, &CustomerInfo::setPhone},
 };
 
 const char* postalRuleFor(const ApplicationConfig& config, const std::string& country) {
@@ -98,8 +92,8 @@ bool CheckoutPage::checkAddress(Dialog& dialog, checkout::AddressSide side, bool
         if (control == 0) continue;
         const bool trim = side == AddressSide::kBilling ? field.trimBilling : field.trimShipping;
         // The country is stored before the postal code is checked.
-        const char* rule = field.rule && !*field.rule ? postalRuleFor(config, into.country())
-                                                      : field.rule;
+        const char* rule =
+            field.rule && !*field.rule ? postalRuleFor(config, into.country()) : field.rule;
         if (optional) {
             // The field may stay empty; filled, it must follow its rule.
             text = fieldText(dialog, control, trim);

@@ -4,8 +4,6 @@
 #include "ordering/CustomerInfo.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/WizardSheet.h"
-#include "wizard/program/CheckoutFields.h"
-#include "wizard/program/OrderCompletionController.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/FieldValidator.h"
 #include "shared/crypto/UserConfig.h"
@@ -14,6 +12,8 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/QueuedOrder.h"
 #include "wizard/WizardSettings.h"
+#include "wizard/program/CheckoutFields.h"
+#include "wizard/program/OrderCompletionController.h"
 
 namespace lh {
 

@@ -171,8 +171,7 @@ bool OrderProcessor::run(QueuedOrder* order) {
     return finish(*order, result, ran, outcome);
 }
 
-bool OrderProcessor::finish(QueuedOrder& order, bool result, RunResult ran,
-                            uint32_t outcomeText) {
+bool OrderProcessor::finish(QueuedOrder& order, bool result, RunResult ran, uint32_t outcomeText) {
     const bool cancelled = order.transaction().isCancelRequested();
     if (result) {
         order.setStatus(QueuedOrder::kComplete);

@@ -7,10 +7,8 @@
 #include "ordering/CustomerInfo.h"
 #include "ordering/PaymentCard.h"
 #include "platform/qt/Dialog.h"
-#include "platform/qt/WizardSheet.h"
-#include "wizard/program/CheckoutFields.h"
-#include "wizard/program/OrderCompletionController.h"
 #include "platform/qt/WaitCursor.h"
+#include "platform/qt/WizardSheet.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
 #include "shared/config/ConfigElement.h"
@@ -20,6 +18,8 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/QueuedOrder.h"
 #include "wizard/WizardSettings.h"
+#include "wizard/program/CheckoutFields.h"
+#include "wizard/program/OrderCompletionController.h"
 #include "wizard/program/WizardText.h"
 
 namespace lh {
@@ -87,8 +87,7 @@ void PaymentPage::fillCardLists(Dialog& dialog) {
         dialog.comboSelect(kCardType, defaultType_);
 
     dialog.comboClear(kMonth);
-    for (int month = 1; month <= 12; ++month)
-        dialog.comboAdd(kMonth, formatTwoDigits(month));
+    for (int month = 1; month <= 12; ++month) dialog.comboAdd(kMonth, formatTwoDigits(month));
 
     dialog.comboClear(kYear);
     const int32_t year = today(controller().services().clock).year;
