@@ -160,7 +160,8 @@ function(lh_screenshot_test program source)
   target_link_libraries(${program} PRIVATE ${ARG_LINK} lh_testsupport GTest::gtest GTest::gtest_main)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_options(${program} PRIVATE -no-pie)
-  target_compile_definitions(${program} PRIVATE
+  # The same definitions as every test program's, which the shared header was made with.
+  target_compile_definitions(${program} PRIVATE LH_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LH_BINARY_DIR="${PROJECT_BINARY_DIR}" ${ARG_DEFINES})
   if(ARG_DEPENDS)
     add_dependencies(${program} ${ARG_DEPENDS})
