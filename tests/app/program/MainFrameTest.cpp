@@ -444,8 +444,9 @@ TEST_F(FrameTest, CloseCommandClosesTheFrame) {
     EXPECT_EQ(frame->root(), nullptr) << "the panes and the root are gone";
 }
 
+// The screen of two device pixels a pixel: the window covers it in its own units.
 TEST_F(FrameTest, FullScreenHoldsTheScreenAndComesBack) {
-    FixedScreen screen(ScreenInfo{1280, 1024, 24, {}});
+    FixedScreen screen(ScreenInfo{2560, 2048, 24, {}, Rect{0, 0, 1280, 1024}});
     ScreenQuery::install(&screen);
     const Rect before = frame->window()->rect();
     frame->setFullScreen(false);
