@@ -75,8 +75,9 @@ void placeChild(UiElement* child, const Rect& area, bool clampH, bool clampV) {
     const Rect r = alignRect(start, area, alignment, margins, clampH, clampV);
     if (r.isEmpty()) return;
     child->setRect(r);
-    child->setLayoutCut(r.size() == whole.size() ? UiElement::LayoutCut{}
-                                                  : UiElement::LayoutCut{whole.size(), child->getSize()});
+    child->setLayoutCut(r.size() == whole.size()
+                            ? UiElement::LayoutCut{}
+                            : UiElement::LayoutCut{whole.size(), child->getSize()});
 }
 
 }  // namespace lh

@@ -22,7 +22,8 @@ bool loadFrom(int32_t id, ResourceBitmap& out, bool atTwice) {
     ResourceBitmap bitmap;
     try {
         if (current) {
-            if (!(atTwice ? current->loadBitmapAtTwice(id, bitmap) : current->loadBitmap(id, bitmap)))
+            if (!(atTwice ? current->loadBitmapAtTwice(id, bitmap)
+                          : current->loadBitmap(id, bitmap)))
                 return false;
         } else {
             if (id < 0) return false;

@@ -36,7 +36,9 @@ class BitmapTable : public ResourceBitmaps {
 public:
     void add(int32_t id, ResourceBitmap bitmap) { bitmaps_[id] = std::move(bitmap); }
     void addAtTwice(int32_t id, ResourceBitmap bitmap) { twice_[id] = std::move(bitmap); }
-    bool loadBitmap(int32_t id, ResourceBitmap& out) const override { return find(bitmaps_, id, out); }
+    bool loadBitmap(int32_t id, ResourceBitmap& out) const override {
+        return find(bitmaps_, id, out);
+    }
     bool loadBitmapAtTwice(int32_t id, ResourceBitmap& out) const override {
         return find(twice_, id, out);
     }

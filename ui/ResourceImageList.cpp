@@ -48,10 +48,10 @@ void ResourceImageList::build(const ResourceBitmap& bitmap, int32_t frameCount,
 void ResourceImageList::draw(Canvas& canvas, int32_t index, int32_t x, int32_t y) const {
     if (index < 0 || index >= frameCount_) return;
     if (!twice_.isNull() && canvas.devicePixelRatio() >= 1.5) {
-        canvas.drawPixels(twice_.view(),
-                          Rect::fromSize(2 * index * frameWidth_, 0, 2 * frameWidth_,
-                                         2 * frameHeight_),
-                          {x, y}, mask_, 2);
+        canvas.drawPixels(
+            twice_.view(),
+            Rect::fromSize(2 * index * frameWidth_, 0, 2 * frameWidth_, 2 * frameHeight_), {x, y},
+            mask_, 2);
         return;
     }
     canvas.drawPixels(pixels_.view(),

@@ -31,7 +31,8 @@ public:
 
 class HelpViewerTest : public ::testing::Test {
 protected:
-    HelpViewerTest() : screen(ScreenInfo{1280, 1024, 24, Rect{0, 0, 1280, 1000}, Rect{0, 0, 1280, 1024}}) {
+    HelpViewerTest()
+        : screen(ScreenInfo{1280, 1024, 24, Rect{0, 0, 1280, 1000}, Rect{0, 0, 1280, 1024}}) {
         ScreenQuery::install(&screen);
     }
     ~HelpViewerTest() override { ScreenQuery::install(nullptr); }

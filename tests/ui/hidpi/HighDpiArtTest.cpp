@@ -78,8 +78,12 @@ TEST_F(HighDpiArt, ThemeButtonsDrawTheirTwiceSizePicture) {
         const char* name;
     };
     const Case cases[] = {
-        {458, 3, "tray prints"},     {507, 3, "tray collections"}, {281, 4, "full screen"},
-        {727, 4, "rotate left"},     {278, 4, "next"},             {270, 3, "delete"},
+        {458, 3, "tray prints"},
+        {507, 3, "tray collections"},
+        {281, 4, "full screen"},
+        {727, 4, "rotate left"},
+        {278, 4, "next"},
+        {270, 3, "delete"},
         {324, 4, "slide show next"},
     };
     const ResourceLibrary& library = ResourceLibrary::instance();
