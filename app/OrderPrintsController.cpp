@@ -46,7 +46,7 @@ OrderPrintsController::OrderPrintsController(PhotoLibrary& library, const Applic
       view_(view),
       panel_(panel),
       services_(std::move(services)),
-      checks_(config) {
+      checks_(config, orderContext.ui) {
     expressBuy = settings().readBool(kExpressBuySetting);
     panel_.showExpressBuy(expressBuy);
     // The tray's photos carry their quantity badges, warned against the
@@ -299,7 +299,7 @@ bool OrderPrintsController::placeOrder() {
     job.cdBurn = cdBurn;
     job.expressBuy = expressBuy;
     job_ = &job;
-    const bool saved = job.save();
+    const bool saved = static_cast<bool>(job.save());
     if (saved) {
         // The panel and the photos stay disabled while the wizard has the order.
         enable(false);

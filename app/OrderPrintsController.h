@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/OrderPrintsChecks.h"
 #include "core/Counted.h"
+#include "ordering/OrderPrintsChecks.h"
 
 namespace lh {
 

@@ -20,6 +20,14 @@ void ProgramOrderUi::showMessage(uint32_t stringId) {
     Application::messageBoxId(stringId);
 }
 
+void ProgramOrderUi::showText(const std::string& text) {
+    Application::messageBox(text);
+}
+
+bool ProgramOrderUi::ask(const std::string& question) {
+    return Application::messageBox(question, true);
+}
+
 void ProgramOrderUi::beginWait(uint32_t stringId) {
     auto wait = std::make_unique<Wait>();
     Window* owner = Window::activeWindow();

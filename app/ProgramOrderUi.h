@@ -19,6 +19,8 @@ public:
     ~ProgramOrderUi() override;
 
     void showMessage(uint32_t stringId) override;
+    void showText(const std::string& text) override;
+    bool ask(const std::string& question) override;
     void beginWait(uint32_t stringId) override;
     void endWait() override;
     // Lets the innermost please-wait window repaint.

@@ -33,7 +33,6 @@
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
-#include "app/OrderPrintsChecks.h"
 #include "app/OrderPrintsPane.h"
 #include "app/OrderPrintsPanel.h"
 #include "imaging/DibSection.h"
@@ -45,6 +44,7 @@
 #include "library/PropertyRecord.h"
 #include "library/SelectionModel.h"
 #include "ordering/OrderJob.h"
+#include "ordering/OrderPrintsChecks.h"
 #include "platform/qt/MessageBoxRecorder.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -126,7 +126,7 @@ void printLoad() {
 class Bench {
 public:
     Bench(lh::PhotoLibrary& library, lh::OrderContext& context, const lh::ApplicationConfig& config)
-        : library_(library), scene_(1000, 700) {
+        : library_(library), context_(context), scene_(1000, 700) {
         lh::OrderPrintsServices services;
         services.showPriceDialog = [] {};
         services.showHelp = [](uint32_t) {};
@@ -208,7 +208,7 @@ public:
         std::vector<std::string> identify = {"identify", "-ping", "-format", "%w %h\n"};
         identify.insert(identify.end(), paths.begin(), paths.end());
         for (int round = 0; round < kRounds; ++round) {
-            OrderPrintsChecks checks(config);
+            OrderPrintsChecks checks(config, context_.ui);
             const bench::Stopwatch watch;
             if (!checks.checkOrderSize(tray, false) || !checks.checkPhotos(*tray, false, false))
                 fail("the checks refused the tray");
@@ -273,6 +273,7 @@ public:
 
 private:
     lh::PhotoLibrary& library_;
+    lh::OrderContext& context_;
     bench::Scene scene_;
     lh::RefPtr<lh::OrderPrintsPane> pane_;
     PaintCounter paints_;

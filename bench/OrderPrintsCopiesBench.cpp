@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "CopiesBenchKit.h"
-#include "app/OrderPrintsChecks.h"
 #include "app/OrderPrintsPane.h"
+#include "ordering/OrderPrintsChecks.h"
 #include "ui/PaneNavigator.h"
 
 int main(int argc, char** argv) {

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "CopiesBenchKit.h"
-#include "app/TrayOrderSender.h"
+#include "ordering/TrayOrderSender.h"
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 500;

@@ -196,10 +196,11 @@ void OrderJob::downsizeForProduct(OrderAsset& asset, int32_t target) {
     context_.ui.pump();
 }
 
-void OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t width, int32_t height,
+bool OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t width, int32_t height,
                                 bool& hasLine) {
     const std::string orderType = cdBurn ? "CDBURN" : "UPLOAD";
     int32_t ordered = 0;
+    bool refused = false;
     for (const char* name : {"4x6Quantity", "5x7Quantity", "8x10Quantity"}) {
         const PropertyValue& quantity = photo.properties()->get(name);
         if (!quantity.isInt() || quantity.toInt() <= 0) continue;
@@ -214,7 +215,7 @@ void OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t wid
                     addSkuLine(asset, productIdFor(name), std::to_string(quantity.toInt()), {});
                 break;
             case Refused:
-                errorId_ = kRefusedPrint;
+                refused = true;
                 break;
             default:
                 break;
@@ -227,6 +228,7 @@ void OrderJob::buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t wid
                 {config.albumCaptionPropertyName(), caption(photo, asset)}});
     asset.metaData().add(config.printEffectPropertyName(), "COLOR");
     if (ordered > 0) hasLine = true;
+    return !refused;
 }
 
 bool OrderJob::buildSingleLine(OrderAsset& asset, PhotoItem&, int32_t width, int32_t height,
@@ -242,7 +244,6 @@ bool OrderJob::buildSingleLine(OrderAsset& asset, PhotoItem&, int32_t width, int
             addSkuLine(asset, productId, "1", meta);
             return true;
         default:
-            errorId_ = kRefusedLine;
             return false;
     }
 }
@@ -258,7 +259,8 @@ DibSize OrderJob::pixelSize(ImageSource* source) {
     }
 }
 
-bool OrderJob::buildAssets() {
+uint32_t OrderJob::buildAssets() {
+    uint32_t refusal = 0;
     bool hasLine = false;
     int32_t counter = 1;
     if (tray_) {
@@ -293,7 +295,8 @@ bool OrderJob::buildAssets() {
             bool keep = false;
             if (trayId_ == kPrintsTray) {
                 bool photoHasLine = false;
-                buildPrintsLines(*asset, *photo, size.width, size.height, photoHasLine);
+                if (!buildPrintsLines(*asset, *photo, size.width, size.height, photoHasLine))
+                    refusal = kRefusedPrint;
                 keep = photoHasLine;
                 hasLine = hasLine || photoHasLine;
             } else if (trayId_ == kAlbumTray) {
@@ -301,14 +304,17 @@ bool OrderJob::buildAssets() {
                                        {config.albumDescriptionPropertyName(), ""},
                                        {config.albumCaptionPropertyName(), caption(*photo, *asset)},
                                        {config.albumRotationPropertyName(), rotation.toString()}};
-                buildSingleLine(*asset, *photo, size.width, size.height, "WebAlbum", "9", meta);
-                keep = errorId_ == 0;
+                if (!buildSingleLine(*asset, *photo, size.width, size.height, "WebAlbum", "9",
+                                     meta))
+                    refusal = kRefusedLine;
+                keep = refusal == 0;
             } else if (trayId_ == kEmailTray) {
                 const MetaList meta = {
                     {config.emailAlbumTitlePropertyName(), emailTitle()},
                     {config.emailCaptionPropertyName(), caption(*photo, *asset)}};
-                buildSingleLine(*asset, *photo, size.width, size.height, "Email", "10", meta);
-                keep = errorId_ == 0;
+                if (!buildSingleLine(*asset, *photo, size.width, size.height, "Email", "10", meta))
+                    refusal = kRefusedLine;
+                keep = refusal == 0;
             }
             if (keep) {
                 document_->addAsset(std::move(asset));
@@ -319,26 +325,22 @@ bool OrderJob::buildAssets() {
             context_.ui.pump();
         }
     }
-    if (errorId_ == 0 && !hasLine && !pod && trayId_ != kAlbumTray && trayId_ != kEmailTray)
-        errorId_ = kNothingToOrder;
-    return errorId_ == 0;
+    if (refusal == 0 && !hasLine && !pod && trayId_ != kAlbumTray && trayId_ != kEmailTray)
+        refusal = kNothingToOrder;
+    return refusal;
 }
 
 // ---- Saving and launching
 
-bool OrderJob::save() {
-    errorId_ = 0;
+OrderJob::Saved OrderJob::save() {
     fileNumber_ = 0;
     context_.ui.beginWait(kSavingText);
     fillDocument();
-    bool saved = buildAssets();
+    Saved saved{buildAssets()};
     if (saved) {
         document_->header().expressBuy().setValue(expressBuy);
         fileNumber_ = context_.folder.publish(*document_);
-        if (fileNumber_ == 0) {
-            errorId_ = kCannotSave;
-            saved = false;
-        }
+        if (fileNumber_ == 0) saved.refusal = kCannotSave;
     }
     if (!saved) {
         // The copies of an order that is not placed belong to nobody.
@@ -347,11 +349,11 @@ bool OrderJob::save() {
             if (asset->downsized().value()) FileSystem::standard().removeFile(asset->imageFile());
         }
         context_.ui.endWait();
-        context_.ui.showMessage(errorId_);
-        return false;
+        context_.ui.showMessage(saved.refusal);
+        return saved;
     }
     context_.ui.endWait();
-    return true;
+    return saved;
 }
 
 bool OrderJob::launchWizard() {

@@ -35,8 +35,8 @@ struct OrderContext {
     const ResourceLibrary& resources;
     Launcher& launcher;
     const Clock& clock;
-    std::string programFolder;          // where the wizard program lies
-    SettingsStore* settings = nullptr;  // null: the program's settings store
+    std::string programFolder;             // where the wizard program lies
+    SettingsStore* settings = nullptr;     // null: the program's settings store
     std::string credentialStorePath = {};  // empty: the suite's credential store
     CipherSetup cipher = {};
 };
@@ -62,6 +62,12 @@ public:
     static constexpr uint32_t kPrintsTitle = 703;
     static constexpr uint32_t kAlbumTitle = 704;
 
+    // What save answers: saved, or the message the user was told instead.
+    struct Saved {
+        uint32_t refusal = 0;  // 0, kRefusedPrint, kRefusedLine, kNothingToOrder or kCannotSave
+        explicit operator bool() const { return refusal == 0; }
+    };
+
     // Results of checkProductLine.
     enum LineCheck { BelowRecommended = 1, Refused = 2, Downsize = 3, Fine = 4, NoProduct = 5 };
 
@@ -79,15 +85,14 @@ public:
     std::string emailMessage;
 
     int32_t trayId() const { return trayId_; }
-    uint32_t errorId() const { return errorId_; }
     // The number the order was saved under; 0 before.
     int32_t fileNumber() const { return fileNumber_; }
     OrderDefinition& document() { return *document_; }
 
     // Builds the document and publishes it as the next order file. On a
     // refused line, an empty prints order or a write failure the user is told
-    // (errorId's message), no order file is left and the answer is false.
-    bool save();
+    // (the answer's refusal), and no order file is left.
+    Saved save();
     // Starts the order wizard from the program folder, without a shell; tells
     // the user when it is missing. False when it was not started.
     bool launchWizard();
@@ -125,8 +130,10 @@ private:
     using MetaList = std::vector<std::pair<std::string, std::string>>;
 
     void fillDocument();
-    bool buildAssets();
-    void buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t width, int32_t height,
+    // 0, or the refusal of the first photo refused.
+    uint32_t buildAssets();
+    // False when the tray's quantities ask for a print the photo is refused for.
+    bool buildPrintsLines(OrderAsset& asset, PhotoItem& photo, int32_t width, int32_t height,
                           bool& hasLine);
     bool buildSingleLine(OrderAsset& asset, PhotoItem& photo, int32_t width, int32_t height,
                          const std::string& productName, const std::string& productId,
@@ -144,7 +151,6 @@ private:
     RefPtr<ItemCollection> tray_;
     int32_t trayId_;
     std::unique_ptr<OrderDefinition> document_;
-    uint32_t errorId_ = 0;
     int32_t fileNumber_ = 0;
 };
 

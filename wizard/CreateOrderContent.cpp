@@ -151,7 +151,7 @@ void CreateOrderContent::addSupplementalData(const ApplicationProperties& proper
     }
     // The properties' items join unless an item with the same data is there.
     if (properties.supplementalData().itemCount() > 0)
-        OrderTransaction::mergeUniqueItems(target, properties.supplementalData());
+        OrderRequestBuilder::mergeUniqueItems(target, properties.supplementalData());
     if (target.itemCount() > 0) {
         target.setNamespace(
             in_.order->transaction().request(OrderMethod::CreateOrder).params().namespaceUri());
@@ -304,7 +304,7 @@ void CreateOrderContent::fillOrderAssetDetails(OrderAsset& asset, MessageElement
     const std::string path = asset.imageFile();
     upload.setLocalPath(path);
     upload.integer("ClientFileCRC").setValue(static_cast<int32_t>(fileCrc32(path)));
-    upload.text("ClientFileName").setValue(OrderTransaction::uploadFileName(created));
+    upload.text("ClientFileName").setValue(OrderRequestBuilder::uploadFileName(created));
     upload.integer("ClientFileSize").setValue(static_cast<int32_t>(fileSizeOf(path)));
     const int32_t longSide = parseInt32(asset.getAttribute("imageDimensionLong"));
     const int32_t shortSide = parseInt32(asset.getAttribute("imageDimensionShort"));

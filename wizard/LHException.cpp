@@ -4,9 +4,9 @@
 
 namespace lh {
 
-LHException::LHException(int32_t code, uint32_t textId, std::string text, std::string faultCode,
+LHException::LHException(OrderStep step, uint32_t textId, std::string text, std::string faultCode,
                          std::string exceptionCode)
-    : code_(code),
+    : step_(step),
       textId_(textId),
       faultCode_(std::move(faultCode)),
       exceptionCode_(std::move(exceptionCode)) {

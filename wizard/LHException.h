@@ -4,9 +4,11 @@
 #include <exception>
 #include <string>
 
+#include "wizard/OrderRunCodes.h"
+
 namespace lh {
 
-// The recoverable failure of a step of an order run: the failing step's code,
+// The recoverable failure of a step of an order run: the failing step,
 // the text shown to the user (a resource string, or the service's maintenance
 // message), and the reply's fault code and exception code when a fault caused it.
 // what() is the text.
@@ -14,14 +16,13 @@ class LHException : public std::exception {
 public:
     static constexpr size_t kTextRoom = 511;
 
-    LHException(int32_t code, uint32_t textId, std::string text, std::string faultCode = {},
+    LHException(OrderStep step, uint32_t textId, std::string text, std::string faultCode = {},
                 std::string exceptionCode = {});
     ~LHException() override;
 
     const char* what() const noexcept override { return text_.c_str(); }
 
-    int32_t code() const { return code_; }
-    void setCode(int32_t code) { code_ = code; }
+    OrderStep step() const { return step_; }
     uint32_t textId() const { return textId_; }
     const std::string& text() const { return text_; }
     // Keeps at most kTextRoom bytes, never splitting a UTF-8 character.
@@ -31,7 +32,7 @@ public:
     const std::string& exceptionCode() const { return exceptionCode_; }
 
 private:
-    int32_t code_;
+    OrderStep step_;
     uint32_t textId_;
     std::string text_;
     std::string detail_;

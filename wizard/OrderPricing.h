@@ -117,7 +117,8 @@ private:
 // The amount with two decimals (amounts below 0.001, negative ones included,
 // count as 0): 0.05 "0.05", 0.5 "0.50", 12.5 "12.50".
 std::string wizardMoneyDigits(double amount);
-// wizardMoneyDigits put into string 1060 of the resource library.
+// wizardMoneyDigits put into the string TransactionProgressDialog::kMoneyFormatString
+// of the resource library.
 std::string wizardMoneyText(double amount);
 
 }  // namespace lh

@@ -9,8 +9,8 @@ namespace lh {
 
 // The "ExceptionInfo" element: ExceptionCode, Message and CallStack, in this
 // order, all unset at first and trimmed when given through setValue. A reply's
-// fault carries one as its detail; SOAPMethodCall::call throws one by value
-// when a request gets no reply.
+// fault carries one as its detail, and so does the SOAPFaultException that
+// SOAPMethodCall::call throws when a request gets no reply.
 class SOAPExceptionInfo : public SOAPParamStruct {
 public:
     // The Message of a request without a reply; its ExceptionCode is the one
@@ -24,7 +24,7 @@ public:
     SOAPExceptionInfo(const SOAPExceptionInfo& other);
     ~SOAPExceptionInfo() override;
 
-    // The exception a request without a reply throws: code 1 and the text
+    // The fault of a request without a reply: code 1 and the text
     // "No response from server" unless another text is given.
     static SOAPExceptionInfo noResponse(const std::string& message = NoResponseMessage);
 

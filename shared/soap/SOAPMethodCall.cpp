@@ -1,7 +1,7 @@
 #include "shared/soap/SOAPMethodCall.h"
 
 #include "shared/net/CrackedUrl.h"
-#include "shared/soap/SOAPExceptionInfo.h"
+#include "shared/soap/SOAPFaultException.h"
 #include "shared/soap/SOAPMethodResponse.h"
 
 namespace lh {
@@ -97,13 +97,13 @@ void SOAPMethodCall::call(SOAPMethodResponse& response) {
 
 void SOAPMethodCall::call(SOAPMethodResponse& response, HttpConnect& connection) {
     if (carriesSecrets_ && !url_.empty() && !secureEnough(url_))
-        throw SOAPExceptionInfo::noResponse(SecureConnectionRequired);
+        throw SOAPFaultException(SecureConnectionRequired);
     std::string request;
     request.reserve(kRequestRoom);
     toXml(request, NameModeMember);
     std::string reply;
     if (url_.empty() || !connection.download(url_, reply, extraHeaders_, request) || reply.empty())
-        throw SOAPExceptionInfo::noResponse();
+        throw SOAPFaultException();
     response.parse(reply);
 }
 

@@ -43,7 +43,7 @@ public:
 
     // Posts the request with a connection of its own (or the one given, whose
     // settings and cancel flag then apply) and parses the reply into
-    // `response`. Throws SOAPExceptionInfo::noResponse(), leaving `response`
+    // `response`. Throws SOAPFaultException (no response), leaving `response`
     // as it was, when the URL is empty, the transfer fails or the reply is
     // empty; and with the message SecureConnectionRequired when the call
     // carries secrets and the URL is neither https nor on a loopback host.

@@ -576,7 +576,8 @@ TEST_F(AppTest, OrderFrontEndSavesAnOrderIntoTheUsersOrderFolder) {
     EXPECT_EQ(context.programFolder, getProgramFolder());
     OrderJob job(context, RefPtr<ItemCollection>(library.collection(PhotoLibrary::kPrintsTray)),
                  PhotoLibrary::kPrintsTray);
-    ASSERT_TRUE(job.save()) << "error " << job.errorId();
+    const OrderJob::Saved placed = job.save();
+    ASSERT_TRUE(placed) << "error " << placed.refusal;
     EXPECT_EQ(job.fileNumber(), 1);
     const std::string order = context.folder.filePath(1);
     EXPECT_EQ(pathFolder(order), dataFolder());
@@ -623,6 +624,8 @@ TEST(ProgramOrderUi, MessagesInTheBoxAndWaitsUnderTheCursor) {
 struct PumpWitness : OrderUi {
     explicit PumpWitness(ProgramOrderUi& inner) : inner(inner) {}
     void showMessage(uint32_t id) override { inner.showMessage(id); }
+    void showText(const std::string& text) override { inner.showText(text); }
+    bool ask(const std::string& question) override { return inner.ask(question); }
     void beginWait(uint32_t id) override { inner.beginWait(id); }
     void endWait() override { inner.endWait(); }
     void pump() override {
@@ -673,7 +676,8 @@ TEST_F(AppTest, SavingAnOrderShowsThePleaseWaitWindowAndPumpsItPerPhotoAndCopy) 
                          base.cipher};
     OrderJob job(context, RefPtr<ItemCollection>(library.collection(PhotoLibrary::kPrintsTray)),
                  PhotoLibrary::kPrintsTray);
-    ASSERT_TRUE(job.save()) << "error " << job.errorId();
+    const OrderJob::Saved placed = job.save();
+    ASSERT_TRUE(placed) << "error " << placed.refusal;
     const std::string waitText = text(OrderJob::kSavingText);
     ASSERT_FALSE(waitText.empty());
     // One copy and two photos, all behind the window with the saving text.

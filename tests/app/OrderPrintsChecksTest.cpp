@@ -1,4 +1,4 @@
-#include "app/OrderPrintsChecks.h"
+#include "ordering/OrderPrintsChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramOrderUi.h"
 #include "imaging/DibSection.h"
 #include "imaging/JpegCodec.h"
 #include "library/CollectionEnumerator.h"
@@ -83,11 +84,12 @@ struct OrderPrintsChecksTest : ::testing::Test {
     ApplicationConfig config;
     RefPtr<ItemStore> tray;
     MessageBoxRecorder boxes;
+    ProgramOrderUi ui;  // the program's message boxes, which `boxes` records
     int added = 0;
 };
 
 TEST_F(OrderPrintsChecksTest, QuantityChangesStopAtTheLimitsAndTellOnce) {
-    Checks checks(config);
+    Checks checks(config, ui);
     ASSERT_EQ(checks.maximumQuantity(Checks::k4x6), 99) << "the built-in 4x6 product";
     EXPECT_EQ(checks.maximumQuantity(Checks::kPhotoOnCD), 9999);
     EXPECT_EQ(checks.maximumQuantity("Other"), 0);
@@ -125,7 +127,7 @@ TEST_F(OrderPrintsChecksTest, QuantityChangesStopAtTheLimitsAndTellOnce) {
 
 TEST_F(OrderPrintsChecksTest, QuantityChangesReachTheTraysRecords) {
     RefPtr<PhotoItem> photo = add("a.jpg", 480, 360, {});
-    Checks(config).changeQuantity({photo}, +1, Checks::k8x10);
+    Checks(config, ui).changeQuantity({photo}, +1, Checks::k8x10);
     // A second store on the same file reads what the first wrote.
     tray = nullptr;
     photo = nullptr;
@@ -157,10 +159,10 @@ TEST_F(OrderPrintsChecksTest, CheckStatesFollowTheFourByEightQuantities) {
         EXPECT_EQ(states.oneOfEach, c.one) << c.n;
     }
     Checks::setQuantityForAll(*tray, 2);
-    Checks(config).changeQuantity({b}, -1, Checks::k4x6);
+    Checks(config, ui).changeQuantity({b}, -1, Checks::k4x6);
     EXPECT_FALSE(Checks::checkStates(tray.get()).twoOfEach) << "2 and 1: neither";
     EXPECT_FALSE(Checks::checkStates(tray.get()).oneOfEach);
-    Checks(config).changeQuantity({a}, +1, Checks::kPhotoOnCD);
+    Checks(config, ui).changeQuantity({a}, +1, Checks::kPhotoOnCD);
     EXPECT_TRUE(Checks::checkStates(tray.get()).anyPhotoOnCD);
 }
 
@@ -195,20 +197,20 @@ TEST_F(OrderPrintsChecksTest, ExpressBuyNeedsBothAddressesTheEmailAndTheCard) {
 }
 
 TEST_F(OrderPrintsChecksTest, OrderSizeAgainstTheConfigurationsMaximum) {
-    EXPECT_FALSE(Checks(config).checkOrderSize(nullptr, false));
-    EXPECT_FALSE(Checks(config).checkOrderSize(tray.get(), false));
+    EXPECT_FALSE(Checks(config, ui).checkOrderSize(nullptr, false));
+    EXPECT_FALSE(Checks(config, ui).checkOrderSize(tray.get(), false));
     EXPECT_EQ(boxTexts(), std::vector<std::string>(2, text(Checks::kEmptyTray)));
 
     for (int i = 0; i < 3; ++i) add("p" + std::to_string(i) + ".jpg", 480, 360);
     useConfig(replaceFirst(builtIn, "<MaximumImagesAllowed>500<", "<MaximumImagesAllowed>2<"));
-    EXPECT_FALSE(Checks(config).checkOrderSize(tray.get(), false)) << "upload: at most 2";
-    EXPECT_TRUE(Checks(config).checkOrderSize(tray.get(), true)) << "CD: at most 400";
+    EXPECT_FALSE(Checks(config, ui).checkOrderSize(tray.get(), false)) << "upload: at most 2";
+    EXPECT_TRUE(Checks(config, ui).checkOrderSize(tray.get(), true)) << "CD: at most 400";
     ASSERT_EQ(boxes.boxes().size(), 3u);
     EXPECT_EQ(boxes.boxes()[2].text, replaceFirst(text(Checks::kTooManyPhotos), "%s", "2"));
 
     // Without a maximum nothing is too many.
     useConfig(replaceFirst(builtIn, "<MaximumImagesAllowed>500</MaximumImagesAllowed>", ""));
-    EXPECT_TRUE(Checks(config).checkOrderSize(tray.get(), false));
+    EXPECT_TRUE(Checks(config, ui).checkOrderSize(tray.get(), false));
     EXPECT_EQ(boxes.boxes().size(), 3u);
 }
 
@@ -216,7 +218,7 @@ TEST_F(OrderPrintsChecksTest, PhotosWithoutQuantitiesPassUnlookedAt) {
     add("zero.jpg", 100, 100, {{Checks::k4x6, 0}});  // too small, but nothing ordered
     fs::remove(dir.file("zero.jpg"));                // and gone: still not looked at
     add("ok.jpg", 480, 360);
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, false, false));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, false, false));
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(tray->count(), 2);
 }
@@ -249,7 +251,7 @@ TEST_F(OrderPrintsChecksTest, PhotoRefusals) {
         add(c.file, c.w, c.h);
         add("last.jpg", 480, 360);
         for (bool forCD : {false, true}) {
-            EXPECT_FALSE(Checks(config).checkPhotos(*tray, forCD, true)) << c.file;
+            EXPECT_FALSE(Checks(config, ui).checkPhotos(*tray, forCD, true)) << c.file;
             EXPECT_EQ(tray->count(), 3) << "a refusal leaves the tray as it was";
         }
         ASSERT_EQ(local.boxes().size(), 2u) << c.file;
@@ -268,19 +270,19 @@ TEST_F(OrderPrintsChecksTest, LargePhotosAskUnlessDownsizingIsAutomatic) {
         replaceFirst(replaceFirst(text(Checks::kTooLarge), "%s", "large.jpg"), "%s", "1000");
 
     // Automatic downsizing: no question; the CD limit is still 8000.
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, false, true));
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, true, false));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, false, true));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, true, false));
     EXPECT_TRUE(boxes.boxes().empty());
 
     // OK keeps the photo.
     boxes.queueAnswer(kIdOk);
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, false, false));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, false, false));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{question});
     EXPECT_EQ(tray->count(), 2);
 
     // Cancel takes it out of the order and goes on.
     boxes.queueAnswer(kIdCancel);
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, false, false));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, false, false));
     EXPECT_EQ(tray->count(), 1);
     EXPECT_FALSE(tray->containsItem(large.get()));
 
@@ -290,7 +292,7 @@ TEST_F(OrderPrintsChecksTest, LargePhotosAskUnlessDownsizingIsAutomatic) {
     add("large2.jpg", 1000, 1001);
     boxes.queueAnswer(kIdCancel);
     boxes.queueAnswer(kIdCancel);
-    EXPECT_FALSE(Checks(config).checkPhotos(*tray, false, false));
+    EXPECT_FALSE(Checks(config, ui).checkPhotos(*tray, false, false));
     EXPECT_EQ(tray->count(), 0);
     EXPECT_EQ(boxes.boxes().size(), 4u);
 }
@@ -302,8 +304,8 @@ TEST_F(OrderPrintsChecksTest, WithoutAMaximumSizeNothingIsTooLarge) {
             replaceFirst(noMaximum, "<MaxImageDimensionLong>8000</MaxImageDimensionLong>", "");
     useConfig(noMaximum);
     add("large.jpg", 9000, 400);
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, false, false));
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, true, false));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, false, false));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, true, false));
     EXPECT_TRUE(boxes.boxes().empty()) << "no question for every photo";
 }
 
@@ -313,7 +315,7 @@ TEST_F(OrderPrintsChecksTest, MissingFilesAreTakenOutAndListed) {
     add("gone2.jpg", 480, 360);
     fs::remove(dir.file("gone1.jpg"));
     fs::remove(dir.file("gone2.jpg"));
-    EXPECT_TRUE(Checks(config).checkPhotos(*tray, false, false));
+    EXPECT_TRUE(Checks(config, ui).checkPhotos(*tray, false, false));
     EXPECT_EQ(tray->count(), 1);
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{text(Checks::kMissingFiles) + "\n" + dir.file("gone1.jpg") +
@@ -321,7 +323,7 @@ TEST_F(OrderPrintsChecksTest, MissingFilesAreTakenOutAndListed) {
 
     // Only missing photos: nothing looked at, false after the list.
     fs::remove(dir.file("here.jpg"));
-    EXPECT_FALSE(Checks(config).checkPhotos(*tray, false, false));
+    EXPECT_FALSE(Checks(config, ui).checkPhotos(*tray, false, false));
     EXPECT_EQ(tray->count(), 0);
     EXPECT_EQ(boxes.boxes().size(), 2u);
 }
@@ -330,7 +332,7 @@ TEST_F(OrderPrintsChecksTest, MissingFilesAreToldEvenWhenALaterPhotoIsRefused) {
     add("gone.jpg", 480, 360);
     add("small.jpg", 100, 100);
     fs::remove(dir.file("gone.jpg"));
-    EXPECT_FALSE(Checks(config).checkPhotos(*tray, false, false));
+    EXPECT_FALSE(Checks(config, ui).checkPhotos(*tray, false, false));
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[0].text, replaceFirst(text(Checks::kTooSmall), "%s", "320"));
     EXPECT_EQ(boxes.boxes()[1].text,

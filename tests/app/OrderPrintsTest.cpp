@@ -90,6 +90,10 @@ struct PaneHandler : CommandHandler {
 
 struct QuietOrderUi : OrderUi {
     void showMessage(uint32_t id) override { Application::messageBoxId(id); }
+    void showText(const std::string& text) override { Application::messageBox(text); }
+    bool ask(const std::string& question) override {
+        return Application::messageBox(question, true);
+    }
     void beginWait(uint32_t) override {}
     void endWait() override {}
 };

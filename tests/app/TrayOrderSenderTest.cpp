@@ -3,7 +3,7 @@
 // real JPEG files in the library's trays, order files read back from the
 // order folder, and the order wizard's start noted by a recording launcher.
 
-#include "app/TrayOrderSender.h"
+#include "ordering/TrayOrderSender.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // JPEG files, with the built-in configuration (or one with other limits) and
 // the message boxes answered by a recorder.
 
-#include "app/UploadPhotoCheck.h"
+#include "ordering/UploadPhotoCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "app/ProgramOrderUi.h"
 #include "core/TextHelpers.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
@@ -59,7 +60,7 @@ struct UploadCheckFixture : ::testing::Test {
     void useConfig(const std::string& xml) {
         config = std::make_unique<ApplicationConfig>();
         ASSERT_TRUE(config->parse(xml));
-        check = std::make_unique<UploadPhotoCheck>(*config, settings);
+        check = std::make_unique<UploadPhotoCheck>(*config, settings, ui);
     }
     std::string add(const std::string& name, int width = 480, int height = 360) {
         const std::string path = dir.file("photos/" + name);
@@ -91,6 +92,7 @@ struct UploadCheckFixture : ::testing::Test {
     TempDir dir;
     MemorySettings settings;
     MessageBoxRecorder boxes;
+    ProgramOrderUi ui;  // the program's message boxes, which `boxes` records
     std::unique_ptr<ApplicationConfig> config;
     std::unique_ptr<UploadPhotoCheck> check;
     RefPtr<ItemStore> tray;

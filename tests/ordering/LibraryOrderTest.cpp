@@ -294,8 +294,9 @@ TEST_F(LibraryOrderTest, PixelSizesComeFromThePhotosImageFiles) {
     trays->discardActiveTask(PhotoLibrary::kPrintsTray);
     addToPrints(1, 0, 0, {{"4x6Quantity", 1}});
     OrderJob job(*context, trays->tray(PhotoLibrary::kPrintsTray), PhotoLibrary::kPrintsTray);
-    EXPECT_FALSE(job.save());
-    EXPECT_EQ(job.errorId(), OrderJob::kRefusedPrint);
+    const OrderJob::Saved saved = job.save();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.refusal, OrderJob::kRefusedPrint);
     EXPECT_EQ(job.document().assetCount(), 0u);
 }
 

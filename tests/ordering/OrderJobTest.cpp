@@ -249,8 +249,9 @@ TEST_F(OrderJobTest, NothingToOrderFailsUnlessPhotoOnDisc) {
     addPhoto(*tray, 0, 64, 48, {{"4x6Quantity", 0}});
     addPhoto(*tray, 1, 64, 48);
     OrderJob job(*context, tray, OrderJob::kPrintsTray);
-    EXPECT_FALSE(job.save());
-    EXPECT_EQ(job.errorId(), OrderJob::kNothingToOrder);
+    const OrderJob::Saved saved = job.save();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.refusal, OrderJob::kNothingToOrder);
     EXPECT_EQ(ui.calls.back(), "message 250");
     EXPECT_FALSE(fs::exists(folder.filePath(1)));
 
@@ -274,8 +275,9 @@ TEST_F(OrderJobTest, RefusedPrintFailsAlthoughOtherLinesWereAccepted) {
     table.products["5"] = {100, 200, false};
     useConfig(table);
     OrderJob job(*context, tray, OrderJob::kPrintsTray);
-    EXPECT_FALSE(job.save());
-    EXPECT_EQ(job.errorId(), OrderJob::kRefusedPrint);
+    const OrderJob::Saved saved = job.save();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.refusal, OrderJob::kRefusedPrint);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"wait 778", "end wait", "message 411"}));
     EXPECT_FALSE(fs::exists(dir.file("data")) && !fs::is_empty(dir.file("data")));
 }

@@ -62,6 +62,11 @@ inline std::string replaceAll(std::string text, const std::string& from, const s
 struct RecordingOrderUi : OrderUi {
     std::vector<std::string> calls;
     void showMessage(uint32_t id) override { calls.push_back("message " + std::to_string(id)); }
+    void showText(const std::string& text) override { calls.push_back("text " + text); }
+    bool ask(const std::string& question) override {
+        calls.push_back("ask " + question);
+        return true;
+    }
     void beginWait(uint32_t id) override { calls.push_back("wait " + std::to_string(id)); }
     void endWait() override { calls.push_back("end wait"); }
     // Counted apart: the order of messages and waits is what the tests compare.

@@ -211,7 +211,7 @@ TEST(OrderAssembly, JobReferenceRunsMonthDayAndHourTogether) {
     };
     const Case cases[] = {{5, 9, 8, "598"}, {12, 31, 23, "123123"}, {1, 1, 0, "110"}};
     for (const Case& c : cases)
-        EXPECT_EQ(OrderTransaction::jobReference(c.month, c.day, c.hour), c.text);
+        EXPECT_EQ(OrderRequestBuilder::jobReference(c.month, c.day, c.hour), c.text);
 }
 
 }  // namespace

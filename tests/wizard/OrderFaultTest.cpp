@@ -113,9 +113,9 @@ const char kFullRun[] =
 
 TEST_F(StandInRun, ASeveralPhotoOrderGoesThroughAndTakesTheDeliveredConfiguration) {
     auto transaction = makeTransaction(2);
-    transaction->runWithWatchdog();
+    const RunResult result = transaction->runWithWatchdog();
 
-    EXPECT_EQ(transaction->resultCode(), 0);
+    EXPECT_EQ(toInt(result), 0);
     EXPECT_EQ(host.posts, kFullProgress);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(requests(), kFullRun);
@@ -163,8 +163,8 @@ TEST_F(StandInRun, AFaultAtEachStepLeavesThatStepsCode) {
         auto transaction = makeTransaction(2);
         const std::string before = requests();
         inject(c.method, "fault:OTHER", "refused");
-        transaction->runWithWatchdog();
-        EXPECT_EQ(transaction->resultCode(), c.code);
+        const RunResult result = transaction->runWithWatchdog();
+        EXPECT_EQ(toInt(result), c.code);
         EXPECT_EQ(host.posts, firstOf(c.progress));
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0], std::string("Order Upload Error: ") + c.box + "\r\n");
@@ -177,8 +177,8 @@ TEST_F(StandInRun, AFaultAtEachStepLeavesThatStepsCode) {
 TEST_F(StandInRun, MaintenanceShowsTheServicesMessage) {
     auto transaction = makeTransaction(1);
     inject("CreateOrder", "fault:MAINTENANCE", "Back at noon");
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 3);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 3);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: Back at noon\r\n");
 }
@@ -206,8 +206,8 @@ TEST_F(StandInRun, NoReplyEndsWithTheFailingStepsCode) {
         photos.clear();
         auto transaction = makeTransaction(2);
         inject(c.method, c.kind);
-        transaction->runWithWatchdog();
-        EXPECT_EQ(transaction->resultCode(), c.code);
+        const RunResult result = transaction->runWithWatchdog();
+        EXPECT_EQ(toInt(result), c.code);
         EXPECT_EQ(host.posts, firstOf(c.progress));
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0], "Order Upload Error: No response from server");
@@ -221,8 +221,8 @@ TEST_F(StandInRun, AClosedPortIsNoReply) {
         closed = gone.url("/ovra02/vraservice.asmx");
     }
     auto transaction = makeTransaction(1, {}, {}, closed);
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 2);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 2);
     EXPECT_EQ(host.posts, Lines({"501 6/0", "502 10/1 t1256"}));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: No response from server");
@@ -259,8 +259,8 @@ TEST_F(StandInRun, MalformedRepliesFailOnlyWhereAResultIsRequired) {
         photos.clear();
         auto transaction = makeTransaction(2);
         inject(c.method, c.kind);
-        transaction->runWithWatchdog();
-        EXPECT_EQ(transaction->resultCode(), c.code);
+        const RunResult result = transaction->runWithWatchdog();
+        EXPECT_EQ(toInt(result), c.code);
         EXPECT_EQ(host.posts, firstOf(c.progress));
         if (c.box) {
             ASSERT_EQ(host.boxes.size(), 1u);
@@ -299,9 +299,9 @@ TEST_F(StandInRun, AFailedConnectionCheckEndsTheRunWithTheStepsCode) {
         runProbe = &offline;
         auto transaction = makeTransaction(2);
         const std::string before = requests();
-        transaction->runWithWatchdog();
+        const RunResult result = transaction->runWithWatchdog();
         runProbe = &probe;
-        EXPECT_EQ(transaction->resultCode(), c.code);
+        EXPECT_EQ(toInt(result), c.code);
         EXPECT_EQ(host.posts, firstOf(c.progress));
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0], "Order Upload Error: t1265\r\n");
@@ -335,8 +335,8 @@ TEST_F(StandInRun, AnUnreadablePhotoFailsTheUploadAndCancels) {
         auto transaction = makeTransaction(2);
         const std::string before = requests();
         c.spoil(photos[1]);
-        transaction->runWithWatchdog();
-        EXPECT_EQ(transaction->resultCode(), 3);
+        const RunResult result = transaction->runWithWatchdog();
+        EXPECT_EQ(toInt(result), 3);
         // The first photo goes up and checks; the second stops the run.
         EXPECT_EQ(host.posts, firstOf(7));
         ASSERT_EQ(host.boxes.size(), 1u);
@@ -371,8 +371,8 @@ TEST_F(StandInRun, MissingFtpSettingsSendNothingAndCancel) {
             service.command(c.command);
         else
             inject("CreateOrder", "no-ftp");
-        transaction->runWithWatchdog();
-        EXPECT_EQ(transaction->resultCode(), 3);
+        const RunResult result = transaction->runWithWatchdog();
+        EXPECT_EQ(toInt(result), 3);
         EXPECT_EQ(host.posts, firstOf(5));  // not one file named
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0], "Order Upload Error: t1266\r\n");
@@ -390,8 +390,8 @@ TEST_F(StandInRun, AnHttpEndpointNotWrittenAsLoopbackGetsNoRequest) {
     const std::string refused =
         "http://[::ffff:127.0.0.1]:" + std::to_string(service.port()) + "/ovra02/vraservice.asmx";
     auto transaction = makeTransaction(2, {}, {}, refused);
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 2);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 2);
     EXPECT_EQ(host.posts, firstOf(2));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: t1270\r\n");
@@ -452,8 +452,8 @@ TEST_F(StandInRun, AnEmptyCloseOrderResultLeavesEveryPhotoToBeSentAgain) {
     // that assigns no photo, so each is sent and checked once more.
     auto transaction = makeTransaction(2);
     inject("CloseOrder", "hollow");
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 0);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 0);
     EXPECT_EQ(host.posts, kFullProgress);
     EXPECT_EQ(requests(),
               "BeginTransaction CreateOrder GetAssetInfo GetAssetInfo CloseOrder:COMMIT "
@@ -465,8 +465,8 @@ TEST_F(StandInRun, AnEmptyCloseOrderResultLeavesEveryPhotoToBeSentAgain) {
 TEST_F(StandInRun, ACheckThatFailsOnceIsRetriedAndTheOrderGoesThrough) {
     auto transaction = makeTransaction(2);
     inject("GetAssetInfo", "wrong-crc");
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 0);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 0);
     Lines expected = kFullProgress;
     expected.insert(expected.begin() + 6, "505 0/0 Retrying upload for file: IMG_0.JPG");
     EXPECT_EQ(host.posts, expected);
@@ -479,8 +479,8 @@ TEST_F(StandInRun, ACheckThatFailsOnceIsRetriedAndTheOrderGoesThrough) {
 TEST_F(StandInRun, ExhaustedChecksCancelTheOrder) {
     auto transaction = makeTransaction(2);
     for (int i = 0; i < 4; ++i) inject("GetAssetInfo", "wrong-crc");
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 3);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 3);
     Lines expected = firstOf(6);
     expected.insert(expected.end(), 3, "505 0/0 Retrying upload for file: IMG_0.JPG");
     EXPECT_EQ(host.posts, expected);
@@ -494,8 +494,8 @@ TEST_F(StandInRun, ExhaustedChecksCancelTheOrder) {
 TEST_F(StandInRun, ARefusedFtpLoginSendsNothingAndCancels) {
     auto transaction = makeTransaction(2);
     service.command("option ftp-password wrong-password");
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 3);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 3);
     EXPECT_EQ(host.posts, firstOf(6));
     EXPECT_EQ(requests(), "BeginTransaction CreateOrder CloseOrder:CANCEL");
     EXPECT_EQ(uploaded(10), "");
@@ -509,11 +509,12 @@ TEST_F(StandInRun, AStepPastItsDeadlineIsStopped) {
     deadlines.beginTransaction = 60000;
     auto transaction = makeTransaction(2, deadlines, [&] { return clock.load(); });
     inject("BeginTransaction", "stall");
-    std::thread run([&] { transaction->runWithWatchdog(); });
+    RunResult result{};
+    std::thread run([&] { result = transaction->runWithWatchdog(); });
     service.nextRequest();  // BeginTransaction, now held by the service
     clock += 60001;
     run.join();
-    EXPECT_EQ(transaction->resultCode(), 9);
+    EXPECT_EQ(toInt(result), 9);
     EXPECT_EQ(host.posts, firstOf(2));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Lumenhaven Image Companion: t1264");
@@ -523,11 +524,12 @@ TEST_F(StandInRun, AStepPastItsDeadlineIsStopped) {
 TEST_F(StandInRun, ACancelDuringTheUploadStopsTheRunQuietly) {
     auto transaction = makeTransaction(2);
     inject("GetAssetInfo", "stall");
-    std::thread run([&] { transaction->runWithWatchdog(); });
+    RunResult result{};
+    std::thread run([&] { result = transaction->runWithWatchdog(); });
     for (int i = 0; i < 3; ++i) service.nextRequest();  // held in the first file's check
     transaction->requestCancel();
     run.join();
-    EXPECT_EQ(transaction->resultCode(), 9);
+    EXPECT_EQ(toInt(result), 9);
     EXPECT_EQ(host.posts, firstOf(6));
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(requests(), "BeginTransaction CreateOrder GetAssetInfo");
@@ -539,8 +541,8 @@ TEST_F(StandInRun, ATransactionFaultIsRecoveredByUploadingTheListedPhotos) {
     inject("CloseOrder", "fault:TRANSACTION",
            "Missing: <AssetsReceived><AssetIDAssignment ClientAssetID=\"11\" GlobalAssetID=\"\"/>"
            "</AssetsReceived>");
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 0);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 0);
     Lines expected = firstOf(8);
     for (const char* line :
          {"502 1/3 t1263", "503 1/3 upload IMG_1.JPG", "503 1/3 upload IMG_1.JPG", "503 9/1 t1261",
@@ -562,8 +564,8 @@ TEST_F(StandInRun, AFailedTransactionRecoveryStaysACloseOrderFailure) {
     inject("GetAssetInfo", "pass");
     for (int i = 0; i < 4; ++i)
         inject("GetAssetInfo", "wrong-crc");  // the first listed never checks
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 4);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 4);
     Lines expected = firstOf(8);
     expected.push_back("502 2/3 t1263");
     expected.push_back("503 1/3 upload IMG_0.JPG");
@@ -585,8 +587,8 @@ TEST_F(StandInRun, ACloseOrderFailureLogsTheOrderWithSecretsMasked) {
         .text("AuthenticationKey")
         .setValue("KEY-77");
     inject("CloseOrder", "fault:OTHER", "refused");
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 4);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 4);
     std::ifstream in(folder.file("soap.log"));
     const std::string record((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(record.find("CreateOrder"), std::string::npos);

@@ -62,7 +62,7 @@ public:
         upload.integer("ClientAssetID").setValue(n);
         MessageElement& file = upload.element("UploadFile");
         file.setLocalPath(path);
-        file.text("ClientFileName").setValue(OrderTransaction::uploadFileName(upload));
+        file.text("ClientFileName").setValue(OrderRequestBuilder::uploadFileName(upload));
         uint32_t crc = 0;
         Crc32::fileChecksum(path, crc);
         file.integer("ClientFileCRC").setValue(static_cast<int32_t>(crc));

@@ -4,6 +4,7 @@
 
 #include "core/Base64.h"
 #include "shared/crypto/StreamScrambler.h"
+#include "shared/soap/SOAPFaultException.h"
 #include "shared/soap/SOAPParamBinary.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "shared/soap/SOAPParamInt.h"
@@ -174,8 +175,8 @@ TEST(OrderRequest, SecretsAreSentOnlyOverHttpsOrLoopback) {
     try {
         call.post(response, connection);
         ADD_FAILURE() << "a key went out in clear";
-    } catch (const SOAPExceptionInfo& e) {
-        EXPECT_EQ(e.message().value(), SOAPMethodCall::SecureConnectionRequired);
+    } catch (const SOAPFaultException& e) {
+        EXPECT_EQ(e.fault().message().value(), SOAPMethodCall::SecureConnectionRequired);
     }
     for (const char* url : {"https://orders.example/x", "http://127.0.0.1:9/x", "http://[::1]:9/x"})
         EXPECT_TRUE(OrderService::isSecureEndpoint(url)) << url;

@@ -124,9 +124,9 @@ TEST_F(OrderRun, AFullOrderIsSentWithItsProgress) {
     service.reply(200, result("CloseOrder", assignments()));
     service.reply(200, envelope("<EndTransactionResponse/>"));
     service.reply(200, result("GetApplicationConfig", "<m_MajorVersion>3</m_MajorVersion>"));
-    transaction->runWithWatchdog();
+    const RunResult result = transaction->runWithWatchdog();
 
-    EXPECT_EQ(transaction->resultCode(), 0);
+    EXPECT_EQ(toInt(result), 0);
     EXPECT_TRUE(transaction->configurationDelivered());
     EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
     const std::vector<std::string> expected = {"501 6/0",
@@ -163,8 +163,8 @@ TEST_F(OrderRun, AFullOrderIsSentWithItsProgress) {
 TEST_F(OrderRun, ABeginTransactionFaultIsNotSent) {
     auto transaction = makeTransaction(1);
     service.reply(500, fault("MAINTENANCE", "Back at noon"));
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 2);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 2);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: Back at noon\r\n");
 }
@@ -173,8 +173,8 @@ TEST_F(OrderRun, ACreateOrderFaultIsNotSentAndShowsItsText) {
     auto transaction = makeTransaction(1);
     replyBegin();
     service.reply(500, fault("OTHER", "no"));
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 3);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 3);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: t1267\r\n");
 }
@@ -183,8 +183,8 @@ TEST_F(OrderRun, NoReplyEndsWithTheFailingStepsCode) {
     auto transaction = makeTransaction(1);
     replyBegin();
     service.reply(0, "");  // the connection closes without a reply
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 3);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 3);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Order Upload Error: No response from server");
 }
@@ -196,12 +196,13 @@ TEST_F(OrderRun, AStepPastItsDeadlineIsStoppedWithoutFailureHandling) {
     auto transaction = makeTransaction(1, deadlines, [&] { return clock.load(); });
     replyBegin();
     service.stall();
-    std::thread run([&] { transaction->runWithWatchdog(); });
+    RunResult result{};
+    std::thread run([&] { result = transaction->runWithWatchdog(); });
     service.nextRequest();  // BeginTransaction
     service.nextRequest();  // CreateOrder, now held by the service
     clock += 51;
     run.join();
-    EXPECT_EQ(transaction->resultCode(), 9);
+    EXPECT_EQ(toInt(result), 9);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "Lumenhaven Image Companion: t1264");
     EXPECT_EQ(host.posts.back(), "503 3/1 t1257");
@@ -213,8 +214,8 @@ TEST_F(OrderRun, AFailedCheckIsRetriedWithinThePassBudget) {
     replyCreate();
     for (int i = 0; i < 4; ++i) service.reply(200, assetReply(0, false));
     service.reply(200, result("CloseOrder", ""));  // the CANCEL of the failed upload
-    transaction->runWithWatchdog();
-    EXPECT_EQ(transaction->resultCode(), 3);
+    const RunResult result = transaction->runWithWatchdog();
+    EXPECT_EQ(toInt(result), 3);
     int retries = 0;
     for (const auto& post : host.posts)
         retries += post == "505 0/0 Retrying upload for file: IMG_0.JPG";

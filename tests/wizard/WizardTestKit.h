@@ -68,7 +68,7 @@ inline void addPhotoAssets(OrderTransaction& transaction, const TempDir& folder,
         asset.integer("ClientAssetID").setValue(10 + i);
         MessageElement& file = asset.element("UploadFile");
         file.setLocalPath(path);
-        if (named) file.text("ClientFileName").setValue(OrderTransaction::uploadFileName(asset));
+        if (named) file.text("ClientFileName").setValue(OrderRequestBuilder::uploadFileName(asset));
         uint32_t crc = 0;
         Crc32::fileChecksum(path, crc);
         file.integer("ClientFileCRC").setValue(static_cast<int32_t>(crc));

@@ -7,7 +7,7 @@
 #include "shared/net/ConnectionProbe.h"
 #include "shared/net/CrackedUrl.h"
 #include "shared/net/HttpConnect.h"
-#include "shared/soap/SOAPExceptionInfo.h"
+#include "shared/soap/SOAPFaultException.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "shared/soap/SOAPParamString.h"
 #include "wizard/LHException.h"
@@ -128,7 +128,7 @@ bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon)
             failureMessage_ = false;
         }
         return false;
-    } catch (const SOAPExceptionInfo&) {
+    } catch (const SOAPFaultException&) {
         // No reply at all: the service was never reached, so the account was
         // never looked at, and the user must not be told it was refused.
         tellUnreachable(transaction.request(OrderMethod::RequestKey).url());

@@ -46,8 +46,9 @@ public:
     // `billing` must outlive the login.
     AccountLogin(const CustomerInfo& billing, Context context);
 
-    // kLoggedIn with the key in `logon`, kFailed, or kOffline (message 11540
-    // shown, or 11541 when the connection check was made at the service itself).
+    // kLoggedIn with the key in `logon`, kFailed, or kOffline (message kTextOffline
+    // shown, or kTextServiceUnreachable when the connection check was made at
+    // the service itself).
     int32_t run(OrderTransaction& transaction, LogonRecord& logon);
     // With the account's name and password both given and equal to the stored
     // ones, and a stored key that is not the default key: that key, true.
@@ -61,7 +62,7 @@ public:
     bool failureMessagePending() const { return failureMessage_; }
 
 private:
-    // Message 11541: the service at `url`'s host could not be reached.
+    // Message kTextServiceUnreachable: the service at `url`'s host could not be reached.
     void tellUnreachable(const std::string& url);
 
     const CustomerInfo& billing_;

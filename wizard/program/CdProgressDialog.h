@@ -11,7 +11,7 @@ namespace lh {
 class OrderTransaction;
 class Window;
 
-// The window that shows a photo CD being written (dialog 865): a status text
+// The window that shows a photo CD being written (kDialogId): a status text
 // and a progress bar driven by the disc writer's reports, and Cancel, which
 // stops the writing and records the cancel on the order's transaction. Made
 // for one burn, modeless, kept on top; it stays until the burn has returned.

@@ -40,7 +40,7 @@ double scheduleOffsetDays(int32_t index) {
     }
 }
 
-// ---- 866
+// ---- WriterChoiceDialog
 
 std::string WriterChoiceDialog::lineOf(const Writer& writer) {
     std::string device = writer.vendor;
@@ -72,7 +72,7 @@ bool WriterChoiceDialog::dialogProc(Dialog& dialog, const DialogMessage& message
     return endOnCancel(dialog, message, kCancelled);
 }
 
-// ---- 870
+// ---- UploadTimingDialog
 
 int32_t UploadTimingDialog::run(Window* owner) {
     Dialog dialog(this, kDialogId, owner);
@@ -98,7 +98,7 @@ bool UploadTimingDialog::dialogProc(Dialog& dialog, const DialogMessage& message
     return endOnCancel(dialog, message, -1);
 }
 
-// ---- 871
+// ---- ScheduleTimeDialog
 
 int32_t ScheduleTimeDialog::run(Window* owner) {
     Dialog dialog(this, kDialogId, owner);

@@ -12,8 +12,8 @@ class Clock;
 class SettingsAccess;
 class Window;
 
-// The CD writer of a photo-CD order, when the computer has several (dialog
-// 866): list box 918, one line per writer "<address> - <vendor> <product>"
+// The CD writer of a photo-CD order, when the computer has several
+// (kDialogId): list box kWriterList, one line per writer "<address> - <vendor> <product>"
 // (the address alone when the writer names no device), the first selected.
 class WriterChoiceDialog : public DialogHandler {
 public:
@@ -38,7 +38,7 @@ private:
     std::vector<Writer> writers_;
 };
 
-// Send now or later (dialog 870): radio buttons 925 and 927, the last choice
+// Send now or later (kDialogId): radio buttons kSendNow and kSendLater, the last choice
 // ("UploadPref") preselected; OK stores the choice and that the question was
 // answered ("NoUploadPrefDlg" false). On top.
 class UploadTimingDialog : public DialogHandler {
@@ -59,8 +59,8 @@ private:
     bool sendNow_ = true;
 };
 
-// When to send later (dialog 871): combo box 930 with the five delays of
-// strings 1088 to 1092, the last chosen delay ("ScheduleUploadTime")
+// When to send later (kDialogId): combo box kDelayCombo with the five delays
+// of the strings from kFirstDelayString on, the last chosen delay ("ScheduleUploadTime")
 // preselected; OK stores the delay and gives the time. On top.
 class ScheduleTimeDialog : public DialogHandler {
 public:
@@ -85,7 +85,7 @@ private:
     double chosenTime_ = 0;
 };
 
-// The delay of a choice of dialog 871 in days: 30 minutes, an hour, three
+// The delay of a choice of ScheduleTimeDialog in days: 30 minutes, an hour, three
 // hours, six hours, and a day for any other index.
 double scheduleOffsetDays(int32_t index);
 

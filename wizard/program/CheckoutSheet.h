@@ -33,12 +33,14 @@ std::string wizardHelpFile();
 void setWizardHelpFolder(const std::string& folder);
 
 // Opens the help file at `topic` (0: its top) in the help viewer over the
-// active window; without the file, message 1110 through `ui`.
+// active window; without the file, message kHelpMissingString through
+// `ui`.
 void wizardHelp(uint32_t topic, WizardUi& ui);
 
 // The header of every checkout page: an element over the page's header strip
-// (the layout's placeholder 6399) holding the prices button 886 (bitmap 490,
-// dialog 841) and the help button 887 (bitmap 520, the page's help topic),
+// (the layout's placeholder kHost) holding the prices button kPricesButton
+// (bitmap kPricesBitmap, WizardPriceDialog) and the help button kHelpButton
+// (bitmap kHelpBitmap, the page's help topic),
 // and the page's help label moved to (560, 7). The element host covers the
 // strip only, so the fields beneath stay the user's to click.
 class PageHeader {
@@ -69,6 +71,10 @@ private:
 };
 
 class CheckoutPage;
+class CustomerInfo;
+namespace checkout {
+enum class AddressSide;
+}
 
 // The checkout of one order as a wizard: the address, review and payment
 // pages for prints and photo CDs, the sender's page alone for e-mail and web
@@ -110,7 +116,7 @@ public:
     // Escape or the close box); true for yes.
     bool confirmDiscard();
 
-    // Messages of the pages: caption 1121 (or `caption`), task-modal and
+    // Messages of the pages: caption kTitleString (or `caption`), task-modal and
     // brought forward, over the sheet.
     int32_t message(uint32_t stringId, uint32_t caption = kTitleString);
     int32_t messageText(const std::string& text, uint32_t caption = kTitleString);
@@ -179,6 +185,12 @@ protected:
     static bool selectComboText(Dialog& dialog, int32_t control, const std::string& text);
     static std::string comboCurrentText(const Dialog& dialog, int32_t control);
     void setHeadingFont(Dialog& dialog);
+    // Checks the address fields of `side` (checkout::kAddressFields) in
+    // order, storing each into `into` as soon as it passes; false at the
+    // first refused one. `optional`: a field may stay empty (an empty state
+    // keeps the one stored); only a filled one must follow its rule.
+    bool checkAddress(Dialog& dialog, checkout::AddressSide side, bool optional,
+                      CustomerInfo& into);
 
 private:
     CheckoutSheet& owner_;

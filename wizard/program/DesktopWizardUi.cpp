@@ -69,7 +69,7 @@ void DesktopWizardUi::setProgressReceiver(ProgressTarget* target) {
         host_.detach();
 }
 
-void DesktopWizardUi::runTransaction(QueuedOrder& order) {
+RunResult DesktopWizardUi::runTransaction(QueuedOrder& order) {
     OrderTransaction& transaction = order.transaction();
     TransactionProgressDialog dialog(Window::activeWindow(), boxOwner_, transaction,
                                      transaction.order().array("OrderAsset").itemCount());
@@ -80,8 +80,9 @@ void DesktopWizardUi::runTransaction(QueuedOrder& order) {
     // while this one takes the progress and the user's Cancel.
     EventLoopWait wait;
     std::atomic<bool> done{false};
+    RunResult result = RunResult::kNotFinished;
     std::thread run([&] {
-        transaction.runWithWatchdog();
+        result = transaction.runWithWatchdog();
         done.store(true);
         wait.wake();
     });
@@ -96,6 +97,7 @@ void DesktopWizardUi::runTransaction(QueuedOrder& order) {
     }
     run.join();
     host_.detach();
+    return result;
 }
 
 }  // namespace lh

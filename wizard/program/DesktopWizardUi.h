@@ -29,7 +29,7 @@ public:
     void closeWaitDialog() override;
     void pause(uint32_t milliseconds) override;
     void showMaintenance(const std::string& text) override;
-    void runTransaction(QueuedOrder& order) override;
+    RunResult runTransaction(QueuedOrder& order) override;
     void setProgressReceiver(ProgressTarget* target) override;
 
 private:

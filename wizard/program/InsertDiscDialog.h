@@ -8,8 +8,8 @@ namespace lh {
 
 class Window;
 
-// Asks for a blank disc (dialog 867): OK to check the drive again, or OK with
-// box 920 checked to copy the order onto the disc in the drive as it is;
+// Asks for a blank disc (kDialogId): OK to check the drive again, or OK with
+// box kUseAsIs checked to copy the order onto the disc in the drive as it is;
 // Cancel gives up. Modal, on top.
 class InsertDiscDialog : public DialogHandler {
 public:
@@ -18,7 +18,7 @@ public:
 
     // Dialog::kOk or Dialog::kCancel.
     int32_t run(Window* owner);
-    // Whether box 920 was checked when OK ended the dialog.
+    // Whether box kUseAsIs was checked when OK ended the dialog.
     bool useAsIs() const { return useAsIs_; }
 
     bool dialogProc(Dialog& dialog, const DialogMessage& message) override;

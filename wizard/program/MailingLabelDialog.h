@@ -11,7 +11,7 @@ class Launcher;
 class MailingLabelJob;
 class Window;
 
-// Tells the user where to mail the photo CD (dialog 877): the lab's postal
+// Tells the user where to mail the photo CD (kDialogId): the lab's postal
 // address, a link to the lab's printable mailing label and Print, which
 // prints the order form page (on a printer or into a PDF file, as the print
 // dialog offers) and ends the dialog. Modal, on top.

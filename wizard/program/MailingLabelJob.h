@@ -11,7 +11,7 @@ namespace lh {
 class Canvas;
 
 // The one page that goes into the envelope with a photo CD: the order form
-// artwork (bitmap 876) with the customer's billing address, phone and e-mail
+// artwork (bitmap kArtwork) with the customer's billing address, phone and e-mail
 // printed over it. Printed on the user-interface thread, in the foreground.
 class MailingLabelJob {
 public:

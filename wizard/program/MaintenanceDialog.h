@@ -9,9 +9,9 @@ namespace lh {
 
 class Window;
 
-// The notice that the ordering service is closed for maintenance (dialog
-// 4003): a heading in control 4000, the service's own text in 4001, 4002
-// left empty; kept on top. OK and Cancel end it.
+// The notice that the ordering service is closed for maintenance
+// (kDialogId): a heading in kHeadingControl, the service's own text in
+// kMessageControl, kSpareControl left empty; kept on top. OK and Cancel end it.
 class MaintenanceDialog : public DialogHandler {
 public:
     static constexpr int32_t kDialogId = 4003;

@@ -69,9 +69,9 @@ public:
     // cancel was requested).
     int32_t completeCheckout();
     // Each of the 4x6, 5x7 and 8x10 totals within the catalogue's maximum
-    // order quantity; else message 1143 and false.
+    // order quantity; else message kTextTooMany and false.
     bool precheck();
-    // Dialog 871; OK schedules the order (message 1146), Cancel discards it.
+    // The ScheduleTimeDialog; OK schedules the order (message kTextScheduled), Cancel discards it.
     bool askScheduleTime();
     // Result 2, the document written, the order file deleted.
     void discardOrder();

@@ -127,6 +127,7 @@ bool OrderProcessor::run(QueuedOrder* order) {
     const std::string type = order->orderType();
     const Kind kind = kindOf(type);
     bool result = false;
+    RunResult ran = RunResult::kNotFinished;
     uint32_t outcome = 0;
     if (order->status() == QueuedOrder::kScheduled) {
         const Clock& clock = context_.clock ? *context_.clock : Clock::system();
@@ -150,10 +151,13 @@ bool OrderProcessor::run(QueuedOrder* order) {
                 useKey(transaction, authentication.authenticationKey().value());
                 keyed = true;
             } else {
-                keyed = obtainAuthenticationKey(*order);
+                const int32_t login = obtainAuthenticationKey(*order);
+                keyed = login == AccountLogin::kLoggedIn;
+                if (login == AccountLogin::kFailed) ran = RunResult::kKeyRefused;
             }
             if (keyed) {
-                result = runTransaction(*order);
+                ran = runTransaction(*order);
+                result = orderIsIn(ran);
                 if (result) {
                     outcome = sentText(kind);
                     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
@@ -164,10 +168,10 @@ bool OrderProcessor::run(QueuedOrder* order) {
             }
         }
     }
-    return finish(*order, result, outcome);
+    return finish(*order, result, ran, outcome);
 }
 
-bool OrderProcessor::finish(QueuedOrder& order, bool result, uint32_t outcomeText) {
+bool OrderProcessor::finish(QueuedOrder& order, bool result, RunResult ran, uint32_t outcomeText) {
     const bool cancelled = order.transaction().isCancelRequested();
     if (result) {
         order.setStatus(QueuedOrder::kComplete);
@@ -187,7 +191,7 @@ bool OrderProcessor::finish(QueuedOrder& order, bool result, uint32_t outcomeTex
             order.setStatus(QueuedOrder::kError);
             order.save();
             Logger::log("wizard", order.path() + ": not sent (result " +
-                                      std::to_string(order.transaction().resultCode()) +
+                                      std::to_string(toInt(ran)) +
                                       "); the file is kept for the user to send again");
         }
         report(order, WizardBroadcast::kResultFailed);
@@ -240,7 +244,7 @@ bool OrderProcessor::assetFilesPresent(QueuedOrder& order) {
     return true;
 }
 
-bool OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
+int32_t OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
     CustomerInfo billing;
     billing.loadBilling(nullptr, context_.credentialPath, context_.cipher);
     OrderAuthentication& authentication = order.document().header().authentication();
@@ -274,14 +278,14 @@ bool OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
     const int32_t answer = login.run(order.transaction(), logon);
     context_.ui->pause(kKeyPauseMs);
     context_.ui->closeWaitDialog();
-    if (answer != AccountLogin::kLoggedIn) return false;
+    if (answer != AccountLogin::kLoggedIn) return answer;
 
     authentication.authenticationKey().setValue(logon.authenticationKey);
     useKey(order.transaction(), logon.authenticationKey);
     billing.setAuthenticationKey(logon.authenticationKey);
     billing.saveBilling();
     billing.saveLogon(context_.credentialPath, context_.cipher);
-    return true;
+    return answer;
 }
 
 bool OrderProcessor::burnOrderToCd(QueuedOrder& order) {
@@ -298,9 +302,10 @@ bool OrderProcessor::burnOrderToCd(QueuedOrder& order) {
     return PhotoCdBurner(std::move(context)).burnOrderToCd(order);
 }
 
-bool OrderProcessor::runTransaction(QueuedOrder& order) {
+RunResult OrderProcessor::runTransaction(QueuedOrder& order) {
     struct stat info {};
-    if (::stat(order.path().c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    if (::stat(order.path().c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return RunResult::kNotFinished;
 
     int answer = HttpConnect::NotOnline;
     const std::string site = context_.internet.webSiteUrl;
@@ -308,19 +313,14 @@ bool OrderProcessor::runTransaction(QueuedOrder& order) {
     context_.ui->runBlocking([&] { answer = HttpConnect::checkConnection(true, site, probe); });
     if (answer != HttpConnect::Online) {
         systemMessage(kTextOffline);
-        return false;
+        return RunResult::kNotFinished;
     }
 
-    context_.ui->runTransaction(order);
-
+    const RunResult ran = context_.ui->runTransaction(order);
     OrderTransaction& transaction = order.transaction();
-    const int32_t code = transaction.resultCode();
-    bool result = false;
-    // 6: the order is in; only the configuration refresh failed.
-    if (code == OrderTransaction::kSent || code == 6) {
+    if (orderIsIn(ran)) {
         order.markAssetsSent();
         order.setStatus(QueuedOrder::kComplete);
-        result = true;
     } else {
         order.setStatus(transaction.isCancelRequested() ? QueuedOrder::kCancelled
                                                         : QueuedOrder::kError);
@@ -331,7 +331,7 @@ bool OrderProcessor::runTransaction(QueuedOrder& order) {
         if (context_.config->save(text) && context_.broadcast) context_.broadcast->newAppConfig();
     }
     setExitWhenIdle(true);
-    return result;
+    return ran;
 }
 
 }  // namespace lh

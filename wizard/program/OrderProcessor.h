@@ -8,6 +8,7 @@
 #include "shared/crypto/CipherSetup.h"
 #include "shared/net/InternetSettings.h"
 #include "shared/settings/SettingsAccess.h"
+#include "wizard/OrderRunCodes.h"
 #include "wizard/program/OrderCheckout.h"
 
 namespace lh {
@@ -72,9 +73,11 @@ public:
     // Every photo file the order names still exists.
     bool assetFilesPresent(QueuedOrder& order);
     // The account's key for an order not verified yet, written into the
-    // document and the requests.
-    bool obtainAuthenticationKey(QueuedOrder& order);
-    bool runTransaction(QueuedOrder& order);
+    // document and the requests. Answers the login's AccountLogin::kLoggedIn,
+    // kFailed or kOffline.
+    int32_t obtainAuthenticationKey(QueuedOrder& order);
+    // How the order's run ended; kNotFinished when it could not start.
+    RunResult runTransaction(QueuedOrder& order);
     // Writes a photo-CD order onto a disc (see PhotoCdBurner).
     bool burnOrderToCd(QueuedOrder& order);
     void releaseController();
@@ -89,7 +92,8 @@ private:
     int32_t systemMessage(uint32_t stringId, uint32_t flags = 0);
     void report(QueuedOrder& order, uint16_t result);
     void setExitWhenIdle(bool flag);
-    bool finish(QueuedOrder& order, bool result, uint32_t outcomeText);
+    // `ran`: how the transaction ended, for the log of an order not sent.
+    bool finish(QueuedOrder& order, bool result, RunResult ran, uint32_t outcomeText);
     // Marks the order cancelled (status code 5, written "UNKNOWN") in its
     // file, when the file is still there.
     void keepCancellation(QueuedOrder& order);

@@ -74,9 +74,9 @@ public:
     void stopTimer();
     void updateTrayTip();
 
-    // Boxes owned by this window with caption 1121: messageBox adds topmost,
-    // foreground and task-modal; confirmById and askById foreground and
-    // system-modal (confirmById answers whether OK was chosen).
+    // Boxes owned by this window with caption OrderCompletionController::kTextCaption: messageBox
+    // adds topmost, foreground and task-modal; confirmById and askById foreground and system-modal
+    // (confirmById answers whether OK was chosen).
     int32_t messageBox(const std::string& text, uint32_t flags);
     int32_t messageBoxById(uint32_t stringId, uint32_t flags);
     bool confirmById(uint32_t stringId, uint32_t flags);

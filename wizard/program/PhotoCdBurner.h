@@ -44,10 +44,11 @@ public:
     // the caller's to write.
     bool burnOrderToCd(QueuedOrder& order);
 
-    // A file named by string 1075 lies at the root of `mountFolder`; a unit
+    // A file named by string kTextOrderFile lies at the root of `mountFolder`; a unit
     // without a mount folder ("") has none.
     static bool hasOrderDocumentOnDisc(const std::string& mountFolder);
-    // Deletes the files named by strings 1080 and 1081 in the order folder.
+    // Deletes the files named by strings kTextShortcut and
+    // kTextFormShortcut in the order folder.
     void deleteOrderShortcuts();
     // A new empty file (0600) in the temporary folder; "" on failure.
     static std::string tempFileName();

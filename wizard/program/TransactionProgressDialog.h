@@ -20,7 +20,7 @@ public:
     virtual uint32_t onProgress(uint32_t message, uint32_t wParam, const std::string* text) = 0;
 };
 
-// The window that shows an order being sent (dialog 852): the status text,
+// The window that shows an order being sent (kDialogId): the status text,
 // the progress bar with the percentage in the title, the file being sent and
 // its number, the estimated sending times, and Cancel, which holds the
 // transaction while it asks whether to stop. Made for one run, modeless, kept
@@ -52,7 +52,7 @@ public:
                               size_t fileCount);
     ~TransactionProgressDialog() override;
 
-    // Control 913: the time `bytes` take at each of the four rates.
+    // Control kEstimate: the time `bytes` take at each of the four rates.
     void setTimeEstimate(uint64_t bytes);
     void show();
 

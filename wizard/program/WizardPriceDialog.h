@@ -14,11 +14,11 @@ class DialogElementHost;
 class ImageButton;
 class OrderCompletionController;
 
-// The wizard's price information (dialog 841), opened from every checkout
+// The wizard's price information (kDialogId), opened from every checkout
 // page: the catalogue prices of the prints and the photo CD, up to four
 // postal ship methods for the stored shipping address, and the notes of the
 // discounts the customer can still use. It takes no input; its one button,
-// 888, closes it.
+// kOkButton, closes it.
 class WizardPriceDialog : public DialogHandler, public CommandHandler {
 public:
     static constexpr int32_t kDialogId = 841;
@@ -30,13 +30,13 @@ public:
     static constexpr int32_t kDiscountLabel = 1040;
     static constexpr uint32_t kNoteString = 57667;
     static constexpr uint32_t kShipPriceString = 1060;
-    // From the bottom of the client area to the top of button 888.
+    // From the bottom of the client area to the top of button kOkButton.
     static constexpr int32_t kButtonRise = 50;
 
     explicit WizardPriceDialog(OrderCompletionController& controller);
     ~WizardPriceDialog() override;
 
-    // Modal over `owner`: Dialog::kOk from button 888, kCancel from the close box.
+    // Modal over `owner`: Dialog::kOk from button kOkButton, kCancel from the close box.
     int32_t run(Window* owner);
     bool dialogProc(Dialog& dialog, const DialogMessage& message) override;
     bool handleCommand(UiElement* sender, int32_t code) override;

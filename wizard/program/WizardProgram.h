@@ -41,7 +41,8 @@ std::string decideServiceEndpoint(const std::string& current, const std::string&
                                   const std::string& builtIn);
 
 // The configuration check at start: true when the file at `path` is not newer
-// than the store's copy (or does not exist) or loads; otherwise message 862 and false.
+// than the store's copy (or does not exist) or loads; otherwise the message
+// kTextConfigUnreadable and false.
 bool loadWizardConfiguration(ApplicationConfig& config, const std::string& path);
 
 // The setting that remembers the user was told the desktop has no

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "wizard/OrderRunCodes.h"
+
 namespace lh {
 
 class ProgressTarget;
@@ -11,7 +13,8 @@ class QueuedOrder;
 
 // What the order processor and the account login ask of the wizard's
 // windows. The program's implementation shows them on the user-interface
-// thread; every call is made there. Message boxes carry caption string 1121
+// thread; every call is made there. Message boxes carry caption string
+// OrderCompletionController::kTextCaption
 // and are owned by the tray window; the caller gives the complete flags.
 class WizardUi {
 public:
@@ -28,12 +31,13 @@ public:
     virtual void closeWaitDialog() = 0;
     // The short pause after a key request, so the wait window is seen.
     virtual void pause(uint32_t milliseconds) = 0;
-    // The maintenance notice (dialog 4003) with the service's text; modal.
+    // The maintenance notice (MaintenanceDialog) with the service's text; modal.
     virtual void showMaintenance(const std::string& text) = 0;
     // Runs the order's transaction to its end behind the progress dialog
-    // (dialog 852, the time estimate of the order's size), which takes the
+    // (TransactionProgressDialog, the time estimate of the order's size), which takes the
     // progress posts and the Cancel button meanwhile and is gone afterwards.
-    virtual void runTransaction(QueuedOrder& order) = 0;
+    // Answers how the run ended.
+    virtual RunResult runTransaction(QueuedOrder& order) = 0;
     // Where the transactions' progress posts go while no run shows its own
     // progress window (the checkout's review page); null: nowhere. A run
     // takes them over for its length.

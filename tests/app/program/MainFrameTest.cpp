@@ -299,7 +299,8 @@ int32_t savePrintsOrder(const std::string& photoPath) {
     OrderJob job(getApp()->getOrderFrontEnd().context(),
                  RefPtr<ItemCollection>(library.collection(PhotoLibrary::kPrintsTray)),
                  PhotoLibrary::kPrintsTray);
-    EXPECT_TRUE(job.save()) << "error " << job.errorId();
+    const OrderJob::Saved placed = job.save();
+    EXPECT_TRUE(placed) << "error " << placed.refusal;
     return job.fileNumber();
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "shared/soap/SOAPExceptionInfo.h"
+#include "shared/soap/SOAPFaultException.h"
 #include "shared/soap/SOAPMethodCall.h"
 #include "shared/soap/SOAPMethodResponse.h"
 #include "shared/soap/SOAPParamInt.h"
@@ -267,8 +268,10 @@ protected:
     static std::pair<std::string, std::string> failureOf(StartCall& call, StartResponse& response) {
         try {
             call.call(response);
-        } catch (const SOAPExceptionInfo& info) {
+        } catch (const SOAPFaultException& e) {
+            const SOAPExceptionInfo& info = e.fault();
             EXPECT_FALSE(info.callStack().isSet());
+            EXPECT_STREQ(e.what(), info.message().value().c_str());
             return {info.exceptionCode().value(), info.message().value()};
         }
         return {"", "no exception"};
@@ -348,8 +351,8 @@ TEST_F(SoapCallTest, ACancelledCallThrowsNoResponse) {
     std::thread worker([&] {
         try {
             call.call(response, connection);
-        } catch (const SOAPExceptionInfo& info) {
-            message = info.message().value();
+        } catch (const SOAPFaultException& e) {
+            message = e.fault().message().value();
         }
     });
     service.nextRequest();

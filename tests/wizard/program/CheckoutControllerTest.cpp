@@ -57,7 +57,7 @@ public:
     void closeWaitDialog() override { ++closed; }
     void pause(uint32_t ms) override { pauses.push_back(ms); }
     void showMaintenance(const std::string&) override {}
-    void runTransaction(QueuedOrder&) override {}
+    RunResult runTransaction(QueuedOrder&) override { return RunResult::kNotFinished; }
     std::vector<std::string> waits;
     int closed = 0;
     std::vector<uint32_t> pauses;

@@ -50,7 +50,7 @@ public:
     void closeWaitDialog() override {}
     void pause(uint32_t) override {}
     void showMaintenance(const std::string&) override {}
-    void runTransaction(QueuedOrder&) override {}
+    RunResult runTransaction(QueuedOrder&) override { return RunResult::kNotFinished; }
     void setProgressReceiver(ProgressTarget* target) override { receiver = target; }
     ProgressTarget* receiver = nullptr;
 };

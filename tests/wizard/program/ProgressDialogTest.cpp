@@ -158,12 +158,12 @@ TEST_F(ProgressDialog, PostsOnTheirWayWhenARunEndsAreHandledThenNoneArrives) {
 TEST_F(ProgressDialog, CancelHoldsTheRunWhileItAsks) {
     int32_t stateWhileAsking = -1;
     boxes.hook = [&](const BoxWitness::Box&) {
-        if (stateWhileAsking < 0) stateWhileAsking = transaction.state();
+        if (stateWhileAsking < 0) stateWhileAsking = static_cast<int32_t>(transaction.state());
     };
     boxes.answers = {kIdNo};
     dialog.dialog().clickControl(Dialog::kCancel);
     EXPECT_EQ(stateWhileAsking, 1) << "held while the question is open";
-    EXPECT_EQ(transaction.state(), 0);
+    EXPECT_EQ(transaction.state(), CancelState::kRunning);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{text(1106)});
 
     boxes.boxes.clear();

@@ -7,11 +7,12 @@ namespace lh {
 
 class ApplicationConfig;
 class ItemCollection;
+class OrderUi;
 class SettingsAccess;
 
 // The checks the e-mail and web-album panes make on their tray before the
 // order wizard uploads it, against the upload limits of the application
-// configuration. The user is told through the program's message boxes.
+// configuration. The user is told through the OrderUi's message boxes.
 // User-interface thread only.
 class UploadPhotoCheck {
 public:
@@ -22,8 +23,8 @@ public:
     static constexpr uint32_t kTooSmall = 6002;
     static constexpr uint32_t kWrongColour = 5997;
 
-    // `config` and `settings` must outlive the check.
-    UploadPhotoCheck(const ApplicationConfig& config, SettingsAccess& settings);
+    // Everything must outlive the check.
+    UploadPhotoCheck(const ApplicationConfig& config, SettingsAccess& settings, OrderUi& ui);
 
     // False, after telling the user the maximum, when `count` photos are more
     // than an upload may hold. A configuration without a maximum (0 or less)
@@ -44,6 +45,7 @@ public:
 private:
     const ApplicationConfig& config_;
     SettingsAccess& settings_;
+    OrderUi& ui_;
 };
 
 }  // namespace lh

@@ -13,13 +13,14 @@ class CustomerInfo;
 class ItemCollection;
 class ItemStore;
 class JpegCodec;
+class OrderUi;
 class PaymentCard;
 class PhotoItem;
 
 // What the order-prints pane does to the photos of its tray, apart from the
 // pane's widgets: per-photo quantities, the states of its check buttons, the
 // express-buy prerequisites, and the checks before an order is placed. Every
-// refusal is the application's message box. User-interface thread only.
+// refusal is a message box of the OrderUi. User-interface thread only.
 class OrderPrintsChecks {
 public:
     // The per-photo quantity properties.
@@ -41,16 +42,16 @@ public:
     static constexpr uint32_t kBillingIncomplete = 362;
     static constexpr uint32_t kCardIncomplete = 363;
 
-    // `codec` null: a codec of its own reads the photos' headers. Both must
+    // `codec` null: a codec of its own reads the photos' headers. All must
     // outlive the object.
-    explicit OrderPrintsChecks(const ApplicationConfig& config, JpegCodec* codec = nullptr);
+    OrderPrintsChecks(const ApplicationConfig& config, OrderUi& ui, JpegCodec* codec = nullptr);
     ~OrderPrintsChecks();
 
     // The most of `name` one photo may have: kPhotoOnCDMaximum for photo on
     // disc, else the product's MaximumQuantityAllowed; 0 for other names.
     int32_t maximumQuantity(const std::string& name) const;
     // Adds `delta` to `name` of every photo. A photo that would go above the
-    // maximum or below 0 is left; when some went above, message 766 once,
+    // maximum or below 0 is left; when some went above, message kLimitReached once,
     // after the changes are stored. Answers whether a limit was hit. With
     // `tray`, the store holding the photos, their records are written in one
     // batch.
@@ -67,8 +68,9 @@ public:
     static CheckStates checkStates(ItemCollection* tray);
 
     // 0 when express buy may be turned on, else the message telling what is
-    // missing: the shipping address (361), the billing address or e-mail
-    // (362), the payment card (363). Shows nothing.
+    // missing: the shipping address (kShippingIncomplete), the billing
+    // address or e-mail (kBillingIncomplete), the payment card
+    // (kCardIncomplete). Shows nothing.
     static uint32_t expressPrerequisites(const CustomerInfo& shipping, const CustomerInfo& billing,
                                          const PaymentCard& card);
 
@@ -84,6 +86,7 @@ public:
 
 private:
     const ApplicationConfig& config_;
+    OrderUi& ui_;
     JpegCodec* codec_;
     JpegCodec* ownCodec_ = nullptr;
 };

@@ -1,6 +1,5 @@
-#include "app/OrderPrintsChecks.h"
+#include "ordering/OrderPrintsChecks.h"
 
-#include "app/Application.h"
 #include "core/TextHelpers.h"
 #include "imaging/JpegCodec.h"
 #include "library/CollectionEnumerator.h"
@@ -10,6 +9,7 @@
 #include "library/PhotoItem.h"
 #include "library/PropertyRecord.h"
 #include "ordering/CustomerInfo.h"
+#include "ordering/OrderUi.h"
 #include "ordering/PaymentCard.h"
 #include "ordering/ProductResolution.h"
 #include "platform/Logger.h"
@@ -49,8 +49,8 @@ bool addressComplete(const CustomerInfo& info) {
 
 }  // namespace
 
-OrderPrintsChecks::OrderPrintsChecks(const ApplicationConfig& config, JpegCodec* codec)
-    : config_(config), codec_(codec) {
+OrderPrintsChecks::OrderPrintsChecks(const ApplicationConfig& config, OrderUi& ui, JpegCodec* codec)
+    : config_(config), ui_(ui), codec_(codec) {
     if (!codec_) codec_ = ownCodec_ = new JpegCodec();
 }
 
@@ -83,7 +83,7 @@ bool OrderPrintsChecks::changeQuantity(const std::vector<RefPtr<PhotoItem>>& pho
             photo->properties()->set(name, PropertyValue::fromInt(int32_t(wanted)), true);
         }
     }
-    if (limitHit) Application::messageBoxId(kLimitReached);
+    if (limitHit) ui_.showMessage(kLimitReached);
     return limitHit;
 }
 
@@ -131,14 +131,14 @@ uint32_t OrderPrintsChecks::expressPrerequisites(const CustomerInfo& shipping,
 bool OrderPrintsChecks::checkOrderSize(ItemCollection* tray, bool forCD) const {
     const int32_t count = tray ? tray->count() : 0;
     if (count == 0) {
-        Application::messageBoxId(kEmptyTray);
+        ui_.showMessage(kEmptyTray);
         return false;
     }
     int32_t maximum = 0;
     config_.maxImages(maximum, forCD ? ApplicationConfig::kCD : ApplicationConfig::kUpload);
     // A configuration without a maximum sets none.
     if (maximum > 0 && count > maximum) {
-        Application::messageBox(formatText(text(kTooManyPhotos), {std::to_string(maximum)}));
+        ui_.showText(formatText(text(kTooManyPhotos), {std::to_string(maximum)}));
         return false;
     }
     return true;
@@ -180,7 +180,7 @@ bool OrderPrintsChecks::checkPhotos(ItemCollection& tray, bool forCD, bool autoD
             if (maxLong > 0 && (info.width > maxLong || info.height > maxLong) && !autoDownsize) {
                 const std::string question =
                     formatText(text(kTooLarge), {pathFileName(path), std::to_string(maxLong)});
-                if (!Application::messageBox(question, true)) {
+                if (!ui_.ask(question)) {
                     tray.removeItem(photo.get(), true);
                     if (tray.count() == 0) {
                         stopped = true;
@@ -190,14 +190,14 @@ bool OrderPrintsChecks::checkPhotos(ItemCollection& tray, bool forCD, bool autoD
                 }
             }
             if (info.width < minShort || info.height < minShort) {
-                Application::messageBox(formatText(text(kTooSmall), {std::to_string(minShort)}));
+                ui_.showText(formatText(text(kTooSmall), {std::to_string(minShort)}));
                 stopped = true;
                 break;
             }
         }
         if (!decodable || info.channels * 8 != bits ||
             !isColorSpaceListed(info.colorKind, colorModes)) {
-            Application::messageBoxId(kUnsupportedImage);
+            ui_.showMessage(kUnsupportedImage);
             stopped = true;
             break;
         }
@@ -208,7 +208,7 @@ bool OrderPrintsChecks::checkPhotos(ItemCollection& tray, bool forCD, bool autoD
     if (!missing.empty()) {
         std::string message = text(kMissingFiles) + "\n";
         for (const std::string& path : missing) message += path + "\n";
-        Application::messageBox(message);
+        ui_.showText(message);
     }
     return !stopped && examined;
 }

@@ -1,4 +1,4 @@
-#include "app/EmailAddresses.h"
+#include "ordering/EmailAddresses.h"
 
 #include "core/StringList.h"
 #include "core/TextHelpers.h"

@@ -1,9 +1,8 @@
-#include "app/UploadPhotoCheck.h"
+#include "ordering/UploadPhotoCheck.h"
 
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "core/Exception.h"
 #include "core/TextHelpers.h"
 #include "imaging/JpegCodec.h"
@@ -12,6 +11,7 @@
 #include "library/ItemCollection.h"
 #include "library/PhotoItem.h"
 #include "ordering/AppOrderConfig.h"
+#include "ordering/OrderUi.h"
 #include "ordering/ProductResolution.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -26,13 +26,14 @@ std::string text(uint32_t id) {
 
 }  // namespace
 
-UploadPhotoCheck::UploadPhotoCheck(const ApplicationConfig& config, SettingsAccess& settings)
-    : config_(config), settings_(settings) {}
+UploadPhotoCheck::UploadPhotoCheck(const ApplicationConfig& config, SettingsAccess& settings,
+                                   OrderUi& ui)
+    : config_(config), settings_(settings), ui_(ui) {}
 
 bool UploadPhotoCheck::checkPhotoCount(int32_t count) const {
     const int32_t most = config_.uploadMaxImages();
     if (most <= 0 || count <= most) return true;
-    Application::messageBox(formatText(text(kTooManyPhotos), {std::to_string(most)}));
+    ui_.showText(formatText(text(kTooManyPhotos), {std::to_string(most)}));
     return false;
 }
 
@@ -71,16 +72,15 @@ bool UploadPhotoCheck::checkPhotos(ItemCollection& tray, const std::string& prod
         // reads it, not a question about every photo.
         if (maxLongSide > 0 && (size.width > maxLongSide || size.height > maxLongSide) &&
             !autoDownsize) {
-            const bool keep = Application::messageBox(
-                formatText(text(kTooLarge), {source->fileName(), std::to_string(maxLongSide)}),
-                true);
+            const bool keep = ui_.ask(
+                formatText(text(kTooLarge), {source->fileName(), std::to_string(maxLongSide)}));
             if (!keep) {
                 tray.removeItem(photo.get(), true);
                 if (tray.count() == 0) return false;
             }
         }
         if (checkProductResolution(orderConfig, size.width, size.height, productKey, false) == 2) {
-            Application::messageBoxId(kTooSmall);
+            ui_.showMessage(kTooSmall);
             failed = true;
             break;
         }
@@ -93,7 +93,7 @@ bool UploadPhotoCheck::checkPhotos(ItemCollection& tray, const std::string& prod
             }
             if (info.channels * 8 != bitsPerPixel ||
                 !isColorSpaceListed(info.colorKind, colourModes)) {
-                Application::messageBoxId(kWrongColour);
+                ui_.showMessage(kWrongColour);
                 failed = true;
                 break;
             }
@@ -103,7 +103,7 @@ bool UploadPhotoCheck::checkPhotos(ItemCollection& tray, const std::string& prod
     if (!missing.empty()) {
         std::string message = text(kMissingFiles) + "\n";
         for (const std::string& path : missing) message += path + "\n";
-        Application::messageBox(message);
+        ui_.showText(message);
     }
     return !failed && checked > 0;
 }

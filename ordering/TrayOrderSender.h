@@ -13,7 +13,8 @@ class SettingsAccess;
 // What the e-mail and web-album panes do when the user sends or publishes:
 // the tray and the texts are checked against the application configuration,
 // the order is saved for the order wizard and the wizard is started. The
-// user is told of every failure, and nothing is saved then; missing photos
+// user is told of every failure (through the context's OrderUi), and nothing
+// is saved then; missing photos
 // and photos the user declines leave the tray. User-interface thread only.
 class TrayOrderSender {
 public:
@@ -34,10 +35,10 @@ public:
     TrayOrderSender(OrderContext& context, const ApplicationConfig& config,
                     SettingsAccess& settings);
 
-    // An e-mail order (tray 103) with the addresses as typed.
+    // An e-mail order (OrderJob::kEmailTray) with the addresses as typed.
     Outcome sendEmail(ItemCollection* tray, const std::string& addresses,
                       const std::string& subject, const std::string& message);
-    // A web-album order (tray 105); an empty title is accepted.
+    // A web-album order (OrderJob::kAlbumTray); an empty title is accepted.
     Outcome publishAlbum(ItemCollection* tray, const std::string& title);
 
 private:

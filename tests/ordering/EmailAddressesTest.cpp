@@ -1,4 +1,4 @@
-#include "app/EmailAddresses.h"
+#include "ordering/EmailAddresses.h"
 
 #include <gtest/gtest.h>
 
