@@ -96,7 +96,6 @@ public:
     GetApplicationConfigResult& deliveredConfiguration();
     void setMessageCaption(std::string caption) { messageCaption_ = std::move(caption); }
 
-    OrderRequestBuilder& requests() { return requests_; }
     OrderRequest& request(OrderMethod method) { return requests_.request(method); }
     OrderResponse& response(OrderMethod method) { return responses_[method]; }
     MessageElement& order() { return requests_.order(); }
