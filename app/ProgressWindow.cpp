@@ -81,10 +81,15 @@ bool ProgressWindow::dialogProc(Dialog& dialog, const DialogMessage& message) {
 void ProgressWindow::setRange(int32_t count) {
     if (!open_) return;
     dialog_->setProgressRange(kBarControl, 1, count);
+    lastPosition_ = count;
 }
 
 void ProgressWindow::setPosition(int32_t position) {
     if (!open_) return;
+    const auto now = clock_.steadyNow();
+    if (turned_ && now - lastTurn_ < kTurnInterval && position != lastPosition_) return;
+    turned_ = true;
+    lastTurn_ = now;
     dialog_->setProgressPos(kBarControl, position);
     processEvents();
 }

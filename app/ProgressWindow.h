@@ -20,8 +20,9 @@ class Window;
 
 // The progress window of a long library job: modeless dialog kDialog with the
 // job's title, a bar, an optional picture area showing the photo at hand, and
-// Cancel. The job runs in steps on the user-interface thread, so each
-// setPosition handles the events waiting; meanwhile only this window takes
+// Cancel. The job runs in steps on the user-interface thread, so setPosition
+// moves the bar and handles the events waiting (at most every
+// kTurnInterval, and at the last position); meanwhile only this window takes
 // input (its owner is disabled) and the message bus is held, so no relayed
 // command starts a second job inside this one. User-interface thread only.
 class ProgressWindow : public LibraryProgress, private DialogHandler {
@@ -37,10 +38,15 @@ public:
     // through thousands of known photos a second would otherwise spend most
     // of its time painting pictures no one can see.
     static constexpr std::chrono::milliseconds kPictureInterval{40};
+    // The shortest time between two turns of setPosition: moving the bar and
+    // asking for events at every one of 100,000 known photos cost a third of
+    // a start-up scan, and a window that paints and answers Cancel a hundred
+    // times a second looks and answers the same.
+    static constexpr std::chrono::milliseconds kTurnInterval{10};
 
     // Shows the window centred over `owner` (null: the screen), which stays
     // disabled until close. `clock` (the system's when null) times the
-    // picture's paints.
+    // picture's paints and the turns of setPosition.
     ProgressWindow(const std::string& title, bool withPicture, Window* owner,
                    const Clock* clock = nullptr);
     ~ProgressWindow() override;
@@ -82,6 +88,9 @@ private:
     const Clock& clock_;
     bool painted_ = false;
     std::chrono::steady_clock::time_point lastPaint_;
+    int32_t lastPosition_ = 0;  // the range's end
+    bool turned_ = false;
+    std::chrono::steady_clock::time_point lastTurn_;
     bool cancelled_ = false;
     bool open_ = false;
     PictureArea area_;

@@ -201,13 +201,26 @@ void CollectionItems::purgeMissingFiles(int32_t collectionId) {
     std::unordered_map<std::string, std::vector<Photo>, TextHash, std::equal_to<>> folders;
     PropertyRecordDatabase& records = *store->database();
     records.prefault();
-    for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
-        if (!head) continue;
-        std::string prefix = records.value(head, "folder").toString();
+    // In file order a folder's photos mostly follow each other: the group of
+    // the last record whose name holds no '/' is taken again, without making
+    // and looking up its text, while the stored folder is the same.
+    std::vector<Photo>* last = nullptr;
+    int32_t lastKind = PropertyValue::kNull;
+    std::string lastFolder;  // as stored
+    records.forEachRecord([&](RecordHead* head) {
+        const PropertyValue folder = records.value(head, "folder");
         std::string name = records.value(head, "filename").toString();
+        const std::string_view stored(reinterpret_cast<const char*>(folder.data()),
+                                      size_t(folder.size()));
+        const size_t slash = name.rfind('/');
+        if (last && slash == std::string::npos && folder.kind() == lastKind &&
+            stored == lastFolder) {
+            last->push_back({std::move(name), head->key});
+            return;
+        }
+        std::string prefix = folder.toString();
         // Joined as an item joins them for its file.
         if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-        const size_t slash = name.rfind('/');
         if (slash != std::string::npos) {
             prefix.append(name, 0, slash + 1);
             name.erase(0, slash + 1);
@@ -216,7 +229,10 @@ void CollectionItems::purgeMissingFiles(int32_t collectionId) {
         if (group == folders.end())
             group = folders.emplace(std::move(prefix), std::vector<Photo>()).first;
         group->second.push_back({std::move(name), head->key});
-    }
+        last = slash == std::string::npos ? &group->second : nullptr;
+        lastKind = folder.kind();
+        lastFolder.assign(stored);
+    });
 
     std::set<Uuid> missing;
     std::vector<FileSystem::FolderEntry> entries;

@@ -1,5 +1,7 @@
 #include "library/InsertionOrder.h"
 
+#include <algorithm>
+
 namespace lh {
 
 void InsertionOrder::append(int64_t offset) {
@@ -25,8 +27,10 @@ void InsertionOrder::reserve(size_t count) {
 void InsertionOrder::assign(const std::vector<int64_t>& offsets) {
     clear();
     places_ = offsets;
-    placeOf_.reserve(offsets.size());
-    for (size_t place = 0; place < offsets.size(); ++place) placeOf_.emplace(offsets[place], place);
+    while (sorted_ < offsets.size() && (sorted_ == 0 || offsets[sorted_ - 1] < offsets[sorted_]))
+        ++sorted_;
+    for (size_t place = sorted_; place < offsets.size(); ++place)
+        placeOf_.emplace(offsets[place], place);
     // Every place counts one; each node then passes its sum on to its parent.
     tree_.assign(offsets.size(), 1);
     for (size_t i = 1; i <= tree_.size(); ++i) {
@@ -36,12 +40,22 @@ void InsertionOrder::assign(const std::vector<int64_t>& offsets) {
     size_ = static_cast<int32_t>(offsets.size());
 }
 
-bool InsertionOrder::erase(int64_t offset) {
+int64_t InsertionOrder::placeOf(int64_t offset) const {
     auto it = placeOf_.find(offset);
-    if (it == placeOf_.end()) return false;
-    const size_t place = it->second;
-    placeOf_.erase(it);
-    places_[place] = -1;
+    if (it != placeOf_.end()) return int64_t(it->second);
+    const auto end = places_.begin() + int64_t(sorted_);
+    const auto found =
+        std::lower_bound(places_.begin(), end, offset,
+                         [](int64_t place, int64_t wanted) { return (place & ~kErased) < wanted; });
+    return found != end && *found == offset ? found - places_.begin() : -1;
+}
+
+bool InsertionOrder::erase(int64_t offset) {
+    const int64_t found = placeOf(offset);
+    if (found < 0) return false;
+    const size_t place = size_t(found);
+    if (place >= sorted_) placeOf_.erase(offset);
+    places_[place] |= kErased;
     add(place, -1);
     --size_;
     if (places_.size() > 64 && size_t(size_) * 2 < places_.size()) compact();
@@ -71,6 +85,7 @@ int64_t InsertionOrder::at(int32_t position) const {
 void InsertionOrder::clear() {
     places_.clear();
     tree_.clear();
+    sorted_ = 0;
     placeOf_.clear();
     size_ = 0;
 }
@@ -78,8 +93,7 @@ void InsertionOrder::clear() {
 void InsertionOrder::compact() {
     std::vector<int64_t> kept;
     kept.reserve(size_t(size_));
-    for (int64_t offset : places_)
-        if (offset >= 0) kept.push_back(offset);
+    forEach([&](int64_t offset) { kept.push_back(offset); });
     assign(kept);
 }
 

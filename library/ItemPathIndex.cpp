@@ -21,30 +21,35 @@ ItemPathIndex::~ItemPathIndex() {
 }
 
 std::string ItemPathIndex::joined(std::string_view folder, std::string_view fileName) {
-    // A NUL never occurs in a path, so the pair maps to one text and back.
     std::string text;
     text.reserve(folder.size() + fileName.size() + 1);
-    text.append(folder);
-    text.push_back('\0');
-    text.append(fileName);
+    join(text, folder, fileName);
     return text;
 }
 
+void ItemPathIndex::join(std::string& text, std::string_view folder, std::string_view fileName) {
+    // A NUL never occurs in a path, so the pair maps to one text and back.
+    text.assign(folder);
+    text.push_back('\0');
+    text.append(fileName);
+}
+
 Uuid ItemPathIndex::find(const std::string& folder, const std::string& fileName) const {
-    auto it = keys_.find(joined(folder, fileName));
+    join(probe_, folder, fileName);  // a text kept for it: a scan asks once a found file
+    auto it = keys_.find(probe_);
     return it == keys_.end() ? Uuid() : it->second.first;
 }
 
 void ItemPathIndex::add(const Uuid& key, std::string path) {
-    if (paths_.count(key)) return;
+    if (paths_.contains(key)) return;
     auto [entry, made] = keys_.try_emplace(std::move(path), Keys{key, {}});
     if (!made) entry->second.more.push_back(key);
-    paths_.emplace(key, &entry->first);
+    paths_.set(key, &entry->first);
 }
 
 void ItemPathIndex::addFromStore(const Uuid& key) {
     auto* store = static_cast<ItemStore*>(source_.store());
-    if (paths_.count(key)) return;  // as in the view: added once, values kept
+    if (paths_.contains(key)) return;  // as in the view: added once, values kept
     PropertyRecordDatabase& records = *store->database();
     const RecordHead* head = records.RecordDatabase::get(key);
     if (!head) return;
@@ -55,10 +60,10 @@ void ItemPathIndex::addFromStore(const Uuid& key) {
 }
 
 void ItemPathIndex::remove(const Uuid& key) {
-    auto it = paths_.find(key);
-    if (it == paths_.end()) return;
-    auto entry = keys_.find(*it->second);
-    paths_.erase(it);
+    const std::string* const* path = paths_.find(key);
+    if (!path) return;
+    auto entry = keys_.find(**path);
+    paths_.erase(key);
     if (entry == keys_.end()) return;
     Keys& keys = entry->second;
     if (keys.first != key) {

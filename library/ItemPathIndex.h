@@ -7,6 +7,7 @@
 
 #include "core/Counted.h"
 #include "core/Uuid.h"
+#include "core/UuidHashMap.h"
 #include "library/StoreObserver.h"
 
 namespace lh {
@@ -43,6 +44,7 @@ private:
     };
 
     static std::string joined(std::string_view folder, std::string_view fileName);
+    static void join(std::string& text, std::string_view folder, std::string_view fileName);
     void add(const Uuid& key, std::string path);
     void addFromStore(const Uuid& key);
     void remove(const Uuid& key);
@@ -59,7 +61,8 @@ private:
     // values (the map's own text, which stays where it is while the entry
     // lives).
     std::unordered_map<std::string, Keys> keys_;
-    std::unordered_map<Uuid, const std::string*> paths_;
+    UuidHashMap<const std::string*> paths_;
+    mutable std::string probe_;
     SourceListener source_{this};
 };
 

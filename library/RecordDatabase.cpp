@@ -303,8 +303,8 @@ void RecordDatabase::scan(const RecordOpened& opened) {
             staleHeads_.push_back(found[i].offset);
             continue;
         }
-        byKey_.emplace(found[i].key,
-                       keyMap_.emplace_hint(keyMap_.end(), found[i].key, found[i].offset));
+        byKey_.set(found[i].key,
+                   keyMap_.emplace_hint(keyMap_.end(), found[i].key, found[i].offset));
         live.push_back(found[i].offset);
     }
     // Without an order index records are reached by position in the order the
@@ -413,14 +413,13 @@ RecordHead* RecordDatabase::put(const Uuid& key, int32_t size) {
     const bool newToIndex = orderIndex_ && !orderIndex_->contains(key);
     if (newToIndex) orderIndex_->append(key);  // may throw before anything changed
 
-    auto old = byKey_.find(key);
-    if (old != byKey_.end()) {
+    if (KeyMap::iterator* old = byKey_.find(key)) {
         // The old record goes only now that the new one has its place.
-        recordOrder_.erase(old->second->second);
-        freeRun(old->second->second);
-        old->second->second = offset;
+        recordOrder_.erase((*old)->second);
+        freeRun((*old)->second);
+        (*old)->second = offset;
     } else {
-        byKey_.emplace(key, keyMap_.emplace(key, offset).first);
+        byKey_.set(key, keyMap_.emplace(key, offset).first);
     }
     modified_ = true;
     RecordHead* head = headAt(offset);
@@ -440,8 +439,8 @@ bool RecordDatabase::putData(const Uuid& key, const void* bytes, int32_t size) {
 }
 
 RecordHead* RecordDatabase::get(const Uuid& key) const {
-    auto it = byKey_.find(key);
-    return it == byKey_.end() ? nullptr : headAt(it->second->second);
+    const KeyMap::iterator* it = byKey_.find(key);
+    return it ? headAt((*it)->second) : nullptr;
 }
 
 RecordHead* RecordDatabase::getAt(int32_t index) const {
@@ -472,10 +471,11 @@ void RecordDatabase::removeRecord(RecordHead* head) {
     const int64_t offset = reinterpret_cast<uint8_t*>(head) - blocks();
     modified_ = true;
     if (orderIndex_) orderIndex_->remove(head->key);
-    auto it = byKey_.find(head->key);
-    if (it != byKey_.end() && it->second->second == offset) {
-        keyMap_.erase(it->second);
-        byKey_.erase(it);
+    const Uuid key = head->key;
+    const KeyMap::iterator* it = byKey_.find(key);
+    if (it && (*it)->second == offset) {
+        keyMap_.erase(*it);
+        byKey_.erase(key);
         recordOrder_.erase(offset);
     }
     freeRun(offset);

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/Counted.h"
 #include "core/Uuid.h"
+#include "core/UuidHashMap.h"
 #include "library/FreeBlockMap.h"
 #include "library/InsertionOrder.h"
 #include "library/OrderIndex.h"
@@ -150,11 +152,18 @@ public:
     bool putData(const Uuid& key, const void* bytes, int32_t size);
 
     RecordHead* get(const Uuid& key) const;
-    bool contains(const Uuid& key) const { return byKey_.count(key) != 0; }
+    bool contains(const Uuid& key) const { return byKey_.contains(key); }
     int32_t count() const { return static_cast<int32_t>(keyMap_.size()); }
     bool isEmpty() const { return keyMap_.empty(); }
     // By the order index when one is attached, else in scan and insertion order.
     RecordHead* getAt(int32_t index) const;
+    // Calls `visit` with every record's head in scan and insertion order,
+    // whatever order index is attached: about the order the records lie in
+    // the file, in which a large file reads fastest.
+    template <class Visit>
+    void forEachRecord(Visit visit) const {
+        recordOrder_.forEach([&](int64_t offset) { visit(headAt(offset)); });
+    }
 
     void remove(const Uuid& key);
     void removeRecord(RecordHead* head);
@@ -191,7 +200,7 @@ public:
         friend class RecordDatabase;
         RefPtr<RecordDatabase> db_;
         int32_t position_ = 0;
-        std::map<Uuid, int64_t>::const_iterator it_;
+        std::pmr::map<Uuid, int64_t>::const_iterator it_;
     };
     Cursor begin();
     Cursor end();
@@ -213,12 +222,15 @@ private:
     int32_t minGrowth_;
     RecordCheck check_;
     FreeBlockMap freeBlocks_;  // by block number
-    using KeyMap = std::map<Uuid, int64_t>;
+    using KeyMap = std::pmr::map<Uuid, int64_t>;
     // Offsets of the records by key: in Uuid order for the walk, and hashed
     // for lookups, so that a get, replace or remove costs the same in a large
     // file as in a small one.
-    KeyMap keyMap_;
-    std::unordered_map<Uuid, KeyMap::iterator> byKey_;
+    // The key map's nodes come from pools of their own: filling it with every
+    // record of a large file on open costs a fraction of a heap allocation each.
+    std::pmr::unsynchronized_pool_resource keyNodes_;
+    KeyMap keyMap_{&keyNodes_};
+    UuidHashMap<KeyMap::iterator> byKey_;
     InsertionOrder recordOrder_;
     RefPtr<OrderIndex> orderIndex_;
     bool readOnly_ = false;

@@ -50,15 +50,12 @@ bool ThumbnailCache::create(const std::string& path, int32_t blockSize) {
 
 ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t height,
                                JpegCodec* codec)
-    // Room for a record a block from the start: filling a large cache's
-    // times would otherwise rehash them again and again.
-    : sourceTimes_(size_t(std::max<int64_t>(MappedFile::fileSize(path), 0) /
-                          RecordDatabase::kThumbnailBlockSize)),
+    : sourceTimes_(timesFor(path)),
       database_(new RecordDatabase(path, kMinGrowth, &isWholeThumbnail,
                                    [this](const Uuid& key, const uint8_t* data, int32_t size) {
                                        // A later record of the key replaces an earlier one.
                                        if (size >= kHeaderSize)
-                                           sourceTimes_[key] = readSourceTime(data);
+                                           sourceTimes_.set(key, readSourceTime(data));
                                        else
                                            sourceTimes_.erase(key);
                                    })),
@@ -68,11 +65,20 @@ ThumbnailCache::ThumbnailCache(const std::string& path, int32_t width, int32_t h
 
 ThumbnailCache::~ThumbnailCache() = default;
 
+UuidHashMap<FileTime> ThumbnailCache::timesFor(const std::string& path) {
+    // Room for a record a block from the start: filling a large cache's
+    // times would otherwise grow the table again and again.
+    UuidHashMap<FileTime> times;
+    times.reserve(size_t(std::max<int64_t>(MappedFile::fileSize(path), 0) /
+                         RecordDatabase::kThumbnailBlockSize));
+    return times;
+}
+
 void ThumbnailCache::setSourceTime(RecordHead* head, FileTime time) {
     writeInt32Le(head->data(), static_cast<int32_t>(time.low()));
     writeInt32Le(head->data() + 4, static_cast<int32_t>(time.high()));
     if (head->dataSize >= kHeaderSize)
-        sourceTimes_[head->key] = time;
+        sourceTimes_.set(head->key, time);
     else
         sourceTimes_.erase(head->key);
 }
@@ -103,9 +109,8 @@ RefPtr<Picture> ThumbnailCache::decode(const RecordHead* head) {
 }
 
 bool ThumbnailCache::isCurrent(const Uuid& key, FileTime fileTime) const {
-    const auto time = sourceTimes_.find(key);
-    return time != sourceTimes_.end() && !FileTime::isEarlier(time->second, fileTime) &&
-           database_->contains(key);
+    const FileTime* time = sourceTimes_.find(key);
+    return time && !FileTime::isEarlier(*time, fileTime) && database_->contains(key);
 }
 
 RefPtr<Picture> ThumbnailCache::get(const Uuid& key, FileTime fileTime) {

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/FileTime.h"
 #include "core/Uuid.h"
+#include "core/UuidHashMap.h"
 #include "imaging/DibSize.h"
 #include "imaging/Picture.h"
 #include "library/RecordDatabase.h"
@@ -86,6 +86,8 @@ public:
     int32_t height() const { return height_; }
 
 private:
+    // An empty table with room for a record a block of the file at `path`.
+    static UuidHashMap<FileTime> timesFor(const std::string& path);
     // The item's record when it is current, else null.
     RecordHead* currentRecord(PhotoItem* item) const;
     RecordHead* currentRecord(const Uuid& key, FileTime fileTime) const;
@@ -95,7 +97,7 @@ private:
     void removeRecord(RecordHead* head);
 
     // Records whose data starts with a time, by key.
-    std::unordered_map<Uuid, FileTime> sourceTimes_;
+    UuidHashMap<FileTime> sourceTimes_;
     RefPtr<RecordDatabase> database_;
     int32_t width_;
     int32_t height_;

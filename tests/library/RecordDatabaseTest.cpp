@@ -155,9 +155,11 @@ TEST_F(RecordDatabaseTest, OrderIndexIsReconciledAndKeptOnUpdate) {
     index->append(key(99));  // no record: reconciling drops it
     index->append(key(1));
     db->attachOrderIndex(index.get(), true);
-    std::vector<Uuid> order;
+    std::vector<Uuid> order, visited;
     for (RecordHead* head : *db) order.push_back(head->key);
     EXPECT_EQ(order, (std::vector<Uuid>{key(3), key(1), key(2)}));
+    db->forEachRecord([&](RecordHead* head) { visited.push_back(head->key); });
+    EXPECT_EQ(visited, (std::vector<Uuid>{key(1), key(2), key(3)})) << "as added, not as arranged";
 
     ASSERT_TRUE(db->putData(key(3), "updated", 7));
     EXPECT_EQ(index->indexOf(key(3)), 0) << "an updated record keeps its place";
@@ -597,6 +599,10 @@ TEST_F(RecordDatabaseTest, ReplacesAndRemovesKeepTheInsertionOrder) {
     for (size_t i = 0; i < order.size(); ++i)
         ASSERT_EQ(db->getAt(int32_t(i))->key, key(order[i])) << "position " << i;
     EXPECT_EQ(db->getAt(db->count()), nullptr);
+    std::vector<Uuid> visited, expected;
+    db->forEachRecord([&](RecordHead* head) { visited.push_back(head->key); });
+    for (uint32_t n : order) expected.push_back(key(n));
+    EXPECT_EQ(visited, expected);
 }
 
 // In a death test's child: the folder read-only, the file of two records

@@ -52,7 +52,8 @@ struct ProgressTest : ::testing::Test {
 };
 
 TEST_F(ProgressTest, BarRangeAndPositions) {
-    ProgressWindow progress("Looking for new photos...", false, owner.get());
+    ManualClock clock;
+    ProgressWindow progress("Looking for new photos...", false, owner.get(), &clock);
     Dialog& dialog = progress.dialog();
     EXPECT_EQ(dialog.controlText(ProgressWindow::kTitleControl), "Looking for new photos...");
     progress.setRange(7);
@@ -61,7 +62,36 @@ TEST_F(ProgressTest, BarRangeAndPositions) {
     for (int32_t n : {1, 4, 7}) {
         progress.setPosition(n);
         EXPECT_EQ(dialog.progressPos(ProgressWindow::kBarControl), n);
+        clock.advance(ProgressWindow::kTurnInterval);
     }
+}
+
+// A scan passes thousands of known photos a second: the bar moves and the
+// events waiting are handled at the first position, then once a turn
+// interval has passed, and always at the last position.
+TEST_F(ProgressTest, PositionsTurnTheLoopAtMostOnceAnIntervalAndAtTheEnd) {
+    ManualClock clock;
+    ProgressWindow progress("Looking", false, owner.get(), &clock);
+    Dialog& dialog = progress.dialog();
+    progress.setRange(100);
+    progress.setPosition(1);
+    EXPECT_EQ(dialog.progressPos(ProgressWindow::kBarControl), 1);
+
+    QtDispatcher dispatcher;
+    dispatcher.post([&] { dialog.clickControl(ProgressWindow::kCancelControl); });
+    clock.advance(ProgressWindow::kTurnInterval - std::chrono::milliseconds(1));
+    progress.setPosition(2);
+    EXPECT_EQ(dialog.progressPos(ProgressWindow::kBarControl), 1);
+    EXPECT_FALSE(progress.isCancelled()) << "no turn yet: the click still waits";
+    clock.advance(std::chrono::milliseconds(1));
+    progress.setPosition(3);
+    EXPECT_EQ(dialog.progressPos(ProgressWindow::kBarControl), 3);
+    EXPECT_TRUE(progress.isCancelled());
+
+    progress.setPosition(50);
+    EXPECT_EQ(dialog.progressPos(ProgressWindow::kBarControl), 3);
+    progress.setPosition(100);
+    EXPECT_EQ(dialog.progressPos(ProgressWindow::kBarControl), 100) << "the end always shows";
 }
 
 TEST_F(ProgressTest, WhileItShowsTheOwnerIsDisabledAndTheBusHeld) {
