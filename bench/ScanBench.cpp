@@ -16,7 +16,9 @@
 // a scan makes its thumbnails on worker threads, and the codec alone runs on
 // this thread. Part one also gives the longest the user-interface thread went
 // between two chances to paint the progress window during a first scan (aim:
-// at most 40 ms). Give "scans" or "records" to run one part.
+// at most 40 ms). Give "scans" or "records" to run one part; "scans" may be
+// followed by the sizes to scan instead (e.g. "scans 10000 100000": a first
+// scan whose cost a photo grew with the photos already found shows here).
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -488,7 +490,10 @@ int main(int argc, char** argv) {
         std::printf("%7s %10s %10s %6s %9s %9s %9s %9s %9s\n", "photos", "scan/s", "codec/s",
                     "ratio", "scan us", "codec us", "sqlite us", "rescan us", "sq.re us");
         std::vector<ScanResult> scans;
-        const int sizes[] = {250, 1000, 10000};
+        std::vector<int> sizes;
+        for (int i = 2; part == "scans" && i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty() || *std::min_element(sizes.begin(), sizes.end()) <= 0)
+            sizes = {250, 1000, 10000};
         for (int count : sizes) {
             const ScanResult r = scan(dir, sources, count);
             scans.push_back(r);
@@ -497,8 +502,11 @@ int main(int argc, char** argv) {
                         1e6 * r.codec / count, 1e6 * r.sqlite.first / count, 1e6 * r.rescan / count,
                         1e6 * r.sqlite.rescan / count);
         }
-        std::printf("first scan at 10,000: %.2f x the codec-alone processor time a photo\n",
+        const int firstSize = sizes.front(), lastSize = sizes.back();
+        std::printf("first scan at %d: %.2f x the codec-alone processor time a photo\n", lastSize,
                     scans.back().first / scans.back().codec);
+        std::printf("first scan per photo at %d: %.2f x that at %d\n", lastSize,
+                    (scans.back().first / lastSize) / (scans.front().first / firstSize), firstSize);
         Stretch longest;
         for (const ScanResult& r : scans) {
             longest.wall = std::max(longest.wall, r.longestStep.wall);
@@ -507,8 +515,8 @@ int main(int argc, char** argv) {
         std::printf("longest stretch without a chance to paint: %.1f ms wall, %.1f ms of the "
                     "thread's processor time (aim: at most 40)\n",
                     longest.wall * 1e3, longest.processor * 1e3);
-        std::printf("rescan per photo at 10,000: %.2f x that at 250 (target <= 1.20)\n\n",
-                    (scans.back().rescan / 10000) / (scans.front().rescan / 250));
+        std::printf("rescan per photo at %d: %.2f x that at %d (target <= 1.20)\n\n", lastSize,
+                    (scans.back().rescan / lastSize) / (scans.front().rescan / firstSize), firstSize);
     }
     if (part == "scans") {
         fs::remove_all(dir);

@@ -406,15 +406,7 @@ void makeLibrary(const std::string& dataHome, const std::string& photos, int cou
     library->open();
     std::printf("  (making the library of %d photos once)\n", count);
     std::fflush(stdout);
-    // A folder at a time: one scan of 100,000 new photos holds every photo it
-    // found, and the library's item cache then costs time in proportion to
-    // the photos held at each new one.
-    std::vector<std::string> folders;
-    for (const auto& entry : fs::directory_iterator(photos))
-        if (entry.is_directory()) folders.push_back(entry.path().string());
-    if (folders.empty()) folders.push_back(photos);
-    for (const std::string& folder : folders)
-        library->scanFolders(&folder, true, lh::PhotoLibrary::kLibraryId, nullptr, false);
+    library->scanFolders(&photos, true, lh::PhotoLibrary::kLibraryId, nullptr, false);
     if (library->collection(lh::PhotoLibrary::kLibraryId)->count() != count)
         fail("the large library was not made");
     std::FILE* marker = std::fopen(done.c_str(), "w");

@@ -1,5 +1,6 @@
 #include "library/ItemStore.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "library/OrderIndex.h"
@@ -86,10 +87,11 @@ void ItemStore::cache(PhotoItem* item) {
     auto entry = std::make_unique<CacheEntry>(this);
     entry->setItem(item);
     cache_.emplace(key, std::move(entry));
-    prune();
+    if (cache_.size() >= pruneAt_) prune();
 }
 
 void ItemStore::prune() {
+    pruneVisits_ += int64_t(cache_.size());
     std::vector<std::unique_ptr<CacheEntry>> dropped;
     for (auto it = cache_.begin(); it != cache_.end();) {
         PhotoItem* item = it->second->item();
@@ -100,6 +102,7 @@ void ItemStore::prune() {
             ++it;
         }
     }
+    pruneAt_ = std::max<size_t>(2 * cache_.size(), 1);
     // Destroyed here, once the map is consistent again.
 }
 

@@ -16,8 +16,11 @@ namespace lh {
 class OrderIndex;
 
 // An item collection kept as property records in a record file. Items read
-// from the file are cached while someone else holds them; every insertion
-// prunes the entries nobody else holds. A store linked to the library store
+// from the file are cached while someone else holds them. The entries nobody
+// else holds are pruned when an insertion brings the cache to twice the
+// entries the last pruning left, so a scan that holds every photo it finds
+// pays a fixed share of a pruning per photo, not a walk of the whole cache;
+// a released item is found in the cache until then. A store linked to the library store
 // keeps "filename", "folder", "timestamp" and the properties marked with
 // keepInLibrary in the library's record of each photo, and follows the
 // library store's removals and changes.
@@ -73,6 +76,8 @@ public:
     PropertyRecordDatabase* database() const { return database_.get(); }
     // Whether an item for `key` is cached now.
     bool isCached(const Uuid& key) const { return cache_.count(key) != 0; }
+    // How many cache entries the prunings have looked at so far.
+    int64_t pruneVisits() const { return pruneVisits_; }
 
 private:
     struct CacheEntry : ItemObserver {
@@ -102,6 +107,10 @@ private:
 
     RefPtr<PropertyRecordDatabase> database_;
     std::map<Uuid, std::unique_ptr<CacheEntry>> cache_;
+    // The cache's size at which an insertion prunes: twice what the last
+    // pruning left, at least one.
+    size_t pruneAt_ = 1;
+    int64_t pruneVisits_ = 0;
     LibraryListener library_{this};
     OrderListener orderListener_{this};
     RefPtr<OrderIndex> orderIndex_;

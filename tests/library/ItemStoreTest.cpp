@@ -104,26 +104,64 @@ TEST_F(ItemStoreTest, GetOfAnUncachedItemHandsOutALiveItem) {
 }
 
 TEST_F(ItemStoreTest, ReleasedItemStaysCachedUntilTheNextPruning) {
+    // A pruning runs when an insertion brings the cache to twice the entries
+    // the last one left (at least one), and drops exactly the entries held by
+    // the cache alone.
     const std::string path = dir.file("s.db");
-    Uuid a, b;
+    std::vector<Uuid> keys;
     {
         RefPtr<ItemStore> store = open("s.db");
-        RefPtr<PhotoItem> pa = photo("a.jpg"), pb = photo("b.jpg");
-        a = pa->id();
-        b = pb->id();
-        store->put(pa.get(), false);
-        store->put(pb.get(), false);
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}) {
+            RefPtr<PhotoItem> item = photo(name);
+            keys.push_back(item->id());
+            store->put(item.get(), false);
+        }
     }
+    const Uuid a = keys[0], b = keys[1], c = keys[2], d = keys[3], e = keys[4], f = keys[5];
     RefPtr<ItemStore> store(new ItemStore(path));
-    store->get(a);  // read, cached, released again
+    RefPtr<PhotoItem> pa = store->get(a);  // prunes at one entry: leaves one
+    RefPtr<PhotoItem> pb = store->get(b);  // prunes at two: leaves two
+    EXPECT_EQ(store->pruneVisits(), 1 + 2);
+    pa = nullptr;
+    RefPtr<PhotoItem> pc = store->get(c);  // three entries: no pruning
     EXPECT_TRUE(store->isCached(a));
-    RefPtr<PhotoItem> other = store->get(b);  // caching it prunes the first
+    EXPECT_EQ(store->pruneVisits(), 1 + 2);
+    RefPtr<PhotoItem> pd = store->get(d);  // four: drops the released one, leaves three
     EXPECT_FALSE(store->isCached(a));
+    EXPECT_EQ(store->pruneVisits(), 1 + 2 + 4);
+    for (const Uuid& held : {b, c, d}) EXPECT_TRUE(store->isCached(held));
+
+    pb = nullptr;
+    RefPtr<PhotoItem> pe = store->get(e), pf = store->get(f);  // four and five entries
     EXPECT_TRUE(store->isCached(b));
-    RefPtr<PhotoItem> again = store->get(a);
+    EXPECT_EQ(store->get(b)->refCount(), 2);  // found in the cache: the same item, held again
+    EXPECT_EQ(store->pruneVisits(), 1 + 2 + 4);
+    RefPtr<PhotoItem> again = store->get(a);  // six: drops b, leaves c, d, e, f and a again
+    EXPECT_FALSE(store->isCached(b));
+    EXPECT_EQ(store->pruneVisits(), 1 + 2 + 4 + 6);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->id(), a);
     EXPECT_EQ(again->refCount(), 2);
+    for (const Uuid& held : {a, c, d, e, f}) EXPECT_TRUE(store->isCached(held));
+}
+
+TEST_F(ItemStoreTest, CachingCostsAFixedShareOfAPruningWhateverTheCacheHolds) {
+    // A scan holds every photo it found, so pruning at every insertion would
+    // visit count^2 / 2 entries; prunings at 1, 2, 4, ... entries visit fewer
+    // than two a photo at any size.
+    const std::string path = dir.file("p.jpg");
+    std::ofstream(path, std::ios::binary) << "photo";
+    for (const int count : {1000, 4000}) {
+        RefPtr<ItemStore> store = open("s" + std::to_string(count) + ".db");
+        std::vector<RefPtr<PhotoItem>> held;
+        for (int i = 0; i < count; ++i) {
+            held.emplace_back(new PhotoItem(Uuid::create(), path));
+            ASSERT_TRUE(store->put(held.back().get(), false));
+        }
+        EXPECT_GE(store->pruneVisits(), count);
+        EXPECT_LT(store->pruneVisits(), 2 * count);
+        for (const RefPtr<PhotoItem>& item : held) EXPECT_TRUE(store->isCached(item->id()));
+    }
 }
 
 TEST_F(ItemStoreTest, ChangedItemIsSavedAndReportedAsChanged) {
