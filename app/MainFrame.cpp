@@ -341,8 +341,8 @@ void MainFrame::setFullScreen(bool on) {
     if (on) {
         savedMaximized_ = window_->isMaximized();
         savedPlacement_ = window_->rect();
-        const ScreenInfo screen = ScreenQuery::current().primaryScreen();
-        const Rect full = Rect::fromSize(0, 0, screen.width, screen.height);
+        // In the window's units: on a scaled screen they are not device pixels.
+        const Rect full = ScreenQuery::current().primaryScreen().bounds;
         window_->setMinimumTrackSize({0, 0});
         if (savedMaximized_) window_->restore();
         window_->setFixedRect(&full);

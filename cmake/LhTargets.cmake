@@ -20,12 +20,12 @@ function(lh_library name)
   endif()
 endfunction()
 
-# lh_tests(NAME DIR LINK target...)
+# lh_tests(NAME DIR LINK target... [LSAN_OPTIONS options] [SCALE_FACTOR n])
 # One GoogleTest program per test folder; every *.cpp in the folder is part of it.
 # Every program links the test-support library (headers "testsupport/...");
 # a folder's own helpers are included by their bare file names.
 function(lh_tests name)
-  cmake_parse_arguments(ARG "" "DIR;LSAN_OPTIONS" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LSAN_OPTIONS;SCALE_FACTOR" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -42,15 +42,20 @@ function(lh_tests name)
     LH_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LH_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(changes "")
   if(ARG_LSAN_OPTIONS)
     # Appended to what the test command sets for the leak checker.
-    list(APPEND properties ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::${ARG_LSAN_OPTIONS}")
+    list(APPEND changes "LSAN_OPTIONS=string_append::${ARG_LSAN_OPTIONS}")
   endif()
-  lh_add_test_suites(${name} PROPERTIES ${properties})
+  if(ARG_SCALE_FACTOR)
+    # The program's windows are on a screen of that many device pixels a pixel.
+    list(APPEND changes "QT_SCALE_FACTOR=set:${ARG_SCALE_FACTOR}")
+  endif()
+  lh_add_test_suites(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                     ENVIRONMENT_CHANGES ${changes})
 endfunction()
 
-# lh_add_test_suites(TARGET [PROPERTIES name value...])
+# lh_add_test_suites(TARGET [PROPERTIES name value...] [ENVIRONMENT_CHANGES change...])
 # One test per GoogleTest suite of the test program TARGET, named
 # "<program>.<suite>" (so `ctest -R FrameTest` runs a suite and
 # `ctest -R test_app` a program), each running its suite's cases in one
@@ -58,7 +63,7 @@ endfunction()
 # much as a case, so one process per case would spend most of the run starting.
 # The suites are listed after each build of the program; ctest reads the list.
 function(lh_add_test_suites target)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PROPERTIES;ENVIRONMENT_CHANGES" ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${list_file}
@@ -69,6 +74,10 @@ function(lh_add_test_suites target)
   foreach(value IN LISTS ARG_PROPERTIES)
     string(APPEND properties " [==[${value}]==]")
   endforeach()
+  if(ARG_ENVIRONMENT_CHANGES)
+    # One argument holding the whole list of changes.
+    string(APPEND properties " ENVIRONMENT_MODIFICATION [==[${ARG_ENVIRONMENT_CHANGES}]==]")
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT "\
 if(EXISTS [==[${list_file}]==])

@@ -8,8 +8,9 @@
 extern "C" {
 
 struct LhResourceEntry {
-    const char*
-        type;  // "STRING", "BITMAP", "CURSOR", "ICON", "HTML", "DIALOG", "MENU", "APPCONFIGXML"
+    // "STRING", "BITMAP", "BITMAP2X" (a bitmap at twice its size), "CURSOR", "ICON", "HTML",
+    // "DIALOG", "MENU", "APPCONFIGXML"
+    const char* type;
     uint32_t id;
     const unsigned char* data;  // strings: UTF-8 without a terminating NUL; pictures: PNG
     uint32_t size;

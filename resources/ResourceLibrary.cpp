@@ -111,6 +111,12 @@ std::optional<ResourceBitmap> ResourceLibrary::bitmap(uint32_t id) const {
     return ResourceBitmap::fromPng(entry->data, entry->size);
 }
 
+std::optional<ResourceBitmap> ResourceLibrary::bitmapAtTwice(uint32_t id) const {
+    const LhResourceEntry* entry = find("BITMAP2X", id);
+    if (entry == nullptr) return std::nullopt;
+    return ResourceBitmap::fromPng(entry->data, entry->size);
+}
+
 std::optional<ResourceBitmap> ResourceLibrary::icon(uint32_t id) const {
     const LhResourceEntry* entry = find("ICON", id);
     if (entry == nullptr) return std::nullopt;

@@ -72,6 +72,9 @@ public:
     // Pictures, decoded; nothing when missing. A damaged picture throws
     // Exception("Cannot read bitmap").
     std::optional<ResourceBitmap> bitmap(uint32_t id) const;
+    // Bitmap `id` drawn at twice its width and height, for screens of two
+    // device pixels a pixel; nothing when it has no such picture.
+    std::optional<ResourceBitmap> bitmapAtTwice(uint32_t id) const;
     std::optional<ResourceBitmap> icon(uint32_t id) const;
     std::optional<ResourceCursor> cursor(uint32_t id) const;
 

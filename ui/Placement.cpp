@@ -63,10 +63,21 @@ Rect alignRect(Rect r, const Rect& area, Alignment alignment, const Margins& mar
 }
 
 void placeChild(UiElement* child, const Rect& area, bool clampH, bool clampV) {
-    Rect r = alignRect(child->getRect(), area, child->getAlignment(), child->getMargins(), clampH,
-                       clampV);
+    Rect start = child->getRect();
+    // A child an earlier layout cut to fit (a window not yet at its size, a
+    // narrower pane) is placed from its whole size again.
+    const UiElement::LayoutCut cut = child->layoutCut();
+    if (cut.cut != cut.whole && start.size() == cut.cut)
+        start = Rect::fromSize(start.left, start.top, cut.whole.width, cut.whole.height);
+    const Alignment alignment = child->getAlignment();
+    const Margins margins = child->getMargins();
+    const Rect whole = alignRect(start, area, alignment, margins, false, false);
+    const Rect r = alignRect(start, area, alignment, margins, clampH, clampV);
     if (r.isEmpty()) return;
     child->setRect(r);
+    child->setLayoutCut(r.size() == whole.size()
+                            ? UiElement::LayoutCut{}
+                            : UiElement::LayoutCut{whole.size(), child->getSize()});
 }
 
 }  // namespace lh

@@ -16,7 +16,8 @@ Rect alignRect(Rect rect, const Rect& area, Alignment alignment, const Margins& 
                bool clampH, bool clampV);
 
 // Places `child` in `area` by its own alignment and margins, starting from its
-// current rectangle. An empty result leaves the child where it is.
+// current rectangle, or from the whole size an earlier placement cut it from
+// (UiElement::layoutCut). An empty result leaves the child where it is.
 void placeChild(UiElement* child, const Rect& area, bool clampH, bool clampV);
 
 }  // namespace lh

@@ -16,15 +16,21 @@ ResourceBitmaps* ResourceBitmaps::installed() {
     return current;
 }
 
-bool ResourceBitmaps::load(int32_t id, ResourceBitmap& out) {
+namespace {
+
+bool loadFrom(int32_t id, ResourceBitmap& out, bool atTwice) {
     ResourceBitmap bitmap;
     try {
         if (current) {
-            if (!current->loadBitmap(id, bitmap)) return false;
+            if (!(atTwice ? current->loadBitmapAtTwice(id, bitmap)
+                          : current->loadBitmap(id, bitmap)))
+                return false;
         } else {
             if (id < 0) return false;
+            const ResourceLibrary& library = ResourceLibrary::instance();
+            const auto number = static_cast<uint32_t>(id);
             std::optional<ResourceBitmap> found =
-                ResourceLibrary::instance().bitmap(static_cast<uint32_t>(id));
+                atTwice ? library.bitmapAtTwice(number) : library.bitmap(number);
             if (!found) return false;
             bitmap = std::move(*found);
         }
@@ -34,6 +40,16 @@ bool ResourceBitmaps::load(int32_t id, ResourceBitmap& out) {
     if (bitmap.empty()) return false;
     out = std::move(bitmap);
     return true;
+}
+
+}  // namespace
+
+bool ResourceBitmaps::load(int32_t id, ResourceBitmap& out) {
+    return loadFrom(id, out, false);
+}
+
+bool ResourceBitmaps::loadAtTwice(int32_t id, ResourceBitmap& out) {
+    return loadFrom(id, out, true);
 }
 
 }  // namespace lh

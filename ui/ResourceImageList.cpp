@@ -20,6 +20,11 @@ ResourceImageList::ResourceImageList(int32_t bitmapId, int32_t frameCount, int32
     ResourceBitmap bitmap;
     if (!ResourceBitmaps::load(bitmapId, bitmap)) throw Exception("Could not load bitmap");
     build(bitmap, frameCount, maskColour);
+    ResourceBitmap twice;
+    // A picture of any other size would not cut into frames matching the strip's.
+    if (ResourceBitmaps::loadAtTwice(bitmapId, twice) && twice.width() == 2 * bitmap.width() &&
+        twice.height() == 2 * bitmap.height() && bitmap.width() % frameCount == 0)
+        twice_ = toPixelImage(twice);
 }
 
 ResourceImageList::ResourceImageList(const ResourceBitmap& bitmap, int32_t frameCount,
@@ -42,6 +47,13 @@ void ResourceImageList::build(const ResourceBitmap& bitmap, int32_t frameCount,
 
 void ResourceImageList::draw(Canvas& canvas, int32_t index, int32_t x, int32_t y) const {
     if (index < 0 || index >= frameCount_) return;
+    if (!twice_.isNull() && canvas.devicePixelRatio() >= 1.5) {
+        canvas.drawPixels(
+            twice_.view(),
+            Rect::fromSize(2 * index * frameWidth_, 0, 2 * frameWidth_, 2 * frameHeight_), {x, y},
+            mask_, 2);
+        return;
+    }
     canvas.drawPixels(pixels_.view(),
                       Rect::fromSize(index * frameWidth_, 0, frameWidth_, frameHeight_), {x, y},
                       mask_);

@@ -12,7 +12,9 @@ namespace lh {
 class ResourceBitmap;
 
 // A bitmap strip of the resource library cut into equal frames side by side,
-// drawn frame by frame; pixels of the mask colour are left out.
+// drawn frame by frame; pixels of the mask colour are left out. A strip the
+// library also holds at twice its size is drawn from that picture on a screen
+// of 1.5 device pixels a pixel or more; sizes stay those of the plain strip.
 class ResourceImageList {
 public:
     // A negative mask colour (-1) means none. Throws Exception("Could not load
@@ -26,6 +28,8 @@ public:
     int32_t frameCount() const { return frameCount_; }
     // Frame `index` with its top-left corner at x, y; nothing for a frame outside the strip.
     void draw(Canvas& canvas, int32_t index, int32_t x, int32_t y) const;
+    // Whether the strip has its picture at twice the size.
+    bool hasDoubleSize() const { return !twice_.isNull(); }
     // The colour of a pixel of frame `index`; kColorNone outside or where masked.
     Color pixel(int32_t index, int32_t x, int32_t y) const;
     bool hasMask() const { return mask_ != kColorNone; }
@@ -40,6 +44,7 @@ private:
     void build(const ResourceBitmap& bitmap, int32_t frameCount, int32_t maskColour);
 
     PixelImage pixels_;
+    PixelImage twice_;  // null when the library has no twice-size picture
     Color mask_ = kColorNone;
     int32_t frameCount_ = 0;
     int32_t frameWidth_ = 0;

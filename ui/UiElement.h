@@ -166,6 +166,16 @@ public:
     Rect clampRect(const Rect& rect) const;
     Point clampToInner(Point point) const;
     Size getSize() const { return getRect().size(); }
+    // What the last layout that cut the element to fit its place took away:
+    // the size the element had and the size it was left with. Placement gives
+    // the size back while the element still has the cut size (nothing else
+    // sized it since), so a place that grows again shows the element whole.
+    struct LayoutCut {
+        Size whole;
+        Size cut;
+    };
+    const LayoutCut& layoutCut() const { return layoutCut_; }
+    void setLayoutCut(const LayoutCut& cut) { layoutCut_ = cut; }
     void setBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
         setRect(Rect::fromSize(x, y, width, height));
     }
@@ -198,6 +208,7 @@ private:
     Color textColor_ = kColorDefault;
     Size maxSize_;
     Size minSize_;
+    LayoutCut layoutCut_;
     Borders borders_;
     std::map<int32_t, StoredTooltip> tooltips_;
     std::string text_;

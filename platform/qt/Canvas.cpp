@@ -184,13 +184,25 @@ Size Canvas::textExtent(const std::string& text) const {
     return d_->state.font.textExtent(text);
 }
 
-void Canvas::drawPixels(const PixelView& pixels, const Rect& source, Point dest, Color maskKey) {
+void Canvas::drawPixels(const PixelView& pixels, const Rect& source, Point dest, Color maskKey,
+                        int32_t pixelsPerPoint) {
     Rect src = source.intersect({0, 0, pixels.width, pixels.height});
-    if (src.isEmpty() || !pixels.bits) return;
+    if (src.isEmpty() || !pixels.bits || pixelsPerPoint < 1) return;
     QImage image = wrapPixels(pixels);
-    Point at = dest + Point{src.left - source.left, src.top - source.top};
+    const qreal scale = pixelsPerPoint;
+    const QPointF at(dest.x + (src.left - source.left) / scale,
+                     dest.y + (src.top - source.top) / scale);
+    const QRectF target(at, QSizeF(src.width() / scale, src.height() / scale));
+    auto draw = [&](const QImage& from, const QRect& part) {
+        // Pixels for pixels: the painter's own scale (the screen's ratio) maps
+        // a twice-size picture onto the device one to one.
+        if (pixelsPerPoint == 1)
+            d_->painter->drawImage(target.topLeft(), from, part);
+        else
+            d_->painter->drawImage(target, from, part);
+    };
     if (maskKey == kColorNone || maskKey == kColorDefault) {
-        d_->painter->drawImage(toQPoint(at), image, toQRect(src));
+        draw(image, toQRect(src));
         return;
     }
     QImage masked(src.width(), src.height(), QImage::Format_ARGB32);
@@ -200,7 +212,12 @@ void Canvas::drawPixels(const PixelView& pixels, const Rect& source, Point dest,
             QRgb c = image.pixel(src.left + x, src.top + y) | 0xFF000000u;
             masked.setPixel(x, y, c == key ? qRgba(0, 0, 0, 0) : c);
         }
-    d_->painter->drawImage(toQPoint(at), masked);
+    draw(masked, masked.rect());
+}
+
+double Canvas::devicePixelRatio() const {
+    const QPaintDevice* device = d_->painter->device();
+    return device ? device->devicePixelRatioF() : 1.0;
 }
 
 void Canvas::stretchPixels(const PixelView& pixels, const Rect& source, const Rect& dest,

@@ -75,8 +75,14 @@ public:
 
     // Copies the `source` part of `pixels` to `dest`. With a mask key, pixels of
     // that colour are left out (artwork strips); kColorNone copies everything.
+    // `pixelsPerPoint` 2 is for artwork drawn at twice its size: its `source`
+    // (in its own pixels) covers half as many logical pixels, each device pixel
+    // of a screen of ratio 2 taking one of its pixels.
     void drawPixels(const PixelView& pixels, const Rect& source, Point dest,
-                    Color maskKey = kColorNone);
+                    Color maskKey = kColorNone, int32_t pixelsPerPoint = 1);
+    // Device pixels a logical pixel of the surface drawn on: 1 on a plain
+    // screen and on a PixelImage, 2 on a screen scaled to twice the size.
+    double devicePixelRatio() const;
     // Scales the `source` part of `pixels` into `dest`; smooth for photos.
     void stretchPixels(const PixelView& pixels, const Rect& source, const Rect& dest, bool smooth);
 

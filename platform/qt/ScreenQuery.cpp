@@ -23,6 +23,7 @@ public:
         info.height = static_cast<int32_t>(std::lround(screen->geometry().height() * ratio));
         info.depth = screen->depth();
         info.workArea = fromQRect(screen->availableGeometry());
+        info.bounds = fromQRect(screen->geometry());
         return info;
     }
 };

@@ -12,6 +12,7 @@ struct ScreenInfo {
     int32_t height = 0;
     int32_t depth = 0;  // bits per pixel
     Rect workArea;      // the part not taken by panels and docks, in screen coordinates
+    Rect bounds;        // the whole screen in screen coordinates (a window's units)
 };
 
 // Asks about the primary screen. Programs use the installed query, so tests

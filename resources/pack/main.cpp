@@ -7,6 +7,10 @@
 // Files of the list named "rendered/<name>" are pictures the build draws
 // (from the icon theme); they are read from the rendered folder.
 //
+// A BITMAP whose file has a sibling "<name>@2x.png" twice its size is also
+// packed at that size, as a "BITMAP2X" of the same number, for screens of two
+// device pixels a pixel.
+//
 // A program or library that carries its own copies of a few resources packs
 // them into a table of its own, reached through a function of the given name
 // that is not exported:
@@ -56,6 +60,21 @@ std::string readFile(const std::string& path, const std::string& where) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+bool isPng(const std::string& bytes) {
+    return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+// Width and height from a PNG file's header (the IHDR chunk comes first).
+std::pair<unsigned long, unsigned long> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24) return {0, 0};
+    auto word = [&](size_t at) {
+        unsigned long v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
 }
 
 // Lines "<id><TAB><text>"; the text knows the escapes \n, \r, \t and \\ only.
@@ -134,12 +153,27 @@ void readList(const std::string& folder, const std::string& path, std::vector<En
         if (fields >> rest) die(where, "unexpected " + rest);
         if (!seen.insert({type, e.id}).second) die(where, type + " " + idText + " twice");
         const bool drawn = !rendered.empty() && file.rfind("rendered/", 0) == 0;
-        e.bytes = readFile(drawn ? rendered + file.substr(8) : folder + "/" + file, where);
+        const std::string source = drawn ? rendered + file.substr(8) : folder + "/" + file;
+        e.bytes = readFile(source, where);
         if (type == "BITMAP" || type == "CURSOR" || type == "ICON") {
-            if (e.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
-                die(where, file + " is not a PNG file");
+            if (!isPng(e.bytes)) die(where, file + " is not a PNG file");
+        }
+        Entry twice;
+        const std::string suffix = ".png";
+        if (type == "BITMAP" && source.size() > suffix.size() &&
+            source.compare(source.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            const std::string path = source.substr(0, source.size() - suffix.size()) + "@2x.png";
+            if (std::ifstream(path, std::ios::binary)) {
+                twice.type = "BITMAP2X";
+                twice.id = e.id;
+                twice.bytes = readFile(path, where);
+                const auto [w, h] = pngSize(e.bytes);
+                if (!isPng(twice.bytes) || pngSize(twice.bytes) != std::make_pair(2 * w, 2 * h))
+                    die(where, path + " is no PNG file of twice the size of " + file);
+            }
         }
         out.push_back(std::move(e));
+        if (!twice.type.empty()) out.push_back(std::move(twice));
     }
 }
 

@@ -139,7 +139,7 @@ TEST_F(ResourceLibraryTest, CursorsAndIconArePresent) {
 // The buttons the build draws from the icon theme: on every face of the strip
 // a white icon (grey on the disabled face) fills part of the middle square,
 // the corners are the chroma key, and no two buttons of a size share a drawing.
-// The build also leaves each picture at twice its size for high-DPI screens.
+// The library also holds each at twice its size, for high-DPI screens.
 TEST_F(ResourceLibraryTest, TheIconThemeButtonsShowTheirIconOnEveryFace) {
     struct Case {
         uint32_t id;
@@ -195,15 +195,14 @@ TEST_F(ResourceLibraryTest, TheIconThemeButtonsShowTheirIconOnEveryFace) {
             auto [at, fresh] = drawings[c.icon].emplace(ink, c.file);
             EXPECT_TRUE(fresh) << c.file << " draws what " << at->second << " draws";
         }
-        const std::string twice =
-            std::string(LH_BINARY_DIR) + "/resources/rendered/" + c.file + "@2x.png";
-        std::ifstream in(twice, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_FALSE(bytes.empty()) << twice;
-        const ResourceBitmap big = ResourceBitmap::fromPng(bytes.data(), bytes.size());
-        EXPECT_EQ(big.width(), 2 * strip->width()) << twice;
-        EXPECT_EQ(big.height(), 2 * strip->height()) << twice;
+        const auto big = library_.bitmapAtTwice(c.id);
+        ASSERT_TRUE(big.has_value()) << c.file << "@2x";
+        EXPECT_EQ(big->width(), 2 * strip->width()) << c.file << "@2x";
+        EXPECT_EQ(big->height(), 2 * strip->height()) << c.file << "@2x";
     }
+    // Artwork drawn once, at its own size only, has no twice-size picture.
+    EXPECT_FALSE(library_.bitmapAtTwice(139).has_value());
+    EXPECT_TRUE(library_.bitmap(139).has_value());
 }
 
 TEST(ResourceLibraryMissing, EveryLookupIsEmptyWithoutTheLibrary) {
@@ -263,24 +262,40 @@ TEST_F(ResourcePackerTest, RejectsFaultyTables) {
 }
 
 // Pictures the build draws are listed as rendered/<name> and read from the
-// folder the build rendered them into, never from the source tree.
+// folder the build rendered them into, never from the source tree; a picture's
+// twice-size sibling is packed with it, and one of another size stops the build.
 TEST_F(ResourcePackerTest, TakesRenderedPicturesFromTheRenderedFolder) {
     std::ofstream(folder_ + "/strings.txt") << "1\tone\n";
     std::ofstream(folder_ + "/resources.list") << "BITMAP 458 rendered/tray-prints.png\n";
     const std::string built = std::string(LH_BINARY_DIR) + "/resources/rendered";
     const std::string empty = dir_.file("empty");
     fs::create_directories(empty);
+    const std::string plain = dir_.file("plain"), wrong = dir_.file("wrong");
+    for (const std::string& folder : {plain, wrong}) {
+        fs::create_directories(folder);
+        fs::copy_file(built + "/tray-prints.png", folder + "/tray-prints.png");
+    }
+    fs::copy_file(built + "/tray-prints.png", wrong + "/tray-prints@2x.png");
     const std::string tool = std::string(LH_BINARY_DIR) + "/bin/lh_respack";
     const std::string out = folder_ + "/out.cpp";
     struct Case {
         std::vector<std::string> extra;
         int exitCode;
+        bool twice;
     };
-    const Case cases[] = {{{built}, 0}, {{empty}, 1}, {{}, 1}};
+    const Case cases[] = {{{built}, 0, true}, {{plain}, 0, false}, {{wrong}, 1, false},
+                          {{empty}, 1, false}, {{}, 1, false}};
     for (const Case& c : cases) {
+        fs::remove(out);
         std::vector<std::string> args = {tool, folder_, out};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        EXPECT_EQ(ChildProcess::run(args), c.exitCode) << (c.extra.empty() ? "none" : c.extra[0]);
+        const std::string name = c.extra.empty() ? "none" : c.extra[0];
+        EXPECT_EQ(ChildProcess::run(args), c.exitCode) << name;
+        if (c.exitCode != 0) continue;
+        std::ifstream in(out);
+        const std::string packed((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(packed.find("{\"BITMAP\", 458u"), std::string::npos) << name;
+        EXPECT_EQ(packed.find("{\"BITMAP2X\", 458u") != std::string::npos, c.twice) << name;
     }
 }
 

@@ -64,6 +64,23 @@ TEST_F(ImageFixture, FramePixelsWithAndWithoutMask) {
     }
 }
 
+// On a surface of one device pixel a pixel the plain strip is drawn, never
+// the twice-size picture made smaller (test_ui_hidpi draws it at ratio 2).
+TEST_F(ImageFixture, AStripWithATwiceSizePictureDrawsThePlainOneAtRatioOne) {
+    art.table.addAtTwice(500, test::colourStrip(50, 20, {kBlue, kRed, kGreen, kRed}));
+    ImageElement image(500, 4, static_cast<int32_t>(kMaskKey), ImageElement::kNatural);
+    EXPECT_EQ(image.getSize(), (Size{25, 10}));
+    image.setFrame(1);
+    image.show(true);
+    PixelImage p(25, 10, kGrey);
+    Canvas canvas(p);
+    EXPECT_EQ(canvas.devicePixelRatio(), 1.0);
+    image.paintContent(canvas);
+    EXPECT_EQ(p.pixel(0, 0), kGrey);
+    EXPECT_EQ(p.pixel(1, 0), kGreen);
+    EXPECT_EQ(p.pixel(24, 9), kGreen);
+}
+
 TEST_F(ImageFixture, FrameBeyondTheStripPaintsNothingAndResetsOnApply) {
     ImageElement image(500, 4, -1, ImageElement::kNatural);
     image.setFrame(7);

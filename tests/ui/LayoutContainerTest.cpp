@@ -78,6 +78,43 @@ TEST_F(GridFixture, RowOfTheLargestChildCountsMargins) {
     EXPECT_EQ(g->getSize().height, 34);
 }
 
+// A cell too narrow cuts its child; once the cell has room again the child is
+// whole, unless its owner gave it another size meanwhile.
+TEST_F(GridFixture, AChildCutByANarrowCellIsWholeOnceItHasRoom) {
+    struct Case {
+        const char* name;
+        int32_t resizedTo;  // by its owner while cut; 0: untouched
+        Size after;
+    };
+    const Case cases[] = {
+        {"untouched", 0, {120, 30}},
+        {"resized by its owner", 90, {90, 30}},
+    };
+    for (const Case& c : cases) {
+        auto g = makeGrid(1, 2);
+        g->setAllColumnSizes(GridLayout::kAuto);
+        g->setRowSize(0, 40);
+        auto left = swatch(120, 30);
+        left->setAlignment(kAlignCenter, kAlignCenter);
+        auto right = swatch(120, 30);
+        right->setAlignment(kAlignLeft, kAlignCenter);
+        g->addChildAt(left.get(), 0, 0);
+        g->addChildAt(right.get(), 0, 1);
+        g->setSize(200, 40);
+        ASSERT_EQ(left->getSize(), (Size{100, 30})) << c.name << ": cut to its cell";
+        ASSERT_EQ(right->getSize(), (Size{100, 30})) << c.name;
+        if (c.resizedTo) left->setSize(c.resizedTo, 30);
+        g->setSize(300, 40);
+        EXPECT_EQ(left->getSize(), c.after) << c.name;
+        EXPECT_EQ(left->getRect().left, (150 - c.after.width) / 2) << c.name << ": centred";
+        EXPECT_EQ(right->getRect(), Rect::fromSize(150, 5, 120, 30)) << c.name;
+        g->setSize(200, 40);
+        g->setSize(300, 40);
+        EXPECT_EQ(right->getSize(), (Size{120, 30})) << c.name << ": cut and whole again";
+        frame.root->removeChild(g.get());
+    }
+}
+
 TEST_F(GridFixture, AddChildFillsCellsInOrder) {
     auto g = makeGrid(2, 2);
     g->setAllColumnSizes(50);

@@ -445,8 +445,9 @@ TEST_F(FrameTest, CloseCommandClosesTheFrame) {
     EXPECT_EQ(frame->root(), nullptr) << "the panes and the root are gone";
 }
 
+// The screen of two device pixels a pixel: the window covers it in its own units.
 TEST_F(FrameTest, FullScreenHoldsTheScreenAndComesBack) {
-    FixedScreen screen(ScreenInfo{1280, 1024, 24, {}});
+    FixedScreen screen(ScreenInfo{2560, 2048, 24, {}, Rect{0, 0, 1280, 1024}});
     ScreenQuery::install(&screen);
     const Rect before = frame->window()->rect();
     frame->setFullScreen(false);
@@ -921,6 +922,36 @@ TEST_F(FrameTest, TheLibrarysTaskRefreshReachesTheShownHomePaneOnly) {
     ASSERT_EQ(frame->navigator().currentHomePane(), nullptr);
     library().discardTask(library().tasks().at(0));
     EXPECT_EQ(library().tasks().count(), 0);
+}
+
+// The program makes its home pane before the desktop gives the window its
+// size (a maximized window gets it last): the pane's first layout is at a
+// smaller size. Its New Task and Discard buttons are whole at the size the
+// window settles at, without the pane being shown again.
+TEST_F(FrameTest, TheHomePanesButtonsAreWholeAtTheSizeTheWindowSettlesAt) {
+    ui.setFrame(nullptr);
+    frame.reset();
+    frame = std::make_unique<MainFrame>(bus, createProgramPane);
+    ui.setFrame(frame.get());
+    auto* home = dynamic_cast<HomePane*>(frame->navigator().currentPane());
+    ASSERT_TRUE(home);
+    auto whole = [&](int32_t id) {
+        ImageButton* button = home->button(id);
+        return button->getSize() == button->face()->frameSize();
+    };
+    frame->window()->setRect(Rect::fromSize(0, 0, 800, 575));
+    processEvents();
+    ASSERT_FALSE(whole(HomePane::kNewTaskCommand) && whole(HomePane::kDiscardCommand))
+        << "at the smallest size the task column cannot hold both";
+    for (int round = 0; round < 2; ++round) {
+        frame->window()->setRect(Rect::fromSize(0, 0, 1280, 960));
+        processEvents();
+        ASSERT_EQ(home->getSize().width, 1280);
+        EXPECT_TRUE(whole(HomePane::kNewTaskCommand)) << "round " << round;
+        EXPECT_TRUE(whole(HomePane::kDiscardCommand)) << "round " << round;
+        frame->window()->setRect(Rect::fromSize(0, 0, 800, 575));
+        processEvents();
+    }
 }
 
 }  // namespace

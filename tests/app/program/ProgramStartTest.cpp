@@ -98,7 +98,7 @@ struct StartTest : ::testing::Test {
 
     TempDir dir;
     ScopedEnv env;
-    FixedScreen screen{ScreenInfo{1280, 1024, 24, {}}};
+    FixedScreen screen{ScreenInfo{1280, 1024, 24, {}, {}}};
     ProgramFiles files;
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
@@ -116,16 +116,16 @@ TEST_F(StartTest, ChecksEndTheStartWithTheirMessage) {
         int spaceError;
         std::optional<uint32_t> message;  // none: the program runs
     };
-    const ScreenInfo fine{800, 600, 32, {}};
+    const ScreenInfo fine{800, 600, 32, {}, {}};
     const Case cases[] = {
         {"800 x 600 x 32 passes", "", fine, 0, std::nullopt},
         {"the wizard missing", "LumenhavenWiz", fine, 0, 706},
         {"the help file missing", "LumenhavenHelp.html", fine, 0, 706},
         {"the import launcher missing", "Acquire", fine, 0, 706},
         {"a failing free-space query", "", fine, EIO, 759},
-        {"799 pixels wide", "", {799, 600, 32, {}}, 0, 284},
-        {"599 pixels high", "", {800, 599, 32, {}}, 0, 284},
-        {"256 colours", "", {1024, 768, 8, {}}, 0, 6001},
+        {"799 pixels wide", "", {799, 600, 32, {}, {}}, 0, 284},
+        {"599 pixels high", "", {800, 599, 32, {}, {}}, 0, 284},
+        {"256 colours", "", {1024, 768, 8, {}, {}}, 0, 6001},
     };
     for (const auto& c : cases) {
         TempDir data;

@@ -31,7 +31,8 @@ public:
 
 class HelpViewerTest : public ::testing::Test {
 protected:
-    HelpViewerTest() : screen(ScreenInfo{1280, 1024, 24, Rect{0, 0, 1280, 1000}}) {
+    HelpViewerTest()
+        : screen(ScreenInfo{1280, 1024, 24, Rect{0, 0, 1280, 1000}, Rect{0, 0, 1280, 1024}}) {
         ScreenQuery::install(&screen);
     }
     ~HelpViewerTest() override { ScreenQuery::install(nullptr); }
@@ -156,7 +157,7 @@ TEST_F(HelpViewerTest, AMissingFileShowsNothing) {
 }
 
 TEST_F(HelpViewerTest, ASmallScreenGetsASmallerWindow) {
-    screen.set(ScreenInfo{800, 600, 24, Rect{0, 0, 800, 560}});
+    screen.set(ScreenInfo{800, 600, 24, Rect{0, 0, 800, 560}, Rect{0, 0, 800, 600}});
     HelpViewer viewer(launcher);
     ASSERT_TRUE(viewer.show(kHelpFile, 1000));
     EXPECT_EQ(viewer.window()->rect(), Rect::fromSize(40, 0, 720, 560));
