@@ -16,7 +16,6 @@
 #include "library/PhotoFile.h"
 #include "library/PhotoLibrary.h"
 #include "library/SortedItemView.h"
-#include "library/UserCollection.h"
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkerThread.h"
@@ -503,19 +502,7 @@ void PhotoImageView::refreshCollectionBadges() {
     clearOverlay();
     PhotoItem* item = currentItem();
     if (!item) return;
-    const Uuid key = item->id();
-    for (int32_t i = library_.collectionCount() - 1; i >= 0; --i) {
-        const int32_t id = library_.collectionIdAt(i);
-        if (id == PhotoLibrary::kLibraryId) continue;
-        if (UserCollection* user = library_.userCollection(id))
-            if (user->type() != UserCollection::kPlain) continue;
-        ItemStore* store = nullptr;
-        try {
-            store = library_.collection(id, false);
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (!store || !store->contains(key)) continue;
+    for (const int32_t id : library_.collectionsHolding(item->id())) {
         const int32_t badge = library_.collectionBadgeImage(id);
         if (badge < 0) continue;
         const int32_t imageId = id + kFirstBadgeId;

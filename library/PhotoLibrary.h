@@ -14,17 +14,18 @@
 #include "library/FolderWatcher.h"
 #include "library/LibraryEvent.h"
 #include "library/LibraryScanner.h"
-#include "library/UnreadablePhotos.h"
 #include "library/LibraryServices.h"
 #include "library/PhotoImport.h"
 #include "library/Task.h"
 #include "library/TrayTasks.h"
+#include "library/UnreadablePhotos.h"
 
 namespace lh {
 
 class ApplicationConfig;
 class Clock;
 class FileSystem;
+class ItemCollection;
 class LibraryUi;
 class PhotoItem;
 class SelectionModel;
@@ -148,6 +149,22 @@ public:
     // library's record like the rating, so that every view hears of it.
     void setRotationAngle(const Uuid& key, int32_t angle) { items_.setRotationAngle(key, angle); }
     void setInstantFixed(const Uuid& key, bool fixed) { items_.setInstantFixed(key, fixed); }
+    // Turns the photo's stored rotation by `angle` degrees (kept within 0 to 359) and drops its
+    // cached thumbnail. The turn starts from the library record's angle, or from `photo`'s own
+    // when the library holds no record of it (which then stays unwritten). A whole turn does
+    // nothing and answers false.
+    bool rotateBy(PhotoItem& photo, int32_t angle);
+    // Moves the photos `keys` together, in the order given, to `insertion`, an index of `shown`
+    // (negative or past its end: the end), in the order file of collection `orderId`. Unless
+    // `inHandOrder`, the order file first takes `shown`'s order, so that the move starts from what
+    // the user sees; otherwise the order file's listeners hear of the move at the end, also when it
+    // failed. False when the collection has no order file. Throws Exception when the file cannot be
+    // written.
+    bool moveToHandOrder(int32_t orderId, ItemCollection& shown, const std::vector<Uuid>& keys,
+                         int32_t insertion, bool inHandOrder);
+    // Which trays and plain user collections hold the photo `key` (the collections whose badge
+    // it carries), the last in the table first; a collection that cannot be opened is left out.
+    std::vector<int32_t> collectionsHolding(const Uuid& key);
     // Throws Exception("Invalid UUID string") for a bad key text.
     void setGlobalId(const std::string& keyText, const std::string& globalId) {
         items_.setGlobalId(keyText, globalId);
@@ -183,6 +200,14 @@ public:
                                             bool rescan) {
         return scanner_.findOrCreateFolderCollection(folder, includeSubfolders, rescan);
     }
+    // A folder's photos as a view shows them: its collection (findOrCreateFolderCollection) and
+    // the id of the user collection that holds it, whose sort mode and order file the folder
+    // keeps apart from the library's (-1 when none does).
+    struct FolderView {
+        ItemStore* store = nullptr;
+        int32_t id = -1;
+    };
+    FolderView folderViewCollection(const std::string& folder, bool includeSubfolders, bool rescan);
     void setIgnoreFolders(const StringList& list) { scanner_.setIgnoreFolders(list); }
     const StringList& ignoreFolders() const { return scanner_.ignoreFolders(); }
     static std::string myPicturesFolder() { return LibraryScanner::myPicturesFolder(); }
