@@ -233,6 +233,7 @@ TEST_F(PaneAccessTest, ControlsWorkThroughTheirActions) {
     auto nodeNamed = [&](QAccessible::Role role, const std::string& name) {
         return findNode(top(), role, name);
     };
+    std::string afterFirst;  // the photo after the first one the photo pane shows
     auto checked = [&](QAccessible::Role role, const char* name) {
         QAccessibleInterface* n = nodeNamed(role, name);
         return n && n->state().checked;
@@ -286,8 +287,19 @@ TEST_F(PaneAccessTest, ControlsWorkThroughTheirActions) {
         {"next shows the next photo",
          kPhotoPane,
          {{QAccessible::Button, "Next", press}},
-         [&] { return nodeNamed(QAccessible::Graphic, "t166-1") != nullptr; }},
+         [&] { return nodeNamed(QAccessible::Graphic, afterFirst) != nullptr; }},
     };
+    // Photos written within one second sort as equals, so the library's grid,
+    // not the order they were written in, says which photo comes next.
+    showPane(2);
+    std::vector<std::string> order;
+    test::walk(top(), [&](QAccessibleInterface* n) {
+        if (n->role() == QAccessible::ListItem) order.push_back(nameOf(n));
+        return false;
+    });
+    const auto first = std::find(order.begin(), order.end(), "t166-0");
+    ASSERT_TRUE(first != order.end() && first + 1 != order.end());
+    afterFirst = *(first + 1);
     const std::string book = dir.file("book.vcf");
     writeFile(book, "BEGIN:VCARD\nVERSION:3.0\nFN:Anna Berg\nEMAIL:anna@example.com\nEND:VCARD\n");
     SettingsAccess().writeString("AddressBookFile", book);
