@@ -170,8 +170,9 @@ int32_t RecordDatabase::salvage(const std::string& from, const std::string& to, 
         if (end > 0 && source->map()) {
             const uint8_t* blocks = static_cast<const uint8_t*>(source->viewBase()) + kHeaderSize;
             MappedBlocks mapped{blocks};
-            const Walk walk = walkBlocks(mapped, blocks, end, blockSize, check, [](int64_t) {},
-                                         [](const Uuid&, const uint8_t*, int32_t) {});
+            const Walk walk = walkBlocks(
+                mapped, blocks, end, blockSize, check, [](int64_t) {},
+                [](const Uuid&, const uint8_t*, int32_t) {});
             for (const Walk::Found& found : walk.records) {
                 const uint8_t* head = blocks + found.offset;
                 written = target->putData(found.key, head + kHeadSize, readHead(head).dataSize);

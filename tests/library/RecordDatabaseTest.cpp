@@ -740,8 +740,8 @@ TEST_F(RecordDatabaseTest, OpeningHandsOverEveryRecordsFirstBlockInFileOrder) {
     RefPtr<RecordDatabase> db(
         new RecordDatabase(path, 7, nullptr, [&](const Uuid& k, const uint8_t* data, int32_t size) {
             const int32_t first = std::min(size, 1024 - RecordDatabase::kHeadSize);
-            opened.push_back({k, std::string(reinterpret_cast<const char*>(data), size_t(first)),
-                              size});
+            opened.push_back(
+                {k, std::string(reinterpret_cast<const char*>(data), size_t(first)), size});
         }));
     ASSERT_EQ(opened.size(), model.size());
     ASSERT_EQ(db->count(), int32_t(model.size()));
