@@ -47,7 +47,7 @@ public:
     void closeWaitDialog() override {}
     void pause(uint32_t) override {}
     void showMaintenance(const std::string&) override {}
-    void runTransaction(QueuedOrder&) override {}
+    RunResult runTransaction(QueuedOrder&) override { return RunResult::kNotFinished; }
 };
 
 double since(Steady::time_point start) {

@@ -113,12 +113,16 @@ struct Fixture {
              ++i)
             at = index.segmentAt(i).offset + index.segmentAt(i).size;
         index.close();
-        std::vector<uint8_t> segment = {0xFF, 0xE2, 0, 0};
+        // Marker, length, "ICC_PROFILE\0", chunk 1 of 1, then the profile's bytes.
         const char signature[] = "ICC_PROFILE";
-        segment.insert(segment.end(), signature, signature + sizeof signature);
-        segment.push_back(1);
-        segment.push_back(1);
-        for (int i = 0; i < 3144; ++i) segment.push_back(uint8_t(i * 31));
+        std::vector<uint8_t> segment(4 + sizeof signature + 2 + 3144);
+        segment[0] = 0xFF;
+        segment[1] = 0xE2;
+        std::copy(signature, signature + sizeof signature, segment.begin() + 4);
+        size_t next = 4 + sizeof signature;
+        segment[next++] = 1;
+        segment[next++] = 1;
+        for (int i = 0; i < 3144; ++i) segment[next++] = uint8_t(i * 31);
         segment[2] = uint8_t((segment.size() - 2) >> 8);
         segment[3] = uint8_t(segment.size() - 2);
         bytes.insert(bytes.begin() + ptrdiff_t(at), segment.begin(), segment.end());
