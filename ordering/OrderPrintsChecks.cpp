@@ -205,11 +205,7 @@ bool OrderPrintsChecks::checkPhotos(ItemCollection& tray, bool forCD, bool autoD
     }
     // Photos taken out of the tray for a missing file are told about even
     // when a later photo stopped the check.
-    if (!missing.empty()) {
-        std::string message = text(kMissingFiles) + "\n";
-        for (const std::string& path : missing) message += path + "\n";
-        ui_.showText(message);
-    }
+    ui_.showMissingFiles(missing);
     return !stopped && examined;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Counted.h"
+#include "ordering/OrderUi.h"
 
 namespace lh {
 
@@ -13,7 +14,6 @@ class CustomerInfo;
 class ItemCollection;
 class ItemStore;
 class JpegCodec;
-class OrderUi;
 class PaymentCard;
 class PhotoItem;
 
@@ -35,7 +35,7 @@ public:
     static constexpr uint32_t kTooManyPhotos = 754;
     static constexpr uint32_t kTooSmall = 755;
     static constexpr uint32_t kTooLarge = 756;
-    static constexpr uint32_t kMissingFiles = 726;
+    static constexpr uint32_t kMissingFiles = OrderUi::kMissingFiles;
     static constexpr uint32_t kUnsupportedImage = 5997;
     static constexpr uint32_t kLimitReached = 766;
     static constexpr uint32_t kShippingIncomplete = 361;

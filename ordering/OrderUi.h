@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lh {
 
@@ -11,6 +12,9 @@ namespace lh {
 // Which layer reports failures how is tabled in the README's folder section.
 class OrderUi {
 public:
+    // The resource string that heads the list of photos whose files are gone.
+    static constexpr uint32_t kMissingFiles = 726;
+
     virtual ~OrderUi() = default;
     // The message box with resource string `stringId`.
     virtual void showMessage(uint32_t stringId) = 0;
@@ -26,6 +30,10 @@ public:
     // please-wait window can repaint; the work runs on the user-interface
     // thread.
     virtual void pump() {}
+
+    // The photos whose files are gone, a path a line under kMissingFiles, in
+    // one message box; nothing when there are none.
+    void showMissingFiles(const std::vector<std::string>& paths);
 };
 
 }  // namespace lh

@@ -100,11 +100,7 @@ bool UploadPhotoCheck::checkPhotos(ItemCollection& tray, const std::string& prod
             ++checked;
         }
     }
-    if (!missing.empty()) {
-        std::string message = text(kMissingFiles) + "\n";
-        for (const std::string& path : missing) message += path + "\n";
-        ui_.showText(message);
-    }
+    ui_.showMissingFiles(missing);
     return !failed && checked > 0;
 }
 

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "ordering/OrderUi.h"
+
 namespace lh {
 
 class ApplicationConfig;
 class ItemCollection;
-class OrderUi;
 class SettingsAccess;
 
 // The checks the e-mail and web-album panes make on their tray before the
@@ -18,7 +19,7 @@ class UploadPhotoCheck {
 public:
     // Resource strings.
     static constexpr uint32_t kTooManyPhotos = 754;
-    static constexpr uint32_t kMissingFiles = 726;
+    static constexpr uint32_t kMissingFiles = OrderUi::kMissingFiles;
     static constexpr uint32_t kTooLarge = 756;
     static constexpr uint32_t kTooSmall = 6002;
     static constexpr uint32_t kWrongColour = 5997;
