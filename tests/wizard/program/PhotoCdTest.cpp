@@ -484,9 +484,9 @@ TEST_F(PhotoCdRun, CancelStopsTheWritingWithoutAskingAgain) {
 }
 
 TEST_F(PhotoCdRun, TheCdOrderKeyIsASetting) {
-    EXPECT_EQ(PhotoCdBurner::cdOrderKey(), EmbeddedOrder::kBuiltInCdOrderKey);
+    EXPECT_EQ(PhotoCdBurner::cdOrderKey(settings), EmbeddedOrder::kBuiltInCdOrderKey);
     settings.writeString(EmbeddedOrder::kCdOrderKeySetting, "Aa1Bb2Cc3Dd4Ee5Ff6Gg7Hh8Ii9Jj0Kk");
-    EXPECT_EQ(PhotoCdBurner::cdOrderKey(), "Aa1Bb2Cc3Dd4Ee5Ff6Gg7Hh8Ii9Jj0Kk");
+    EXPECT_EQ(PhotoCdBurner::cdOrderKey(settings), "Aa1Bb2Cc3Dd4Ee5Ff6Gg7Hh8Ii9Jj0Kk");
 
     OrderBuilder order = build();
     write(order);
