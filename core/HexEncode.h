@@ -14,4 +14,8 @@ bool hexEncode(const uint8_t* bytes, std::size_t count, char* out, std::size_t o
 // The same text as a string.
 std::string hexEncode(const uint8_t* bytes, std::size_t count);
 
+// The value (0 to 15) of one hexadecimal digit in either case; -1 for any
+// other character.
+int hexDigitValue(char c);
+
 }  // namespace lh

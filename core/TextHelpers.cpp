@@ -106,6 +106,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
+std::string toLowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 std::string formatText(std::string_view pattern,
                        std::initializer_list<std::string_view> arguments) {
     std::string out;

@@ -30,6 +30,11 @@ int32_t parseInt32(std::string_view text);
 // Case-insensitive equality over whole code points (simple Unicode case folding).
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
+// `text` with A to Z made a to z and every other byte as it was, whatever the
+// locale: for names that fold the same on every machine (file extensions,
+// settings key names).
+std::string toLowerAscii(std::string_view text);
+
 // `pattern` with each "%s" replaced by the next argument, in order. A "%s"
 // left without an argument stays as it is, and arguments left over are
 // dropped; nothing else in the pattern is read (a lone "%" is copied), so a

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/Exception.h"
+#include "core/HexEncode.h"
 
 namespace lh {
 
@@ -17,13 +18,6 @@ constexpr std::size_t kTextLength = 36;
 
 bool isHyphenAt(std::size_t i) {
     return i == 8 || i == 13 || i == 18 || i == 23;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -55,8 +49,8 @@ Uuid Uuid::parse(std::string_view text) {
             if (text[pos] != '-') throw Exception("Invalid UUID string");
             ++pos;
         }
-        int high = hexValue(text[pos]);
-        int low = hexValue(text[pos + 1]);
+        int high = hexDigitValue(text[pos]);
+        int low = hexDigitValue(text[pos + 1]);
         if (high < 0 || low < 0) throw Exception("Invalid UUID string");
         bytes[index] = static_cast<uint8_t>(high << 4 | low);
         pos += 2;

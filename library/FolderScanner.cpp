@@ -1,7 +1,6 @@
 #include "library/FolderScanner.h"
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/TextHelpers.h"
 #include "library/FolderCollector.h"
 #include "platform/FileSystem.h"
 #include "platform/OpenFolder.h"
@@ -17,11 +17,6 @@
 namespace lh {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // How many folders read and not yet walked the readers may hold: enough to
 // keep them busy, few enough that a large tree is not held twice over.
@@ -154,7 +149,7 @@ FolderScanner::FolderScanner(FolderCollector* collector, std::string root, int32
 FolderScanner::~FolderScanner() = default;
 
 void FolderScanner::addExtension(const std::string& extension) {
-    extensions_.insert(lowerCase(extension));
+    extensions_.insert(toLowerAscii(extension));
 }
 
 void FolderScanner::run() {
@@ -182,11 +177,10 @@ FolderScanner::Listing FolderScanner::read(const std::string& folder) const {
 
     std::vector<FileSystem::FolderEntry> entries;
     open.list(&entries);
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const FileSystem::FolderEntry& entry) {
-                                     return entry.name[0] == '.';
-                                 }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const FileSystem::FolderEntry& entry) { return entry.name[0] == '.'; }),
+        entries.end());
     std::sort(entries.begin(), entries.end(),
               [](const FileSystem::FolderEntry& a, const FileSystem::FolderEntry& b) {
                   return a.name < b.name;
@@ -204,7 +198,8 @@ FolderScanner::Listing FolderScanner::read(const std::string& folder) const {
             looked = true;
         }
         if (kind == FileInfo::Kind::Folder) {
-            if (!(flags_ & kNoSubfolders)) listing.entries.push_back({std::move(entry.name), true, {}});
+            if (!(flags_ & kNoSubfolders))
+                listing.entries.push_back({std::move(entry.name), true, {}});
             continue;
         }
         if (kind != FileInfo::Kind::File || !acceptsName(entry.name)) continue;
@@ -253,7 +248,7 @@ bool FolderScanner::acceptsName(const std::string& name) const {
     // with it.
     const size_t dot = name.rfind('.');
     const std::string extension =
-        dot == std::string::npos || dot == 0 ? std::string() : lowerCase(name.substr(dot + 1));
+        dot == std::string::npos || dot == 0 ? std::string() : toLowerAscii(name.substr(dot + 1));
     if (extension == "lnk") return false;
     return extensions_.empty() || extensions_.count(extension) != 0;
 }

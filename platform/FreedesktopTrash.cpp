@@ -26,6 +26,8 @@ std::string homeFolder() {
     return {};
 }
 
+// Unlike pathFolder, a bare name's parent is the root, so that the climbs
+// below always end.
 std::string parentOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == 0 || slash == std::string::npos) return "/";

@@ -1,12 +1,11 @@
 #include "platform/PathHelpers.h"
 
-#include "core/DateFormat.h"
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "core/DateFormat.h"
+#include "core/TextHelpers.h"
 #include "core/Utf8.h"
 #include "platform/ProgramLocation.h"
 #include "platform/TempFiles.h"
@@ -67,11 +66,8 @@ std::string pathFolder(const std::string& path) {
 }
 
 std::string pathExtension(const std::string& path) {
-    std::string extension = split(path).extension;
-    if (!extension.empty()) extension.erase(0, 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
+    const std::string extension = split(path).extension;
+    return extension.empty() ? extension : toLowerAscii(std::string_view(extension).substr(1));
 }
 
 std::string makeValidName(const std::string& name) {

@@ -4,9 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <thread>
+
+#include "core/TextHelpers.h"
 
 extern char** environ;
 
@@ -15,10 +16,7 @@ namespace lh {
 bool Launcher::isWebUrl(const std::string& text) {
     size_t hostStart;
     auto startsWith = [&](const char* scheme, size_t length) {
-        if (text.size() < length) return false;
-        for (size_t i = 0; i < length; ++i)
-            if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
-        return true;
+        return equalsIgnoringCase(std::string_view(text).substr(0, length), scheme);
     };
     if (startsWith("http://", 7))
         hostStart = 7;

@@ -11,6 +11,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "core/HexEncode.h"
+#include "core/TextHelpers.h"
+#include "platform/PathHelpers.h"
 #include "platform/ProgramLocation.h"
 #include "platform/XdgFolders.h"
 
@@ -29,25 +32,14 @@ RegStatus ok() {
     return RegStatus::Ok;
 }
 
-char foldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-    return true;
-}
-
 const char* rootName(RegRoot root) {
     return root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
+// Key and value names match without regard to ASCII case, as the stored
+// files have always been read; no other letter folds.
 std::string folded(const std::string& name) {
-    std::string out(name);
-    for (char& c : out) c = foldAscii(c);
-    return out;
+    return toLowerAscii(name);
 }
 
 // One key. Subkeys and values keep their file order in the vectors; the
@@ -239,7 +231,7 @@ private:
     Node* sectionNode(const std::string& fullPath) {
         std::vector<std::string> parts;
         if (!splitPath(fullPath, parts, Registry::kMaxKeyDepth + 1) || parts.empty() ||
-            !sameName(parts[0], rootName(root_)))
+            folded(parts[0]) != folded(rootName(root_)))
             return nullptr;
         Node* node = &tree_;
         for (size_t i = 1; i < parts.size(); ++i) node = node->addChild(parts[i]);
@@ -261,20 +253,13 @@ private:
         return false;
     }
 
-    static int hexDigit(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        c = foldAscii(c);
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    }
-
     static bool parseHexList(const std::string& s, std::vector<uint8_t>& out) {
         size_t i = 0;
         while (i < s.size()) {
             while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
             if (i + 1 >= s.size()) return false;
-            int hi = hexDigit(s[i]);
-            int lo = hexDigit(s[i + 1]);
+            int hi = hexDigitValue(s[i]);
+            int lo = hexDigitValue(s[i + 1]);
             if (hi < 0 || lo < 0) return false;
             out.push_back(uint8_t(hi * 16 + lo));
             i += 2;
@@ -312,7 +297,7 @@ private:
             if (digits.empty() || digits.size() > 8) return "bad dword value";
             uint32_t number = 0;
             for (char c : digits) {
-                int d = hexDigit(c);
+                int d = hexDigitValue(c);
                 if (d < 0) return "bad dword value";
                 number = number * 16 + uint32_t(d);
             }
@@ -329,7 +314,7 @@ private:
                     return "bad hex value type";
                 type = 0;
                 for (size_t k = 1; k + 1 < kind.size(); ++k) {
-                    int d = hexDigit(kind[k]);
+                    int d = hexDigitValue(kind[k]);
                     if (d < 0) return "bad hex value type";
                     type = type * 16 + uint32_t(d);
                 }
@@ -422,12 +407,6 @@ std::string serialize(const Node& tree, RegRoot root) {
 
 // ---- files ----
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 RegStatus statusFromErrno(int error, RegStatus otherwise) {
     return error == EACCES || error == EPERM || error == EROFS ? RegStatus::AccessDenied
                                                                : otherwise;
@@ -457,7 +436,7 @@ RegStatus makeFolders(FileSystem& fs, const std::string& folder, mode_t mode) {
     if (folder.empty() || folder == "/" || folder == ".") return RegStatus::Ok;
     FileInfo info;
     if (fs.stat(folder, &info) == 0) return RegStatus::Ok;
-    RegStatus parent = makeFolders(fs, folderOf(folder), mode);
+    RegStatus parent = makeFolders(fs, pathFolder(folder), mode);
     if (parent != RegStatus::Ok) return parent;
     int error = fs.makeFolder(folder, mode);
     if (error != 0 && error != EEXIST)
@@ -510,7 +489,7 @@ using Change = std::function<RegStatus(Node& tree, bool& changed)>;
 
 RegStatus modifyHive(FileSystem& fs, const Registry::Hive& hive, RegRoot root,
                      const Change& change) {
-    RegStatus status = makeFolders(fs, folderOf(hive.path), (hive.mode & 0044) ? 0755 : 0700);
+    RegStatus status = makeFolders(fs, pathFolder(hive.path), (hive.mode & 0044) ? 0755 : 0700);
     if (status != RegStatus::Ok) return status;
     HiveLock lock(fs, hive);
     if (!lock.held())

@@ -2,6 +2,7 @@
 
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/PathHelpers.h"
 #include "platform/qt/DialogLayouts.h"
 #include "setup/DestinationPage.h"
 #include "setup/LicensePage.h"
@@ -14,12 +15,7 @@ int64_t freeMegabytes(const std::string& folder) {
     std::string path = folder;
     FileInfo info;
     // The folder may not exist yet: its nearest existing parent has the room.
-    while (!path.empty() && FileSystem::standard().stat(path, &info) != 0) {
-        const size_t slash = path.rfind('/');
-        path = slash == 0                   ? "/"
-               : slash == std::string::npos ? std::string()
-                                            : path.substr(0, slash);
-    }
+    while (!path.empty() && FileSystem::standard().stat(path, &info) != 0) path = pathFolder(path);
     if (path.empty()) return -1;
     int64_t available = 0;
     if (FileSystem::standard().freeSpace(path, &available) != 0) return -1;

@@ -9,6 +9,7 @@
 #include "ordering/EmptyOptions.h"
 #include "platform/FileInfo.h"
 #include "platform/MimeApps.h"
+#include "platform/PathHelpers.h"
 #include "setup/HandlerRegistrar.h"
 #include "setup/InstallUi.h"
 #include "setup/MadeFolders.h"
@@ -17,11 +18,6 @@
 namespace lh {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 bool hasValues(const Registry& registry, const std::string& path, int depth) {
     std::vector<std::string> names;
@@ -118,7 +114,7 @@ DesktopEntry SystemIntegration::entryFor(const std::string& name, const std::str
 
 void SystemIntegration::writeEntry(const std::string& path, const DesktopEntry& entry,
                                    mode_t mode) {
-    if (!makeFolders(folderOf(path), context_.madeFolders, fileSystem_)) return;
+    if (!makeFolders(pathFolder(path), context_.madeFolders, fileSystem_)) return;
     writeDesktopEntry(path, entry, mode, fileSystem_);
 }
 
@@ -137,7 +133,7 @@ void SystemIntegration::placeIcons(bool install) {
         const std::string bytes =
             scalable ? setupResourceBytes("TEXTFILE", kIconScalable)
                      : setupResourceBytes("ICON", kIconFirst + static_cast<int32_t>(i));
-        if (bytes.empty() || !makeFolders(folderOf(files[i]), context_.madeFolders, fileSystem_))
+        if (bytes.empty() || !makeFolders(pathFolder(files[i]), context_.madeFolders, fileSystem_))
             continue;
         FileSystem::ReplaceOptions options;
         options.mode = 0644;
@@ -167,7 +163,7 @@ void SystemIntegration::chooseMediaArrival(bool install) {
     }
     // A user who turned "start with camera" off keeps the desktop's own choice.
     if (context_.layout.scope() == InstallScope::User && cameraOptionOff()) return;
-    if (!makeFolders(folderOf(file), context_.madeFolders, fileSystem_)) return;
+    if (!makeFolders(pathFolder(file), context_.madeFolders, fileSystem_)) return;
     MimeApps::setDefault(file, MimeApps::kCameraContent, MimeApps::kMediaArrivalId, fileSystem_);
 }
 
@@ -237,7 +233,7 @@ void SystemIntegration::run(InstallUi& ui) {
     // The uninstall record, in the machine hive of the installation.
     if (install) {
         const Registry::Hive& hive = registry_.hive(RegRoot::LocalMachine);
-        makeFolders(folderOf(hive.path), context_.madeFolders, fileSystem_);
+        makeFolders(pathFolder(hive.path), context_.madeFolders, fileSystem_);
         registry_.setString(RegRoot::LocalMachine, uninstallRecordKey(), "DisplayName",
                             setupString(kStrMainName));
         registry_.setString(RegRoot::LocalMachine, uninstallRecordKey(), "UninstallString",

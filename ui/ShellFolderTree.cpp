@@ -45,11 +45,6 @@ bool isReadOnly(const FileInfo& info) {
     return (info.mode & 0222) == 0;
 }
 
-std::string lastName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The user's home folder, normalised; empty when HOME names no folder.
 std::string findHomeFolder() {
     const char* home = std::getenv("HOME");
@@ -187,7 +182,7 @@ void ShellFolderTree::onTreeClicked() {
 ShellFolderTree::Item ShellFolderTree::childNamed(Item parent, const std::string& name) {
     if (!tree_->isExpanded(parent)) tree_->expand(parent);
     for (Item child : tree_->children(parent))
-        if (lastName(tree_->data(child)) == name) return child;
+        if (pathFileName(tree_->data(child)) == name) return child;
     return TreeControl::kNoItem;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/OleDate.h"
+#include "core/TextHelpers.h"
 #include "platform/PathHelpers.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
@@ -30,10 +31,7 @@ std::string lowerExtension(const std::string& path) {
     const std::string name = pathFileName(path);
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return {};
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+    return toLowerAscii(std::string_view(name).substr(dot + 1));
 }
 
 }  // namespace

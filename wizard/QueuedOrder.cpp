@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TextHelpers.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "shared/crypto/FileEncrypt.h"
@@ -29,13 +30,6 @@ constexpr StatusRow kStatusTexts[] = {
     {QueuedOrder::kComplete, "COMPLETE"},
     {QueuedOrder::kError, "ERROR"},
 };
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 // The asset answered for numbers outside the document; nothing writes to it.
 OrderAsset& emptyAsset() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/PathHelpers.h"
 #include "platform/ProgramLocation.h"
 #include "platform/TimerBackend.h"
 #include "platform/TimerService.h"
@@ -54,9 +55,7 @@ void ensureApplication() {
     // The program's file name becomes the class of its windows, which the
     // desktop matches with the StartupWMClass of its menu entry.
     static std::string name = [] {
-        const std::string file = ProgramLocation::file();
-        const size_t slash = file.rfind('/');
-        const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+        const std::string base = pathFileName(ProgramLocation::file());
         return base.empty() ? std::string("Lumenhaven") : base;
     }();
     static int argc = 1;

@@ -1,6 +1,7 @@
 #include "shared/contacts/VCardBook.h"
 
 #include "core/Exception.h"
+#include "core/HexEncode.h"
 #include "core/TextHelpers.h"
 #include "core/Utf8.h"
 #include "platform/FileSystem.h"
@@ -84,20 +85,13 @@ std::vector<std::string> unfold(std::string_view text) {
     return lines;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // "=XX" as the byte XX; an "=" that starts no such pair stays as it is.
 std::string decodeQuotedPrintable(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '=' && i + 2 < value.size()) {
-            const int high = hexValue(value[i + 1]), low = hexValue(value[i + 2]);
+            const int high = hexDigitValue(value[i + 1]), low = hexDigitValue(value[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
                 i += 2;

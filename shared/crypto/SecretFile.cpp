@@ -3,16 +3,11 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/PathHelpers.h"
+
 namespace lh {
 
 namespace {
-
-std::string parentOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 bool isFolder(const FileSystem& fileSystem, const std::string& path) {
     FileInfo info;
@@ -23,8 +18,9 @@ bool isFolder(const FileSystem& fileSystem, const std::string& path) {
 
 bool SecretFile::makeFolders(const std::string& folder, FileSystem& fileSystem) {
     if (folder.empty() || isFolder(fileSystem, folder)) return !folder.empty();
-    const std::string parent = parentOf(folder);
-    if (parent != folder && !makeFolders(parent, fileSystem)) return false;
+    // A bare name's folder (empty) is the current one, which is there.
+    const std::string parent = pathFolder(folder);
+    if (!parent.empty() && parent != folder && !makeFolders(parent, fileSystem)) return false;
     const int error = fileSystem.makeFolder(folder, 0700);
     if (error != 0 && error != EEXIST) {
         errno = error;
@@ -35,7 +31,8 @@ bool SecretFile::makeFolders(const std::string& folder, FileSystem& fileSystem) 
 
 bool SecretFile::write(const std::string& path, const std::vector<uint8_t>& data,
                        FileSystem& fileSystem) {
-    if (!makeFolders(parentOf(path), fileSystem)) return false;
+    const std::string folder = pathFolder(path);
+    if (!folder.empty() && !makeFolders(folder, fileSystem)) return false;
     FileSystem::ReplaceOptions options;
     options.mode = 0600;
     options.forceMode = true;

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/TextHelpers.h"
 #include "platform/Logger.h"
 #include "shared/net/CrackedUrl.h"
 #include "shared/net/CurlTransfer.h"
@@ -45,14 +45,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 
 size_t discardBody(char*, size_t size, size_t count, void*) {
     return size * count;
-}
-
-bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
-    const size_t length = std::strlen(prefix);
-    if (text.size() < length) return false;
-    for (size_t i = 0; i < length; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
 }
 
 std::string escaped(CURL* easy, const std::string& text) {
@@ -161,7 +153,8 @@ bool HttpConnect::httpRequest(const std::string& url, std::string& response,
         std::string line = extraHeaders.substr(start, end - start);
         start = end + 2;
         if (line.empty()) continue;
-        if (startsWithIgnoringCase(line, "content-type:")) hasContentType = true;
+        if (equalsIgnoringCase(std::string_view(line).substr(0, 13), "content-type:"))
+            hasContentType = true;
         list = curl_slist_append(headers.get(), line.c_str());
         if (!list) return false;
     }

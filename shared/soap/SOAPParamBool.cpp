@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/TextHelpers.h"
+
 namespace lh {
 
 SOAPParamBool::SOAPParamBool(std::string elementName, std::string memberName,
@@ -10,13 +12,7 @@ SOAPParamBool::SOAPParamBool(std::string elementName, std::string memberName,
                      parent) {}
 
 void SOAPParamBool::setText(const std::string& text) {
-    bool isTrue = text.size() == 4;
-    for (size_t i = 0; isTrue && i < 4; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        isTrue = c == "true"[i];
-    }
-    setValue(isTrue);
+    setValue(equalsIgnoringCase(text, "true"));
 }
 
 void SOAPParamBool::assign(const SOAPParamBool& other) {

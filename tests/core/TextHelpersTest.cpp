@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "testsupport/CommaLocale.h"
 
@@ -71,6 +73,21 @@ TEST(EqualsIgnoringCase, FoldsWholeCodePoints) {
     EXPECT_FALSE(equalsIgnoringCase("abc", "abd"));
     EXPECT_FALSE(equalsIgnoringCase("abc", "ab"));
     EXPECT_FALSE(equalsIgnoringCase("\xE9", "\xC9"));  // stray bytes equal only themselves
+}
+
+TEST(ToLowerAscii, LowersOnlyAToZ) {
+    struct Case {
+        std::string_view text;
+        std::string lower;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", ""},
+             {"JPG", "jpg"},
+             {"Tiff-2@[Z]`a{", "tiff-2@[z]`a{"},
+             {"\xC3\x89T\xC3\x89", "\xC3\x89t\xC3\x89"},  // ÉTÉ: only the T
+             {std::string_view("A\0B", 3), std::string("a\0b", 3)},
+         })
+        EXPECT_EQ(toLowerAscii(c.text), c.lower) << c.text;
 }
 
 TEST(FormatText, FillsEachPlaceholderWithTheNextArgument) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "PhotoLibraryFixtures.h"
 #include "library/DatedImportFolder.h"
 #include "platform/PosixFileSystem.h"
@@ -127,6 +129,35 @@ TEST_F(PhotoImportTest, AShortCopyKeepsItsSourceAndStopsTheImport) {
     library->importFiles(dir.file("imported"), dir.file("card"), true);
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(fs::exists(dir.file("card/b.jpg")));
+    EXPECT_FALSE(fs::exists(dir.file("imported/b.jpg")));  // the import stopped
+    EXPECT_EQ(ui.count("text caption 392"), 1);
+    library.reset();
+    tasks.reset();
+}
+
+// A file system that refuses to change modes, as some card and disc file
+// systems do.
+class FixedModes : public PosixFileSystem {
+public:
+    int setMode(const std::string&, mode_t) override { return EPERM; }
+};
+
+TEST_F(PhotoImportTest, ACopyThatStaysReadOnlyKeepsItsSourceAndStopsTheImport) {
+    TearDown();
+    FixedModes fixedModes;
+    settings.dwords["DeleteAfterCopying"] = 1;
+    tasks = new TaskList(dir.file("data"), &clock);
+    library = new PhotoLibrary(dir.file("data"), *tasks, ui, watcher,
+                               {&settings, &trash, &clock, &fixedModes});
+    library->open();
+    // Read-only both, as photos on a disc are.
+    const std::string a = photo("card/a.jpg");
+    const std::string b = photo("card/b.jpg");
+    ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(b.c_str(), 0444), 0);
+    library->importFiles(dir.file("imported"), dir.file("card"), true);
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
     EXPECT_FALSE(fs::exists(dir.file("imported/b.jpg")));  // the import stopped
     EXPECT_EQ(ui.count("text caption 392"), 1);
     library.reset();

@@ -18,13 +18,10 @@
 // photo's picture and crop rectangles (window coordinates) are printed as
 // "picture L T R B" and "crop L T R B".
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -41,6 +38,7 @@
 #include "library/PropertyValue.h"
 #include "library/ThumbnailCache.h"
 #include "ordering/OrderConfig.h"
+#include "platform/TempFolder.h"
 #include "platform/TimerClient.h"
 #include "platform/TimerService.h"
 #include "platform/qt/Canvas.h"
@@ -449,15 +447,12 @@ public:
 class DemoPhotos {
 public:
     DemoPhotos() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lh-demo-XXXXXX";
-        if (!::mkdtemp(pattern.data())) return;
-        folder_ = pattern;
-        if (!ItemStore::create(folder_ + "/photos.db") ||
-            !ThumbnailCache::create(folder_ + "/thumbnails.db", 3072))
+        if (folder_.path().empty()) return;
+        if (!ItemStore::create(folder_.file("photos.db")) ||
+            !ThumbnailCache::create(folder_.file("thumbnails.db"), 3072))
             return;
-        store_ = makeRef<ItemStore>(folder_ + "/photos.db");
-        cache_ = std::make_unique<ThumbnailCache>(folder_ + "/thumbnails.db", 100, 100);
+        store_ = makeRef<ItemStore>(folder_.file("photos.db"));
+        cache_ = std::make_unique<ThumbnailCache>(folder_.file("thumbnails.db"), 100, 100);
         struct Shot {
             const char* name;
             int32_t width, height;
@@ -481,7 +476,7 @@ public:
         for (const Shot& shot : shots) {
             // Fixed identifiers keep the store's order, and so the picture, the same every run.
             const Uuid id(0x4C480000u + ++number, 0x1000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, number});
-            const std::string path = folder_ + "/" + shot.name + ".jpg";
+            const std::string path = folder_.file(shot.name + ".jpg");
             RefPtr<Dib> picture = drawScene(shot.width, shot.height, shot.sky, shot.land);
             if (codec.encodeFile(*picture, path) <= 0) continue;
             RefPtr<PhotoItem> item(new PhotoItem(id, path));
@@ -494,10 +489,9 @@ public:
         }
     }
     ~DemoPhotos() {
+        // Closed before the folder goes.
         store_.reset();
         cache_.reset();
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
     ItemStore* store() const { return store_.get(); }
     ThumbnailCache* cache() const { return cache_.get(); }
@@ -536,7 +530,7 @@ private:
         return image;
     }
 
-    std::string folder_;
+    TempFolder folder_{"lh-demo-"};
     RefPtr<ItemStore> store_;
     std::unique_ptr<ThumbnailCache> cache_;
 };

@@ -1,9 +1,8 @@
 #include "wizard/program/OrderProcessor.h"
 
-#include <strings.h>
-
 #include <chrono>
 
+#include "core/TextHelpers.h"
 #include "ordering/CustomerInfo.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -43,14 +42,10 @@ constexpr uint32_t kKeyPauseMs = 300;
 
 enum Kind { kNone = 0, kUpload = 2, kAlbum = 3, kEmail = 4 };
 
-bool sameIgnoringCase(const std::string& a, const char* b) {
-    return ::strcasecmp(a.c_str(), b) == 0;
-}
-
 Kind kindOf(const std::string& type) {
-    if (sameIgnoringCase(type, "UPLOAD")) return kUpload;
-    if (sameIgnoringCase(type, "ALBUM")) return kAlbum;
-    if (sameIgnoringCase(type, "EMAIL")) return kEmail;
+    if (equalsIgnoringCase(type, "UPLOAD")) return kUpload;
+    if (equalsIgnoringCase(type, "ALBUM")) return kAlbum;
+    if (equalsIgnoringCase(type, "EMAIL")) return kEmail;
     return kNone;
 }
 
@@ -135,7 +130,7 @@ bool OrderProcessor::run(QueuedOrder* order) {
         }
         if (!assetFilesPresent(*order)) {
             message(kTextPhotoMissing);
-        } else if (sameIgnoringCase(type, "CDBURN")) {
+        } else if (equalsIgnoringCase(type, "CDBURN")) {
             result =
                 context_.burnOrderToCd ? context_.burnOrderToCd(*order) : burnOrderToCd(*order);
             outcome = kTextCdWritten;

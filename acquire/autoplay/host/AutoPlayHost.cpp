@@ -1,11 +1,12 @@
 #include "acquire/autoplay/host/AutoPlayHost.h"
 
 #include <dlfcn.h>
-#include <strings.h>
 
 #include <atomic>
 
 #include "acquire/autoplay/AutoPlayItems.h"
+#include "core/HexEncode.h"
+#include "core/TextHelpers.h"
 #include "platform/Registry.h"
 
 namespace lh {
@@ -25,17 +26,6 @@ std::string machineString(const Registry& registry, const std::string& path,
     std::string text(value.data.begin(), value.data.end());
     if (size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
     return text;
-}
-
-bool sameIgnoringCase(const std::string& a, const char* b) {
-    return ::strcasecmp(a.c_str(), b) == 0;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The items dropped: the medium's path, as the desktop's data object holds it.
@@ -78,9 +68,10 @@ std::string AutoPlayHost::itemPath(const std::string& item) {
     }
     std::string path;
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() + 0 && hexValue(rest[i + 1]) >= 0 &&
-            hexValue(rest[i + 2]) >= 0) {
-            const char c = static_cast<char>(hexValue(rest[i + 1]) << 4 | hexValue(rest[i + 2]));
+        if (rest[i] == '%' && i + 2 < rest.size() + 0 && hexDigitValue(rest[i + 1]) >= 0 &&
+            hexDigitValue(rest[i + 2]) >= 0) {
+            const char c =
+                static_cast<char>(hexDigitValue(rest[i + 1]) << 4 | hexDigitValue(rest[i + 2]));
             if (c == '\0') return {};
             path += c;
             i += 2;
@@ -104,7 +95,7 @@ std::string AutoPlayHost::handlerLibrary(com::Guid& classId) const {
     const std::string handler = handlers + "Handlers\\" + kHandlerName;
     const std::string invokeClass = machineString(registry, handler, "InvokeProgId");
     const std::string verb = machineString(registry, handler, "InvokeVerb");
-    if (!sameIgnoringCase(invokeClass, kInvokeClass) || !sameIgnoringCase(verb, kInvokeVerb))
+    if (!equalsIgnoringCase(invokeClass, kInvokeClass) || !equalsIgnoringCase(verb, kInvokeVerb))
         return {};
     const std::string classText = machineString(
         registry, "Software\\Classes\\" + invokeClass + "\\shell\\" + verb + "\\DropTarget",
