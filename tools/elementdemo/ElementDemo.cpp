@@ -476,7 +476,7 @@ public:
         for (const Shot& shot : shots) {
             // Fixed identifiers keep the store's order, and so the picture, the same every run.
             const Uuid id(0x4C480000u + ++number, 0x1000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, number});
-            const std::string path = folder_.file(shot.name + ".jpg");
+            const std::string path = folder_.file(std::string(shot.name) + ".jpg");
             RefPtr<Dib> picture = drawScene(shot.width, shot.height, shot.sky, shot.land);
             if (codec.encodeFile(*picture, path) <= 0) continue;
             RefPtr<PhotoItem> item(new PhotoItem(id, path));
