@@ -34,7 +34,7 @@ void ItemPathIndex::join(Text& text, std::string_view folder, std::string_view f
     text.append(fileName);
 }
 
-Uuid ItemPathIndex::find(const std::string& folder, const std::string& fileName) const {
+Uuid ItemPathIndex::find(std::string_view folder, std::string_view fileName) const {
     join(probe_, folder, fileName);  // a text kept for it: a scan asks once a found file
     auto it = keys_.find(probe_);
     return it == keys_.end() ? Uuid() : it->second.first;

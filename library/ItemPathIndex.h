@@ -34,7 +34,7 @@ public:
     ItemPathIndex& operator=(const ItemPathIndex&) = delete;
 
     // The key of the item with these values; nil when none.
-    Uuid find(const std::string& folder, const std::string& fileName) const;
+    Uuid find(std::string_view folder, std::string_view fileName) const;
     int32_t count() const { return static_cast<int32_t>(paths_.size()); }
 
 private:
