@@ -153,6 +153,8 @@ private:
 
     void destroyContents();
     void importFrom(const std::string& source);
+    // The notice of a library without photos, naming where to put them.
+    void tellEmptyLibrary();
 
     PaneFactory factory_;
     std::unique_ptr<Window> window_;
@@ -161,8 +163,6 @@ private:
     bool fullScreen_ = false;
     Rect savedPlacement_;
     bool savedMaximized_ = false;
-    void tellEmptyLibrary();
-
     bool newPhotosFound_ = false;
     bool raisedOnce_ = false;
     bool closed_ = false;

@@ -648,10 +648,11 @@ int main(int argc, char** argv) {
                         1e6 * (large.wall.median - empty.wall.median) / photos,
                         1e6 * (large.cpu.least - empty.cpu.least) / photos,
                         1e6 * (large.cpu.median - empty.cpu.median) / photos);
-            std::printf("  whole run (with the work left until after the frame answered, and "
-                        "the close), processor beyond an empty run: %.1f / %.1f us a photo\n",
-                        1e6 * (large.wholeCpu.least - empty.wholeCpu.least) / photos,
-                        1e6 * (large.wholeCpu.median - empty.wholeCpu.median) / photos);
+            std::printf(
+                "  whole run (with the work left until after the frame answered, and "
+                "the close), processor beyond an empty run: %.1f / %.1f us a photo\n",
+                1e6 * (large.wholeCpu.least - empty.wholeCpu.least) / photos,
+                1e6 * (large.wholeCpu.median - empty.wholeCpu.median) / photos);
             std::fflush(stdout);
         }
         compareWalks(tree, kLargeLibrary, kWalkRuns);
