@@ -243,6 +243,10 @@ void HomePane::onEvent(UiElement* source, const int32_t* code) {
 
 void HomePane::refreshPreview() {
     library_.purgeMissingFiles(PhotoLibrary::kLibraryId);
+    showNewestPhoto();
+}
+
+void HomePane::showNewestPhoto() {
     preview_.reset();
     // Decoded no larger than the photo can be shown: the codec's reduced
     // sizes make this far cheaper than a full decode of a large photo.

@@ -72,9 +72,11 @@ public:
     bool handleCommand(UiElement* sender, int32_t code) override;
     void onSizeChanged() override;
 
-    // Drops photos whose files are gone, then takes the newest photo that
-    // can be read (of the two newest) as the preview and lays it out.
+    // Drops photos whose files are gone, then shows the newest photo.
     void refreshPreview();
+    // Takes the newest photo that can be read (of the two newest) as the
+    // preview and lays it out.
+    void showNewestPhoto();
     // Places the preview, its frame and the library button in the preview area.
     void layoutPreview();
     // Gives the task section room for whole task rows.

@@ -98,7 +98,12 @@ MainFrame::MainFrame(MessageBus& bus, PaneFactory factory, const PhotoPaneFactor
         if (RefPtr<SinglePhotoPane> pane = photoPane(*navigator_))
             navigator_->setPhotoPane(pane.get());
     }
+    // The home pane's purge of missing photos reads every record of the
+    // library; its first screen does without it, so it runs once the start-up
+    // is done (onHeldPurge).
+    library().holdLibraryPurge(true);
     navigator_->switchTo(0, true, false);
+    library().holdLibraryPurge(false);
     root_->show(true);
 
     KeyHook::add(this);
@@ -196,13 +201,33 @@ void MainFrame::onStartupDone() {
         quickStart_->create(window_.get());
     }
     ItemStore* photos = library().collection(PhotoLibrary::kLibraryId);
-    if (!photos || photos->count() == 0) {
-        std::string folder = settings.readString(kImportFolderSetting);
-        if (folder.empty()) folder = PhotoLibrary::myPicturesFolder();
-        showMessageBox(window_.get(), formatText(text(kEmptyLibraryString), {folder}),
-                       text(kEmptyLibraryCaption), kMbSetForeground | kMbTaskModal);
-    }
+    const bool empty = !photos || photos->count() == 0;
+    if (library().hasHeldLibraryPurge() && !empty)
+        window_->post(kHeldPurgeCode, 0);  // after what the loop holds now: the first paint
+    else if (empty)
+        tellEmptyLibrary();
     window_->raiseAndActivate();
+}
+
+void MainFrame::onHeldPurge() {
+    ItemStore* photos = library().collection(PhotoLibrary::kLibraryId);
+    const int32_t before = photos ? photos->count() : 0;
+    if (!library().runHeldLibraryPurge()) return;
+    photos = library().collection(PhotoLibrary::kLibraryId);
+    const int32_t left = photos ? photos->count() : 0;
+    if (left == before) return;
+    if (auto* home = dynamic_cast<HomePane*>(navigator_->currentHomePane())) {
+        RefPtr<PaneBase> held(home);
+        home->showNewestPhoto();
+    }
+    if (left == 0) tellEmptyLibrary();
+}
+
+void MainFrame::tellEmptyLibrary() {
+    std::string folder = SettingsAccess().readString(kImportFolderSetting);
+    if (folder.empty()) folder = PhotoLibrary::myPicturesFolder();
+    showMessageBox(window_.get(), formatText(text(kEmptyLibraryString), {folder}),
+                   text(kEmptyLibraryCaption), kMbSetForeground | kMbTaskModal);
 }
 
 uint32_t MainFrame::onBusCopyData(const BusCopyData& record) {
@@ -385,6 +410,10 @@ void MainFrame::onWindowResized() {
 bool MainFrame::onWindowMessage(const Message& message) {
     if (message.code == kStartupDoneCode) {
         onStartupDone();
+        return true;
+    }
+    if (message.code == kHeldPurgeCode) {
+        onHeldPurge();
         return true;
     }
     if (message.code == kRaiseOnceCode) {

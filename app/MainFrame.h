@@ -56,6 +56,9 @@ public:
     static constexpr uint32_t kStartupDoneCode = 0x401;
     // Posted when the frame is first shown: the loop's first round raises it.
     static constexpr uint32_t kRaiseOnceCode = 0x402;
+    // Posted when the start-up is done: the purge of missing photos the home
+    // pane asked for at the start runs.
+    static constexpr uint32_t kHeldPurgeCode = 0x403;
 
     // Makes a pane of a type; null for a type the program does not make (yet).
     using PaneFactory = std::function<RefPtr<PaneBase>(int32_t type, PaneNavigator& navigator)>;
@@ -91,8 +94,12 @@ public:
     // shown. Public: the quick-start window runs it when it closes.
     void runReviewPrompt();
     // The quick-start window (unless the user turned it off) and the
-    // empty-library notice.
+    // empty-library notice; the latter waits for a held purge of the library.
     void onStartupDone();
+    // Runs the purge of missing photos held since the frame was made: the
+    // home pane then shows the newest photo left, and a library left empty
+    // gets its notice.
+    void onHeldPurge();
     // The quick-start window once it was made; null before.
     QuickStartWindow* quickStart() const { return quickStart_.get(); }
     // A copy-data record: a relayed command line, or the program's own handed
@@ -146,6 +153,8 @@ private:
 
     void destroyContents();
     void importFrom(const std::string& source);
+    // The notice of a library without photos, naming where to put them.
+    void tellEmptyLibrary();
 
     PaneFactory factory_;
     std::unique_ptr<Window> window_;

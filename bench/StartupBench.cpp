@@ -95,13 +95,17 @@ double seconds(SteadyClock::time_point start) {
 // Wall-clock and processor seconds of one piece of work.
 // `mainCpu`: the part of `cpu` the program's main (user-interface) thread
 // used, where it is known.
+// `wholeCpu`: for a start, the processor time until the process ended after
+// its close, where it is known.
 struct Cost {
-    double wall = 0, cpu = 0, mainCpu = 0;
+    double wall = 0, cpu = 0, mainCpu = 0, wholeCpu = 0;
     Cost operator-(const Cost& other) const {
-        return {wall - other.wall, cpu - other.cpu, mainCpu - other.mainCpu};
+        return {wall - other.wall, cpu - other.cpu, mainCpu - other.mainCpu,
+                wholeCpu - other.wholeCpu};
     }
     Cost operator+(const Cost& other) const {
-        return {wall + other.wall, cpu + other.cpu, mainCpu + other.mainCpu};
+        return {wall + other.wall, cpu + other.cpu, mainCpu + other.mainCpu,
+                wholeCpu + other.wholeCpu};
     }
 };
 
@@ -258,11 +262,13 @@ public:
         return {seconds(begin), cpuOf(pid_) - cpuBefore};
     }
     // Closes the frame as the installer does; the time until the process ended.
-    double close() {
+    // `wholeCpu`: the processor time of the whole run, with the work the
+    // program left until after its frame answered and its close.
+    double close(double* wholeCpu = nullptr) {
         const auto begin = SteadyClock::now();
         if (client_.close(kFrameEndpoint, std::chrono::seconds(10)).status != lh::BusReply::kPosted)
             fail("cannot close the frame");
-        if (waitFor(pid_) != 1) fail("the program did not end with 1 after the close");
+        if (waitFor(pid_, wholeCpu) != 1) fail("the program did not end with 1 after the close");
         return seconds(begin);
     }
     // The costs of `runs` starts (each closed again), after one start not timed.
@@ -273,7 +279,7 @@ public:
         std::vector<Cost> costs;
         for (int i = 0; i < runs; ++i) {
             costs.push_back(start(dataHome, {}, launcher));
-            close();
+            close(&costs.back().wholeCpu);
         }
         return costs;
     }
@@ -482,16 +488,17 @@ Cost codecAlone(const std::vector<std::string>& paths) {
 
 // Least and median of each of wall and processor times.
 struct CostSpread {
-    Spread wall, cpu;
+    Spread wall, cpu, wholeCpu;
 };
 
 CostSpread spreadOf(const std::vector<Cost>& costs) {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, whole;
     for (const Cost& c : costs) {
         wall.push_back(c.wall);
         cpu.push_back(c.cpu);
+        whole.push_back(c.wholeCpu);
     }
-    return {spreadOf(wall), spreadOf(cpu)};
+    return {spreadOf(wall), spreadOf(cpu), spreadOf(whole)};
 }
 
 // The core-count comparison at one size: rounds taken in turns over the core counts, each round
@@ -641,6 +648,11 @@ int main(int argc, char** argv) {
                         1e6 * (large.wall.median - empty.wall.median) / photos,
                         1e6 * (large.cpu.least - empty.cpu.least) / photos,
                         1e6 * (large.cpu.median - empty.cpu.median) / photos);
+            std::printf(
+                "  whole run (with the work left until after the frame answered, and "
+                "the close), processor beyond an empty run: %.1f / %.1f us a photo\n",
+                1e6 * (large.wholeCpu.least - empty.wholeCpu.least) / photos,
+                1e6 * (large.wholeCpu.median - empty.wholeCpu.median) / photos);
             std::fflush(stdout);
         }
         compareWalks(tree, kLargeLibrary, kWalkRuns);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +34,7 @@ public:
     ItemPathIndex& operator=(const ItemPathIndex&) = delete;
 
     // The key of the item with these values; nil when none.
-    Uuid find(const std::string& folder, const std::string& fileName) const;
+    Uuid find(std::string_view folder, std::string_view fileName) const;
     int32_t count() const { return static_cast<int32_t>(paths_.size()); }
 
 private:
@@ -43,9 +44,10 @@ private:
         ItemPathIndex* index;
     };
 
-    static std::string joined(std::string_view folder, std::string_view fileName);
-    static void join(std::string& text, std::string_view folder, std::string_view fileName);
-    void add(const Uuid& key, std::string path);
+    using Text = std::pmr::string;
+    Text joined(std::string_view folder, std::string_view fileName);
+    static void join(Text& text, std::string_view folder, std::string_view fileName);
+    void add(const Uuid& key, Text path, bool inKeyOrder = false);
     void addFromStore(const Uuid& key);
     void remove(const Uuid& key);
     void rebuild();
@@ -60,9 +62,13 @@ private:
     // Joined values to their keys, and each key to its entry's joined
     // values (the map's own text, which stays where it is while the entry
     // lives).
-    std::unordered_map<std::string, Keys> keys_;
-    UuidHashMap<const std::string*> paths_;
-    mutable std::string probe_;
+    // The texts and the map's nodes come from a pool of the index's own:
+    // a large library's index is a few hundred thousand small pieces, made
+    // and let go together.
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::unordered_map<Text, Keys> keys_{&pool_};
+    UuidHashMap<const Text*> paths_;
+    mutable Text probe_;
     SourceListener source_{this};
 };
 

@@ -234,8 +234,8 @@ bool LibraryScanner::addFoundFiles(int32_t targetId, const std::string& title, b
         const int threads = workerThreads();
         std::unique_ptr<ScanThumbnails> ahead;
         if (threads > 0)
-            ahead = std::make_unique<ScanThumbnails>(files.size(), kThumbnailSide, kThumbnailSide,
-                                                     threads, *progress);
+            ahead = std::make_unique<ScanThumbnails>(kThumbnailSide, kThumbnailSide, threads,
+                                                     *progress);
         std::vector<Uuid> current(files.size());
         size_t planned = 0;
         for (size_t i = 0; i < files.size(); ++i) {

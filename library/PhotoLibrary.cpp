@@ -79,6 +79,21 @@ void PhotoLibrary::open() {
         watcher_.stop();
 }
 
+void PhotoLibrary::purgeMissingFiles(int32_t collectionId) {
+    if (collectionId == kLibraryId) {
+        libraryPurgePending_ = libraryPurgeHeld_;
+        if (libraryPurgeHeld_) return;
+    }
+    items_.purgeMissingFiles(collectionId);
+}
+
+bool PhotoLibrary::runHeldLibraryPurge() {
+    if (!libraryPurgePending_) return false;
+    libraryPurgePending_ = false;
+    items_.purgeMissingFiles(kLibraryId);
+    return true;
+}
+
 void PhotoLibrary::buildCollectionTable() {
     table_.build();
     trays_.validateTasks();

@@ -171,7 +171,15 @@ public:
     }
     // Drops the collection's items whose file is not there while its folder is
     // (a photo on absent media, or one that cannot be read now, stays).
-    void purgeMissingFiles(int32_t collectionId) { items_.purgeMissingFiles(collectionId); }
+    void purgeMissingFiles(int32_t collectionId);
+    // While held, a purge of the library itself is only noted, to be run by
+    // runHeldLibraryPurge: it reads every record of the library, which the
+    // first screen of a start does not need. A purge asked for after the hold
+    // ends runs at once and takes the noted one's place.
+    void holdLibraryPurge(bool hold) { libraryPurgeHeld_ = hold; }
+    bool hasHeldLibraryPurge() const { return libraryPurgePending_; }
+    // Runs the noted purge; false when none was noted.
+    bool runHeldLibraryPurge();
     // The rule purgeMissingFiles drops a photo by.
     bool isMissing(PhotoItem* item) const { return items_.isMissing(item); }
     // 1 to 3 for the single-rating collections, 4 for any rating, else 0.
@@ -276,6 +284,8 @@ private:
     void notify(int32_t kind, int32_t id) { listeners_.notify(this, LibraryEvent{kind, id}); }
 
     ListenerSet<Listener<LibraryEvent>> listeners_;
+    bool libraryPurgeHeld_ = false;
+    bool libraryPurgePending_ = false;
     std::string dataFolder_;
     TaskList& tasks_;
     LibraryUi& ui_;

@@ -14,11 +14,9 @@ constexpr size_t kAheadPerThread = 4;
 
 }  // namespace
 
-ScanThumbnails::ScanThumbnails(size_t files, int32_t width, int32_t height, int threads,
+ScanThumbnails::ScanThumbnails(int32_t width, int32_t height, int threads,
                                LibraryProgress& progress)
-    : jobOfFile_(files, -1),
-      recipeOfFile_(files),
-      width_(width),
+    : width_(width),
       height_(height),
       progress_(progress),
       workers_(
@@ -31,9 +29,8 @@ ScanThumbnails::~ScanThumbnails() {
 }
 
 void ScanThumbnails::plan(size_t file, const PhotoRecipe& recipe) {
-    jobOfFile_[file] = static_cast<int64_t>(workers_.add(recipe));
-    recipeOfFile_[file] = recipe;
-    ++planned_;
+    planned_.push_back({file, workers_.add(recipe), recipe});
+    ++plannedCount_;
 }
 
 ScanThumbnails::Made ScanThumbnails::make(Thread& thread, const PhotoRecipe& recipe) const {
@@ -52,10 +49,13 @@ ScanThumbnails::Made ScanThumbnails::make(Thread& thread, const PhotoRecipe& rec
 
 std::optional<ScanThumbnails::Made> ScanThumbnails::take(
     size_t file, const std::optional<PhotoRecipe>& recipe) {
-    if (file >= jobOfFile_.size() || jobOfFile_[file] < 0) return {};
-    const auto job = static_cast<size_t>(jobOfFile_[file]);
-    const bool same = recipe && recipeOfFile_[file] == *recipe;
-    recipeOfFile_[file].reset();
+    // Files planned but never asked for are passed by, as the files are
+    // asked in their order.
+    while (!planned_.empty() && planned_.front().file < file) planned_.pop_front();
+    if (planned_.empty() || planned_.front().file != file) return {};
+    const size_t job = planned_.front().job;
+    const bool same = recipe && planned_.front().recipe == *recipe;
+    planned_.pop_front();
     taken_ = job + 1;
     if (!same) {
         workers_.drop(job);

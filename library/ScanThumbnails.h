@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,9 +41,8 @@ public:
         std::vector<uint8_t> jpeg;
     };
 
-    // Thumbnails fitting width x height, for a scan of `files` found files.
-    ScanThumbnails(size_t files, int32_t width, int32_t height, int threads,
-                   LibraryProgress& progress);
+    // Thumbnails fitting width x height, made on `threads` threads.
+    ScanThumbnails(int32_t width, int32_t height, int threads, LibraryProgress& progress);
     ~ScanThumbnails();
     ScanThumbnails(const ScanThumbnails&) = delete;
     ScanThumbnails& operator=(const ScanThumbnails&) = delete;
@@ -50,7 +50,7 @@ public:
     // Plans the thumbnail of found file `file` (later than any planned before).
     void plan(size_t file, const PhotoRecipe& recipe);
     // Jobs planned and not yet taken.
-    size_t waiting() const { return planned_ - taken_; }
+    size_t waiting() const { return plannedCount_ - taken_; }
     // The thumbnail of found file `file`, waiting for its job in the progress
     // window; none when it was not planned with `recipe`. Files are asked in
     // their order, each at most once. Rethrows what the job threw.
@@ -62,10 +62,15 @@ private:
     };
     Made make(Thread& thread, const PhotoRecipe& recipe) const;
 
-    // For each found file, its job, or -1.
-    std::vector<int64_t> jobOfFile_;
-    std::vector<std::optional<PhotoRecipe>> recipeOfFile_;
-    size_t planned_ = 0;
+    // The files planned and not yet asked, in file order: a scan that finds
+    // its thumbnails current plans nothing and keeps nothing a file.
+    struct Planned {
+        size_t file;
+        size_t job;
+        PhotoRecipe recipe;
+    };
+    std::deque<Planned> planned_;
+    size_t plannedCount_ = 0;
     size_t taken_ = 0;
     int32_t width_;
     int32_t height_;

@@ -30,20 +30,29 @@ std::vector<Uuid> SortedItemView::leadingKeys(ItemStore& store, const SortKey& k
     std::vector<std::pair<PropertyValue, Uuid>> leading;
     if (count == 0) return {};
     PropertyRecordDatabase& records = *store.database();
-    // The walk a view's rebuild takes; an item goes after those it equals,
-    // as the view inserts it.
-    for (RecordHead* head : static_cast<RecordDatabase&>(records)) {
-        if (!head) continue;
+    // An item goes after those it equals that come before it in the store's
+    // order, as a view inserts it. Without an order index that order is the
+    // order of keys, so the records can be read in the order they lie in the
+    // file (not jumping about a large one) with ties put in key order.
+    const bool byFile = !records.orderIndex();
+    const auto ahead = [&](const PropertyValue& value, const Uuid& id, const auto& entry) {
+        if (before(value, entry.first, key.ascending)) return true;
+        return byFile && id < entry.second && !before(entry.first, value, key.ascending);
+    };
+    const auto visit = [&](RecordHead* head) {
+        if (!head) return;
         const PropertyValue value = records.value(head, key.name);
-        if (leading.size() == count && !before(value, leading.back().first, key.ascending))
-            continue;
-        auto at = std::upper_bound(leading.begin(), leading.end(), value,
-                                   [&](const PropertyValue& v, const auto& entry) {
-                                       return before(v, entry.first, key.ascending);
-                                   });
+        if (leading.size() == count && !ahead(value, head->key, leading.back())) return;
+        auto at = std::find_if(leading.begin(), leading.end(),
+                               [&](const auto& entry) { return ahead(value, head->key, entry); });
         leading.insert(at, {PropertyValue(value), head->key});
         if (leading.size() > count) leading.pop_back();
-    }
+    };
+    records.prefault();
+    if (byFile)
+        records.forEachRecord(visit);
+    else
+        for (RecordHead* head : static_cast<RecordDatabase&>(records)) visit(head);
     std::vector<Uuid> keys;
     for (const auto& entry : leading) keys.push_back(entry.second);
     return keys;

@@ -58,11 +58,11 @@ std::string pathTitle(const std::string& path) {
 }
 
 std::string pathFolder(const std::string& path) {
-    std::string folder = split(path).folder;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
     // The root keeps its '/': without it a file in the root would join up
     // as a relative path.
-    if (folder.size() > 1) folder.pop_back();
-    return folder;
+    return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::string pathExtension(const std::string& path) {

@@ -104,6 +104,36 @@ TEST_F(ItemPathIndexTest, FollowsTheStoreAsTheViewDoes) {
     EXPECT_EQ(index->count(), 0);
 }
 
+// The index reads the records in the order they lie in the file, which is not
+// the store's order: of the items of one file it must still find the one the
+// view has first, and the next one when that goes.
+TEST_F(ItemPathIndexTest, ItemsOfOneFileKeepTheStoresOrderWhateverTheirPlaceInTheFile) {
+    const std::string folders[] = {dir.file("p"), dir.file("q")};
+    std::vector<std::pair<std::string, std::string>> asked;
+    for (const std::string& folder : folders)
+        for (int n = 0; n < 4; ++n) asked.push_back({folder, "img" + std::to_string(n) + ".jpg"});
+    std::vector<Uuid> keys;
+    for (uint32_t i = 0; i < 48; ++i) {
+        // Keys in an order of their own, unlike the order the records are put in.
+        const Uuid key(i * 37 % 61, 0, 0, {1, 2, 3, 4, 5, 6, 7, uint8_t(i)});
+        const auto& [folder, name] = asked[i * 5 % asked.size()];
+        RefPtr<PhotoItem> item(new PhotoItem(key, folder + "/" + name));
+        store->put(item.get(), true);
+        keys.push_back(key);
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        RefPtr<ItemPathIndex> index(new ItemPathIndex(store.get()));
+        RefPtr<SortedItemView> sorted = view();
+        const std::vector<Uuid> found = both(*index, *sorted, asked);
+        // The items found go; the next of each file is found, by the index
+        // that followed and by one built afresh in the next round.
+        for (const Uuid& key : found)
+            if (!key.isNil()) store->remove(key, true);
+        both(*index, *sorted, asked);
+    }
+}
+
 TEST_F(ItemPathIndexTest, ValuesThatAreNotTextsAreNotFound) {
     const std::string folder = dir.file("p");
     // Records as a damaged or foreign file may hold them.

@@ -221,6 +221,31 @@ TEST_F(SortedItemViewTest, LeadingKeysAreTheFirstItemsOfAView) {
     }
 }
 
+// leadingKeys reads the records in the order they lie in the file: ties still
+// come in the view's order when the records were put in another.
+TEST_F(SortedItemViewTest, LeadingKeysOfTiesFollowTheViewWhateverOrderTheRecordsLieIn) {
+    for (uint32_t i = 0; i < 30; ++i) {
+        const std::string path = dir.file("t" + std::to_string(i) + ".jpg");
+        std::ofstream(path) << i;
+        const Uuid key(i * 7 % 31, 0, 0, {9, 9, 9, 9, 9, 9, 9, uint8_t(i)});
+        RefPtr<PhotoItem> item(new PhotoItem(key, path));
+        item->properties()->set(
+            "timestamp",
+            PropertyValue::fromDateTime(DateTime(2020, 5, int16_t(1 + i % 3), 0, 0, 0, 0)), false);
+        store->put(item.get(), true);
+    }
+    for (const SortKey& key : {SortKey{"timestamp", false}, SortKey{"timestamp", true}}) {
+        RefPtr<SortedItemView> view = store->createSortedView(key.name, key.ascending, nullptr);
+        for (size_t count : {size_t(1), size_t(2), size_t(5), size_t(11), size_t(40)}) {
+            std::vector<Uuid> expected;
+            for (int32_t i = 0; i < view->count() && expected.size() < count; ++i)
+                expected.push_back(view->getAt(i)->id());
+            EXPECT_EQ(SortedItemView::leadingKeys(*store, key, count), expected)
+                << (key.ascending ? "up " : "down ") << count;
+        }
+    }
+}
+
 TEST_F(SortedItemViewTest, WritesGoThroughToTheSource) {
     RefPtr<PhotoItem> a = add("a.jpg", 1);
     RefPtr<SortedItemView> view = store->createSortedView("rating", true, nullptr);

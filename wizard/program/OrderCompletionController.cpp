@@ -237,7 +237,7 @@ int32_t OrderCompletionController::chooseUploadTiming() {
 int32_t OrderCompletionController::completeCheckout() {
     result_ = kCompleted;
     FileInfo info;
-    if (FileSystem::standard().stat(order_.path(), &info) != 0) order_.save();
+    if (services_.files().stat(order_.path(), &info) != 0) order_.save();
     order_.setStatus(QueuedOrder::kScheduled);
     content().addSupplementalData(properties_);
 

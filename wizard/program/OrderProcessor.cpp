@@ -230,7 +230,7 @@ bool OrderProcessor::assetFilesPresent(QueuedOrder& order) {
     const size_t count = order.document().assetCount();
     for (size_t n = 1; n <= count; ++n) {
         FileInfo info;
-        if (FileSystem::standard().stat(order.assetAt(n).imageFile(), &info) != 0) return false;
+        if (services_.files().stat(order.assetAt(n).imageFile(), &info) != 0) return false;
     }
     return true;
 }
@@ -284,7 +284,7 @@ bool OrderProcessor::burnOrderToCd(QueuedOrder& order) {
 
 RunResult OrderProcessor::runTransaction(QueuedOrder& order) {
     FileInfo info;
-    if (FileSystem::standard().stat(order.path(), &info) != 0 || info.isFolder())
+    if (services_.files().stat(order.path(), &info) != 0 || info.isFolder())
         return RunResult::kNotFinished;
 
     int answer = HttpConnect::NotOnline;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ProgramTestKit.h"
@@ -497,6 +499,75 @@ TEST_F(FrameTest, ALibraryWithPhotosGetsNoNotice) {
     library().collection(PhotoLibrary::kLibraryId)->put(item.get(), true);
     frame->onStartupDone();
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The home pane's purge of photos whose files are gone reads every record of
+// the library: at a start it waits until the window shows, and then leaves
+// the library, the preview and the notice an immediate purge would have.
+TEST_F(FrameTest, PhotosGoneBetweenStartsLeaveOnceTheStartUpIsDone) {
+    struct Case {
+        std::vector<std::string> gone;
+        int32_t left;
+        bool wide;  // the preview afterwards: "wide.jpg", else none
+        size_t notices;
+    };
+    SettingsAccess settings;
+    settings.writeBool("ScanForNewImages", false);
+    settings.writeBool("DontShowQuickstart", true);
+    const Case cases[] = {
+        {{}, 3, false, 0},  // the newest, tall, stays
+        {{"tall.jpg", "newest.jpg"}, 1, true, 0},
+        {{"wide.jpg", "tall.jpg", "newest.jpg"}, 0, false, 1},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(round);
+        ui.setFrame(nullptr);
+        frame.reset();
+        ItemStore* photos = library().collection(PhotoLibrary::kLibraryId, true);
+        photos->clear();
+        const std::string folder = dir.file("photos" + std::to_string(round++));
+        fs::create_directories(folder);
+        int age = 3;
+        for (const auto& [name, width, height] :
+             {std::tuple{"wide.jpg", 240, 120}, {"tall.jpg", 100, 200}, {"newest.jpg", 60, 120}}) {
+            const std::string path = test::writePhoto(folder + "/" + name, width, height);
+            fs::last_write_time(path,
+                                fs::file_time_type::clock::now() - std::chrono::hours(24 * age--));
+            RefPtr<PhotoItem> item(new PhotoItem(Uuid::create(), path));
+            photos->put(item.get(), true);
+        }
+        for (const std::string& name : c.gone) fs::remove(folder + "/" + name);
+        const size_t told = boxes.boxes().size();
+
+        frame = std::make_unique<MainFrame>(bus, createProgramPane);
+        ui.setFrame(frame.get());
+        frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
+        auto* home = dynamic_cast<HomePane*>(frame->navigator().currentPane());
+        ASSERT_TRUE(home);
+        EXPECT_EQ(library().collection(PhotoLibrary::kLibraryId)->count(), 3)
+            << "nothing is purged before the window shows";
+        frame->afterStart();
+        frame->window()->show(true);
+        ASSERT_TRUE(test::runUntil([&] {
+            return library().collection(PhotoLibrary::kLibraryId)->count() == c.left &&
+                   !library().hasHeldLibraryPurge();
+        }));
+        test::settle();
+        EXPECT_EQ(library().collection(PhotoLibrary::kLibraryId)->count(), c.left);
+        EXPECT_EQ(boxes.boxes().size() - told, c.notices);
+        if (c.notices) {
+            EXPECT_EQ(boxes.boxes().back().caption, text(776));
+        }
+        Picture* preview = home->previewPicture();
+        if (c.left == 0) {
+            EXPECT_EQ(preview, nullptr);
+        } else {
+            ASSERT_TRUE(preview);
+            const DibSize size = preview->getSize();
+            EXPECT_EQ(size.width > size.height, c.wide);
+        }
+    }
 }
 
 TEST_F(FrameTest, TheReviewPromptRunsOnlyAfterNewPhotos) {
