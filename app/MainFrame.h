@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppFrame.h"
+#include "app/AppServices.h"
 #include "core/Counted.h"
 #include "platform/TimerClient.h"
 #include "platform/ipc/BusEndpoint.h"
@@ -57,16 +58,20 @@ public:
     // Posted when the frame is first shown: the loop's first round raises it.
     static constexpr uint32_t kRaiseOnceCode = 0x402;
 
-    // Makes a pane of a type; null for a type the program does not make (yet).
-    using PaneFactory = std::function<RefPtr<PaneBase>(int32_t type, PaneNavigator& navigator)>;
+    // Makes a pane of a type with the frame's services; null for a type the
+    // program does not make (yet).
+    using PaneFactory = std::function<RefPtr<PaneBase>(int32_t type, PaneNavigator& navigator,
+                                                       const AppServices& services)>;
     // Makes the single-photo pane; null when there is none.
-    using PhotoPaneFactory = std::function<RefPtr<SinglePhotoPane>(PaneNavigator& navigator)>;
+    using PhotoPaneFactory = std::function<RefPtr<SinglePhotoPane>(PaneNavigator& navigator,
+                                                                   const AppServices& services)>;
 
     // Creates the window (hidden) with its root element and navigator on the
     // home pane, binds the endpoint on `bus` and registers with the
-    // application object. The application object must exist.
-    explicit MainFrame(MessageBus& bus, PaneFactory factory = {},
-                       const PhotoPaneFactory& photoPane = {});
+    // application object. The application object and the services must
+    // exist while it does.
+    MainFrame(MessageBus& bus, const AppServices& services, PaneFactory factory = {},
+              const PhotoPaneFactory& photoPane = {});
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
@@ -147,6 +152,7 @@ private:
     void destroyContents();
     void importFrom(const std::string& source);
 
+    AppServices services_;
     PaneFactory factory_;
     std::unique_ptr<Window> window_;
     RefPtr<ContainerElement> root_;

@@ -29,7 +29,9 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
 #include "testsupport/LibraryTestKit.h"
@@ -101,7 +103,7 @@ struct HomeScreens : ::testing::Test {
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
         startAppGlobals();
         openSettingsStore();
-        app = createApp(ui, launcher);
+        app = createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
         library = &app->getLibrary();
         library->collection(PhotoLibrary::kLibraryId, true);
     }

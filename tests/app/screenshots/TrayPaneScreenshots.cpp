@@ -31,7 +31,9 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/Files.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
@@ -130,7 +132,7 @@ TEST_F(Screens, TheThreePanels) {
     CommandHandler pane;
     {
         PanelWindow window;
-        auto panel = makeRef<EmailMessagePanel>(&pane);
+        auto panel = makeRef<EmailMessagePanel>(&pane, AppServices::standard());
         panel->setAddresses("anna@example.com, ben@example.org");
         panel->setSubject("Photos from the beach");
         panel->setMessage("Hello both,\nhere are the best ones from Saturday.");
@@ -208,7 +210,7 @@ TEST_F(Screens, ThePrintProgressDialog) {
     printers.path = dir.file("print.pdf");
     PrinterService::install(&printers);
     RefPtr<ItemStore> photos = tray(2);
-    PrintAtHome print;
+    PrintAtHome print{AppServices::standard()};
     PixelImage shot;
     print.onDialogShown = [&](Dialog& dialog) {
         test::settleOnScreen();
@@ -242,7 +244,7 @@ TEST_F(Screens, TheThreePanes) {
     } panes;
     RecordingUi ui;
     openSettingsStore();
-    createApp(ui, launcher);
+    createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
     {
         PanelWindow window(600);
         PaneNavigator navigator(window.root.get(), panes);
