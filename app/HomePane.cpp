@@ -47,7 +47,7 @@ RefPtr<Picture> loadPicture(PhotoItem* photo, Size limits) {
 }
 
 // The size the preview image had the first time a layout ran without a
-// picture: bitmap 779's, unless a photo was shown before.
+// picture: kNoPreviewBitmap's, unless a photo was shown before.
 Size& emptyPreviewSize() {
     static Size size{-1, -1};
     return size;

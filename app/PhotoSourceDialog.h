@@ -49,7 +49,7 @@ public:
     // Shows the dialog modally over `owner` (null: the screen); Dialog::kOk
     // or Dialog::kCancel.
     int32_t run(Window* owner);
-    // A layout of this dialog's controls to use instead of dialog 241.
+    // A layout of this dialog's controls to use instead of kDialog's.
     void useLayout(std::string layoutText) { layout_ = std::move(layoutText); }
     // Another dialog of the resource library that holds these controls.
     void useDialog(int32_t number) { number_ = number; }

@@ -19,7 +19,7 @@ class SettingsAccess;
 class SettingsStore;
 class Window;
 
-// The price overview shown before ordering (dialog 200): what prints and the
+// The price overview shown before ordering (layout kDialog): what prints and the
 // photo CD cost, what postal shipping costs for the stored shipping address,
 // and the discounts the customer can still use. A close button of the element
 // framework ends it with 1; the window's close request with Cancel.

@@ -10,7 +10,7 @@ class ResourceLibrary;
 class Window;
 
 // The confirmation before photos are removed from a collection or deleted
-// (dialog 705), with its do-not-ask-again box. The delete form keeps the
+// (layout kDialog), with its do-not-ask-again box. The delete form keeps the
 // layout's texts; the remove form, for collections that only hold references,
 // takes its text, button and title from the string table.
 class RemoveConfirmDialog : public DialogHandler {

@@ -11,7 +11,7 @@ namespace lh {
 class Window;
 
 // Asks whether to go to a tray that still holds the photos of an unfinished
-// task: the layout's text of control 643 is the question, with the number of
+// task: the layout's text of kTextControl is the question, with the number of
 // photos and the tray's name put into its two "%s". The library keeps the
 // "don't ask" setting and the main frame's current dialog; this only asks.
 // User-interface thread only.

@@ -22,16 +22,16 @@ public:
     // The answer of the task-query dialog (kTaskQueryDialog).
     struct TaskQueryAnswer {
         bool ok = false;            // OK (go to the tray) rather than Cancel
-        bool dontAskAgain = false;  // check box 580 ticked at closing
+        bool dontAskAgain = false;  // its don't-ask box ticked at closing
     };
     // The answer of the new-pending-task dialog (kTaskNameDialog).
     struct TaskNameAnswer {
         bool ok = false;
-        std::string name;           // edit control 644
-        bool dontAskAgain = false;  // check box 580 ticked at closing
+        std::string name;           // the dialog's name edit
+        bool dontAskAgain = false;  // its don't-ask box ticked at closing
     };
 
-    // What the photo-source chooser (dialog 241) answered.
+    // What the photo-source chooser answered.
     struct SourceChoice {
         enum Kind { kCancelled, kFolder, kCollection };
         Kind kind = kCancelled;

@@ -18,7 +18,7 @@ public:
     // The licence is "eula.txt" of `sourceFolder`, else "eula.rtf" there.
     LicensePage(SetupSheet& sheet, std::string sourceFolder);
 
-    // The text shown: the licence file's, or string 206 when none can be read.
+    // The text shown: the licence file's, or kStrNoLicense when none can be read.
     const std::string& text() const { return text_; }
     void loadText();
 

@@ -73,7 +73,8 @@ constexpr uint32_t kSetupBackground = 0xC8D0D4;
 
 // The folder below the user's data folder and the name of the programs'
 // configuration file, which the uninstaller deletes. They must stay equal to
-// strings 154 and 269 of the resource library.
+// the texts under PhotoLibrary::kDataFolderString and
+// ApplicationConfig::kFileNameString.
 constexpr const char* kDataFolderName = "Lumenhaven";
 constexpr const char* kConfigFileName = "lhappconfig.dat";
 

@@ -59,7 +59,7 @@ public:
     };
 
     // As ThumbnailGrid, without command listener; thumbnails stand centred at
-    // the bottom of their cells over a drop shadow (bitmap 145).
+    // the bottom of their cells over a drop shadow (kShadowBitmap).
     QuantityThumbnailGrid(int32_t rowSetting, int32_t columnSetting, int32_t cellHeight,
                           int32_t cellWidth, ThumbnailCache* thumbnailCache, int32_t elementStyle);
     ~QuantityThumbnailGrid() override;

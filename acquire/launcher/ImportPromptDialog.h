@@ -13,7 +13,7 @@ class DialogElementHost;
 class SettingsStore;
 class Window;
 
-// The new-pictures prompt (dialog 1249): the name of the folder the photos
+// The new-pictures prompt (layout kDlgImportPrompt): the name of the folder the photos
 // are to be copied into, its parent folder and whether they are deleted from
 // the medium afterwards. OK stores the choices and "MassStorage" = "View";
 // Cancel stores only "MassStorage" = "Ignore". Only the two buttons end it:

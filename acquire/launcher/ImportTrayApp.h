@@ -28,7 +28,7 @@ public:
     // The program object of the process; null when there is none.
     static ImportTrayApp* instance();
 
-    // A message box under string 1154. Plain: OK only, above other windows.
+    // A message box under kStrMessageCaption. Plain: OK only, above other windows.
     // Confirm: OK and Cancel with a warning, Cancel the default. True when
     // the user chose OK. Works without a program object too.
     static bool messageBox(const std::string& text, bool confirm);
