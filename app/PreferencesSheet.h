@@ -25,7 +25,7 @@ class Window;
 // What the preferences reach outside their own settings. Nothing is owned;
 // everything must outlive the sheet.
 struct PreferencesServices {
-    AppServices app;
+    AppServices app;  // the texts, and the launcher for links and the import launcher
     PhotoLibrary* library = nullptr;            // null: the library is not told
     const ApplicationConfig* config = nullptr;  // null: no countries, card types or ship methods
     MessageBus* bus = nullptr;                  // null: the user's bus

@@ -132,7 +132,7 @@ TEST(OrderPrintsScreenshots, PriceList) {
 class ProgramPaneHost : public NavigatorHost {
 public:
     RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
-        return createProgramPane(type, navigator);
+        return createProgramPane(type, navigator, getApp()->services());
     }
     void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
     void showHelp(int32_t) override {}

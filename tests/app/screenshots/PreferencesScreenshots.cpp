@@ -159,7 +159,7 @@ TEST_F(PreferencesShots, AddressDialogs) {
             record.loadBilling();
         else
             record.loadShipping();
-        AddressDialog dialog(record, billing, &config);
+        AddressDialog dialog(record, billing, &config, ResourceLibrary::instance());
         PixelImage shot = grabDialog([&] { dialog.run(nullptr); });
         save(shot, billing ? "address-billing-300" : "address-shipping-300");
         EXPECT_EQ(shot.width(), 400);
@@ -176,7 +176,7 @@ TEST_F(PreferencesShots, CardExpressAndIgnoredFolders) {
     card.setExpiryYear("2028");
     CustomerInfo billing;
     billing.loadBilling();
-    PaymentCardDialog cardDialog(card, billing, &config, nullptr);
+    PaymentCardDialog cardDialog(card, billing, &config, nullptr, ResourceLibrary::instance());
     save(grabDialog([&] { cardDialog.run(nullptr); }), "payment-card-303");
 
     CustomerInfo shipping;

@@ -235,7 +235,8 @@ TEST_F(Screens, TheThreePanes) {
     } launcher;
     struct Panes : NavigatorHost {
         RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
-            if (type >= 4 && type <= 6) return createProgramPane(type, navigator);
+            if (type >= 4 && type <= 6)
+                return createProgramPane(type, navigator, getApp()->services());
             return RefPtr<PaneBase>(new PaneBase(&navigator));
         }
         void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
