@@ -40,8 +40,13 @@ std::string fileNameOf(const MessageElement& asset) {
 }  // namespace
 
 AssetUploader::AssetUploader(UploadRun& run, OrderRequestBuilder& requests,
-                             OrderResponseSet& responses, HttpConnect& connection)
-    : run_(run), requests_(requests), responses_(responses), connection_(connection) {}
+                             OrderResponseSet& responses, HttpConnect& connection,
+                             FileSystem& fileSystem)
+    : run_(run),
+      requests_(requests),
+      responses_(responses),
+      connection_(connection),
+      fileSystem_(fileSystem) {}
 
 bool AssetUploader::uploadSettings(UploadSettings& settings) {
     OrderResponse& reply = responses_[OrderMethod::CreateOrder];
@@ -125,7 +130,7 @@ AssetUploader::Try AssetUploader::tryOnce(MessageElement& asset, InternetSession
     std::string bytes;
     const std::string& path = asset.element("UploadFile").localPath();
     // Missing, unreadable, too large or empty.
-    if (path.empty() || FileSystem::standard().readFile(path, &bytes, Crc32::kMaxFileBytes) != 0 ||
+    if (path.empty() || fileSystem_.readFile(path, &bytes, Crc32::kMaxFileBytes) != 0 ||
         bytes.empty())
         return Try::kNotSent;
     const std::string url = settings.server + "/" + settings.rootPath + "/" +

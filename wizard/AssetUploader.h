@@ -8,6 +8,7 @@
 
 namespace lh {
 
+class FileSystem;
 class HttpConnect;
 class InternetSession;
 class MessageArray;
@@ -50,9 +51,9 @@ class AssetUploader {
 public:
     static constexpr const char* kRetryLine = "Retrying upload for file: ";
 
-    // Everything must outlive the uploader.
+    // Everything must outlive the uploader; `fileSystem` reads the photos.
     AssetUploader(UploadRun& run, OrderRequestBuilder& requests, OrderResponseSet& responses,
-                  HttpConnect& connection);
+                  HttpConnect& connection, FileSystem& fileSystem);
 
     // Every asset of the order, with the file phase's status from step
     // `firstStep` on; an asset the service already has is not sent. False
@@ -80,6 +81,7 @@ private:
     OrderRequestBuilder& requests_;
     OrderResponseSet& responses_;
     HttpConnect& connection_;
+    FileSystem& fileSystem_;
 };
 
 }  // namespace lh

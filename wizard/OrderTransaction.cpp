@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/FileSystem.h"
 #include "platform/Logger.h"
 #include "shared/crypto/SystemFingerprint.h"
 #include "shared/soap/SOAPFaultException.h"
@@ -68,8 +69,9 @@ RunResult OrderTransaction::runWithWatchdog() {
     }
     result_.store(RunResult::kNotFinished);
     connection_ = std::make_unique<HttpConnect>(env_.internet, &stop_);
-    uploader_ = std::make_unique<AssetUploader>(static_cast<UploadRun&>(*this), requests_,
-                                                responses_, *connection_);
+    uploader_ = std::make_unique<AssetUploader>(
+        static_cast<UploadRun&>(*this), requests_, responses_, *connection_,
+        env_.fileSystem ? *env_.fileSystem : FileSystem::standard());
     std::thread worker([this] {
         runOrder();
         std::lock_guard guard(mutex_);

@@ -21,6 +21,7 @@ namespace lh {
 
 class ApplicationConfig;
 class ApplicationProperties;
+class FileSystem;
 class GetApplicationConfigResult;
 class OrderTransactionHost;
 class SoapLog;
@@ -62,6 +63,7 @@ public:
         InternetSettings internet;         // the web site of the connection checks
         ConnectionProbe* probe = nullptr;  // null: the standard probe
         SoapLog* log = nullptr;            // null: the process's log
+        FileSystem* fileSystem = nullptr;  // of the photos uploaded; null: the standard one
         std::string machinePassphrase;     // empty: this computer's
     };
 

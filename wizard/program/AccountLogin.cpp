@@ -13,6 +13,7 @@
 #include "wizard/LHException.h"
 #include "wizard/OrderTransaction.h"
 #include "wizard/SOAPFault.h"
+#include "wizard/program/WizardServices.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardUi.h"
 
@@ -28,8 +29,9 @@ void setIfGiven(MessageElement& element, const char* name, const std::string& va
 
 }  // namespace
 
-AccountLogin::AccountLogin(const CustomerInfo& billing, Context context)
-    : billing_(billing), context_(std::move(context)) {}
+AccountLogin::AccountLogin(const CustomerInfo& billing, WizardUi& ui,
+                           const WizardServices& services)
+    : billing_(billing), ui_(ui), services_(services) {}
 
 int32_t AccountLogin::run(OrderTransaction& transaction, LogonRecord& logon) {
     if (reuseStoredKey(logon) && logon.useAccount) return kLoggedIn;
@@ -41,9 +43,9 @@ int32_t AccountLogin::run(OrderTransaction& transaction, LogonRecord& logon) {
     params.text("AuthenticationKey").setValue(logon.defaultAuthenticationKey);
 
     int answer = HttpConnect::NotOnline;
-    const InternetSettings& internet = context_.internet;
-    ConnectionProbe& probe = context_.probe ? *context_.probe : ConnectionProbe::standard();
-    context_.ui->runBlocking(
+    const InternetSettings& internet = services_.internet;
+    ConnectionProbe& probe = services_.connectionProbe();
+    ui_.runBlocking(
         [&] { answer = HttpConnect::checkConnection(true, internet.webSiteUrl, probe); });
     if (answer != HttpConnect::Online) {
         // Checked at the ordering service itself (one the user set), the
@@ -52,7 +54,7 @@ int32_t AccountLogin::run(OrderTransaction& transaction, LogonRecord& logon) {
         if (internet.webSiteUrl == url)
             tellUnreachable(url);
         else
-            context_.ui->messageBox(wizardString(kTextOffline), kMbSetForeground | kMbTaskModal);
+            ui_.messageBox(wizardString(kTextOffline), kMbSetForeground | kMbTaskModal);
         failureMessage_ = false;
         return kOffline;
     }
@@ -61,7 +63,7 @@ int32_t AccountLogin::run(OrderTransaction& transaction, LogonRecord& logon) {
 
 bool AccountLogin::reuseStoredKey(LogonRecord& logon) {
     if (logon.logonName.empty() || logon.logonPassword.empty()) return false;
-    UserConfig stored(context_.credentialPath, context_.cipher);
+    UserConfig stored(services_.credentialPath, services_.cipherSetup());
     if (!stored.load()) return false;
     if (stored.logonName != logon.logonName || stored.logonPassword != logon.logonPassword ||
         stored.authenticationKey.empty() ||
@@ -88,9 +90,9 @@ void AccountLogin::fillNewUser(OrderTransaction& transaction, const std::string&
         setIfGiven(user, "AddressLine1", billing_.address1());
         setIfGiven(user, "AddressLine2", billing_.address2());
         setIfGiven(user, "City", billing_.city());
-        if (context_.config)
+        if (services_.config)
             setIfGiven(user, "CountryCode",
-                       context_.config->countryCodeForName(billing_.country()));
+                       services_.config->countryCodeForName(billing_.country()));
         setIfGiven(user, "NameFirst", billing_.firstName());
         setIfGiven(user, "NameLast", billing_.lastName());
         setIfGiven(user, "PostalCode", billing_.zip());
@@ -109,13 +111,13 @@ void AccountLogin::fillNewUser(OrderTransaction& transaction, const std::string&
 void AccountLogin::tellUnreachable(const std::string& url) {
     CrackedUrl parts;
     const std::string host = CrackedUrl::crack(url, parts) ? parts.host : url;
-    context_.ui->messageBox(fillText(wizardString(kTextServiceUnreachable), {host}),
-                            kMbSetForeground | kMbTaskModal);
+    ui_.messageBox(fillText(wizardString(kTextServiceUnreachable), {host}),
+                   kMbSetForeground | kMbTaskModal);
 }
 
 bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon) {
     try {
-        context_.ui->runBlocking([&] { transaction.requestKey(); });
+        ui_.runBlocking([&] { transaction.requestKey(); });
     } catch (const LHException& failure) {
         if (failure.exceptionCode() == "MAINTENANCE") {
             LHException notice(failure);
@@ -124,7 +126,7 @@ bool AccountLogin::requestKey(OrderTransaction& transaction, LogonRecord& logon)
                                .exceptionInfo()
                                .message()
                                .value());
-            context_.ui->showMaintenance(notice.text());
+            ui_.showMaintenance(notice.text());
             failureMessage_ = false;
         }
         return false;

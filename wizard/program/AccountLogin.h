@@ -3,16 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "shared/crypto/CipherSetup.h"
-#include "shared/net/InternetSettings.h"
-
 namespace lh {
 
-class ApplicationConfig;
-class ConnectionProbe;
 class CustomerInfo;
 class OrderTransaction;
 class WizardUi;
+struct WizardServices;
 
 // The account values a login works with; the login fills in the key.
 struct LogonRecord {
@@ -34,17 +30,8 @@ public:
     static constexpr int32_t kFailed = 0;
     static constexpr int32_t kOffline = -1;
 
-    struct Context {
-        WizardUi* ui = nullptr;
-        const ApplicationConfig* config = nullptr;  // for country codes; null: none
-        InternetSettings internet;                  // the web site of the connection check
-        ConnectionProbe* probe = nullptr;           // null: the standard probe
-        std::string credentialPath;                 // the credential store
-        CipherSetup cipher;
-    };
-
-    // `billing` must outlive the login.
-    AccountLogin(const CustomerInfo& billing, Context context);
+    // `billing`, `ui` and `services` must outlive the login.
+    AccountLogin(const CustomerInfo& billing, WizardUi& ui, const WizardServices& services);
 
     // kLoggedIn with the key in `logon`, kFailed, or kOffline (message kTextOffline
     // shown, or kTextServiceUnreachable when the connection check was made at
@@ -66,7 +53,8 @@ private:
     void tellUnreachable(const std::string& url);
 
     const CustomerInfo& billing_;
-    Context context_;
+    WizardUi& ui_;
+    const WizardServices& services_;
     bool failureMessage_ = true;
 };
 

@@ -23,10 +23,10 @@ void BillingShippingPage::onInit(Dialog& dialog) {
     setLimits(dialog, {kBillState, kShipState}, kStateLimit);
     dialog.setEditLimit(928, kPhoneLimit);
     OrderCompletionController& c = controller();
-    c.billingInfo().loadBilling(nullptr, c.services().credentialPath, c.services().cipher);
+    c.billingInfo().loadBilling(nullptr, c.services().credentialPath, c.services().cipherSetup());
     // The order wizard keeps no e-mail address with the shipping address.
     c.shippingInfo().loadShipping(nullptr, false);
-    c.paymentCard().load(c.services().credentialPath, c.services().cipher);
+    c.paymentCard().load(c.services().credentialPath, c.services().cipherSetup());
 }
 
 void BillingShippingPage::onActivate(Dialog& dialog) {
@@ -69,7 +69,7 @@ void BillingShippingPage::fill(Dialog& dialog) {
     fillStates(dialog, kShipState, config, shipCountry_, bill.state());
     selectComboText(dialog, kShipState, ship.state());
 
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     dialog.setChecked(kSameAsBilling, settings.readBool("ShipSameAsBill"));
     applySameAsBilling(dialog);
 }
@@ -123,7 +123,7 @@ bool BillingShippingPage::onWizardNext(Sheet&) {
     if (!validate(*page)) return false;
     const bool same = page->isChecked(kSameAsBilling);
     controller().setRecipientSameAsCustomer(same);
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     settings.writeBool("ShipSameAsBill", same);
     if (!controller().billingInfo().isAddressComplete() ||
         !controller().shippingInfo().isAddressComplete()) {

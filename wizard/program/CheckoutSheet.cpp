@@ -176,7 +176,7 @@ bool CheckoutSheet::onKeyPress(const KeyPress& key) {
     Window* top = key.window;
     while (top->parent() && !top->isTopLevel()) top = top->parent();
     if (top != sheet_->window()) return false;
-    wizardHelp(static_cast<uint32_t>(controller_.helpTopic()), *controller_.services().ui);
+    wizardHelp(static_cast<uint32_t>(controller_.helpTopic()), controller_.ui());
     return true;
 }
 
@@ -241,7 +241,7 @@ bool CheckoutPage::handleCommand(UiElement* sender, int32_t) {
         return true;
     }
     if (id == PageHeader::kHelpButton) {
-        wizardHelp(static_cast<uint32_t>(controller().helpTopic()), *controller().services().ui);
+        wizardHelp(static_cast<uint32_t>(controller().helpTopic()), controller().ui());
         return true;
     }
     return false;

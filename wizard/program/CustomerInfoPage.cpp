@@ -30,14 +30,14 @@ void CustomerInfoPage::onInit(Dialog& dialog) {
     dialog.setEditLimit(kLogonName, 256);
     dialog.setEditLimit(kPassword, 64);
     OrderCompletionController& c = controller();
-    c.billingInfo().loadBilling(nullptr, c.services().credentialPath, c.services().cipher);
+    c.billingInfo().loadBilling(nullptr, c.services().credentialPath, c.services().cipherSetup());
 }
 
 void CustomerInfoPage::onActivate(Dialog& dialog) {
     OrderCompletionController& c = controller();
     CustomerInfo& bill = c.billingInfo();
-    bill.loadBilling(nullptr, c.services().credentialPath, c.services().cipher);
-    SettingsAccess settings;
+    bill.loadBilling(nullptr, c.services().credentialPath, c.services().cipherSetup());
+    SettingsAccess& settings = controller().services().settingsAccess();
     const bool storeUserInfo = settings.readBool("StoreUserInfo");
     dialog.setChecked(kKeepDetails, storeUserInfo);
 
@@ -139,7 +139,7 @@ bool CustomerInfoPage::onWizardFinish(Sheet&) {
     c.logon().logonName = name;
     c.logon().logonPassword = password;
     c.logon().useAccount = account;
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     const bool keep = d.isChecked(kKeepDetails);
     settings.writeBool("StoreUserInfo", keep);
     c.setStoreUserInfo(keep);

@@ -13,11 +13,9 @@
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/Window.h"
 #include "shared/cdwrite/CDWriteIface.h"
-#include "shared/cdwrite/SettingsCdDriveSettings.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/FieldValidator.h"
 #include "shared/crypto/UserConfig.h"
-#include "shared/settings/SettingsStore.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "shared/soap/SOAPParamString.h"
 #include "wizard/ApplicationProperties.h"
@@ -25,6 +23,7 @@
 #include "wizard/QueuedOrder.h"
 #include "wizard/WizardPaymentCard.h"
 #include "wizard/program/CheckoutDialogs.h"
+#include "wizard/program/WizardServices.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardUi.h"
 
@@ -32,13 +31,14 @@ namespace lh {
 
 OrderCompletionController::OrderCompletionController(QueuedOrder& order,
                                                      const ApplicationProperties& properties,
-                                                     CheckoutServices services, SheetRunner sheet,
-                                                     const CdDriveSettings* cdDrives)
+                                                     WizardUi& ui, const WizardServices& services,
+                                                     SheetRunner sheet)
     : order_(order),
       properties_(properties),
-      services_(std::move(services)),
+      ui_(ui),
+      services_(services),
       sheet_(std::move(sheet)),
-      cdDrives_(cdDrives),
+      settings_(services.settingsAccess()),
       validator_(FieldValidator::instance()),
       pricing_(*services_.config, order.document(), discounts_) {
     discounts_.load(settings_, *services_.config);
@@ -70,7 +70,7 @@ OrderCompletionController::~OrderCompletionController() {
 }
 
 int32_t OrderCompletionController::message(uint32_t stringId, uint32_t flags) {
-    return services_.ui->messageBox(wizardString(stringId), flags);
+    return ui_.messageBox(wizardString(stringId), flags);
 }
 
 CustomerInfo& OrderCompletionController::billingInfo() {
@@ -94,7 +94,7 @@ PaymentCard& OrderCompletionController::paymentCard() {
 
 UserConfig& OrderCompletionController::storedCredentials() {
     if (!stored_) {
-        stored_ = std::make_unique<UserConfig>(services_.credentialPath, services_.cipher);
+        stored_ = std::make_unique<UserConfig>(services_.credentialPath, services_.cipherSetup());
         stored_->load();
     }
     return *stored_;
@@ -124,7 +124,7 @@ int32_t OrderCompletionController::runWizard() {
     pricing_.resetPricing();
     pricing_.computeAmounts();
     if (!precheck()) {
-        FileSystem::standard().removeFile(order_.path());
+        services_.files().removeFile(order_.path());
         result_ = kDiscarded;
         return kDiscarded;
     }
@@ -134,7 +134,7 @@ int32_t OrderCompletionController::runWizard() {
 
 bool OrderCompletionController::precheck() {
     const bool showWait = order_.document().assetCount() > kWaitDialogAssets;
-    if (showWait) services_.ui->showWaitDialog(wizardString(kTextPreparing));
+    if (showWait) ui_.showWaitDialog(wizardString(kTextPreparing));
     bool passed = true;
     for (OrderPricing::Kind kind : {OrderPricing::k4x6, OrderPricing::k5x7, OrderPricing::k8x10})
         if (pricing_.quantity(kind) >
@@ -142,7 +142,7 @@ bool OrderCompletionController::precheck() {
             passed = false;
             break;
         }
-    if (showWait) services_.ui->closeWaitDialog();
+    if (showWait) ui_.closeWaitDialog();
     if (!passed) message(kTextTooMany, kMbSetForeground | kMbTaskModal);
     return passed;
 }
@@ -150,33 +150,24 @@ bool OrderCompletionController::precheck() {
 void OrderCompletionController::discardOrder() {
     result_ = kDiscarded;
     order_.save();
-    FileSystem::standard().removeFile(order_.path());
+    services_.files().removeFile(order_.path());
 }
 
 int32_t OrderCompletionController::login() {
     logon_.defaultAuthenticationKey = properties_.defaultAuthenticationKey();
     OrderTransaction& transaction = order_.transaction();
     transaction.prepareOrder(properties_, services_.config);
-    services_.ui->showWaitDialog(wizardString(kTextCheckingAccount));
-    AccountLogin::Context context;
-    context.ui = services_.ui;
-    context.config = services_.config;
-    context.internet = services_.internet;
-    context.probe = services_.probe;
-    context.credentialPath = services_.credentialPath;
-    context.cipher = services_.cipher;
-    AccountLogin account(billingInfo(), std::move(context));
+    ui_.showWaitDialog(wizardString(kTextCheckingAccount));
+    AccountLogin account(billingInfo(), ui_, services_);
     const int32_t answer = account.run(transaction, logon_);
     loginMessagePending_ = account.failureMessagePending();
-    services_.ui->pause(kLoginPauseMs);
-    services_.ui->closeWaitDialog();
+    ui_.pause(kLoginPauseMs);
+    ui_.closeWaitDialog();
     return answer;
 }
 
 bool OrderCompletionController::chooseWriter() {
-    SettingsStore* store = openSettingsStore();
-    SettingsCdDriveSettings configured(*store);
-    CDWriteIface session(cdDrives_ ? *cdDrives_ : configured);
+    CDWriteIface session(services_.cdDriveSettings());
     std::vector<int> units;
     session.findWriters(&units);
     int unit = -1;
@@ -267,9 +258,9 @@ int32_t OrderCompletionController::completeCheckout() {
     builder.fillRecipients();
     builder.fillSummary();
     builder.payWithoutCard();
-    services_.ui->showWaitDialog(wizardString(kTextPreparing));
+    ui_.showWaitDialog(wizardString(kTextPreparing));
     builder.addAssetsAndDiscounts();
-    services_.ui->closeWaitDialog();
+    ui_.closeWaitDialog();
     return kCompleted;
 }
 
@@ -289,9 +280,9 @@ bool OrderCompletionController::prepareExpressOrder() {
     pricing_.computeAmounts();
     order_.transaction().prepareOrder(properties_, services_.config);
     PaymentCard& card = paymentCard();
-    card.load(services_.credentialPath, services_.cipher);
+    card.load(services_.credentialPath, services_.cipherSetup());
     shippingInfo().loadShipping();
-    billingInfo().loadBilling(nullptr, services_.credentialPath, services_.cipher);
+    billingInfo().loadBilling(nullptr, services_.credentialPath, services_.cipherSetup());
     // Nobody typed a name on the card: the billing name stands for it.
     if (card.nameOnCard().empty()) card.setNameOnCard(customerFullName(billingInfo()));
     recipientSameAsCustomer_ = settings_.readBool("ShipSameAsBill");
@@ -312,11 +303,11 @@ bool OrderCompletionController::prepareExpressOrder() {
 }
 
 OrderCheckoutFactory orderCompletionFactory(OrderCompletionController::SheetRunner sheet) {
-    return [sheet](QueuedOrder& order, const ApplicationProperties& properties,
-                   const CheckoutServices& services) -> std::unique_ptr<OrderCheckout> {
+    return [sheet](QueuedOrder& order, const ApplicationProperties& properties, WizardUi& ui,
+                   const WizardServices& services) -> std::unique_ptr<OrderCheckout> {
         if (!services.config) return nullptr;
         if (!sheet && !order.document().header().expressBuy().value()) return nullptr;
-        return std::make_unique<OrderCompletionController>(order, properties, services, sheet);
+        return std::make_unique<OrderCompletionController>(order, properties, ui, services, sheet);
     };
 }
 

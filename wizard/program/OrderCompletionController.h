@@ -10,18 +10,19 @@
 #include "wizard/OrderPricing.h"
 #include "wizard/program/AccountLogin.h"
 #include "wizard/program/OrderCheckout.h"
+#include "wizard/program/WizardServices.h"
 
 namespace lh {
 
 class ApplicationProperties;
 class AppOrderConfig;
-class CdDriveSettings;
 class CreateOrderContent;
 class CustomerInfo;
 class FieldValidator;
 class PaymentCard;
 class QueuedOrder;
 class UserConfig;
+class WizardUi;
 
 // The checkout of one new order: the quantity check, the pages (shown by the
 // sheet runner), the CD writer or the send-now-or-later choice, the account
@@ -51,11 +52,9 @@ public:
     // completeCheckout, Cancel discardOrder. Empty: no pages (see runWizard).
     using SheetRunner = std::function<void(OrderCompletionController&)>;
 
-    // `order`, `properties` and what `services` names must outlive the
-    // controller. `cdDrives` null: the writers configured in the settings.
+    // `order`, `properties`, `ui` and `services` must outlive the controller.
     OrderCompletionController(QueuedOrder& order, const ApplicationProperties& properties,
-                              CheckoutServices services, SheetRunner sheet = {},
-                              const CdDriveSettings* cdDrives = nullptr);
+                              WizardUi& ui, const WizardServices& services, SheetRunner sheet = {});
     ~OrderCompletionController() override;
     OrderCompletionController(const OrderCompletionController&) = delete;
     OrderCompletionController& operator=(const OrderCompletionController&) = delete;
@@ -87,7 +86,8 @@ public:
     OrderPricing& pricing() { return pricing_; }
     DiscountUsageList& discounts() { return discounts_; }
     QueuedOrder& order() { return order_; }
-    const CheckoutServices& services() const { return services_; }
+    WizardUi& ui() const { return ui_; }
+    const WizardServices& services() const { return services_; }
     int32_t result() const { return result_; }
 
     bool storeUserInfo() const { return storeUserInfo_; }
@@ -107,10 +107,10 @@ private:
 
     QueuedOrder& order_;
     const ApplicationProperties& properties_;
-    CheckoutServices services_;
+    WizardUi& ui_;
+    const WizardServices& services_;
     SheetRunner sheet_;
-    const CdDriveSettings* cdDrives_;
-    SettingsAccess settings_;
+    SettingsAccess& settings_;
     int32_t result_ = kCompleted;
     std::unique_ptr<AppOrderConfig> orderConfig_;
     std::unique_ptr<CustomerInfo> billing_;

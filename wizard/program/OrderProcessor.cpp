@@ -13,6 +13,7 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/net/ConnectionProbe.h"
 #include "shared/net/HttpConnect.h"
+#include "shared/settings/SettingsAccess.h"
 #include "shared/soap/SOAPParamBool.h"
 #include "shared/soap/SOAPParamString.h"
 #include "shared/soap/SOAPParamTimestamp.h"
@@ -23,6 +24,7 @@
 #include "wizard/program/AccountLogin.h"
 #include "wizard/program/PhotoCdBurner.h"
 #include "wizard/program/WizardBroadcast.h"
+#include "wizard/program/WizardServices.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardUi.h"
 
@@ -72,7 +74,8 @@ void useKey(OrderTransaction& transaction, const std::string& key) {
 
 }  // namespace
 
-OrderProcessor::OrderProcessor(Context context) : context_(std::move(context)) {}
+OrderProcessor::OrderProcessor(Context context, const WizardServices& services)
+    : context_(std::move(context)), services_(services) {}
 
 OrderProcessor::~OrderProcessor() = default;
 
@@ -106,15 +109,7 @@ bool OrderProcessor::run(QueuedOrder* order) {
     if (order->status() == QueuedOrder::kNew) {
         // Without a checkout the order waits, untouched, for a wizard that has one.
         if (!context_.checkout) return false;
-        CheckoutServices services;
-        services.ui = context_.ui;
-        services.config = context_.config;
-        services.clock = context_.clock;
-        services.internet = context_.internet;
-        services.probe = context_.probe;
-        services.credentialPath = context_.credentialPath;
-        services.cipher = context_.cipher;
-        controller_ = context_.checkout(*order, *context_.properties, services);
+        controller_ = context_.checkout(*order, *context_.properties, *context_.ui, services_);
         if (!controller_) return false;
         transaction.setMessageCaption(wizardString(kTextCaption));
         if (!checkout(*order)) {
@@ -123,14 +118,14 @@ bool OrderProcessor::run(QueuedOrder* order) {
             return false;
         }
     }
-    transaction.prepareOrder(*context_.properties, context_.config);
+    transaction.prepareOrder(*context_.properties, services_.config);
     const std::string type = order->orderType();
     const Kind kind = kindOf(type);
     bool result = false;
     RunResult ran = RunResult::kNotFinished;
     uint32_t outcome = 0;
     if (order->status() == QueuedOrder::kScheduled) {
-        const Clock& clock = context_.clock ? *context_.clock : Clock::system();
+        const Clock& clock = services_.clockInUse();
         if (order->scheduledTime() > nowAsOleDate(clock)) {
             order->save();
             setExitWhenIdle(false);
@@ -163,7 +158,7 @@ bool OrderProcessor::run(QueuedOrder* order) {
                     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                                              clock.now().time_since_epoch())
                                              .count();
-                    setLastUploadDate(settings_, static_cast<uint32_t>(seconds));
+                    setLastUploadDate(services_.settingsAccess(), static_cast<uint32_t>(seconds));
                 }
             }
         }
@@ -196,7 +191,8 @@ bool OrderProcessor::finish(QueuedOrder& order, bool result, RunResult ran, uint
         }
         report(order, WizardBroadcast::kResultFailed);
     }
-    if (betaApplicationCode(settings_) == 1) setBetaApplicationCode(settings_, result ? 2 : 0);
+    SettingsAccess& settings = services_.settingsAccess();
+    if (betaApplicationCode(settings) == 1) setBetaApplicationCode(settings, result ? 2 : 0);
     setExitWhenIdle(true);
     releaseController();
     return result;
@@ -223,10 +219,10 @@ void OrderProcessor::keepCancellation(QueuedOrder& order) {
 }
 
 void OrderProcessor::fillOrderFormCodes(QueuedOrder& order) {
-    if (!context_.config) return;
+    if (!services_.config) return;
     MessageElement& form = order.transaction().order().element("OrderForm");
-    form.text("OrderFormCode").setValue(context_.config->orderFormCode());
-    form.text("CatalogCode").setValue(context_.config->catalogCode());
+    form.text("OrderFormCode").setValue(services_.config->orderFormCode());
+    form.text("CatalogCode").setValue(services_.config->catalogCode());
 }
 
 bool OrderProcessor::runCheckout(QueuedOrder& order) {
@@ -246,7 +242,8 @@ bool OrderProcessor::assetFilesPresent(QueuedOrder& order) {
 
 int32_t OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
     CustomerInfo billing;
-    billing.loadBilling(nullptr, context_.credentialPath, context_.cipher);
+    const CipherSetup cipher = services_.cipherSetup();
+    billing.loadBilling(nullptr, services_.credentialPath, cipher);
     OrderAuthentication& authentication = order.document().header().authentication();
     LogonRecord logon;
     if (!authentication.authenticationKey().value().empty()) {
@@ -266,14 +263,7 @@ int32_t OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
         logon.useAccount = false;
     }
 
-    AccountLogin::Context loginContext;
-    loginContext.ui = context_.ui;
-    loginContext.config = context_.config;
-    loginContext.internet = context_.internet;
-    loginContext.probe = context_.probe;
-    loginContext.credentialPath = context_.credentialPath;
-    loginContext.cipher = context_.cipher;
-    AccountLogin login(billing, std::move(loginContext));
+    AccountLogin login(billing, *context_.ui, services_);
     context_.ui->showWaitDialog(wizardString(kTextCheckingAccount));
     const int32_t answer = login.run(order.transaction(), logon);
     context_.ui->pause(kKeyPauseMs);
@@ -284,22 +274,17 @@ int32_t OrderProcessor::obtainAuthenticationKey(QueuedOrder& order) {
     useKey(order.transaction(), logon.authenticationKey);
     billing.setAuthenticationKey(logon.authenticationKey);
     billing.saveBilling();
-    billing.saveLogon(context_.credentialPath, context_.cipher);
+    billing.saveLogon(services_.credentialPath, cipher);
     return answer;
 }
 
 bool OrderProcessor::burnOrderToCd(QueuedOrder& order) {
     PhotoCdBurner::Context context;
     context.ui = context_.ui;
-    context.config = context_.config;
-    context.credentialPath = context_.credentialPath;
-    context.cipher = context_.cipher;
-    context.orderFolder = context_.orderFolder;
-    context.drives = context_.cdDrives;
     context.tempFreeSpace = context_.tempFreeSpace;
     context.setExitWhenIdle = context_.setExitWhenIdle;
     context.writerReady = context_.cdWriterReady;
-    return PhotoCdBurner(std::move(context)).burnOrderToCd(order);
+    return PhotoCdBurner(std::move(context), services_).burnOrderToCd(order);
 }
 
 RunResult OrderProcessor::runTransaction(QueuedOrder& order) {
@@ -308,8 +293,8 @@ RunResult OrderProcessor::runTransaction(QueuedOrder& order) {
         return RunResult::kNotFinished;
 
     int answer = HttpConnect::NotOnline;
-    const std::string site = context_.internet.webSiteUrl;
-    ConnectionProbe& probe = context_.probe ? *context_.probe : ConnectionProbe::standard();
+    const std::string site = services_.internet.webSiteUrl;
+    ConnectionProbe& probe = services_.connectionProbe();
     context_.ui->runBlocking([&] { answer = HttpConnect::checkConnection(true, site, probe); });
     if (answer != HttpConnect::Online) {
         systemMessage(kTextOffline);
@@ -325,10 +310,10 @@ RunResult OrderProcessor::runTransaction(QueuedOrder& order) {
         order.setStatus(transaction.isCancelRequested() ? QueuedOrder::kCancelled
                                                         : QueuedOrder::kError);
     }
-    if (transaction.configurationDelivered() && context_.config) {
+    if (transaction.configurationDelivered() && services_.config) {
         std::string text;
         transaction.deliveredConfiguration().toXml(text, NameModeMember);
-        if (context_.config->save(text) && context_.broadcast) context_.broadcast->newAppConfig();
+        if (services_.config->save(text) && context_.broadcast) context_.broadcast->newAppConfig();
     }
     setExitWhenIdle(true);
     return ran;

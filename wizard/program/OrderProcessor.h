@@ -5,23 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "shared/crypto/CipherSetup.h"
-#include "shared/net/InternetSettings.h"
-#include "shared/settings/SettingsAccess.h"
 #include "wizard/OrderRunCodes.h"
 #include "wizard/program/OrderCheckout.h"
 
 namespace lh {
 
-class ApplicationConfig;
 class ApplicationProperties;
-class CdDriveSettings;
 class CDWriteIface;
-class Clock;
-class ConnectionProbe;
 class QueuedOrder;
 class WizardBroadcast;
 class WizardUi;
+struct WizardServices;
 
 // Takes one queued order from its state in the file to its end: the checkout
 // of a new order, the wait for a scheduled time, the check that its photos are
@@ -35,28 +29,20 @@ public:
         WizardUi* ui = nullptr;
         WizardBroadcast* broadcast = nullptr;
         const ApplicationProperties* properties = nullptr;
-        ApplicationConfig* config = nullptr;
-        const Clock* clock = nullptr;      // null: the system's
-        InternetSettings internet;         // the web site of the connection checks
-        ConnectionProbe* probe = nullptr;  // null: the standard probe
-        std::string credentialPath;        // the credential store
-        CipherSetup cipher;                // of the credential store
         // The tray window's exit-when-idle flag.
         std::function<void(bool)> setExitWhenIdle;
         // The checkout of new orders; none: new orders are left alone.
         OrderCheckoutFactory checkout;
         // Replaces the writing of photo-CD orders (none: burnOrderToCd).
         std::function<bool(QueuedOrder&)> burnOrderToCd;
-        // Of photo-CD orders: the order folder (their shortcuts), the writers
-        // (null: the settings store's), the temporary folder's free bytes
-        // (null: the file system's) and a look at the writer before it burns.
-        std::string orderFolder;
-        const CdDriveSettings* cdDrives = nullptr;
+        // Of photo-CD orders: the temporary folder's free bytes (null: the
+        // file system's) and a look at the writer before it burns.
         std::function<int64_t(const std::string& folder)> tempFreeSpace;
         std::function<void(CDWriteIface&)> cdWriterReady;
     };
 
-    explicit OrderProcessor(Context context);
+    // `services` must outlive the processor.
+    OrderProcessor(Context context, const WizardServices& services);
     ~OrderProcessor();
     OrderProcessor(const OrderProcessor&) = delete;
     OrderProcessor& operator=(const OrderProcessor&) = delete;
@@ -99,7 +85,7 @@ private:
     void keepCancellation(QueuedOrder& order);
 
     Context context_;
-    SettingsAccess settings_;
+    const WizardServices& services_;
     std::unique_ptr<OrderCheckout> controller_;
 };
 

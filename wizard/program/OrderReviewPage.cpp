@@ -25,7 +25,7 @@ OrderReviewPage::OrderReviewPage(CheckoutSheet& owner)
     : CheckoutPage(owner, kDialogId, kWizBack | kWizNext, 1101) {}
 
 OrderReviewPage::~OrderReviewPage() {
-    if (receiving_) controller().services().ui->setProgressReceiver(nullptr);
+    if (receiving_) controller().ui().setProgressReceiver(nullptr);
 }
 
 void OrderReviewPage::onInit(Dialog& dialog) {
@@ -35,7 +35,7 @@ void OrderReviewPage::onInit(Dialog& dialog) {
     dialog.setControlColors(kDiscountLine, kCheckoutOrange, kCheckoutWhite);
     // The page hears the transaction's connection reports until a run shows
     // its own progress window.
-    controller().services().ui->setProgressReceiver(this);
+    controller().ui().setProgressReceiver(this);
     receiving_ = true;
 }
 

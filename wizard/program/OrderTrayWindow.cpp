@@ -47,7 +47,7 @@ constexpr StyleRow kStyles[] = {
 
 }  // namespace
 
-OrderTrayWindow::OrderTrayWindow(WizardServices services) : services_(std::move(services)) {
+OrderTrayWindow::OrderTrayWindow(const WizardServices& services) : services_(services) {
     theWindow = this;
 }
 
@@ -74,11 +74,6 @@ OrderTrayWindow* trayWindow() {
     return OrderTrayWindow::instance();
 }
 
-ApplicationConfig* configurationStore() {
-    OrderTrayWindow* window = trayWindow();
-    return window ? &window->configuration() : nullptr;
-}
-
 WizardTextStyle wizardTextStyle(int32_t styleId) {
     OrderTrayWindow* window = trayWindow();
     if (!window || !window->fontTable()) return {};
@@ -100,17 +95,10 @@ bool OrderTrayWindow::create() {
     context.ui = ui_.get();
     context.broadcast = services_.broadcast ? services_.broadcast : busBroadcast_.get();
     context.properties = &properties_;
-    context.config = services_.config;
-    context.clock = services_.clock;
-    context.internet = services_.internet;
-    context.probe = services_.probe;
-    context.credentialPath = services_.credentialPath;
-    context.cipher = services_.cipher;
     context.setExitWhenIdle = [this](bool flag) { exitWhenIdle_ = flag; };
     context.checkout = services_.checkout;
     context.burnOrderToCd = services_.burnOrderToCd;
-    context.orderFolder = services_.orderFolder;
-    processor_ = std::make_unique<OrderProcessor>(std::move(context));
+    processor_ = std::make_unique<OrderProcessor>(std::move(context), services_);
 
     installTextStyles();
     return true;
@@ -125,7 +113,7 @@ void OrderTrayWindow::installTextStyles() {
 }
 
 void OrderTrayWindow::showTrayIcon() {
-    const MenuResource menu = parseMenuText(ResourceLibrary::instance().menu(kMenuId));
+    const MenuResource menu = parseMenuText(services_.resourceLibrary().menu(kMenuId));
     menu_ = menu.submenu(0);
     if (!SystemTrayIcon::isAvailable()) return;  // the wizard runs without an icon
     trayIcon_ = std::make_unique<SystemTrayIcon>([this](int32_t id) { onCommand(id); });
@@ -221,8 +209,9 @@ RefPtr<QueuedOrder> OrderTrayWindow::makeOrder() {
     setup.transaction.host = host_.get();
     setup.transaction.deadlines = services_.deadlines;
     setup.transaction.internet = services_.internet;
-    setup.transaction.probe = services_.probe;
-    setup.cipher = services_.cipher;
+    setup.transaction.probe = &services_.connectionProbe();
+    setup.transaction.fileSystem = &services_.files();
+    setup.cipher = services_.cipherSetup();
     setup.clock = services_.clock;
     return makeRef<QueuedOrder>(std::move(setup));
 }
@@ -257,7 +246,7 @@ void OrderTrayWindow::runQueue() {
     runInProgress_ = true;
     const bool mayRun = checkConfigurationExpiry();
     stopTimer();
-    const Clock& clock = services_.clock ? *services_.clock : Clock::system();
+    const Clock& clock = services_.clockInUse();
     OrderQueue::List due;
     const double now = nowAsOleDate(clock);
     queue_.collectDue(due, lastRun_, now);

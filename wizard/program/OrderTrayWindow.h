@@ -48,7 +48,8 @@ public:
     static constexpr uint32_t kMsgCommandLine = 0x402;
     static constexpr uint32_t kQueueTimer = 1;
 
-    explicit OrderTrayWindow(WizardServices services);
+    // `services` must outlive the window.
+    explicit OrderTrayWindow(const WizardServices& services);
     ~OrderTrayWindow() override;
     OrderTrayWindow(const OrderTrayWindow&) = delete;
     OrderTrayWindow& operator=(const OrderTrayWindow&) = delete;
@@ -122,7 +123,7 @@ private:
     void installTextStyles();
     void quit(int code);
 
-    WizardServices services_;
+    const WizardServices& services_;
     ApplicationProperties properties_;
     OrderQueue queue_;
     std::unique_ptr<Window> window_;
@@ -153,8 +154,7 @@ struct WizardTextStyle {
 };
 WizardTextStyle wizardTextStyle(int32_t styleId);
 
-// The tray window and its configuration store; null when there is none.
+// The tray window; null when there is none.
 OrderTrayWindow* trayWindow();
-ApplicationConfig* configurationStore();
 
 }  // namespace lh

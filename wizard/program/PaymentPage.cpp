@@ -39,7 +39,7 @@ PaymentPage::PaymentPage(CheckoutSheet& owner)
 
 void PaymentPage::onInit(Dialog& dialog) {
     OrderCompletionController& c = controller();
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     const UserConfig& stored = c.storedCredentials();
     dialog.setChecked(kKeepDetails,
                       settings.readBool("StoreUserInfo") || !stored.logonName.empty());
@@ -81,7 +81,7 @@ void PaymentPage::fillCardLists(Dialog& dialog) {
         const int32_t item = dialog.comboAdd(kCardType, positions[p]);
         if (p == defaultPosition) defaultType_ = item;
     }
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     const std::string last = settings.readString("LastCreditCardType");
     if (last.empty() || !selectComboText(dialog, kCardType, last))
         dialog.comboSelect(kCardType, defaultType_);
@@ -103,7 +103,7 @@ void PaymentPage::onActivate(Dialog& dialog) {
 
 void PaymentPage::fill(Dialog& dialog) {
     OrderCompletionController& c = controller();
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     const bool storeUserInfo = settings.readBool("StoreUserInfo");
     dialog.setControlText(kEmail, c.billingInfo().email());
     dialog.setControlText(kEmailAgain, c.billingInfo().email());
@@ -198,7 +198,7 @@ bool PaymentPage::checkCard(Dialog& dialog) {
     card.setExpiryYear(comboCurrentText(dialog, kYear));
 
     if (card.isValid() && !card.nameOnCard().empty()) {
-        SettingsAccess settings;
+        SettingsAccess& settings = controller().services().settingsAccess();
         settings.writeString("LastCreditCardType", card.typeName());
         settings.writeBool("StoreUserInfo", dialog.isChecked(kKeepDetails));
         settings.writeBool("StoreCCInfo", dialog.isChecked(kKeepCard));
@@ -215,7 +215,7 @@ bool PaymentPage::checkCard(Dialog& dialog) {
 
 void PaymentPage::storeCard(Dialog& dialog) {
     OrderCompletionController& c = controller();
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     if (dialog.isChecked(kKeepCard)) {
         settings.writeBool("StoreCCInfo", true);
         c.paymentCard().saveInto(c.storedCredentials());
@@ -223,7 +223,7 @@ void PaymentPage::storeCard(Dialog& dialog) {
     }
     settings.writeBool("StoreCCInfo", false);
     // The card goes; the account's logon values in the same file stay.
-    UserConfig record(c.services().credentialPath, c.services().cipher);
+    UserConfig record(c.services().credentialPath, c.services().cipherSetup());
     record.load();
     record.cardNumber.clear();
     record.cardExpiry.clear();
@@ -266,7 +266,7 @@ bool PaymentPage::onWizardFinish(Sheet&) {
     c.billingInfo().saveBilling();
     if (!checkCard(d)) return false;
 
-    SettingsAccess settings;
+    SettingsAccess& settings = controller().services().settingsAccess();
     const bool keep = d.isChecked(kKeepDetails);
     settings.writeBool("StoreUserInfo", keep);
     c.setStoreUserInfo(keep);

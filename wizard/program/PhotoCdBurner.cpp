@@ -12,17 +12,16 @@
 #include "platform/qt/Window.h"
 #include "shared/cdwrite/CDWriteIface.h"
 #include "shared/cdwrite/CallerWait.h"
-#include "shared/cdwrite/SettingsCdDriveSettings.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/order/OrderAsset.h"
 #include "shared/settings/SettingsAccess.h"
-#include "shared/settings/SettingsStore.h"
 #include "wizard/EmbeddedOrder.h"
 #include "wizard/QueuedOrder.h"
 #include "wizard/program/CdProgressDialog.h"
 #include "wizard/program/InsertDiscDialog.h"
 #include "wizard/program/MailingLabelDialog.h"
 #include "wizard/program/MailingLabelJob.h"
+#include "wizard/program/WizardServices.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardUi.h"
 
@@ -63,20 +62,20 @@ std::string discName(const std::string& root, OrderAsset& asset) {
 
 }  // namespace
 
-PhotoCdBurner::PhotoCdBurner(Context context) : context_(std::move(context)) {}
+PhotoCdBurner::PhotoCdBurner(Context context, const WizardServices& services)
+    : context_(std::move(context)), services_(services) {}
 
 bool PhotoCdBurner::hasOrderDocumentOnDisc(const std::string& mountFolder) {
     if (mountFolder.empty()) return false;
     FileInfo info;
-    return FileSystem::standard().stat(joinPath(mountFolder, wizardString(kTextOrderFile)),
-                                       &info) == 0;
+    return services_.files().stat(joinPath(mountFolder, wizardString(kTextOrderFile)), &info) == 0;
 }
 
 void PhotoCdBurner::deleteOrderShortcuts() {
-    if (context_.orderFolder.empty()) return;
+    if (services_.orderFolder.empty()) return;
     for (uint32_t id : {kTextShortcut, kTextFormShortcut}) {
         const std::string name = wizardString(id);
-        if (!name.empty()) FileSystem::standard().removeFile(joinPath(context_.orderFolder, name));
+        if (!name.empty()) services_.files().removeFile(joinPath(services_.orderFolder, name));
     }
 }
 
@@ -88,12 +87,12 @@ int64_t PhotoCdBurner::tempDriveFreeSpace() {
     const std::string folder = TempFiles::folder();
     if (context_.tempFreeSpace) return context_.tempFreeSpace(folder);
     int64_t available = 0;
-    if (FileSystem::standard().freeSpace(folder, &available) != 0) return 0;
+    if (services_.files().freeSpace(folder, &available) != 0) return 0;
     return available;
 }
 
-std::string PhotoCdBurner::cdOrderKey() {
-    const std::string configured = SettingsAccess().readString(EmbeddedOrder::kCdOrderKeySetting);
+std::string PhotoCdBurner::cdOrderKey(SettingsAccess& settings) {
+    const std::string configured = settings.readString(EmbeddedOrder::kCdOrderKeySetting);
     return configured.empty() ? std::string(EmbeddedOrder::kBuiltInCdOrderKey) : configured;
 }
 
@@ -107,10 +106,7 @@ bool PhotoCdBurner::end(QueuedOrder& order, bool result) {
 
 bool PhotoCdBurner::burnOrderToCd(QueuedOrder& order) {
     if (context_.setExitWhenIdle) context_.setExitWhenIdle(false);
-    std::unique_ptr<SettingsCdDriveSettings> stored;
-    if (!context_.drives) stored = std::make_unique<SettingsCdDriveSettings>(*openSettingsStore());
-    const CdDriveSettings& drives = context_.drives ? *context_.drives : *stored;
-    CDWriteIface writer(drives);
+    CDWriteIface writer(services_.cdDriveSettings());
     CdDevice& device = order.document().header().cdDevice();
     const int unit = device.activeUnit();
     writer.setUnit(unit);
@@ -160,19 +156,20 @@ bool PhotoCdBurner::burnOrderToCd(QueuedOrder& order) {
     bool result = false;
     {
         EmbeddedOrder embedded(order.transaction().order());
-        fillEmbeddedOrder(order.transaction(), embedded, context_.credentialPath, context_.cipher);
+        fillEmbeddedOrder(order.transaction(), embedded, services_.credentialPath,
+                          services_.cipherSetup());
         writer.setVolumeLabel(wizardString(kTextVolumeLabel));
         writer.addFile(embeddedPath, wizardString(kTextOrderFile));
-        const std::string root = context_.config ? context_.config->imageStorageRootUri() : "";
+        const std::string root = services_.config ? services_.config->imageStorageRootUri() : "";
         const size_t count = order.document().assetCount();
         for (size_t n = 1; n <= count; ++n) {
             OrderAsset& asset = order.assetAt(n);
             writer.addFile(asset.imageFile(), discName(root, asset));
         }
-        const std::string text = embedded.fileText(cdOrderKey());
+        const std::string text = embedded.fileText(cdOrderKey(services_.settingsAccess()));
         // The lab's copy of the order must be on the disc whole, or not at all.
         const bool written =
-            !embeddedPath.empty() && FileSystem::standard().replaceFile(embeddedPath, text) == 0;
+            !embeddedPath.empty() && services_.files().replaceFile(embeddedPath, text) == 0;
         if (written) {
             if (context_.writerReady) context_.writerReady(writer);
             auto burn = [&] {
@@ -197,16 +194,17 @@ bool PhotoCdBurner::burnOrderToCd(QueuedOrder& order) {
         }
     }
 
-    if (!embeddedPath.empty()) FileSystem::standard().removeFile(embeddedPath);
+    if (!embeddedPath.empty()) services_.files().removeFile(embeddedPath);
     writer.setProgress(nullptr);
     progress.reset();
     deleteOrderShortcuts();
     if (result && writer.writeStatus() == 0) {
         CustomerInfo billing;
-        billing.loadBilling(nullptr, context_.credentialPath, context_.cipher);
+        billing.loadBilling(nullptr, services_.credentialPath, services_.cipherSetup());
         MailingLabelJob job(std::move(billing));
-        MailingLabelDialog label(job, context_.config ? context_.config->mailingLabelUri() : "",
-                                 context_.config ? context_.config->organizationAddressText() : "");
+        MailingLabelDialog label(
+            job, services_.config ? services_.config->mailingLabelUri() : "",
+            services_.config ? services_.config->organizationAddressText() : "");
         label.run(Window::activeWindow());
     }
     return end(order, result);

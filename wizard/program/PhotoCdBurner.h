@@ -4,15 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "shared/crypto/CipherSetup.h"
-
 namespace lh {
 
-class ApplicationConfig;
-class CdDriveSettings;
 class CDWriteIface;
 class QueuedOrder;
+class SettingsAccess;
 class WizardUi;
+struct WizardServices;
 
 // Writes a due photo-CD order onto a disc: the writer the checkout chose,
 // a blank disc (or, at the user's word, the rewritable disc in the drive as
@@ -22,13 +20,7 @@ class WizardUi;
 class PhotoCdBurner {
 public:
     struct Context {
-        WizardUi* ui = nullptr;               // message boxes; required
-        ApplicationConfig* config = nullptr;  // image folder, label link, lab address
-        std::string credentialPath;           // the credential store (the account's key)
-        CipherSetup cipher;
-        std::string orderFolder;  // where the order's shortcuts lie
-        // The writers; null: those of the settings store ("CDWriters").
-        const CdDriveSettings* drives = nullptr;
+        WizardUi* ui = nullptr;  // message boxes; required
         // Free bytes of the temporary folder; null: the file system's answer.
         std::function<int64_t(const std::string& folder)> tempFreeSpace;
         // The tray window's exit-when-idle flag.
@@ -37,7 +29,10 @@ public:
         std::function<void(CDWriteIface&)> writerReady;
     };
 
-    explicit PhotoCdBurner(Context context);
+    // `services` (the configuration's image folder, label link and lab
+    // address, the credential store, the order folder where the order's
+    // shortcuts lie, the writers, files and settings) must outlive the object.
+    PhotoCdBurner(Context context, const WizardServices& services);
 
     // True when the disc was written. Sets the order's status (COMPLETE;
     // cancelled after a cancel the user asked for; else ERROR); the file is
@@ -46,7 +41,7 @@ public:
 
     // A file named by string kTextOrderFile lies at the root of `mountFolder`; a unit
     // without a mount folder ("") has none.
-    static bool hasOrderDocumentOnDisc(const std::string& mountFolder);
+    bool hasOrderDocumentOnDisc(const std::string& mountFolder);
     // Deletes the files named by strings kTextShortcut and
     // kTextFormShortcut in the order folder.
     void deleteOrderShortcuts();
@@ -55,12 +50,13 @@ public:
     // Bytes the user may still write in the temporary folder; 0 when unknown.
     int64_t tempDriveFreeSpace();
     // The CD order key: the setting, else the built-in one.
-    static std::string cdOrderKey();
+    static std::string cdOrderKey(SettingsAccess& settings);
 
 private:
     bool end(QueuedOrder& order, bool result);
 
     Context context_;
+    const WizardServices& services_;
 };
 
 }  // namespace lh

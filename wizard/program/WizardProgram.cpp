@@ -100,7 +100,7 @@ int runWizardProgram(const WizardServices& services) {
     const std::string server = services.config->serverUri();
     if (!server.empty()) {
         ApplicationConfig builtIn;
-        builtIn.parse(ResourceLibrary::instance().appConfig());
+        builtIn.parse(services.resourceLibrary().appConfig());
         // The transaction still sends logon and card data only to https or loopback.
         OrderService::setEndpoint(
             decideServiceEndpoint(OrderService::endpoint(), server, builtIn.serverUri()));

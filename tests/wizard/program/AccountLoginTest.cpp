@@ -26,6 +26,7 @@
 #include "wizard/OrderTransaction.h"
 #include "wizard/program/DesktopWizardUi.h"
 #include "wizard/program/MaintenanceDialog.h"
+#include "wizard/program/WizardServices.h"
 #include "wizard/program/WizardText.h"
 #include "wizard/program/WizardTransactionHost.h"
 
@@ -55,14 +56,13 @@ protected:
         billing.setZip("90210");
         billing.setCountry("United States");
         billing.setEmail("ann@example.com");
-        context.ui = &ui;
-        context.config = &config;
-        context.internet.webSiteUrl = service.url("/");
-        context.credentialPath = folder.file("UserConfig.dat");
-        context.cipher.passphrase = [] { return std::string(kTestPassphrase); };
+        services.config = &config;
+        services.internet.webSiteUrl = service.url("/");
+        services.credentialPath = folder.file("UserConfig.dat");
+        services.cipher.passphrase = [] { return std::string(kTestPassphrase); };
     }
     void store(const std::string& name, const std::string& password, const std::string& key) {
-        UserConfig stored(context.credentialPath, context.cipher);
+        UserConfig stored(services.credentialPath, services.cipher);
         stored.logonName = name;
         stored.logonPassword = password;
         stored.authenticationKey = key;
@@ -95,14 +95,14 @@ protected:
     ApplicationConfig config;
     std::unique_ptr<OrderTransaction> transaction;
     CustomerInfo billing;
-    AccountLogin::Context context;
+    WizardServices services;
     BoxWitness boxes;
     ModalRecorder modals;
 };
 
 TEST_F(Login, AStoredKeyIsReusedWithoutARequest) {
     store("ann", "pw", "K-stored");
-    AccountLogin login(billing, context);
+    AccountLogin login(billing, ui, services);
     LogonRecord logon = account("ann", "pw");
     EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kLoggedIn);
     EXPECT_EQ(logon.authenticationKey, "K-stored");
@@ -123,7 +123,7 @@ TEST_F(Login, AStoredKeyIsReusedWithoutARequest) {
 
 TEST_F(Login, AStoredDefaultKeyIsNoKeyAndTheAccountAsksForOne) {
     store("ann", "pw", properties.defaultAuthenticationKey());
-    AccountLogin login(billing, context);
+    AccountLogin login(billing, ui, services);
     LogonRecord logon = account("ann", "pw");
     EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kLoggedIn);
     EXPECT_EQ(logon.authenticationKey, "K-ann");
@@ -137,7 +137,7 @@ TEST_F(Login, AStoredDefaultKeyIsNoKeyAndTheAccountAsksForOne) {
 }
 
 TEST_F(Login, WithoutAnAccountANewUserIsRequestedFromTheBillingRecord) {
-    AccountLogin login(billing, context);
+    AccountLogin login(billing, ui, services);
     LogonRecord logon;
     logon.defaultAuthenticationKey = properties.defaultAuthenticationKey();
     logon.useAccount = false;
@@ -179,8 +179,8 @@ TEST_F(Login, OfflineShowsItsMessageAndSendsNothing) {
     };
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        context.internet.webSiteUrl = c.checked;
-        AccountLogin login(billing, context);
+        services.internet.webSiteUrl = c.checked;
+        AccountLogin login(billing, ui, services);
         LogonRecord logon = account("ann", "pw");
         EXPECT_EQ(login.run(*c.transaction, logon), AccountLogin::kOffline) << c.checked;
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.shown}) << c.checked;
@@ -208,7 +208,7 @@ TEST_F(Login, AnUnreachableServiceIsToldApartFromARefusal) {
     for (const Case& c : cases) {
         boxes.boxes.clear();
         inject("RequestKey", c.injected, "");
-        AccountLogin login(billing, context);
+        AccountLogin login(billing, ui, services);
         LogonRecord logon = account("ann", "pw");
         EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kFailed) << c.injected;
         EXPECT_EQ(boxes.texts(), c.shown) << c.injected;
@@ -236,7 +236,7 @@ TEST_F(Login, MaintenanceShowsTheServicesTextAndNothingElse) {
             topmost = d.window()->isTopmost();
             d.end(Dialog::kOk);
         });
-        AccountLogin login(billing, context);
+        AccountLogin login(billing, ui, services);
         LogonRecord logon = account("ann", "pw");
         EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kFailed);
         ASSERT_FALSE(modals.seen().empty());
@@ -253,7 +253,7 @@ TEST_F(Login, MaintenanceShowsTheServicesTextAndNothingElse) {
     // Any other refusal shows nothing here: the caller tells the user.
     inject("RequestKey", "fault:OTHER", "no");
     const size_t dialogs = modals.seen().size();
-    AccountLogin login(billing, context);
+    AccountLogin login(billing, ui, services);
     LogonRecord logon = account("ann", "pw");
     EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kFailed);
     EXPECT_EQ(modals.seen().size(), dialogs);
@@ -340,9 +340,9 @@ TEST_F(Login, TheWaitWindowPaintsWhileAClickWaitsForTheLoginToEnd) {
     PaintCounter paints;
     waitWindow->installEventFilter(&paints);
     BusyCheck check(waitWindow, paints, button, clicks);
-    context.probe = &check;
+    services.probe = &check;
 
-    AccountLogin login(billing, context);
+    AccountLogin login(billing, ui, services);
     LogonRecord logon = account("ann", "pw");
     EXPECT_EQ(login.run(*transaction, logon), AccountLogin::kLoggedIn);
     EXPECT_TRUE(check.repainted);

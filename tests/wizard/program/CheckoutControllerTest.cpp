@@ -70,7 +70,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(config.parse(ResourceLibrary::instance().appConfig()));
         properties.loadFromResource();
-        services.ui = &ui;
         services.config = &config;
         services.clock = &clock;
         services.credentialPath = folder.file("UserConfig.dat");
@@ -108,7 +107,8 @@ protected:
         return order;
     }
     std::unique_ptr<OrderCompletionController> controllerFor(QueuedOrder& order) {
-        auto controller = std::make_unique<OrderCompletionController>(order, properties, services);
+        auto controller =
+            std::make_unique<OrderCompletionController>(order, properties, ui, services);
         controller->billingInfo() = address("WA", "United States");
         controller->billingInfo().setEmail("ann@example.com");
         controller->shippingInfo() = address("WA", "United States");
@@ -144,7 +144,7 @@ protected:
     ApplicationProperties properties;
     ManualClock clock;
     CheckoutUi ui;
-    CheckoutServices services;
+    WizardServices services;
     SettingsAccess settings;
     MessageBoxRecorder boxes;
     ModalRecorder modals;
@@ -521,6 +521,28 @@ TEST_F(SendNow, ARefusedLoginKeepsThePagesWithItsMessage) {
     review(*controller);
     EXPECT_EQ(controller->completeCheckout(), 0);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{wizardString(1099)});
+    EXPECT_EQ(controller->result(), 1);
+    EXPECT_FALSE(order->transaction().isCancelRequested());
+    EXPECT_TRUE(fileExists());
+}
+
+// Without a connection nothing is sent or cancelled: the user is told and the
+// pages stay for Finish again.
+TEST_F(SendNow, WithoutAConnectionThePagesStayWithTheOfflineMessage) {
+    Offline offline;
+    services.probe = &offline;
+    modals.onDialog([](Dialog& d) { d.clickControl(Dialog::kOk); });
+    auto order = newOrder("UPLOAD");
+    auto controller = controllerFor(*order);
+    controller->logon().logonName = "ann";
+    controller->logon().logonPassword = "pw";
+    controller->runWizard();
+    review(*controller);
+    EXPECT_EQ(controller->completeCheckout(), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{wizardString(11540)});
+    EXPECT_EQ(service.command("requests").find("RequestKey"), std::string::npos)
+        << "no key was asked for";
+    EXPECT_FALSE(order->document().header().authentication().verified().value());
     EXPECT_EQ(controller->result(), 1);
     EXPECT_FALSE(order->transaction().isCancelRequested());
     EXPECT_TRUE(fileExists());

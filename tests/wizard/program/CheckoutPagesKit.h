@@ -82,7 +82,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(config.parse(ResourceLibrary::instance().appConfig()));
         properties.loadFromResource();
-        services.ui = &ui;
         services.config = &config;
         services.clock = &clock;
         services.credentialPath = folder.file("UserConfig.dat");
@@ -127,7 +126,7 @@ protected:
 
     // The controller shows the real sheet; `sheet` points at it while it runs.
     std::unique_ptr<OrderCompletionController> controllerFor(QueuedOrder& order) {
-        return std::make_unique<OrderCompletionController>(order, properties, services,
+        return std::make_unique<OrderCompletionController>(order, properties, ui, services,
                                                            [this](OrderCompletionController& c) {
                                                                CheckoutSheet shown(c, nullptr);
                                                                sheet = &shown;
@@ -207,7 +206,7 @@ protected:
     ApplicationProperties properties;
     ManualClock clock;
     PagesUi ui;
-    CheckoutServices services;
+    WizardServices services;
     SettingsAccess settings;
     MessageBoxRecorder boxes;
     ModalRecorder modals;

@@ -24,8 +24,8 @@
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 #include "platform/qt/WizardSheet.h"
-#include "testsupport/AccessTree.h"
 #include "shared/soap/SOAPParamBool.h"
+#include "testsupport/AccessTree.h"
 #include "ui/ContainerElement.h"
 #include "ui/ImageButton.h"
 #include "wizard/program/CheckoutDialogs.h"
@@ -1102,7 +1102,7 @@ TEST_F(PriceDialog, ADiscountNoteAlreadyInTheTextIsNotRepeated) {
 TEST_F(PriceDialog, ItsButtonSitsCentredFiftyPixelsAboveTheBottom) {
     storeAddresses();
     auto order = newOrder("UPLOAD");
-    OrderCompletionController controller(*order, properties, services);
+    OrderCompletionController controller(*order, properties, ui, services);
     WizardPriceDialog prices(controller);
     modals.onDialog([&](Dialog& d) {
         ASSERT_NE(prices.okButton(), nullptr);

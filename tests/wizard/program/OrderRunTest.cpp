@@ -4,15 +4,18 @@
 // progress dialog; the reports reach the main program's endpoint on the bus.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../OrderFileKit.h"
 #include "WizardProgramKit.h"
 #include "platform/Clock.h"
+#include "platform/PosixFileSystem.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/MessageBoxService.h"
 #include "platform/qt/ModalHook.h"
@@ -84,6 +87,22 @@ private:
     double days_;
 };
 
+// The real file system, except that reading the files in `unreadable` fails
+// as a failing card or disc does.
+class UnreadableFiles : public PosixFileSystem {
+public:
+    using PosixFileSystem::readFile;
+    int readFile(const std::string& path, std::vector<uint8_t>* bytes,
+                 size_t maxBytes) const override {
+        if (unreadable.count(path)) {
+            bytes->clear();
+            return EIO;
+        }
+        return PosixFileSystem::readFile(path, bytes, maxBytes);
+    }
+    std::set<std::string> unreadable;
+};
+
 std::string decipher(const std::string& bytes) {
     if (bytes.find("orderDefinition") != std::string::npos) return bytes;
     std::string plain;
@@ -151,6 +170,7 @@ public:
     ModalRecorder modals;
     ProgressWitness progress;
     SettingsAccess settings;
+    UnreadableFiles unreadable;
 };
 
 const char kFullRun[] =
@@ -259,8 +279,8 @@ TEST_F(OrderRun, ASendLaterOrderWithoutAnAccountAsksAsANewUser) {
 }
 
 TEST_F(OrderRun, AnOrderCheckedOutForTomorrowWaitsInTheTray) {
-    rig.services.checkout = [](QueuedOrder& order, const ApplicationProperties&,
-                               const CheckoutServices&) {
+    rig.services.checkout = [](QueuedOrder& order, const ApplicationProperties&, WizardUi&,
+                               const WizardServices&) {
         return std::make_unique<ScriptedCheckout>(order, 1.0);
     };
     OrderBuilder order = build("UPLOAD", "K-verified", false);
@@ -304,6 +324,15 @@ TEST_F(OrderRun, FailuresAreShownWrittenAndReported) {
          "ERROR",
          "2 0 7",
          false},
+        {"a photo cannot be read when it is sent",
+         [](OrderRun& t, OrderBuilder& o) {
+             t.unreadable.unreadable = {o.photos()[1]};
+             t.rig.services.fileSystem = &t.unreadable;
+         },
+         {text(1266) + "\r\n"},
+         "ERROR",
+         "2 0 7",
+         true},
         {"a step fails",
          [](OrderRun& t, OrderBuilder&) { t.inject("CreateOrder", "fault:OTHER", "refused"); },
          {text(1267) + "\r\n"},
@@ -331,6 +360,7 @@ TEST_F(OrderRun, FailuresAreShownWrittenAndReported) {
         mainFrame.heard.clear();
         rig.tray.reset();
         rig.services.internet.webSiteUrl = service.url("/");
+        rig.services.fileSystem = nullptr;
         const std::string before = requests();
         OrderBuilder order = build();
         c.arrange(*this, order);

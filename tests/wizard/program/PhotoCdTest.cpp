@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -410,6 +411,13 @@ TEST_F(PhotoCdRun, AnOrderLargerThanTheDiscOrTheTemporaryRoomIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A file-backed drive holds no more than its file system has free, so
+        // an order that fits the disc needs that much room here as well.
+        const bool fits = std::string(c.report) == "1 1 7";
+        if (fits && fs::space(drives.path()).available < c.estimate) {
+            std::cout << "[ NOTE ] not checked, too little free disk space: " << c.what << "\n";
+            continue;
+        }
         clearWitnesses();
         useDrive(c.capacity);
         OrderBuilder order = build(1);
@@ -484,9 +492,9 @@ TEST_F(PhotoCdRun, CancelStopsTheWritingWithoutAskingAgain) {
 }
 
 TEST_F(PhotoCdRun, TheCdOrderKeyIsASetting) {
-    EXPECT_EQ(PhotoCdBurner::cdOrderKey(), EmbeddedOrder::kBuiltInCdOrderKey);
+    EXPECT_EQ(PhotoCdBurner::cdOrderKey(settings), EmbeddedOrder::kBuiltInCdOrderKey);
     settings.writeString(EmbeddedOrder::kCdOrderKeySetting, "Aa1Bb2Cc3Dd4Ee5Ff6Gg7Hh8Ii9Jj0Kk");
-    EXPECT_EQ(PhotoCdBurner::cdOrderKey(), "Aa1Bb2Cc3Dd4Ee5Ff6Gg7Hh8Ii9Jj0Kk");
+    EXPECT_EQ(PhotoCdBurner::cdOrderKey(settings), "Aa1Bb2Cc3Dd4Ee5Ff6Gg7Hh8Ii9Jj0Kk");
 
     OrderBuilder order = build();
     write(order);

@@ -114,7 +114,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(config.parse(ResourceLibrary::instance().appConfig()));
         properties.loadFromResource();
-        services.ui = &ui;
         services.config = &config;
         services.credentialPath = folder.path() + "/UserConfig.dat";
         services.cipher.passphrase = [] { return std::string(kTestPassphrase); };
@@ -181,7 +180,7 @@ protected:
     ApplicationConfig config;
     ApplicationProperties properties;
     QuietUi ui;
-    CheckoutServices services;
+    WizardServices services;
     MessageBoxRecorder boxes;
     CheckoutSheet* sheetShown = nullptr;
 };
@@ -212,7 +211,7 @@ TEST_F(CheckoutPageScreens, ThePagesOfAPrintOrderAndThePrices) {
         checkPage(grabPage(s, "checkout-879-payment"), s, *s.pageDialog(2), "879");
         // Left running: the recorder ends the sheet as a Cancel that was answered yes.
     });
-    OrderCompletionController controller(*order, properties, services,
+    OrderCompletionController controller(*order, properties, ui, services,
                                          [&](OrderCompletionController& c) {
                                              CheckoutSheet shown(c, nullptr);
                                              sheetShown = &shown;
@@ -237,7 +236,7 @@ TEST_F(CheckoutPageScreens, TheSendersPageOfAnEmail) {
     modals.onSheet([&](Sheet& s) {
         checkPage(grabPage(s, "checkout-889-sender"), s, *s.pageDialog(0), "889");
     });
-    OrderCompletionController controller(*order, properties, services, &CheckoutSheet::runFor);
+    OrderCompletionController controller(*order, properties, ui, services, &CheckoutSheet::runFor);
     EXPECT_EQ(controller.runWizard(), 2);
 }
 
