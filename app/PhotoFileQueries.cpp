@@ -1,8 +1,10 @@
 #include "app/PhotoFileQueries.h"
 
-#include <sys/vfs.h>
 #include <unistd.h>
+
 #include <cerrno>
+
+#include "platform/FileSystem.h"
 
 namespace lh {
 
@@ -18,16 +20,15 @@ PhotoFileQueries::~PhotoFileQueries() {
 }
 
 bool PhotoFileQueries::isOnCd(const std::string& path) {
-    struct statfs info {};
-    if (::statfs(path.c_str(), &info) != 0) return false;
-    return static_cast<long>(info.f_type) == kIso9660Magic;
+    int64_t type = 0;
+    return FileSystem::standard().fileSystemType(path, &type) == 0 && type == kIso9660Magic;
 }
 
 bool PhotoFileQueries::isReadOnly(const std::string& path) {
-    if (::access(path.c_str(), W_OK) == 0) return false;
+    const int error = FileSystem::standard().checkAccess(path, W_OK);
     // A file that is not there is not read-only: removing it is the
     // library's business.
-    return errno == EACCES || errno == EROFS || errno == EPERM;
+    return error == EACCES || error == EROFS || error == EPERM;
 }
 
 void PhotoFileQueries::install() {

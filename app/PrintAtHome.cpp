@@ -1,7 +1,6 @@
 #include "app/PrintAtHome.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "library/ItemCollection.h"
 #include "library/PhotoFile.h"
 #include "library/SpecialFolder.h"
+#include "platform/FileSystem.h"
 #include "platform/qt/BusDelivery.h"
 #include "platform/qt/EventLoopWait.h"
 #include "platform/qt/Printer.h"
@@ -102,8 +102,8 @@ void PrintAtHome::preview(ItemCollection* collection, const PrintLayout& layout,
 
 std::string PrintAtHome::defaultPdfFile() {
     std::string folder = specialFolderPath(kMyDocuments);
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
+    FileInfo info;
+    if (FileSystem::standard().stat(folder, &info) != 0 || !info.isFolder()) {
         const char* home = std::getenv("HOME");
         folder = home && *home ? home : "/tmp";
     }

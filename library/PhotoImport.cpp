@@ -83,8 +83,8 @@ int PhotoImport::importFile(const FoundFile& file, const std::string& destinatio
     FileInfo copied;
     if (int error = fileSystem_.stat(target, &copied)) return error;
     // A photo from a disc is read-only; its copy is the user's to change.
-    if (copied.readOnly() && ::chmod(target.c_str(), (copied.mode & 07777) | S_IWUSR) != 0)
-        return errno;
+    if (copied.readOnly())
+        if (int error = fileSystem_.setMode(target, (copied.mode & 07777) | S_IWUSR)) return error;
     if (!deleteAfter) return 0;
 
     // The source goes only when its copy is really there, whole.

@@ -1,6 +1,5 @@
 #include "ordering/DownsizedCopies.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,10 +43,10 @@ std::string DownsizedCopies::standardFolder() {
 bool DownsizedCopies::makePrivateFolder() {
     if (folder_.empty() || !SecretFile::makeFolders(folder_)) return false;
     FileInfo info;
-    if (FileSystem::standard().stat(folder_, &info, false) != 0 || !info.isFolder() ||
-        info.owner != ::geteuid())
+    FileSystem& files = FileSystem::standard();
+    if (files.stat(folder_, &info, false) != 0 || !info.isFolder() || info.owner != ::geteuid())
         return false;
-    return (info.mode & 0777) == 0700 || ::chmod(folder_.c_str(), 0700) == 0;
+    return (info.mode & 0777) == 0700 || files.setMode(folder_, 0700) == 0;
 }
 
 std::string DownsizedCopies::claimPath(const std::string& fileName) {

@@ -126,6 +126,31 @@ public:
     virtual int freeSpace(const std::string& path, int64_t* available,
                           int64_t* total = nullptr) const = 0;
 
+    // Whether the calling user may reach `path` as access(2) asks it: `mode`
+    // is F_OK or any of R_OK, W_OK and X_OK; 0 when every asked right is
+    // there (EACCES, EROFS, ENOENT, ... when not). Follows links.
+    virtual int checkAccess(const std::string& path, int mode) const = 0;
+
+    // Sets a file's permission bits (chmod). Follows links.
+    virtual int setMode(const std::string& path, mode_t mode) = 0;
+
+    // The text of the symbolic link at `path` (EINVAL when it is no link).
+    virtual int readLink(const std::string& path, std::string* target) const = 0;
+    // Creates a symbolic link at `link` holding `target`; EEXIST when the
+    // name is taken.
+    virtual int makeLink(const std::string& target, const std::string& link) = 0;
+
+    // The absolute path of `path` with every link, "." and ".." resolved
+    // (realpath); the file must exist.
+    virtual int realPath(const std::string& path, std::string* resolved) const = 0;
+
+    // The process's current folder, where relative paths start.
+    virtual int currentFolder(std::string* path) const = 0;
+
+    // The kind of file system holding `path` as statfs(2) numbers it
+    // (0x9660 for a CD or DVD's ISO 9660, ...).
+    virtual int fileSystemType(const std::string& path, int64_t* type) const = 0;
+
     // Writes all of `count` bytes to `fd`, going on after short writes and
     // interruptions; 0 or the errno value (EIO for a write that took nothing).
     static int writeAll(int fd, const void* data, size_t count);

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/OpenFolder.h"
@@ -411,6 +414,52 @@ int PosixFileSystem::freeSpace(const std::string& path, int64_t* available, int6
     };
     if (available) *available = clamp(fs.f_bavail, unit);
     if (total) *total = clamp(fs.f_blocks, unit);
+    return 0;
+}
+
+int PosixFileSystem::checkAccess(const std::string& path, int mode) const {
+    return ::access(path.c_str(), mode) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::setMode(const std::string& path, mode_t mode) {
+    return ::chmod(path.c_str(), mode) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::readLink(const std::string& path, std::string* target) const {
+    target->clear();
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (n < 0) return errno;
+    // A full buffer may hold a cut-off text.
+    if (n >= static_cast<ssize_t>(sizeof buffer)) return ENAMETOOLONG;
+    target->assign(buffer, static_cast<size_t>(n));
+    return 0;
+}
+
+int PosixFileSystem::makeLink(const std::string& target, const std::string& link) {
+    return ::symlink(target.c_str(), link.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::realPath(const std::string& path, std::string* resolved) const {
+    resolved->clear();
+    std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+    if (!real) return errno;
+    *resolved = real.get();
+    return 0;
+}
+
+int PosixFileSystem::currentFolder(std::string* path) const {
+    path->clear();
+    std::unique_ptr<char, decltype(&::free)> folder(::getcwd(nullptr, 0), &::free);
+    if (!folder) return errno;
+    *path = folder.get();
+    return 0;
+}
+
+int PosixFileSystem::fileSystemType(const std::string& path, int64_t* type) const {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0) return errno;
+    *type = static_cast<int64_t>(info.f_type);
     return 0;
 }
 

@@ -28,6 +28,13 @@ public:
     int listFolder(const std::string& path, std::vector<FolderEntry>* entries) const override;
     int freeSpace(const std::string& path, int64_t* available,
                   int64_t* total = nullptr) const override;
+    int checkAccess(const std::string& path, int mode) const override;
+    int setMode(const std::string& path, mode_t mode) override;
+    int readLink(const std::string& path, std::string* target) const override;
+    int makeLink(const std::string& target, const std::string& link) override;
+    int realPath(const std::string& path, std::string* resolved) const override;
+    int currentFolder(std::string* path) const override;
+    int fileSystemType(const std::string& path, int64_t* type) const override;
 
 protected:
     // renameat2 with RENAME_NOREPLACE. Some file systems (and old kernels)

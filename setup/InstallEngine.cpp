@@ -1,7 +1,5 @@
 #include "setup/InstallEngine.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <vector>
 
@@ -159,17 +157,15 @@ void InstallEngine::placeLauncher(const std::string& name) {
     fileSystem_.removeFile(link);
     // A missing launcher costs only the short name: the menu entries name
     // the program itself.
-    if (::symlink(target.c_str(), link.c_str()) != 0) return;
+    fileSystem_.makeLink(target, link);
 }
 
 void InstallEngine::removeLauncher(const std::string& name) {
     if (!isProgram(name)) return;
     const std::string link = context_.layout.launcherFolder() + "/" + name;
     // Only our own link goes: a file of that name put there by someone else stays.
-    char target[4096];
-    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (length <= 0) return;
-    target[length] = '\0';
+    std::string target;
+    if (fileSystem_.readLink(link, &target) != 0) return;
     if (context_.installFolder + name == target) fileSystem_.removeFile(link);
 }
 

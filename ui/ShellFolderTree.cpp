@@ -1,15 +1,11 @@
 #include "ui/ShellFolderTree.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "core/WordSort.h"
+#include "platform/FileSystem.h"
 #include "platform/PathHelpers.h"
 #include "platform/qt/WaitCursor.h"
 #include "ui/ResourceStrings.h"
@@ -18,31 +14,24 @@ namespace lh {
 
 namespace {
 
-// Whether the folder `name` below the open folder `parentFd` holds a folder
-// (or a link to one) the tree would list: its expand mark shows only then.
-bool hasSubfolder(int parentFd, const std::string& name, bool showHidden) {
-    const int fd =
-        ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
+std::string childPath(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Whether the folder at `path` holds a folder (or a link to one) the tree
+// would list: its expand mark shows only then.
+bool hasSubfolder(const FileSystem& files, const std::string& path, bool showHidden) {
+    std::vector<FileSystem::FolderEntry> entries;
+    if (files.listFolder(path, &entries) != 0) return false;
+    for (const FileSystem::FolderEntry& entry : entries) {
+        if (entry.name[0] == '.' && !showHidden) continue;
+        if (entry.kind == FileInfo::Kind::Folder) return true;
+        FileInfo info;
+        if (entry.kind != FileInfo::Kind::File &&
+            files.stat(childPath(path, entry.name), &info) == 0 && info.isFolder())
+            return true;
     }
-    bool found = false;
-    while (const dirent* entry = found ? nullptr : ::readdir(dir)) {
-        const char* child = entry->d_name;
-        if (child[0] == '.' && (child[1] == 0 || (child[1] == '.' && child[2] == 0))) continue;
-        if (child[0] == '.' && !showHidden) continue;
-        if (entry->d_type == DT_DIR) {
-            found = true;
-        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            found = ::fstatat(::dirfd(dir), child, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-    }
-    ::closedir(dir);
-    return found;
+    return false;
 }
 
 std::string loadString(int32_t id) {
@@ -51,12 +40,9 @@ std::string loadString(int32_t id) {
     return text;
 }
 
-bool isReadOnly(const struct stat& st) {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-std::string childPath(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
+// No write bit for anyone; FileInfo::readOnly asks the owner's alone.
+bool isReadOnly(const FileInfo& info) {
+    return (info.mode & 0222) == 0;
 }
 
 std::string lastName(const std::string& path) {
@@ -69,8 +55,8 @@ std::string findHomeFolder() {
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') return {};
     std::string path = ShellFolderTree::normalizePath(home);
-    struct stat st;
-    if (path == "/" || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    FileInfo info;
+    if (path == "/" || FileSystem::standard().stat(path, &info) != 0 || !info.isFolder()) return {};
     return path;
 }
 
@@ -113,11 +99,12 @@ bool ShellFolderTree::accepts(bool isFolder, bool readOnly, bool inFileSystem) c
 void ShellFolderTree::fill(Item item) {
     if (item == computer_) {
         std::vector<TreeControl::NewItem> tops;
-        struct stat st;
-        if (!homeFolder_.empty() && ::stat(homeFolder_.c_str(), &st) == 0 &&
-            accepts(true, isReadOnly(st), true))
+        FileSystem& files = FileSystem::standard();
+        FileInfo info;
+        if (!homeFolder_.empty() && files.stat(homeFolder_, &info) == 0 &&
+            accepts(true, isReadOnly(info), true))
             tops.push_back({loadString(kHomeString), TreeControl::kIconHome, true, homeFolder_});
-        const bool rootReadOnly = ::stat("/", &st) == 0 && isReadOnly(st);
+        const bool rootReadOnly = files.stat("/", &info) == 0 && isReadOnly(info);
         if (accepts(true, rootReadOnly, true))
             tops.push_back({"/", TreeControl::kIconDrive, true, "/"});
         std::vector<Item> ids = tree_->addItems(item, tops);
@@ -128,9 +115,9 @@ void ShellFolderTree::fill(Item item) {
     const std::string folder = tree_->data(item);
     if (folder.empty() || !tree_->children(item).empty()) return;
     WaitCursor wait;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    const int fd = ::dirfd(dir);
+    const FileSystem& files = FileSystem::standard();
+    std::vector<FileSystem::FolderEntry> entries;
+    if (files.listFolder(folder, &entries) != 0) return;
     const bool needMode = (filter_ & kRejectReadOnly) != 0;
     struct Found {
         std::string name;
@@ -138,34 +125,32 @@ void ShellFolderTree::fill(Item item) {
         bool subfolders;
     };
     std::vector<Found> found;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        if (name[0] == '.' && !showHidden_) continue;
+    for (FileSystem::FolderEntry& entry : entries) {
+        if (entry.name[0] == '.' && !showHidden_) continue;
+        const std::string path = childPath(folder, entry.name);
         bool link = false;
         bool folderEntry = false;
         bool readOnly = false;
-        struct stat st;
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
-            readOnly = isReadOnly(st);
+        FileInfo info;
+        FileInfo::Kind kind = entry.kind;
+        if (kind == FileInfo::Kind::Other) {
+            // The folder did not tell (or it is neither file, folder nor link).
+            if (files.stat(path, &info, false) != 0) continue;
+            kind = info.kind;
+            readOnly = isReadOnly(info);
         }
-        if (type == DT_DIR) {
+        if (kind == FileInfo::Kind::Folder) {
             folderEntry = true;
-            if (needMode && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                readOnly = isReadOnly(st);
-        } else if (type == DT_LNK) {
+            if (needMode && files.stat(path, &info, false) == 0) readOnly = isReadOnly(info);
+        } else if (kind == FileInfo::Kind::Link) {
             // A link counts when it leads to a folder; a dangling one does not.
-            if (::fstatat(fd, name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) continue;
+            if (files.stat(path, &info) != 0 || !info.isFolder()) continue;
             folderEntry = link = true;
-            readOnly = isReadOnly(st);
+            readOnly = isReadOnly(info);
         }
         if (!folderEntry || !accepts(true, readOnly, true)) continue;
-        found.push_back({name, link, hasSubfolder(fd, name, showHidden_)});
+        found.push_back({std::move(entry.name), link, hasSubfolder(files, path, showHidden_)});
     }
-    ::closedir(dir);
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return compareWords(a.name, b.name) < 0; });
     std::vector<TreeControl::NewItem> items;
@@ -209,8 +194,9 @@ ShellFolderTree::Item ShellFolderTree::childNamed(Item parent, const std::string
 bool ShellFolderTree::selectPath(const std::string& path) {
     if (path.empty()) return false;
     const std::string target = normalizePath(path);
-    struct stat st;
-    if (target.empty() || ::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    FileInfo info;
+    if (target.empty() || FileSystem::standard().stat(target, &info) != 0 || !info.isFolder())
+        return false;
 
     Item at;
     std::string rest;
@@ -255,9 +241,9 @@ void ShellFolderTree::onFocusChanged(bool gained) {
 std::string ShellFolderTree::normalizePath(const std::string& path) {
     std::string absolute = path;
     if (absolute.empty() || absolute[0] != '/') {
-        std::vector<char> buffer(kMaxPathBytes + 1);
-        if (!::getcwd(buffer.data(), buffer.size())) return {};
-        absolute = std::string(buffer.data()) + "/" + absolute;
+        std::string current;
+        if (FileSystem::standard().currentFolder(&current) != 0) return {};
+        absolute = current + "/" + absolute;
     }
     std::vector<std::string> parts;
     size_t start = 0;

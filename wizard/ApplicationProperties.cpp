@@ -2,11 +2,11 @@
 
 #include <sys/random.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "platform/FileHelpers.h"
+#include "platform/ProgramLocation.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/soap/SOAPParamString.h"
 #include "shared/soap/XmlSearch.h"
@@ -15,12 +15,6 @@
 
 namespace lh {
 namespace {
-
-std::string ownPath() {
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
 
 std::string registryText(const RegValue& value) {
     if (value.type != RegType::String) return {};
@@ -56,7 +50,7 @@ void ApplicationProperties::loadFromText(const std::string& xml) {
 
 void ApplicationProperties::fillInstanceValues() {
     build_.assign(1, '1');
-    applicationPath_ = ownPath();
+    applicationPath_ = ProgramLocation::file();
     installedDate_ = moduleCreationDate();
     modifiedDate_ = moduleLastWriteDate();
     uint32_t most = 0, least = 0;

@@ -1,12 +1,11 @@
 #include "wizard/WizardSettings.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstring>
 
 #include "core/OleDate.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "shared/config/FieldValidator.h"
 #include "shared/settings/SettingsAccess.h"
@@ -84,9 +83,9 @@ double nowAsOleDate(const Clock& clock) {
 }
 
 int64_t fileSizeOf(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
-    return static_cast<int64_t>(static_cast<uint64_t>(info.st_size) & 0xFFFFFFFFu);
+    FileInfo info;
+    if (path.empty() || FileSystem::standard().stat(path, &info) != 0 || info.isFolder()) return -1;
+    return static_cast<int64_t>(static_cast<uint64_t>(info.size) & 0xFFFFFFFFu);
 }
 
 uint32_t fileCrc32(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "acquire/autoplay/AutoPlayHostHooks.h"
 #include "acquire/autoplay/AutoPlayItems.h"
 #include "platform/FakeMountSource.h"
+#include "platform/FileSystem.h"
 #include "platform/MountTable.h"
 #include "platform/PathHelpers.h"
 #include "platform/Registry.h"
@@ -139,10 +140,9 @@ std::string moduleFile() {
     std::string path = info.dli_fname;
     if (path.empty() || path[0] != '/') {
         // Loaded by a relative name: make it whole.
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (real == nullptr) return {};
+        std::string real;
+        if (FileSystem::standard().realPath(path, &real) != 0) return {};
         path = real;
-        std::free(real);
     }
     return path;
 }

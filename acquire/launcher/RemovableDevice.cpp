@@ -13,7 +13,7 @@ bool RemovableDevice::isPresent(const std::vector<MountEntry>& mounts) {
     if (!mount || !mount->hasMedium) return false;
     FileInfo info;
     return FileSystem::standard().stat(root(), &info) == 0 && info.isFolder() &&
-           ::access(root().c_str(), R_OK | X_OK) == 0;
+           FileSystem::standard().checkAccess(root(), R_OK | X_OK) == 0;
 }
 
 }  // namespace lh

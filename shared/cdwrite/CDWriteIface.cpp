@@ -1,7 +1,6 @@
 #include "shared/cdwrite/CDWriteIface.h"
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -18,8 +17,6 @@
 namespace lh {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // One burn at a time in a process; the abort flag belongs to it and is
 // cleared when the next one starts.
@@ -51,20 +48,19 @@ std::string unescapeMountField(const std::string& field) {
 }
 
 std::string mountFolderOf(const std::string& deviceAddress) {
-    std::error_code ec;
-    const fs::path device = fs::canonical(deviceAddress, ec);
-    if (ec) return "";
+    FileSystem& files = FileSystem::standard();
+    std::string device;
+    if (files.realPath(deviceAddress, &device) != 0) return "";
     std::string text;
-    if (FileSystem::standard().readFile("/proc/self/mounts", &text, kMaxMountsBytes) != 0)
-        return "";
+    if (files.readFile("/proc/self/mounts", &text, kMaxMountsBytes) != 0) return "";
     std::istringstream mounts(text);
     std::string line;
     while (std::getline(mounts, line)) {
         std::istringstream fields(line);
         std::string source, target;
         if (!(fields >> source >> target)) continue;
-        std::error_code ignored;
-        if (fs::canonical(unescapeMountField(source), ignored) == device && !ignored)
+        std::string real;
+        if (files.realPath(unescapeMountField(source), &real) == 0 && real == device)
             return unescapeMountField(target);
     }
     return "";
@@ -344,13 +340,16 @@ int CDWriteIface::copyFiles(CallerWait& wait) {
                 lastError_ = "Invalid name on the disc: " + destination;
                 return;
             }
-            fs::path target(root);
-            for (const auto& part : parts) target /= part;
-            if (!createParentFolders(target.string())) {
-                lastError_ = "Cannot make the folder " + target.parent_path().string();
+            std::string target = root;
+            for (const auto& part : parts) {
+                if (target.back() != '/') target += '/';
+                target += part;
+            }
+            if (!createParentFolders(target)) {
+                lastError_ = "Cannot make the folder " + pathFolder(target);
                 return;
             }
-            if (!copyReplacing(source, target.string(), lastError_)) return;
+            if (!copyReplacing(source, target, lastError_)) return;
             relay.send(7, sum);
             sum += step;
         }

@@ -480,5 +480,88 @@ TEST_F(PosixFileSystemTest, AppendListTimesAndSpace) {
     EXPECT_EQ(fs.openFile(dir.file("missing"), O_RDONLY, 0, &fd), ENOENT);
 }
 
+TEST_F(PosixFileSystemTest, LinksRealPathsAccessModeAndFileSystemType) {
+    // The folder itself may lie behind a link (/tmp often does).
+    std::string base;
+    ASSERT_EQ(fs.realPath(dir.path(), &base), 0);
+    writeFile(dir.file("sub/photo.jpg"), "x");
+    ASSERT_EQ(fs.makeLink("sub/photo.jpg", dir.file("link")), 0);
+    ASSERT_EQ(fs.makeLink("link", dir.file("chain")), 0);
+    ASSERT_EQ(fs.makeLink("nowhere", dir.file("dangling")), 0);
+    EXPECT_EQ(fs.makeLink("elsewhere", dir.file("link")), EEXIST);
+    EXPECT_EQ(fs.makeLink("x", dir.file("missing/link")), ENOENT);
+
+    struct LinkCase {
+        std::string path;
+        int error;
+        std::string target;
+    };
+    for (const LinkCase& c : std::vector<LinkCase>{
+             {dir.file("link"), 0, "sub/photo.jpg"},
+             {dir.file("chain"), 0, "link"},
+             {dir.file("dangling"), 0, "nowhere"},
+             {dir.file("sub/photo.jpg"), EINVAL, ""},
+             {dir.file("sub"), EINVAL, ""},
+             {dir.file("missing"), ENOENT, ""},
+         }) {
+        std::string target = "stale";
+        EXPECT_EQ(fs.readLink(c.path, &target), c.error) << c.path;
+        EXPECT_EQ(target, c.target) << c.path;
+    }
+
+    struct RealCase {
+        std::string path;
+        int error;
+        std::string resolved;
+    };
+    for (const RealCase& c : std::vector<RealCase>{
+             {dir.file("chain"), 0, base + "/sub/photo.jpg"},
+             {dir.file("sub/../sub/./photo.jpg"), 0, base + "/sub/photo.jpg"},
+             {dir.path() + "/sub/", 0, base + "/sub"},
+             {"/", 0, "/"},
+             {dir.file("dangling"), ENOENT, ""},
+             {dir.file("sub/photo.jpg/x"), ENOTDIR, ""},
+         }) {
+        std::string resolved = "stale";
+        EXPECT_EQ(fs.realPath(c.path, &resolved), c.error) << c.path;
+        EXPECT_EQ(resolved, c.resolved) << c.path;
+    }
+
+    std::string current;
+    ASSERT_EQ(fs.currentFolder(&current), 0);
+    EXPECT_EQ(current, std::filesystem::current_path().string());
+
+    const std::string photo = dir.file("sub/photo.jpg");
+    ASSERT_EQ(fs.setMode(photo, 0640), 0);
+    FileInfo info;
+    ASSERT_EQ(fs.stat(photo, &info), 0);
+    EXPECT_EQ(info.mode & 07777, 0640u);
+    EXPECT_EQ(fs.setMode(dir.file("missing"), 0600), ENOENT);
+
+    // The tests run as root, who may read and write anything: only the
+    // execute right, which root too needs one bit for, can be refused here.
+    struct AccessCase {
+        std::string path;
+        int mode;
+        int error;
+    };
+    for (const AccessCase& c : std::vector<AccessCase>{
+             {photo, F_OK, 0},
+             {photo, R_OK | W_OK, 0},
+             {photo, X_OK, EACCES},
+             {dir.file("sub"), R_OK | X_OK, 0},
+             {dir.file("chain"), R_OK, 0},
+             {dir.file("dangling"), F_OK, ENOENT},
+             {photo + "/x", F_OK, ENOTDIR},
+         }) {
+        EXPECT_EQ(fs.checkAccess(c.path, c.mode), c.error) << c.path << " " << c.mode;
+    }
+
+    int64_t type = 0;
+    ASSERT_EQ(fs.fileSystemType("/proc", &type), 0);
+    EXPECT_EQ(type, 0x9fa0);  // the proc file system's number
+    EXPECT_EQ(fs.fileSystemType(dir.file("missing"), &type), ENOENT);
+}
+
 }  // namespace
 }  // namespace lh

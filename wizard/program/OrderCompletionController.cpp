@@ -1,7 +1,6 @@
 #include "wizard/program/OrderCompletionController.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <vector>
 
@@ -237,8 +236,8 @@ int32_t OrderCompletionController::chooseUploadTiming() {
 
 int32_t OrderCompletionController::completeCheckout() {
     result_ = kCompleted;
-    struct stat info {};
-    if (::stat(order_.path().c_str(), &info) != 0) order_.save();
+    FileInfo info;
+    if (services_.files().stat(order_.path(), &info) != 0) order_.save();
     order_.setStatus(QueuedOrder::kScheduled);
     content().addSupplementalData(properties_);
 

@@ -1,12 +1,12 @@
 #include "wizard/program/OrderProcessor.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <chrono>
 
 #include "ordering/CustomerInfo.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/Logger.h"
 #include "platform/PathHelpers.h"
 #include "platform/qt/MessageBoxService.h"
@@ -234,8 +234,8 @@ bool OrderProcessor::runCheckout(QueuedOrder& order) {
 bool OrderProcessor::assetFilesPresent(QueuedOrder& order) {
     const size_t count = order.document().assetCount();
     for (size_t n = 1; n <= count; ++n) {
-        struct stat info {};
-        if (::stat(order.assetAt(n).imageFile().c_str(), &info) != 0) return false;
+        FileInfo info;
+        if (services_.files().stat(order.assetAt(n).imageFile(), &info) != 0) return false;
     }
     return true;
 }
@@ -288,8 +288,8 @@ bool OrderProcessor::burnOrderToCd(QueuedOrder& order) {
 }
 
 RunResult OrderProcessor::runTransaction(QueuedOrder& order) {
-    struct stat info {};
-    if (::stat(order.path().c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    FileInfo info;
+    if (services_.files().stat(order.path(), &info) != 0 || info.isFolder())
         return RunResult::kNotFinished;
 
     int answer = HttpConnect::NotOnline;
