@@ -22,10 +22,6 @@ namespace lh {
 
 namespace {
 
-std::string text(uint32_t id) {
-    return ResourceLibrary::instance().string(id);
-}
-
 bool valid(const char* rule, const std::string& value) {
     return FieldValidator::instance().validateField(rule, value);
 }
@@ -60,8 +56,9 @@ int32_t findPrefixIgnoringCase(const std::vector<std::string>& items, const std:
 
 // Addresses.
 
-AddressDialog::AddressDialog(CustomerInfo& record, bool billing, const ApplicationConfig* config)
-    : record_(record), billing_(billing), config_(config) {}
+AddressDialog::AddressDialog(CustomerInfo& record, bool billing, const ApplicationConfig* config,
+                             const ResourceLibrary& resources)
+    : record_(record), billing_(billing), config_(config), resources_(resources) {}
 
 int32_t AddressDialog::run(Window* owner) {
     Dialog dialog(this, kDialogId, owner);
@@ -83,8 +80,8 @@ void AddressDialog::fillStates(Dialog& dialog, const std::string& country,
 
 bool AddressDialog::dialogProc(Dialog& dialog, const DialogMessage& message) {
     if (message.code == DialogMessage::kInit) {
-        dialog.window()->setTitle(text(billing_ ? 304 : 301));
-        dialog.setControlText(kHeader, text(billing_ ? 306 : 302));
+        dialog.window()->setTitle(resources_.string(billing_ ? 304 : 301));
+        dialog.setControlText(kHeader, resources_.string(billing_ ? 306 : 302));
         dialog.showControl(kPhone, billing_);
         dialog.showControl(kPhoneLabel, billing_);
         for (int32_t id : {kFirstName, kLastName, kAddress1, kAddress2, kCity, kPostalCode})
@@ -123,7 +120,7 @@ bool AddressDialog::dialogProc(Dialog& dialog, const DialogMessage& message) {
 bool AddressDialog::checkAndStore(Dialog& dialog) {
     auto refuse = [&](int32_t control) {
         // The message of each field has the field's number.
-        showPreferencesMessage(dialog.window(), static_cast<uint32_t>(control));
+        showPreferencesMessage(dialog.window(), resources_, static_cast<uint32_t>(control));
         dialog.focusControl(control);
         return false;
     };
@@ -156,8 +153,9 @@ bool AddressDialog::checkAndStore(Dialog& dialog) {
 // Payment card.
 
 PaymentCardDialog::PaymentCardDialog(PaymentCard& card, CustomerInfo& billing,
-                                     const ApplicationConfig* config, const Clock* clock)
-    : card_(card), billing_(billing), config_(config), clock_(clock) {}
+                                     const ApplicationConfig* config, const Clock* clock,
+                                     const ResourceLibrary& resources)
+    : card_(card), billing_(billing), config_(config), clock_(clock), resources_(resources) {}
 
 int32_t PaymentCardDialog::run(Window* owner) {
     Dialog dialog(this, kDialogId, owner);
@@ -179,8 +177,7 @@ void PaymentCardDialog::init(Dialog& dialog) {
     const int thisYear = LocalTime::toLocal(now).year;
     for (int year = thisYear; year < thisYear + 10; ++year)
         dialog.comboAdd(kYear, std::to_string(year));
-    for (int month = 1; month <= 12; ++month)
-        dialog.comboAdd(kMonth, formatTwoDigits(month));
+    for (int month = 1; month <= 12; ++month) dialog.comboAdd(kMonth, formatTwoDigits(month));
 
     if (config_) {
         // Each type at its configured place, counted from 1.
@@ -210,7 +207,7 @@ void PaymentCardDialog::init(Dialog& dialog) {
 }
 
 void PaymentCardDialog::refuse(Dialog& dialog, uint32_t stringId, int32_t focus) {
-    showPreferencesMessage(dialog.window(), stringId);
+    showPreferencesMessage(dialog.window(), resources_, stringId);
     dialog.focusControl(focus);
     dialog.selectAllText(focus);
 }

@@ -12,6 +12,7 @@ class ApplicationConfig;
 class Clock;
 class CustomerInfo;
 class PaymentCard;
+class ResourceLibrary;
 
 // The options of express orders as the account page keeps them.
 struct ExpressOptions {
@@ -43,7 +44,8 @@ public:
     static constexpr int32_t kPhoneLabel = 5998;
 
     // `config` may be null: no countries to choose from.
-    AddressDialog(CustomerInfo& record, bool billing, const ApplicationConfig* config);
+    AddressDialog(CustomerInfo& record, bool billing, const ApplicationConfig* config,
+                  const ResourceLibrary& resources);
     int32_t run(Window* owner);
     bool dialogProc(Dialog& dialog, const DialogMessage& message) override;
 
@@ -54,6 +56,7 @@ private:
     CustomerInfo& record_;
     bool billing_;
     const ApplicationConfig* config_;
+    const ResourceLibrary& resources_;
 };
 
 // The payment card and the e-mail address receipts go to. The card shown is
@@ -75,7 +78,7 @@ public:
     // `card` becomes the new card on OK; `billing` gets the e-mail address.
     // `config` and `clock` may be null (no card types; the system's clock).
     PaymentCardDialog(PaymentCard& card, CustomerInfo& billing, const ApplicationConfig* config,
-                      const Clock* clock);
+                      const Clock* clock, const ResourceLibrary& resources);
     int32_t run(Window* owner);
     bool dialogProc(Dialog& dialog, const DialogMessage& message) override;
 
@@ -88,6 +91,7 @@ private:
     CustomerInfo& billing_;
     const ApplicationConfig* config_;
     const Clock* clock_;
+    const ResourceLibrary& resources_;
     bool numberEdited_ = false;
 };
 

@@ -23,10 +23,6 @@ constexpr const char* kOrderSets = "OrderSets";
 constexpr const char* kOrderPod = "OrderPOD";
 constexpr const char* kLastShipCode = "LastShipCode";
 
-std::string text(uint32_t id) {
-    return ResourceLibrary::instance().string(id);
-}
-
 bool isEmptyAddress(const CustomerInfo& c) {
     return c.firstName().empty() && c.lastName().empty() && c.address1().empty() &&
            c.city().empty() && c.state().empty() && c.phone().empty();
@@ -38,36 +34,38 @@ std::string shortName(const CustomerInfo& c) {
 
 }  // namespace
 
-std::string shippingSummary(const CustomerInfo& c) {
-    if (isEmptyAddress(c)) return text(kNoShippingString);
+std::string shippingSummary(const CustomerInfo& c, const ResourceLibrary& resources) {
+    if (isEmptyAddress(c)) return resources.string(kNoShippingString);
     return formatText(
-        text(kShippingString),
+        resources.string(kShippingString),
         {shortName(c), cutToCharacters(c.address1(), 50), cutToCharacters(c.address2(), 50),
          cutToCharacters(c.city(), 50), c.state(), c.zip(), c.country()});
 }
 
-std::string billingSummary(const CustomerInfo& c) {
-    if (isEmptyAddress(c)) return text(kNoBillingString);
-    return formatText(text(kBillingString),
+std::string billingSummary(const CustomerInfo& c, const ResourceLibrary& resources) {
+    if (isEmptyAddress(c)) return resources.string(kNoBillingString);
+    return formatText(resources.string(kBillingString),
                       {shortName(c), c.address1(), cutToCharacters(c.address2(), 50),
                        cutToCharacters(c.city(), 50), c.state(), c.zip(), c.country(), c.phone()});
 }
 
-std::string cardSummary(const PaymentCard& card, const CustomerInfo& billing) {
+std::string cardSummary(const PaymentCard& card, const CustomerInfo& billing,
+                        const ResourceLibrary& resources) {
     if (card.typeName().empty()) return {};
-    return formatText(text(kCardString),
+    return formatText(resources.string(kCardString),
                       {card.typeName(), maskCardNumber(card.number()),
                        card.expiryMonth() + "/" + card.expiryYear(), billing.email()});
 }
 
-std::string expressSummary(const ExpressOptions& options, const ApplicationConfig* config) {
+std::string expressSummary(const ExpressOptions& options, const ApplicationConfig* config,
+                           const ResourceLibrary& resources) {
     const int32_t sets = options.sets == -1 ? 0 : options.sets;
     const std::string setsText =
         formatText("%s Full Sets", {sets == 0 ? std::string("No") : std::to_string(sets)});
     const std::string shipName = options.shipCode.empty() || !config
                                      ? std::string()
                                      : config->shipMethodName(options.shipCode);
-    return formatText(text(kExpressString),
+    return formatText(resources.string(kExpressString),
                       {setsText, options.pod ? "" : "do not",
                        options.shipCode.empty() ? std::string("Not specified") : shipName});
 }
@@ -92,10 +90,10 @@ void AccountPage::onInitDialog() {
 
 void AccountPage::refreshSummaries() {
     Dialog& d = *dialog();
-    d.setControlText(kShippingSummary, shippingSummary(shipping_));
-    d.setControlText(kBillingSummary, billingSummary(billing_));
-    d.setControlText(kCardSummary, cardSummary(card_, billing_));
-    d.setControlText(kExpressSummary, expressSummary(express_, services().config));
+    d.setControlText(kShippingSummary, shippingSummary(shipping_, resources()));
+    d.setControlText(kBillingSummary, billingSummary(billing_, resources()));
+    d.setControlText(kCardSummary, cardSummary(card_, billing_, resources()));
+    d.setControlText(kExpressSummary, expressSummary(express_, services().config, resources()));
 }
 
 bool AccountPage::onCommand(int32_t control, int32_t notification) {
@@ -103,13 +101,13 @@ bool AccountPage::onCommand(int32_t control, int32_t notification) {
     const ApplicationConfig* config = services().config;
     switch (control) {
         case kShippingButton:
-            AddressDialog(shipping_, false, config).run(window());
+            AddressDialog(shipping_, false, config, resources()).run(window());
             break;
         case kBillingButton:
-            AddressDialog(billing_, true, config).run(window());
+            AddressDialog(billing_, true, config, resources()).run(window());
             break;
         case kCardButton:
-            PaymentCardDialog(card_, billing_, config, services().clock).run(window());
+            PaymentCardDialog(card_, billing_, config, services().clock, resources()).run(window());
             break;
         case kExpressButton:
             ExpressOptionsDialog(express_, shipping_, config).run(window());

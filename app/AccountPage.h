@@ -13,13 +13,16 @@ namespace lh {
 
 class AppOrderConfig;
 
-// The one-paragraph summaries of the account page. Nothing here is logged.
-std::string shippingSummary(const CustomerInfo& shipping);
-std::string billingSummary(const CustomerInfo& billing);
+// The one-paragraph summaries of the account page, in the texts of
+// `resources`. Nothing here is logged.
+std::string shippingSummary(const CustomerInfo& shipping, const ResourceLibrary& resources);
+std::string billingSummary(const CustomerInfo& billing, const ResourceLibrary& resources);
 // Empty when the card has no type name.
-std::string cardSummary(const PaymentCard& card, const CustomerInfo& billing);
+std::string cardSummary(const PaymentCard& card, const CustomerInfo& billing,
+                        const ResourceLibrary& resources);
 // `config` may be null: no ship method has a name.
-std::string expressSummary(const ExpressOptions& options, const ApplicationConfig* config);
+std::string expressSummary(const ExpressOptions& options, const ApplicationConfig* config,
+                           const ResourceLibrary& resources);
 
 // The ordering-account page: the shipping and billing addresses, the payment
 // card and the express options, each edited in its own dialog and shown as a

@@ -1,5 +1,6 @@
 #include "app/AddressBookPicker.h"
 
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "core/TextHelpers.h"
 #include "platform/PathHelpers.h"
@@ -28,20 +29,22 @@ AddressBookPicker::AddressBookPicker(const std::string& path) {
     open_ = VCardBook::read(path, contacts_);
 }
 
-std::unique_ptr<AddressBookPicker> AddressBookPicker::openForUser(SettingsAccess& settings) {
+std::unique_ptr<AddressBookPicker> AddressBookPicker::openForUser(SettingsAccess& settings,
+                                                                  const AppServices& services) {
     const std::string path = bookPath(settings);
     auto picker = std::make_unique<AddressBookPicker>(path);
     if (picker->isOpen()) return picker;
-    const ResourceLibrary& strings = ResourceLibrary::instance();
-    const uint32_t problem = fileExists(path) ? kUnreadableString : kNoBookString;
-    if (!Application::messageBox(formatText(strings.string(problem), {path}), true)) return nullptr;
+    const ResourceLibrary& strings = *services.resources;
+    const uint32_t problem =
+        fileExists(path, false, *services.fileSystem) ? kUnreadableString : kNoBookString;
+    if (!services.ui->messageBox(formatText(strings.string(problem), {path}), true)) return nullptr;
     const std::optional<std::string> chosen =
-        chooseFile(Application::mainWindow(), strings.string(kChooseTitleString), pathFolder(path),
+        chooseFile(services.ui->mainWindow(), strings.string(kChooseTitleString), pathFolder(path),
                    kFileFilter);
     if (!chosen) return nullptr;
     picker = std::make_unique<AddressBookPicker>(*chosen);
     if (!picker->isOpen()) {
-        Application::messageBox(formatText(strings.string(kUnreadableString), {*chosen}));
+        services.ui->messageBox(formatText(strings.string(kUnreadableString), {*chosen}));
         return nullptr;
     }
     settings.writeString(kFileSetting, *chosen);

@@ -11,6 +11,7 @@
 namespace lh {
 
 class SettingsAccess;
+struct AppServices;
 class Window;
 
 // Lets the user pick recipients from the address book: the vCard file named
@@ -31,8 +32,10 @@ public:
     // The book the settings name, for the user's address-book button: when
     // it is missing or cannot be read, the user is told where it was looked
     // for and may choose a vCard file, which "AddressBookFile" then names.
-    // Null when there is no book to pick from.
-    static std::unique_ptr<AddressBookPicker> openForUser(SettingsAccess& settings);
+    // Null when there is no book to pick from. The boxes, the file chooser's
+    // owner and the file query are the services'.
+    static std::unique_ptr<AddressBookPicker> openForUser(SettingsAccess& settings,
+                                                          const AppServices& services);
 
     // Reads the address book named by the settings.
     explicit AddressBookPicker(SettingsAccess& settings);

@@ -24,8 +24,8 @@
 #include "platform/ProgramLocation.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/MessageBoxService.h"
-#include "platform/qt/QtDispatcher.h"
 #include "platform/qt/ModalWindows.h"
+#include "platform/qt/QtDispatcher.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
@@ -77,8 +77,8 @@ std::string nearestExistingFolder(std::string path, const FileSystem& fileSystem
 
 }  // namespace
 
-Application::Application(LibraryUi& ui, Launcher& launcher)
-    : launcher_(launcher),
+Application::Application(LibraryUi& ui, const AppServices& services, const OrderFolder& orders)
+    : services_(services),
       overwriteQuery_(std::make_unique<PhotoOverwriteQuery>()),
       dispatcher_(std::make_unique<QtDispatcher>()),
       encryptUi_(std::make_unique<ProgramEncryptUi>(*dispatcher_)),
@@ -88,8 +88,7 @@ Application::Application(LibraryUi& ui, Launcher& launcher)
     cipher.ui = encryptUi_.get();
     config_ = std::make_unique<ApplicationConfig>(cipher, configUi_.get());
 
-    FileSystem& fileSystem = FileSystem::standard();
-    fileSystem.makeFolder(getAppDataFolder());
+    services_.fileSystem->makeFolder(getAppDataFolder());
     const std::string dataFolder = getDataFolder();
 
     fonts_ = std::make_unique<FontTable>();
@@ -99,16 +98,17 @@ Application::Application(LibraryUi& ui, Launcher& launcher)
 
     tasks_ = RefPtr<TaskList>(new TaskList(dataFolder, nullptr, &ui));
     watcher_ = std::make_unique<InotifyFolderWatcher>(*dispatcher_);
-    LibraryServices services;
-    services.config = config_.get();
-    library_ = RefPtr<PhotoLibrary>(new PhotoLibrary(dataFolder, *tasks_, ui, *watcher_, services));
+    LibraryServices libraryServices;
+    libraryServices.config = config_.get();
+    library_ =
+        RefPtr<PhotoLibrary>(new PhotoLibrary(dataFolder, *tasks_, ui, *watcher_, libraryServices));
     PhotoFileContext photoContext;
     photoContext.library = library_.get();
     photoContext.ui = &ui;
     photoContext.config = config_.get();
     photoFactory_ = std::make_unique<PhotoFileFactory>(photoContext);
     photoFactory_->install();
-    orderFrontEnd_ = std::make_unique<OrderFrontEnd>(*config_, *library_, launcher_);
+    orderFrontEnd_ = std::make_unique<OrderFrontEnd>(*config_, *library_, services_, orders);
 }
 
 Application::~Application() {
@@ -136,18 +136,18 @@ std::pair<Font, uint32_t> Application::getTextStyle(int32_t id) const {
 }
 
 void Application::showHelp(uint32_t topic) {
-    showHelpFile(getHelpFilePath(), topic);
+    showHelpFile(getHelpFilePath(*services_.resources), topic);
 }
 
 void Application::showHelpFile(const std::string& file, uint32_t topic) {
-    if (!fileExists(file)) {
-        messageBoxId(kHelpMissingString);
+    if (!fileExists(file, false, *services_.fileSystem)) {
+        services_.ui->messageBoxId(kHelpMissingString);
         return;
     }
     // Asked from a dialog (the preferences), the help belongs to the dialog:
     // above it, and not held back by its modality.
     Window* active = Window::activeWindow();
-    Window* owner = isModalWindowOpen() && active ? active : mainWindow();
+    Window* owner = isModalWindowOpen() && active ? active : services_.ui->mainWindow();
     HelpViewer::instance().show(file, topic, owner);
 }
 
@@ -160,12 +160,12 @@ void Application::showPreferences(int32_t startPage) {
     PreferencesServices services;
     services.library = library_.get();
     services.config = config_.get();
-    services.launcher = &launcher_;
+    services.app = services_;
     services.programFolder = getProgramFolder();
     services.showHelp = [this](uint32_t topic) { showHelp(topic); };
     PreferencesSheet sheet(std::move(services));
     Window* owner = Window::activeWindow();
-    sheet.run(owner ? owner : mainWindow(), startPage);
+    sheet.run(owner ? owner : services_.ui->mainWindow(), startPage);
 }
 
 bool Application::isPreferencesOpen() {
@@ -180,8 +180,7 @@ void Application::loadAppConfig() {
     DamagedFile about;
     about.content = DamagedFile::kOrderingSettings;
     about.path = getDataFolder() + "/" + ApplicationConfig::fileName();
-    const auto [bytes, size] =
-        ResourceLibrary::instance().data(kBuiltInConfigType, kBuiltInConfigId);
+    const auto [bytes, size] = services_.resources->data(kBuiltInConfigType, kBuiltInConfigId);
     about.keptAs = loadConfiguration(
         *config_, about.path,
         bytes ? std::string_view(reinterpret_cast<const char*>(bytes), size) : std::string_view());
@@ -206,7 +205,7 @@ std::string Application::loadConfiguration(ApplicationConfig& config, const std:
 
 bool Application::checkVersion() {
     if (config_->productArray().itemCount() == 0) {
-        messageBoxId(kConfigMissingString);
+        services_.ui->messageBoxId(kConfigMissingString);
         return false;
     }
     bool result = true;
@@ -219,22 +218,11 @@ bool Application::checkVersion() {
         noticeId = kNewVersionString;
     }
     if (noticeId) {
-        UpgradeNotice notice(ResourceLibrary::instance().string(noticeId),
-                             config_->softwareSourceUri(), launcher_);
-        notice.run(Window::activeWindow() ? Window::activeWindow() : mainWindow());
+        UpgradeNotice notice(services_.resources->string(noticeId), config_->softwareSourceUri(),
+                             *services_.launcher);
+        notice.run(Window::activeWindow() ? Window::activeWindow() : services_.ui->mainWindow());
     }
     return result;
-}
-
-bool Application::messageBox(const std::string& text, bool confirm) {
-    uint32_t flags = kMbSetForeground | kMbTaskModal;
-    if (confirm) flags |= kMbOkCancel | kMbIconWarning | kMbDefButton2;
-    return showMessageBox(mainWindow(), text, ResourceLibrary::instance().string(kCaptionString),
-                          flags) == kIdOk;
-}
-
-bool Application::messageBoxId(uint32_t stringId, bool confirm) {
-    return messageBox(ResourceLibrary::instance().string(stringId), confirm);
 }
 
 bool Application::checkDiskSpace(FileSystem& fileSystem) {
@@ -243,10 +231,6 @@ bool Application::checkDiskSpace(FileSystem& fileSystem) {
     int64_t available = 0;
     if (folder.empty() || fileSystem.freeSpace(folder, &available) != 0) return false;
     return (available >> 20) >= kMinFreeMiB;
-}
-
-bool Application::checkDiskSpace() {
-    return checkDiskSpace(FileSystem::standard());
 }
 
 int Application::compareProgramVersion(const std::string& version) {
@@ -280,12 +264,8 @@ AppFrame* Application::getMainFrame() {
     return theFrame;
 }
 
-Window* Application::mainWindow() {
-    return theFrame ? theFrame->window() : nullptr;
-}
-
-Application* createApp(LibraryUi& ui, Launcher& launcher) {
-    theApp = new Application(ui, launcher);
+Application* createApp(LibraryUi& ui, const AppServices& services, const OrderFolder& orders) {
+    theApp = new Application(ui, services, orders);
     theApp->getLibrary().open();
     theApp->loadAppConfig();
     return theApp;
@@ -321,8 +301,8 @@ std::string getProgramFolder() {
     return ProgramLocation::folder();
 }
 
-std::string getHelpFilePath() {
-    return getProgramFolder() + ResourceLibrary::instance().string(Application::kHelpFileString);
+std::string getHelpFilePath(const ResourceLibrary& resources) {
+    return getProgramFolder() + resources.string(Application::kHelpFileString);
 }
 
 }  // namespace lh

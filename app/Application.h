@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "app/AppServices.h"
 #include "core/Counted.h"
-#include "platform/Launcher.h"
 #include "platform/qt/Font.h"
 #include "ui/CommandHandler.h"
 
@@ -19,6 +19,7 @@ class FileSystem;
 class FontTable;
 class InotifyFolderWatcher;
 class LibraryUi;
+class OrderFolder;
 class OrderFrontEnd;
 class PhotoFileFactory;
 class PhotoLibrary;
@@ -26,6 +27,7 @@ class PhotoOverwriteQuery;
 class ProgramConfigUi;
 class ProgramEncryptUi;
 class QtDispatcher;
+class ResourceLibrary;
 class TaskList;
 class Window;
 
@@ -54,9 +56,10 @@ public:
     static constexpr int64_t kMinFreeMiB = 100;
     static constexpr int32_t kStyleCount = 25;
 
-    // `ui` and `launcher` must outlive the object. The settings store is
-    // already open: the start-up opens it before any configuration is loaded.
-    explicit Application(LibraryUi& ui, Launcher& launcher = Launcher::standard());
+    // `ui` and the services must outlive the object; `orders` is where its
+    // orders go to the order wizard. The settings store is already open: the
+    // start-up opens it before any configuration is loaded.
+    Application(LibraryUi& ui, const AppServices& services, const OrderFolder& orders);
     ~Application() override;
 
     // True only for kCloseCommand, which asks the main frame to close.
@@ -66,8 +69,8 @@ public:
     TaskList& getTaskList() { return *tasks_; }
     ApplicationConfig& getAppConfig() { return *config_; }
     OrderFrontEnd& getOrderFrontEnd() { return *orderFrontEnd_; }
-    // What opens web pages and starts programs for the program.
-    Launcher& launcher() { return launcher_; }
+    // The services the application was made with.
+    const AppServices& services() const { return services_; }
     // Style `id`'s font and text colour (0x00BBGGRR).
     std::pair<Font, uint32_t> getTextStyle(int32_t id) const;
 
@@ -95,15 +98,9 @@ public:
     // upgrade notice, whose link opens only a web address.
     bool checkVersion();
 
-    // Message boxes owned by the main frame's window (none without a frame),
-    // under the program's caption; confirm asks OK or Cancel. True for OK.
-    static bool messageBox(const std::string& text, bool confirm = false);
-    static bool messageBoxId(uint32_t stringId, bool confirm = false);
-
     // Whether the file system that holds (or will hold) the data folder has
     // kMinFreeMiB free. A failing query fails.
     static bool checkDiskSpace(FileSystem& fileSystem);
-    static bool checkDiskSpace();
 
     // -1 when `version` ("major.minor") is newer than this program, 1 when
     // older, 0 when the same. A text without '.' reads as 0.0.
@@ -124,13 +121,13 @@ public:
     static std::string loadConfiguration(ApplicationConfig& config, const std::string& path,
                                          std::string_view builtIn);
 
-    // The main frame while it exists; null before and after.
+    // The main frame while it exists; null before and after. The standard
+    // services' boxes are owned by its window.
     static void setMainFrame(AppFrame* frame);
     static AppFrame* getMainFrame();
-    static Window* mainWindow();
 
 private:
-    Launcher& launcher_;
+    AppServices services_;
     std::unique_ptr<PhotoOverwriteQuery> overwriteQuery_;
     std::unique_ptr<QtDispatcher> dispatcher_;
     std::unique_ptr<ProgramEncryptUi> encryptUi_;
@@ -147,8 +144,8 @@ private:
 };
 
 // Makes the application object, opens the library and loads the configuration.
-// `ui` and `launcher` must outlive it.
-Application* createApp(LibraryUi& ui, Launcher& launcher = Launcher::standard());
+// `ui` and the services must outlive it.
+Application* createApp(LibraryUi& ui, const AppServices& services, const OrderFolder& orders);
 // Deletes the files of the tasks discarded during the run and the object.
 void destroyApp();
 // The application object; null outside createApp..destroyApp.
@@ -163,7 +160,7 @@ std::string getAppDataFolder();
 std::string getDataFolder();
 // The running program's folder, with a trailing '/'.
 std::string getProgramFolder();
-// The program folder + the help file name.
-std::string getHelpFilePath();
+// The program folder + the help file name of `resources`.
+std::string getHelpFilePath(const ResourceLibrary& resources);
 
 }  // namespace lh

@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/PhotoImageView.h"
 #include "app/PhotoSourceDialog.h"
@@ -66,8 +65,9 @@ uint64_t pixelCount(PhotoItem* item) {
 
 }  // namespace
 
-BrowsePane::BrowsePane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings)
-    : PaneBase(navigator), PhotoAreaPane(navigator, library, settings) {}
+BrowsePane::BrowsePane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+                       SettingsAccess* settings)
+    : PaneBase(navigator), PhotoAreaPane(navigator, library, services, settings) {}
 
 BrowsePane::~BrowsePane() {
     if (warningTimer_) TimerService::stop(this, warningTimer_);
@@ -162,7 +162,7 @@ void BrowsePane::choosePhotoSource() {
     if (view_) view_->endEditing();
     PhotoSourceDialog dialog(library(), list == -1 ? PhotoLibrary::kLibraryId : list, folder,
                              list == -1, subfolders);
-    if (dialog.run(Application::mainWindow()) != Dialog::kOk) return;
+    if (dialog.run(services().ui->mainWindow()) != Dialog::kOk) return;
     if (dialog.choice() == PhotoSourceDialog::kChoiceFolder) {
         options.writeDword("ViewList", -1);
         options.writeString("ViewFolder", dialog.getFolder());
@@ -200,7 +200,7 @@ void BrowsePane::onPaneTimer(uint32_t id) {
 void BrowsePane::showScaleWarning() {
     WaitCursor wait;
     ScaleWarningDialog handler;
-    Dialog dialog(&handler, kScaleWarningDialog, Application::mainWindow());
+    Dialog dialog(&handler, kScaleWarningDialog, services().ui->mainWindow());
     dialog.runModal();
     settings().writeBool(kScaleWarningSetting, !handler.dontWarn);
 }

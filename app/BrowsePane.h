@@ -38,7 +38,8 @@ public:
     // The tiled background behind every browse pane.
     static constexpr int32_t kBackgroundBitmap = 135;
 
-    BrowsePane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings = nullptr);
+    BrowsePane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+               SettingsAccess* settings = nullptr);
     ~BrowsePane() override;
 
     // The view the derived pane's layout made; the pane holds a count on it.

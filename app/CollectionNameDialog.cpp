@@ -1,14 +1,14 @@
 #include "app/CollectionNameDialog.h"
 
-#include "app/Application.h"
+#include "app/AppServices.h"
 #include "core/TextHelpers.h"
 #include "core/Utf8.h"
 #include "library/UserCollectionList.h"
 
 namespace lh {
 
-CollectionNameDialog::CollectionNameDialog(UserCollectionList& list, std::string name)
-    : list_(list), name_(std::move(name)) {}
+CollectionNameDialog::CollectionNameDialog(UserCollectionList& list, std::string name, AppUi& ui)
+    : list_(list), name_(std::move(name)), ui_(ui) {}
 
 int32_t CollectionNameDialog::run(Window* owner) {
     Dialog dialog(this, kDialog, owner);
@@ -19,16 +19,16 @@ bool CollectionNameDialog::accept(Dialog& dialog) {
     const std::string name(trimWhiteSpace(dialog.controlText(kNameEdit)));
     if (name.empty()) {
         dialog.setControlText(kNameEdit, name);
-        Application::messageBoxId(kEmptyString);
+        ui_.messageBoxId(kEmptyString);
         return false;
     }
     if (list_.findByName(name)) {
-        Application::messageBoxId(kTakenString);
+        ui_.messageBoxId(kTakenString);
         return false;
     }
     // The edit keeps typing to the limit; a pasted or preset text may not.
     if (cutToCharacters(name, kNameLimit) != name) {
-        Application::messageBoxId(kTooLongString);
+        ui_.messageBoxId(kTooLongString);
         return false;
     }
     name_ = name;

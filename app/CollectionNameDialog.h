@@ -7,6 +7,7 @@
 
 namespace lh {
 
+class AppUi;
 class UserCollectionList;
 class Window;
 
@@ -22,8 +23,9 @@ public:
     static constexpr uint32_t kTakenString = 120;
     static constexpr uint32_t kTooLongString = 721;
 
-    // `list` must outlive the dialog; `name` is the text it starts with.
-    CollectionNameDialog(UserCollectionList& list, std::string name);
+    // `list` and `ui`, which tells why a name is refused, must outlive the
+    // dialog; `name` is the text it starts with.
+    CollectionNameDialog(UserCollectionList& list, std::string name, AppUi& ui);
 
     // Dialog::kOk with name() set, or Dialog::kCancel.
     int32_t run(Window* owner);
@@ -37,6 +39,7 @@ private:
 
     UserCollectionList& list_;
     std::string name_;
+    AppUi& ui_;
 };
 
 }  // namespace lh

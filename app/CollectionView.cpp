@@ -57,10 +57,12 @@ void placeChild(UiElement* child, int32_t x, int32_t y, int32_t width, int32_t h
 
 // ---- Construction
 
-CollectionView::CollectionView(PhotoLibrary& library, CollectionViewOwner* owner,
-                               bool canChooseSource, bool sortable, SettingsAccess* settings)
+CollectionView::CollectionView(PhotoLibrary& library, const AppServices& services,
+                               CollectionViewOwner* owner, bool canChooseSource, bool sortable,
+                               SettingsAccess* settings)
     : ContainerElement(0, false),
       library_(library),
+      services_(services),
       owner_(owner),
       settings_(settings),
       folder_(PhotoLibrary::myPicturesFolder()),
@@ -119,7 +121,8 @@ void CollectionView::buildLayout() {
     grid_->addCommandHandler(&handler_);
     addChild(grid_.get());
 
-    photoView_ = makeRef<PhotoImageView>(library_, &handler_, &photoListener_, settings_);
+    photoView_ =
+        makeRef<PhotoImageView>(library_, services_, &handler_, &photoListener_, settings_);
     photoView_->listeners().add(&photoListener_);
     photoView_->setId(kPhotoView);
     photoView_->setMargin(3, kSidesAll);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/CollectionViewOwner.h"
 #include "core/Listener.h"
 #include "core/ObserverHolder.h"
@@ -97,10 +98,10 @@ public:
 
     // Builds the layout in grid mode with nothing shown (collection -1), the
     // folder preset to the user's pictures folder and the sort mode from
-    // "ImageOrderBy". `library` and `owner` must outlive the view; `settings`
-    // (null: the program's) too.
-    CollectionView(PhotoLibrary& library, CollectionViewOwner* owner, bool canChooseSource,
-                   bool sortable, SettingsAccess* settings = nullptr);
+    // "ImageOrderBy". `library`, the services and `owner` must outlive the
+    // view; `settings` (null: the program's) too.
+    CollectionView(PhotoLibrary& library, const AppServices& services, CollectionViewOwner* owner,
+                   bool canChooseSource, bool sortable, SettingsAccess* settings = nullptr);
     ~CollectionView() override;
 
     // ---- Source
@@ -262,6 +263,7 @@ private:
     void scrollRows(int32_t rows);
 
     PhotoLibrary& library_;
+    AppServices services_;
     CollectionViewOwner* owner_;
     SettingsAccess* settings_;
     Handler handler_{this};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "app/CollectionViewParts.h"
 #include "app/PhotoImageView.h"
 #include "app/RemoveConfirmDialog.h"
@@ -211,7 +210,7 @@ bool CollectionView::fileExists(PhotoItem* item) const {
 }
 
 void CollectionView::reportMissing() {
-    Application::messageBoxId(kMissingFileString);
+    services_.ui->messageBoxId(kMissingFileString);
     library_.purgeMissingFiles(collectionId_);
 }
 
@@ -246,7 +245,7 @@ void CollectionView::showSortDialog() {
     if (!shownView() || shownView()->count() == 0) return;
     endEditing();
     SortDialog handler(sortMode_);
-    Dialog dialog(&handler, kSortDialog, Application::mainWindow());
+    Dialog dialog(&handler, kSortDialog, services_.ui->mainWindow());
     if (dialog.runModal() != Dialog::kOk || handler.mode() < 0) return;
     setSortMode(handler.mode());
     reload(false);
@@ -302,7 +301,7 @@ void CollectionView::removeSelection() {
     WaitCursor wait;
     SelectionModel* selection = getSelection();
     if (!selection || selection->count() == 0) {
-        Application::messageBoxId(kNoSelectionString);
+        services_.ui->messageBoxId(kNoSelectionString);
         return;
     }
     const bool references = removesOnlyReference();
@@ -313,7 +312,7 @@ void CollectionView::removeSelection() {
         for (const RefPtr<PhotoItem>& photo : selectedPhotos())
             if (photo->source() && photo->source()->isReadOnly()) readOnly.push_back(photo->id());
         if (!readOnly.empty()) {
-            Application::messageBoxId(kReadOnlyString);
+            services_.ui->messageBoxId(kReadOnlyString);
             for (const Uuid& key : readOnly) grid_->deselectCell(grid_->cellOfItem(key));
             if (selection->count() == 0) return;
         }
@@ -321,9 +320,10 @@ void CollectionView::removeSelection() {
     SettingsAccess local;
     SettingsAccess& options = settings_ ? *settings_ : local;
     if (!options.exists(option) || options.readBool(option)) {
-        RemoveConfirmDialog confirm(references ? RemoveConfirmDialog::kRemoveVariant
-                                               : RemoveConfirmDialog::kDeleteVariant);
-        const bool ok = confirm.run(Application::mainWindow());
+        RemoveConfirmDialog confirm(
+            references ? RemoveConfirmDialog::kRemoveVariant : RemoveConfirmDialog::kDeleteVariant,
+            *services_.resources);
+        const bool ok = confirm.run(services_.ui->mainWindow());
         if (confirm.dontAskAgain()) options.writeBool(option, false);
         if (!ok) return;
     }
@@ -347,7 +347,7 @@ void CollectionView::dropSelectionAt(int32_t insertion) {
     std::vector<Uuid> keys;
     for (const RefPtr<PhotoItem>& photo : photos) {
         if (!fileExists(photo.get())) {
-            Application::messageBoxId(kMissingFileString);
+            services_.ui->messageBoxId(kMissingFileString);
             continue;
         }
         keys.push_back(photo->id());
@@ -355,7 +355,7 @@ void CollectionView::dropSelectionAt(int32_t insertion) {
     try {
         library_.moveToHandOrder(orderId, *view, keys, insertion, wasHandOrder);
     } catch (const Exception& error) {
-        Application::messageBox(error.what());
+        services_.ui->messageBox(error.what());
     }
     if (!wasHandOrder) {
         setSortMode(kHandOrder);
@@ -394,13 +394,13 @@ void CollectionView::showProperties() {
     } else {
         std::vector<RefPtr<PhotoItem>> photos = selectedPhotos();
         if (photos.size() > 1) {
-            Application::messageBoxId(kSeveralSelectedString);
+            services_.ui->messageBoxId(kSeveralSelectedString);
             return;
         }
         if (!photos.empty()) photo = photos.front();
     }
     if (!photo) {
-        Application::messageBoxId(kNoSelectionString);
+        services_.ui->messageBoxId(kNoSelectionString);
         return;
     }
     if (!fileExists(photo.get())) {
@@ -427,7 +427,7 @@ void CollectionView::showProperties() {
                               {791, date},
                               {792, kilobytes(source->fileSize())},
                               {793, std::to_string(width) + " x " + std::to_string(height)}});
-    Dialog dialog(&handler, kPropertiesDialog, Application::mainWindow());
+    Dialog dialog(&handler, kPropertiesDialog, services_.ui->mainWindow());
     dialog.runModal();
 }
 

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "app/Application.h"
 #include "app/CollectionViewParts.h"
 #include "app/PhotoImageView.h"
 #include "app/PhotoSourceDialog.h"
@@ -138,7 +137,7 @@ void CollectionView::reload(bool refresh) {
             store = library_.collection(kLibraryId, true);
         }
     } catch (const Exception& error) {
-        Application::messageBox(error.what());
+        services_.ui->messageBox(error.what());
         store = nullptr;
     }
     const int32_t stored = library_.collectionSortOrder(sortId);
@@ -191,7 +190,7 @@ bool CollectionView::chooseSource(bool useDefault) {
     const bool oldSubfolders = includeSubfolders_;
     const int32_t startId = useDefault ? library_.defaultCollectionId() : collectionId_;
     PhotoSourceDialog dialog(library_, startId, folder_, !useDefault, includeSubfolders_);
-    if (dialog.run(Application::mainWindow()) != Dialog::kOk) return false;
+    if (dialog.run(services_.ui->mainWindow()) != Dialog::kOk) return false;
     const bool chosenFolder = dialog.choice() == PhotoSourceDialog::kChoiceFolder;
     folderMode_ = chosenFolder;
     collectionId_ = chosenFolder ? kLibraryId : dialog.collectionId();
@@ -204,7 +203,7 @@ bool CollectionView::chooseSource(bool useDefault) {
     folderMode_ = oldFolderMode;
     includeSubfolders_ = oldSubfolders;
     reload(false);
-    Application::messageBoxId(chosenFolder ? kEmptyFolderString : kEmptyCollectionString);
+    services_.ui->messageBoxId(chosenFolder ? kEmptyFolderString : kEmptyCollectionString);
     return false;
 }
 

@@ -34,7 +34,8 @@ RefPtr<ImageElement> makeLabel(int32_t bitmap) {
 
 }  // namespace
 
-EmailMessagePanel::EmailMessagePanel(CommandHandler* ownerPane) : SidePanel(ownerPane) {
+EmailMessagePanel::EmailMessagePanel(CommandHandler* ownerPane, const AppServices& services)
+    : SidePanel(ownerPane), services_(services) {
     handler_.setNext(commandHandler());
     grid_ = makeRef<GridLayout>(1, 5);
     grid_->setMargin(10, kSideLeft | kSideRight);
@@ -156,9 +157,10 @@ bool EmailMessagePanel::handleCommand(UiElement* sender, int32_t code) {
 
 void EmailMessagePanel::pickAddresses() {
     SettingsAccess settings;
-    const std::unique_ptr<AddressBookPicker> picker = AddressBookPicker::openForUser(settings);
+    const std::unique_ptr<AddressBookPicker> picker =
+        AddressBookPicker::openForUser(settings, services_);
     std::string picked;
-    if (!picker || !picker->pick(Application::mainWindow(), picked) || picked.empty()) return;
+    if (!picker || !picker->pick(services_.ui->mainWindow(), picked) || picked.empty()) return;
     const std::string old = addresses();
     setAddresses(old.empty() ? picked : old + ", " + picked);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/AppServices.h"
 #include "ui/CommandHandler.h"
 #include "ui/FocusCycle.h"
 #include "ui/GridLayout.h"
@@ -32,9 +33,10 @@ public:
     static constexpr int32_t kMessageEdit = 752;
     static constexpr int32_t kTextStyle = 4;
 
-    // `ownerPane` gets the commands the panel does not take. The text limits
-    // come from the application configuration when the application exists.
-    explicit EmailMessagePanel(CommandHandler* ownerPane);
+    // `ownerPane` gets the commands the panel does not take; the address book
+    // is opened with the services. The text limits come from the application
+    // configuration when the application exists.
+    EmailMessagePanel(CommandHandler* ownerPane, const AppServices& services);
     ~EmailMessagePanel() override;
 
     std::string addresses() const;
@@ -76,6 +78,7 @@ private:
     void pickAddresses();
 
     Handler handler_{this};
+    AppServices services_;
     FocusCycle cycle_;
     RefPtr<GridLayout> grid_;
     RefPtr<EditBox> addresses_;

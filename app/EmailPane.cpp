@@ -12,9 +12,11 @@
 
 namespace lh {
 
-EmailPane::EmailPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings)
-    : PaneBase(navigator), TrayTaskPane(navigator, library, settings, kTray, kTitleBitmap) {
-    panel_ = makeRef<EmailMessagePanel>(commandHandler());
+EmailPane::EmailPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+                     SettingsAccess* settings)
+    : PaneBase(navigator),
+      TrayTaskPane(navigator, library, services, settings, kTray, kTitleBitmap) {
+    panel_ = makeRef<EmailMessagePanel>(commandHandler(), services);
     placePanel(panel_.get());
     panel_->focusCycle().add(this);  // after the message: every other control
 }

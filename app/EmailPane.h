@@ -22,7 +22,8 @@ public:
     static constexpr const char* kSubjectSetting = "LastEmailSubject";
     static constexpr const char* kMessageSetting = "LastEmailMessage";
 
-    EmailPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings = nullptr);
+    EmailPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+              SettingsAccess* settings = nullptr);
     ~EmailPane() override;
 
     EmailMessagePanel* messagePanel() const { return panel_.get(); }

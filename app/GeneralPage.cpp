@@ -41,10 +41,6 @@ constexpr const char* kUploadPref = "UploadPref";
 constexpr const char* kDefaultImportFolder = "DefaultImportFolder";
 constexpr const char* kIgnoreFolders = "IgnoreFolders";
 
-std::string text(uint32_t id) {
-    return ResourceLibrary::instance().string(id);
-}
-
 // Loads the handler library by its full path, calls one of its entry points
 // when it has it, and unloads it. A missing library or entry is no error.
 void callHandlerEntry(const std::string& path, const char* entry) {
@@ -64,7 +60,9 @@ size_t characterCount(const std::string& text) {
 
 }  // namespace
 
-IgnoredFoldersDialog::IgnoredFoldersDialog(const StringList& folders) : folders_(";") {
+IgnoredFoldersDialog::IgnoredFoldersDialog(const StringList& folders,
+                                           const ResourceLibrary& resources)
+    : folders_(";"), resources_(resources) {
     folders_.assign(folders);
 }
 
@@ -100,8 +98,8 @@ bool IgnoredFoldersDialog::dialogProc(Dialog& dialog, const DialogMessage& messa
                 dialog.enableControl(kRemove, dialog.listSelection(kList) >= 0);
             return true;
         case kAdd:
-            if (std::optional<std::string> folder =
-                    chooseFolder(dialog.window(), text(GeneralPage::kChooseFolderTitle), {})) {
+            if (std::optional<std::string> folder = chooseFolder(
+                    dialog.window(), resources_.string(GeneralPage::kChooseFolderTitle), {})) {
                 if (folders_.add(*folder)) fillList(dialog);
             }
             return true;
@@ -177,10 +175,10 @@ bool GeneralPage::onCommand(int32_t control, int32_t notification) {
 
 void GeneralPage::chooseImportFolder() {
     std::optional<std::string> folder =
-        chooseFolder(window(), text(kChooseFolderTitle), importFolder_);
+        chooseFolder(window(), resources().string(kChooseFolderTitle), importFolder_);
     if (!folder) return;
     if (!importFolderAllowed(*folder)) {
-        showPreferencesMessage(window(), kNotFixedDrive);
+        showPreferencesMessage(window(), resources(), kNotFixedDrive);
         return;
     }
     importFolder_ = *folder;
@@ -188,7 +186,7 @@ void GeneralPage::chooseImportFolder() {
 }
 
 void GeneralPage::editIgnoredFolders() {
-    IgnoredFoldersDialog editor(ignored_);
+    IgnoredFoldersDialog editor(ignored_, resources());
     if (editor.run(window()) == Dialog::kOk) ignored_.assign(editor.folders());
 }
 
@@ -209,11 +207,10 @@ void GeneralPage::onApplyValues() {
 
 void GeneralPage::applyAutoStart(bool on) {
     const std::string& folder = services().programFolder;
-    const std::string library = folder + text(kHandlerLibrary);
+    const std::string library = folder + resources().string(kHandlerLibrary);
     if (on) {
-        Launcher& launcher = services().launcher ? *services().launcher : Launcher::standard();
         // A launcher that does not start is not reported.
-        launcher.start(folder + text(kLauncherName), {});
+        services().app.launcher->start(folder + resources().string(kLauncherName), {});
         callHandlerEntry(library, "DllRegisterServer");
         // The desktop hands camera cards to our entry, where setup put one.
         if (MimeApps::entryInstalled(MimeApps::kMediaArrivalId))

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kAdd = 630;
     static constexpr int32_t kRemove = 631;
 
-    explicit IgnoredFoldersDialog(const StringList& folders);
+    IgnoredFoldersDialog(const StringList& folders, const ResourceLibrary& resources);
 
     // Modal over `owner`; Dialog::kOk or Dialog::kCancel.
     int32_t run(Window* owner);
@@ -34,6 +34,7 @@ private:
     void fillList(Dialog& dialog);
 
     StringList folders_;
+    const ResourceLibrary& resources_;
 };
 
 // The general page: when the library looks for photos, where imports go,

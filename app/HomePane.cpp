@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/Application.h"
 #include "app/DiscardTasksDialog.h"
 #include "app/NewTaskDialog.h"
 #include "app/TasksPane.h"
@@ -56,8 +55,9 @@ Size& emptyPreviewSize() {
 
 }  // namespace
 
-HomePane::HomePane(PaneNavigator* navigator, PhotoLibrary& library, Web web)
-    : PaneBase(navigator), library_(library), web_(std::move(web)) {
+HomePane::HomePane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+                   std::function<std::string()> homePage)
+    : PaneBase(navigator), library_(library), services_(services), homePage_(std::move(homePage)) {
     background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, kNoMask, ImageElement::kTile);
     background_->setAlignment(kAlignStretch, kAlignStretch);
     addChild(background_.get());
@@ -347,7 +347,7 @@ void HomePane::newTask() {
         if (dialog.run(Window::activeWindow()) != Dialog::kOk) return;
         const bool fromFolder = dialog.choice() == PhotoSourceDialog::kChoiceFolder;
         if (dialog.trayId() == dialog.collectionId() && !fromFolder) {
-            Application::messageBoxId(kTrayIsSourceString);
+            services_.ui->messageBoxId(kTrayIsSourceString);
             continue;
         }
         const std::string folder = dialog.getFolder();
@@ -357,7 +357,7 @@ void HomePane::newTask() {
                                          true))
             refreshTasks();
         else
-            Application::messageBoxId(kTaskFailedString);
+            services_.ui->messageBoxId(kTaskFailedString);
         return;
     }
 }
@@ -368,12 +368,11 @@ void HomePane::discardTasks() {
 }
 
 void HomePane::openHomePage() {
-    const std::string uri = web_.homePage ? web_.homePage() : std::string();
+    const std::string uri = homePage_ ? homePage_() : std::string();
     // The address comes with the ordering service's configuration: only a
     // web address is opened, never a program or a local file.
     if (!Launcher::isWebUrl(uri)) return;
-    Launcher& launcher = web_.launcher ? *web_.launcher : Launcher::standard();
-    launcher.openUrl(uri);
+    services_.launcher->openUrl(uri);
 }
 
 }  // namespace lh

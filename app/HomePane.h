@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/AppServices.h"
 #include "core/Counted.h"
 #include "platform/qt/Rect.h"
 #include "ui/ElementListener.h"
@@ -15,7 +16,6 @@ class ContainerElement;
 class GridLayout;
 class ImageButton;
 class ImageElement;
-class Launcher;
 class PhotoLibrary;
 class Picture;
 class TasksPane;
@@ -57,14 +57,10 @@ public:
     static constexpr int32_t kSectionRightMargin = 12;
     static constexpr int32_t kTaskRow = 71;
 
-    // Where the home page comes from and how it is opened.
-    struct Web {
-        std::function<std::string()> homePage;
-        Launcher* launcher = nullptr;
-    };
-
-    // `library` must outlive the pane.
-    HomePane(PaneNavigator* navigator, PhotoLibrary& library, Web web);
+    // `library` and the services must outlive the pane; `homePage` answers
+    // the address the services' launcher opens.
+    HomePane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+             std::function<std::string()> homePage);
     ~HomePane() override;
 
     void onActivate() override;
@@ -118,7 +114,8 @@ private:
     RefPtr<ImageButton> makeButton(int32_t id, int32_t bitmapId, int32_t frames, int32_t mask);
 
     PhotoLibrary& library_;
-    Web web_;
+    AppServices services_;
+    std::function<std::string()> homePage_;
     RefPtr<ImageElement> background_;
     RefPtr<GridLayout> gridA_;
     RefPtr<GridLayout> gridB_;

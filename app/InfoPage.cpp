@@ -15,11 +15,10 @@ InfoPage::~InfoPage() = default;
 void InfoPage::onInitDialog() {
     Dialog& d = *dialog();
     d.setBackgroundColor(kBackground);
-    Launcher& launcher = services().launcher ? *services().launcher : Launcher::standard();
-    view_ = std::make_unique<HtmlView>(d.window(), launcher);
+    view_ = std::make_unique<HtmlView>(d.window(), *services().app.launcher);
     // The page keeps its layout's size, so the view is placed once.
     view_->setRect(d.controlRect(kViewArea));
-    view_->showHtml(ResourceLibrary::instance().html(kHtmlPage));
+    view_->showHtml(resources().html(kHtmlPage));
 }
 
 void InfoPage::onDestroy() {

@@ -45,17 +45,13 @@ constexpr const char* kImportFolderSetting = "DefaultImportFolder";
 // How often a close that waits for a modal dialog looks again.
 constexpr uint32_t kCloseRetryMs = 100;
 
-std::string text(uint32_t id) {
-    return ResourceLibrary::instance().string(id);
-}
-
 PhotoLibrary& library() {
     return getApp()->getLibrary();
 }
 
-PixelImage frameIcon() {
+PixelImage frameIcon(const ResourceLibrary& resources) {
     try {
-        if (auto icon = ResourceLibrary::instance().icon(1)) return toPixelImage(*icon);
+        if (auto icon = resources.icon(1)) return toPixelImage(*icon);
     } catch (const std::exception&) {
         // A damaged icon leaves the window with the desktop's.
     }
@@ -76,11 +72,12 @@ public:
 
 }  // namespace
 
-MainFrame::MainFrame(MessageBus& bus, PaneFactory factory, const PhotoPaneFactory& photoPane)
-    : factory_(std::move(factory)) {
-    window_ = Window::createTopLevel(this, text(kTitleString));
+MainFrame::MainFrame(MessageBus& bus, const AppServices& services, PaneFactory factory,
+                     const PhotoPaneFactory& photoPane)
+    : services_(services), factory_(std::move(factory)) {
+    window_ = Window::createTopLevel(this, services_.resources->string(kTitleString));
     // Every window of the program, dialogs and boxes too, shows the suite's icon.
-    const PixelImage icon = frameIcon();
+    const PixelImage icon = frameIcon(*services_.resources);
     if (!icon.isNull()) {
         setProgramIcon(icon);
         window_->setIcon(icon);
@@ -95,7 +92,7 @@ MainFrame::MainFrame(MessageBus& bus, PaneFactory factory, const PhotoPaneFactor
     navigator_ = std::make_unique<PaneNavigator>(root_.get(), *this);
     navigator_->setNext(getApp());
     if (photoPane) {
-        if (RefPtr<SinglePhotoPane> pane = photoPane(*navigator_))
+        if (RefPtr<SinglePhotoPane> pane = photoPane(*navigator_, services_))
             navigator_->setPhotoPane(pane.get());
     }
     // The home pane's purge of missing photos reads every record of the
@@ -186,7 +183,7 @@ void MainFrame::runReviewPrompt() {
                                       found))
         navigator_->switchTo(kOrganizePane, true, false);
     else
-        Application::messageBoxId(kTaskFailedString);
+        services_.ui->messageBoxId(kTaskFailedString);
 }
 
 void MainFrame::onStartupDone() {
@@ -194,7 +191,7 @@ void MainFrame::onStartupDone() {
     library().holdScanReports(false);
     if (!settings.readBool(kQuickStartSetting)) {
         if (!quickStart_)
-            quickStart_ = std::make_unique<QuickStartWindow>([this] {
+            quickStart_ = std::make_unique<QuickStartWindow>(*services_.resources, [this] {
                 window_->raiseAndActivate();
                 runReviewPrompt();
             });
@@ -226,8 +223,9 @@ void MainFrame::onHeldPurge() {
 void MainFrame::tellEmptyLibrary() {
     std::string folder = SettingsAccess().readString(kImportFolderSetting);
     if (folder.empty()) folder = PhotoLibrary::myPicturesFolder();
-    showMessageBox(window_.get(), formatText(text(kEmptyLibraryString), {folder}),
-                   text(kEmptyLibraryCaption), kMbSetForeground | kMbTaskModal);
+    const ResourceLibrary& resources = *services_.resources;
+    showMessageBox(window_.get(), formatText(resources.string(kEmptyLibraryString), {folder}),
+                   resources.string(kEmptyLibraryCaption), kMbSetForeground | kMbTaskModal);
 }
 
 uint32_t MainFrame::onBusCopyData(const BusCopyData& record) {
@@ -380,7 +378,7 @@ void MainFrame::setFullScreen(bool on) {
 }
 
 RefPtr<PaneBase> MainFrame::createPane(int32_t type, PaneNavigator& navigator) {
-    return factory_ ? factory_(type, navigator) : RefPtr<PaneBase>();
+    return factory_ ? factory_(type, navigator, services_) : RefPtr<PaneBase>();
 }
 
 void MainFrame::applyOrderCompletion(int32_t trayId, int32_t status, int32_t orderFileId,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppFrame.h"
+#include "app/AppServices.h"
 #include "core/Counted.h"
 #include "platform/TimerClient.h"
 #include "platform/ipc/BusEndpoint.h"
@@ -60,16 +61,20 @@ public:
     // pane asked for at the start runs.
     static constexpr uint32_t kHeldPurgeCode = 0x403;
 
-    // Makes a pane of a type; null for a type the program does not make (yet).
-    using PaneFactory = std::function<RefPtr<PaneBase>(int32_t type, PaneNavigator& navigator)>;
+    // Makes a pane of a type with the frame's services; null for a type the
+    // program does not make (yet).
+    using PaneFactory = std::function<RefPtr<PaneBase>(int32_t type, PaneNavigator& navigator,
+                                                       const AppServices& services)>;
     // Makes the single-photo pane; null when there is none.
-    using PhotoPaneFactory = std::function<RefPtr<SinglePhotoPane>(PaneNavigator& navigator)>;
+    using PhotoPaneFactory = std::function<RefPtr<SinglePhotoPane>(PaneNavigator& navigator,
+                                                                   const AppServices& services)>;
 
     // Creates the window (hidden) with its root element and navigator on the
     // home pane, binds the endpoint on `bus` and registers with the
-    // application object. The application object must exist.
-    explicit MainFrame(MessageBus& bus, PaneFactory factory = {},
-                       const PhotoPaneFactory& photoPane = {});
+    // application object. The application object and the services must
+    // exist while it does.
+    MainFrame(MessageBus& bus, const AppServices& services, PaneFactory factory = {},
+              const PhotoPaneFactory& photoPane = {});
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
@@ -156,6 +161,7 @@ private:
     // The notice of a library without photos, naming where to put them.
     void tellEmptyLibrary();
 
+    AppServices services_;
     PaneFactory factory_;
     std::unique_ptr<Window> window_;
     RefPtr<ContainerElement> root_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
+#include "app/AppServices.h"
 #include "app/CollectionNameDialog.h"
 #include "app/CollectionView.h"
 #include "library/PhotoLibrary.h"
@@ -11,8 +11,9 @@
 
 namespace lh {
 
-ManageCollectionsDialog::ManageCollectionsDialog(PhotoLibrary& library, CollectionView* view)
-    : library_(library), view_(view) {
+ManageCollectionsDialog::ManageCollectionsDialog(PhotoLibrary& library, CollectionView* view,
+                                                 AppUi& ui)
+    : library_(library), view_(view), ui_(ui) {
     if (view_ && !view_->isFolderMode() && PhotoLibrary::isUserCollectionId(view_->collectionId()))
         if (UserCollection* shown = library_.userCollection(view_->collectionId()))
             shownKey_ = shown->key();
@@ -59,7 +60,7 @@ void ManageCollectionsDialog::updateButtons(Dialog& dialog) {
 
 void ManageCollectionsDialog::addCollection(Dialog& dialog) {
     UserCollectionList& list = library_.userCollections();
-    CollectionNameDialog name(list, {});
+    CollectionNameDialog name(list, {}, ui_);
     if (name.run(dialog.window()) != Dialog::kOk) return;
     UserCollection* made = list.add(name.name(), UserCollection::kPlain);
     const int32_t row = dialog.listAdd(kList, made->name(), static_cast<int64_t>(keys_.size()));
@@ -75,7 +76,7 @@ void ManageCollectionsDialog::renameCollection(Dialog& dialog) {
     UserCollectionList& list = library_.userCollections();
     RefPtr<UserCollection> user(list.findById(keys_[at]));
     if (!user) return;
-    CollectionNameDialog name(list, user->name());
+    CollectionNameDialog name(list, user->name(), ui_);
     if (name.run(dialog.window()) != Dialog::kOk) return;
     user->setName(name.name());
     // The entry is replaced in its place, keeping its key.
@@ -88,10 +89,10 @@ void ManageCollectionsDialog::deleteCollections(Dialog& dialog) {
     const std::vector<int32_t> rows = dialog.listSelectedRows(kList);
     if (rows.empty()) return;
     if (static_cast<int32_t>(rows.size()) == dialog.listCount(kList)) {
-        Application::messageBoxId(kDeleteAllString);
+        ui_.messageBoxId(kDeleteAllString);
         return;
     }
-    if (!Application::messageBoxId(kConfirmDeleteString, true)) return;
+    if (!ui_.messageBoxId(kConfirmDeleteString, true)) return;
     std::vector<Uuid> doomed;
     for (int32_t row : rows) {
         const int64_t at = dialog.listData(kList, row);

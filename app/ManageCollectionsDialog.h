@@ -8,6 +8,7 @@
 
 namespace lh {
 
+class AppUi;
 class CollectionView;
 class PhotoLibrary;
 class Window;
@@ -28,9 +29,9 @@ public:
     static constexpr uint32_t kDeleteAllString = 173;
     static constexpr uint32_t kConfirmDeleteString = 171;
 
-    // `library` must outlive the dialog; `view` (may be null) is the view of
-    // the current pane.
-    ManageCollectionsDialog(PhotoLibrary& library, CollectionView* view);
+    // `library` and `ui`, which asks and tells, must outlive the dialog;
+    // `view` (may be null) is the view of the current pane.
+    ManageCollectionsDialog(PhotoLibrary& library, CollectionView* view, AppUi& ui);
 
     void run(Window* owner);
 
@@ -50,6 +51,7 @@ private:
 
     PhotoLibrary& library_;
     CollectionView* view_;
+    AppUi& ui_;
     // The rows' collections; a row's data is its place here.
     std::vector<Uuid> keys_;
     // The user collection the view shows; nil when it shows none.

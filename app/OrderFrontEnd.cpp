@@ -1,18 +1,25 @@
 #include "app/OrderFrontEnd.h"
 
+#include "app/AppServices.h"
 #include "app/Application.h"
-#include "resources/ResourceLibrary.h"
 
 namespace lh {
 
 OrderFrontEnd::OrderFrontEnd(const ApplicationConfig& config, PhotoLibrary& library,
-                             Launcher& launcher)
+                             const AppServices& services, const OrderFolder& orders)
     : config_(config),
       trays_(library),
-      folder_(OrderFolder::standard()),
+      ui_(services),
+      folder_(orders),
       copies_(DownsizedCopies::standardFolder()),
-      context_{config_,  trays_,  ui_,
-               folder_,  copies_, ResourceLibrary::instance(),
-               launcher, clock_,  getProgramFolder()} {}
+      context_{config_,
+               trays_,
+               ui_,
+               folder_,
+               copies_,
+               *services.resources,
+               *services.launcher,
+               clock_,
+               getProgramFolder()} {}
 
 }  // namespace lh

@@ -13,16 +13,18 @@
 namespace lh {
 
 class ApplicationConfig;
-class Launcher;
 class PhotoLibrary;
+struct AppServices;
 
 // The one order context of the main program: the application's configuration
-// and library, the user's order folder and downsized copies, the resource
-// library, the system clock and the program folder, with the program's
-// order user interface. `config`, `library` and `launcher` must outlive it.
+// and library, the order folder `orders` and the user's downsized copies, the
+// services' resource library and launcher, the system clock and the program
+// folder, with the program's order user interface. `config`, `library` and the
+// services must outlive it.
 class OrderFrontEnd {
 public:
-    OrderFrontEnd(const ApplicationConfig& config, PhotoLibrary& library, Launcher& launcher);
+    OrderFrontEnd(const ApplicationConfig& config, PhotoLibrary& library,
+                  const AppServices& services, const OrderFolder& orders);
     OrderFrontEnd(const OrderFrontEnd&) = delete;
     OrderFrontEnd& operator=(const OrderFrontEnd&) = delete;
 

@@ -37,10 +37,12 @@ bool OrderPrintsController::priceDialogArmed() {
     return priceDialogPending;
 }
 
-OrderPrintsController::OrderPrintsController(PhotoLibrary& library, const ApplicationConfig& config,
+OrderPrintsController::OrderPrintsController(PhotoLibrary& library, const AppServices& appServices,
+                                             const ApplicationConfig& config,
                                              OrderContext& orderContext, CollectionView& view,
                                              OrderPrintsPanel& panel, OrderPrintsServices services)
     : library_(library),
+      app_(appServices),
       config_(config),
       orderContext_(orderContext),
       view_(view),
@@ -148,7 +150,7 @@ void OrderPrintsController::showPriceInformation() {
         services_.showPriceDialog();
         return;
     }
-    PriceInfoDialog dialog(config_, services_.settings, services_.store);
+    PriceInfoDialog dialog(config_, *app_.resources, services_.settings, services_.store);
     dialog.run(Window::activeWindow());
 }
 
@@ -228,7 +230,7 @@ void OrderPrintsController::showPreferences() {
 
 void OrderPrintsController::toggleExpressBuy() {
     if (expressBuy) {
-        if (Application::messageBoxId(kExpressOffQuestion, true)) {
+        if (app_.ui->messageBoxId(kExpressOffQuestion, true)) {
             settings().writeBool(kExpressBuySetting, false);
             expressBuy = false;
             panel_.showExpressBuy(false);
@@ -239,7 +241,7 @@ void OrderPrintsController::toggleExpressBuy() {
         settings().writeBool(kExpressBuySetting, true);
         expressBuy = true;
         panel_.showExpressBuy(true);
-        if (Application::messageBoxId(kExpressOnQuestion, true)) showPreferences();
+        if (app_.ui->messageBoxId(kExpressOnQuestion, true)) showPreferences();
         return;
     }
     showPreferences();
@@ -260,7 +262,7 @@ bool OrderPrintsController::expressPrerequisitesMet(bool tell) {
     PaymentCard card;
     card.load(services_.credentialStorePath);
     const uint32_t missing = OrderPrintsChecks::expressPrerequisites(shipping, billing, card);
-    if (missing != 0 && tell) Application::messageBoxId(missing);
+    if (missing != 0 && tell) app_.ui->messageBoxId(missing);
     return missing == 0;
 }
 
@@ -286,7 +288,7 @@ bool OrderPrintsController::placeOrder() {
     ItemCollection* photos = tray();
     if (!photos) return false;
     if (photos->count() < 1) {
-        Application::messageBoxId(OrderPrintsChecks::kEmptyTray);
+        app_.ui->messageBoxId(OrderPrintsChecks::kEmptyTray);
         return false;
     }
     if (!checkOrderSize(cdBurn) || !checkPhotos(cdBurn)) {

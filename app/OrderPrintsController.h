@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "core/Counted.h"
 #include "ordering/OrderPrintsChecks.h"
 
@@ -60,8 +61,9 @@ public:
     static constexpr const char* kAutoDownsizeSetting = "ImageAutoDownsize";
 
     // Reads "ExpressBuy". Everything named must outlive the object.
-    OrderPrintsController(PhotoLibrary& library, const ApplicationConfig& config,
-                          OrderContext& orderContext, CollectionView& view, OrderPrintsPanel& panel,
+    OrderPrintsController(PhotoLibrary& library, const AppServices& appServices,
+                          const ApplicationConfig& config, OrderContext& orderContext,
+                          CollectionView& view, OrderPrintsPanel& panel,
                           OrderPrintsServices services = {});
     ~OrderPrintsController();
 
@@ -104,6 +106,7 @@ private:
     void showPreferences();
 
     PhotoLibrary& library_;
+    AppServices app_;
     const ApplicationConfig& config_;
     OrderContext& orderContext_;
     CollectionView& view_;

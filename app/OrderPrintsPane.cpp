@@ -26,17 +26,18 @@ constexpr int32_t kTitleWidth = 200;
 
 }  // namespace
 
-OrderPrintsPane::OrderPrintsPane(PaneNavigator* navigator, PhotoLibrary& library)
-    : OrderPrintsPane(navigator, library, getApp()->getAppConfig(),
+OrderPrintsPane::OrderPrintsPane(PaneNavigator* navigator, PhotoLibrary& library,
+                                 const AppServices& appServices)
+    : OrderPrintsPane(navigator, library, appServices, getApp()->getAppConfig(),
                       getApp()->getOrderFrontEnd().context(), OrderPrintsServices{}) {}
 
 OrderPrintsPane::OrderPrintsPane(PaneNavigator* navigator, PhotoLibrary& library,
-                                 const ApplicationConfig& config, OrderContext& orderContext,
-                                 OrderPrintsServices services)
-    : PaneBase(navigator), BrowsePane(navigator, library, services.settings) {
+                                 const AppServices& appServices, const ApplicationConfig& config,
+                                 OrderContext& orderContext, OrderPrintsServices services)
+    : PaneBase(navigator), BrowsePane(navigator, library, appServices, services.settings) {
     buildLayout(config, services.store);
-    controller_ = std::make_unique<OrderPrintsController>(library, config, orderContext, *view_,
-                                                          *panel_, std::move(services));
+    controller_ = std::make_unique<OrderPrintsController>(
+        library, appServices, config, orderContext, *view_, *panel_, std::move(services));
 }
 
 OrderPrintsPane::~OrderPrintsPane() {
@@ -52,7 +53,7 @@ void OrderPrintsPane::buildLayout(const ApplicationConfig& config, SettingsStore
     top_->setAlignment(kAlignStretch, kAlignStretch);
     top_->setColumnSize(0, kTitleWidth);
     top_->setColumnSize(1, GridLayout::kAuto);
-    title_ = makeRef<TextLabel>(ResourceLibrary::instance().caption(kTitleString), true);
+    title_ = makeRef<TextLabel>(services().resources->caption(kTitleString), true);
     auto [font, colour] = FontTable::appStyle(kTitleStyle);
     if (!font.isNull()) title_->setFont(font, static_cast<Color>(colour));
     title_->setMargin(10, kSideLeft);
@@ -61,7 +62,7 @@ void OrderPrintsPane::buildLayout(const ApplicationConfig& config, SettingsStore
     header_ = makeRef<PanelHeader>(commandHandler(), kHeaderBitmap, true);
     header_->setAlignment(kAlignStretch, kAlignStretch);
     header_->grid()->setAlignment(kAlignStretch, kAlignStretch);
-    header_->setTooltip(ResourceLibrary::instance().caption(kHeaderString));
+    header_->setTooltip(services().resources->caption(kHeaderString));
     top_->addChildAt(header_.get(), 0, 1);
     layout_->addChildAt(top_.get(), 0, 0);
 
@@ -70,11 +71,11 @@ void OrderPrintsPane::buildLayout(const ApplicationConfig& config, SettingsStore
     body_->setColumnSize(0, GridLayout::kAuto);
     body_->setColumnSize(1, static_cast<float>(OrderPrintsPanel::kPanelWidth));
     body_->setRowSize(0, GridLayout::kAuto);
-    view_ = makeRef<CollectionView>(library(), this, false, false, &settings());
+    view_ = makeRef<CollectionView>(library(), services(), this, false, false, &settings());
     view_->setAlignment(kAlignStretch, kAlignStretch);
     body_->addChildAt(view_.get(), 0, 0);
     panel_ = makeRef<OrderPrintsPanel>(
-        commandHandler(), config.productPhotoCD() != nullptr,
+        commandHandler(), *services().resources, config.productPhotoCD() != nullptr,
         settings().readBool(OrderPrintsController::kExpressBuySetting), store);
     panel_->setAlignment(kAlignStretch, kAlignStretch);
     body_->addChildAt(panel_.get(), 0, 1);

@@ -32,9 +32,10 @@ public:
     static constexpr uint32_t kHelpKey = 112;
 
     // The program's configuration and order front end.
-    OrderPrintsPane(PaneNavigator* navigator, PhotoLibrary& library);
-    // `config`, `orderContext` and what `services` names must outlive the pane.
     OrderPrintsPane(PaneNavigator* navigator, PhotoLibrary& library,
+                    const AppServices& appServices);
+    // `config`, `orderContext` and what the services name must outlive the pane.
+    OrderPrintsPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& appServices,
                     const ApplicationConfig& config, OrderContext& orderContext,
                     OrderPrintsServices services);
     ~OrderPrintsPane() override;

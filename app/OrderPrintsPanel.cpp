@@ -32,8 +32,8 @@ constexpr Color kSeparatorColour = rgb(190, 190, 190);
 constexpr uint32_t kMoreName = 6031;
 constexpr uint32_t kFewerName = 6032;
 
-RefPtr<TextLabel> label(int32_t id, uint32_t stringId) {
-    auto text = makeRef<TextLabel>(ResourceLibrary::instance().caption(stringId), true);
+RefPtr<TextLabel> label(int32_t id, const std::string& caption) {
+    auto text = makeRef<TextLabel>(caption, true);
     text->setId(id);
     auto [font, colour] = FontTable::appStyle(kLabelStyle);
     if (!font.isNull()) text->setFont(font, static_cast<Color>(colour));
@@ -58,9 +58,9 @@ int OrderPrintsPanel::countWriters(SettingsStore* store) {
     return session.findWriters();
 }
 
-OrderPrintsPanel::OrderPrintsPanel(CommandHandler* ownerPane, bool hasPhotoCD, bool expressBuy,
-                                   SettingsStore* store)
-    : SidePanel(ownerPane) {
+OrderPrintsPanel::OrderPrintsPanel(CommandHandler* ownerPane, const ResourceLibrary& resources,
+                                   bool hasPhotoCD, bool expressBuy, SettingsStore* store)
+    : SidePanel(ownerPane), resources_(resources) {
     setLayoutBusy(true);
     writers_ = countWriters(store);
 
@@ -82,8 +82,8 @@ OrderPrintsPanel::OrderPrintsPanel(CommandHandler* ownerPane, bool hasPhotoCD, b
 
     // Check buttons: a click does not flip them; the pane shows their state.
     const int32_t checkStyle = ButtonElement::kCheckShowsPressed;
-    auto caption = [](ImageButton& button, uint32_t textId) {
-        button.setText(ResourceLibrary::instance().caption(textId), 1);
+    auto caption = [this](ImageButton& button, uint32_t textId) {
+        button.setText(resources_.caption(textId), 1);
         button.setFont(kButtonTextStyle);
     };
     twoOfEach_ = makeButton(kTwoOfEachCommand, kTwoOfEachBitmap, checkStyle);
@@ -122,7 +122,7 @@ OrderPrintsPanel::OrderPrintsPanel(CommandHandler* ownerPane, bool hasPhotoCD, b
             buttons_.push_back(radio);
             radios_->add(radio.get());
             radios->addChildAt(radio.get(), at, 0);
-            radios->addChildAt(label(0, uint32_t(id)).get(), at, 1);
+            radios->addChildAt(label(0, resources_.caption(uint32_t(id))).get(), at, 1);
             (id == kUploadCommand ? upload_ : writeCD_) = radio;
             ++at;
         }
@@ -155,19 +155,19 @@ RefPtr<GridLayout> OrderPrintsPanel::sizeRow(int32_t labelId, int32_t badgeId, i
     grid->setColumnSize(1, 40);
     grid->setColumnSize(2, GridLayout::kAuto);
     grid->setColumnSize(3, GridLayout::kAuto);
-    auto text = label(labelId, uint32_t(badgeId));
+    // Pictures only: screen readers name them for the size they change.
+    const std::string size = resources_.caption(uint32_t(badgeId));
+    auto text = label(labelId, size);
     text->setMargin(12, kSideLeft);
     grid->addChildAt(text.get(), 0, 0);
     auto badge = makeRef<ImageElement>(badgeId, 1, kMask, ImageElement::kNatural);
     badge->setAlignment(kAlignCenter, kAlignCenter);
     grid->addChildAt(badge.get(), 0, 1);
-    // Pictures only: screen readers name them for the size they change.
-    const std::string size = ResourceLibrary::instance().caption(uint32_t(badgeId));
     auto moreButton = makeButton(more, kMoreBitmap);
-    moreButton->setAccessName(formatText(ResourceLibrary::instance().string(kMoreName), {size}));
+    moreButton->setAccessName(formatText(resources_.string(kMoreName), {size}));
     grid->addChildAt(moreButton.get(), 0, 2);
     auto lessButton = makeButton(less, kLessBitmap);
-    lessButton->setAccessName(formatText(ResourceLibrary::instance().string(kFewerName), {size}));
+    lessButton->setAccessName(formatText(resources_.string(kFewerName), {size}));
     grid->addChildAt(lessButton.get(), 0, 3);
     return grid;
 }

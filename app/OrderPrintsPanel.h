@@ -11,6 +11,7 @@ namespace lh {
 class ButtonElement;
 class GridLayout;
 class ImageButton;
+class ResourceLibrary;
 class SelectionGroup;
 class SettingsStore;
 class ToggleImageButton;
@@ -49,9 +50,9 @@ public:
 
     // `hasPhotoCD`: the configuration has a photo-CD product. The CD writers
     // are counted now, over the drives `store` names (null: the program's
-    // settings).
-    OrderPrintsPanel(CommandHandler* ownerPane, bool hasPhotoCD, bool expressBuy,
-                     SettingsStore* store = nullptr);
+    // settings). The texts come from `resources`, which must outlive the panel.
+    OrderPrintsPanel(CommandHandler* ownerPane, const ResourceLibrary& resources, bool hasPhotoCD,
+                     bool expressBuy, SettingsStore* store = nullptr);
     ~OrderPrintsPanel() override;
 
     // How many CD writers a session over `store`'s drives finds.
@@ -77,6 +78,7 @@ private:
     RefPtr<ImageButton> makeButton(int32_t id, int32_t bitmapId, int32_t style = 0);
     RefPtr<GridLayout> sizeRow(int32_t labelId, int32_t badgeId, int32_t more, int32_t less);
 
+    const ResourceLibrary& resources_;
     int writers_ = 0;
     RefPtr<GridLayout> grid_;
     RefPtr<ImageButton> twoOfEach_, oneOfEach_, photoOnCD_;

@@ -28,9 +28,9 @@ constexpr const char* kSubfoldersSetting = "ViewSubfolders";
 
 }  // namespace
 
-OrganizePane::OrganizePane(PaneNavigator* navigator, PhotoLibrary& library, int32_t mode,
-                           SettingsAccess* settings)
-    : PaneBase(navigator), BrowsePane(navigator, library, settings), mode_(mode) {
+OrganizePane::OrganizePane(PaneNavigator* navigator, PhotoLibrary& library,
+                           const AppServices& services, int32_t mode, SettingsAccess* settings)
+    : PaneBase(navigator), BrowsePane(navigator, library, services, settings), mode_(mode) {
     buildLayout();
 }
 
@@ -50,7 +50,8 @@ void OrganizePane::buildLayout() {
     layout_->addChildAt(trayPanel_.get(), 2, 0);
 
     const bool organising = !isReviewMode();
-    view_ = makeRef<CollectionView>(library(), this, organising, organising, &settings());
+    view_ =
+        makeRef<CollectionView>(library(), services(), this, organising, organising, &settings());
     view_->setAlignment(kAlignStretch, kAlignStretch);
     layout_->addChildAt(view_.get(), 1, 0);
     view_->grid()->addDropTarget(trayPanel_.get());

@@ -32,8 +32,8 @@ public:
     static constexpr const char* kScanSetting = "ScanForNewImages";
 
     // `library` must outlive the pane; null `settings`: the program's.
-    OrganizePane(PaneNavigator* navigator, PhotoLibrary& library, int32_t mode,
-                 SettingsAccess* settings = nullptr);
+    OrganizePane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+                 int32_t mode, SettingsAccess* settings = nullptr);
     ~OrganizePane() override;
 
     void onActivate() override;

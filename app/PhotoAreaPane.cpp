@@ -3,7 +3,6 @@
 #include <cstring>
 #include <exception>
 
-#include "app/Application.h"
 #include "app/PhotoFileQueries.h"
 #include "app/PhotoImageView.h"
 #include "app/RemoveConfirmDialog.h"
@@ -38,8 +37,8 @@ int32_t photoCount(PhotoLibrary& library, int32_t collectionId) {
 }  // namespace
 
 PhotoAreaPane::PhotoAreaPane(PaneNavigator* navigator, PhotoLibrary& library,
-                             SettingsAccess* settings)
-    : PaneBase(navigator), library_(library), settings_(settings) {
+                             const AppServices& services, SettingsAccess* settings)
+    : PaneBase(navigator), library_(library), services_(services), settings_(settings) {
     if (!settings_) {
         ownSettings_ = std::make_unique<SettingsAccess>();
         settings_ = ownSettings_.get();
@@ -165,7 +164,7 @@ void PhotoAreaPane::trayCommand(int32_t trayId, int32_t code) {
         if (PaneNavigator* n = navigator())
             n->switchTo(library_.collectionPane(trayId), true, false);
     } else {
-        Application::messageBoxId(kEmptyTrayString);
+        services_.ui->messageBoxId(kEmptyTrayString);
     }
 }
 
@@ -196,7 +195,7 @@ void PhotoAreaPane::renamePhoto() {
     if (!fileExtension.empty() && !equalsIgnoringCase(typed, fileExtension))
         name += "." + fileExtension;
     if (name.find_first_of(kForbiddenNameCharacters) != std::string::npos) {
-        Application::messageBoxId(kBadNameString);
+        services_.ui->messageBoxId(kBadNameString);
         return;
     }
     const bool renamed = library_.renameItemFile(item->id(), name);
@@ -207,7 +206,7 @@ void PhotoAreaPane::removeOrDeletePhoto() {
     PhotoImageView* view = photoView();
     RefPtr<PhotoItem> item(view ? view->currentItem() : nullptr);
     if (!item) {
-        Application::messageBoxId(kNoPhotoString);
+        services_.ui->messageBoxId(kNoPhotoString);
         return;
     }
     const int32_t collection = collectionId();
@@ -215,7 +214,7 @@ void PhotoAreaPane::removeOrDeletePhoto() {
     int32_t variant = RemoveConfirmDialog::kRemoveVariant;
     if (!library_.removesReferenceOnly(collection)) {
         if (item->source() && PhotoFileQueries::installed().isReadOnly(item->source()->path())) {
-            Application::messageBoxId(kReadOnlyString);
+            services_.ui->messageBoxId(kReadOnlyString);
             return;
         }
         setting = kDeleteWarningSetting;
@@ -223,8 +222,8 @@ void PhotoAreaPane::removeOrDeletePhoto() {
     }
     // Absent (read as -1) or true: ask.
     if (settings_->readDword(setting) != 0) {
-        RemoveConfirmDialog dialog(variant);
-        const bool ok = dialog.run(Application::mainWindow());
+        RemoveConfirmDialog dialog(variant, *services_.resources);
+        const bool ok = dialog.run(services_.ui->mainWindow());
         if (dialog.dontAskAgain()) settings_->writeBool(setting, false);
         if (!ok) return;
     }
@@ -238,7 +237,7 @@ bool PhotoAreaPane::onKeyDown(uint32_t key, bool shift, bool ctrl, bool alt, boo
         case kVkRight:
         case kVkLeft:
             if (!step(key == kVkRight)) {
-                Application::messageBoxId(kStepFailedString);
+                services_.ui->messageBoxId(kStepFailedString);
                 library_.purgeMissingFiles(collectionId());
             }
             return true;
@@ -326,13 +325,13 @@ void PhotoAreaPane::onSlideshowTick() {
             library_.purgeMissingFiles(kSlideshowTray);
             const int32_t after = photoCount(library_, kSlideshowTray);
             if (after == 0) {
-                Application::messageBoxId(kShowEmptyString);
+                services_.ui->messageBoxId(kShowEmptyString);
             } else if (after == before) {
                 toggleSlideshow();
             } else {
-                const ResourceLibrary& strings = ResourceLibrary::instance();
+                const ResourceLibrary& strings = *services_.resources;
                 const int32_t answer =
-                    showMessageBox(Application::mainWindow(), strings.string(kShowShrankString),
+                    showMessageBox(services_.ui->mainWindow(), strings.string(kShowShrankString),
                                    strings.string(kShowCaptionString),
                                    kMbOkCancel | kMbTaskModal | kMbSetForeground);
                 if (answer != kIdCancel) toggleSlideshow();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/AppServices.h"
 #include "app/CollectionViewOwner.h"
 #include "core/Listener.h"
 #include "views/PaneBase.h"
@@ -61,8 +62,9 @@ public:
     // The projects tray feeds the slide show.
     static constexpr int32_t kSlideshowTray = 102;
 
-    // `library` must outlive the pane. Null `settings`: the process-wide store.
-    PhotoAreaPane(PaneNavigator* navigator, PhotoLibrary& library,
+    // `library` and the services must outlive the pane. Null `settings`: the
+    // process-wide store.
+    PhotoAreaPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
                   SettingsAccess* settings = nullptr);
     ~PhotoAreaPane() override;
 
@@ -97,6 +99,9 @@ public:
 
     void onPaneTimer(uint32_t id) override;
 
+    // The services the pane was made with; what it holds and opens uses them too.
+    const AppServices& services() const { return services_; }
+
     // What the derived panes give their photo view as its item listener: it
     // keeps the labels up to date.
     CodeListener* labelUpdater() { return &labels_; }
@@ -125,6 +130,7 @@ private:
     void closeNameEditor();
 
     PhotoLibrary& library_;
+    AppServices services_;
     SettingsAccess* settings_;
     std::unique_ptr<SettingsAccess> ownSettings_;
     LabelUpdater labels_{this};

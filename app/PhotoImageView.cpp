@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/Application.h"
 #include "app/PhotoFileQueries.h"
 #include "core/TextHelpers.h"
 #include "imaging/CropOp.h"
@@ -44,10 +43,11 @@ void PhotoImageView::MembershipListener::onEvent(Counted*, const LibraryEvent* e
     if (event->kind == LibraryEvent::kUserCollectionsChanged) view->refreshCollectionBadges();
 }
 
-PhotoImageView::PhotoImageView(PhotoLibrary& library, CommandHandler* commandListener,
-                               CodeListener* itemListener, SettingsAccess* settings,
-                               WorkQueue* ahead)
+PhotoImageView::PhotoImageView(PhotoLibrary& library, const AppServices& services,
+                               CommandHandler* commandListener, CodeListener* itemListener,
+                               SettingsAccess* settings, WorkQueue* ahead)
     : library_(library),
+      services_(services),
       settings_(settings),
       itemListener_(itemListener),
       redEye_(new RedEyeTool(kRedEyeRadius, kRedEyeCursor)),
@@ -128,7 +128,7 @@ bool PhotoImageView::isOnCd() const {
 
 bool PhotoImageView::refusedOnCd() const {
     if (!isOnCd()) return false;
-    Application::messageBox(kCdText);
+    services_.ui->messageBox(kCdText);
     return true;
 }
 
@@ -507,7 +507,7 @@ void PhotoImageView::refreshCollectionBadges() {
         if (badge < 0) continue;
         const int32_t imageId = id + kFirstBadgeId;
         if (!addImage(imageId, badge, static_cast<int32_t>(kMaskKey))) continue;
-        setImageTooltip(imageId, formatText(ResourceLibrary::instance().string(kBadgeTooltip),
+        setImageTooltip(imageId, formatText(services_.resources->string(kBadgeTooltip),
                                             {library_.collectionName(id)}));
     }
 }

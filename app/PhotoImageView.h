@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/AppServices.h"
 #include "core/Listener.h"
 #include "library/ItemObserver.h"
 #include "library/LibraryEvent.h"
@@ -56,9 +57,9 @@ public:
     // hears every notification of the current item, with the item as the
     // source. Null `settings`: the process-wide store. The next photo is
     // decoded on `ahead` (not owned; null: a thread of the view's own).
-    PhotoImageView(PhotoLibrary& library, CommandHandler* commandListener,
-                   CodeListener* itemListener, SettingsAccess* settings = nullptr,
-                   WorkQueue* ahead = nullptr);
+    PhotoImageView(PhotoLibrary& library, const AppServices& services,
+                   CommandHandler* commandListener, CodeListener* itemListener,
+                   SettingsAccess* settings = nullptr, WorkQueue* ahead = nullptr);
     ~PhotoImageView() override;
 
     // The collection to step through (null: none); the current photo becomes
@@ -142,6 +143,7 @@ private:
     bool holdsLibraryRecords(ItemCollection* collection) const;
 
     PhotoLibrary& library_;
+    AppServices services_;
     SettingsAccess* settings_;
     std::unique_ptr<SettingsAccess> ownSettings_;
     CodeListener* itemListener_;

@@ -63,13 +63,16 @@ constexpr ToolbarColumn kToolbar[] = {
 
 }  // namespace
 
-PhotoPane::PhotoPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings)
-    : PaneBase(navigator), PhotoAreaPane(navigator, library, settings), SinglePhotoPane(navigator) {
+PhotoPane::PhotoPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+                     SettingsAccess* settings)
+    : PaneBase(navigator),
+      PhotoAreaPane(navigator, library, services, settings),
+      SinglePhotoPane(navigator) {
     background_ = makeRef<ImageElement>(kBackgroundBitmap, 1, -1, ImageElement::kTile);
     background_->setAlignment(kAlignStretch, kAlignStretch);
     addChild(background_.get());
 
-    view_ = makeRef<PhotoImageView>(library, commandHandler(), labelUpdater(), settings);
+    view_ = makeRef<PhotoImageView>(library, services, commandHandler(), labelUpdater(), settings);
     view_->setId(kViewId);
     view_->setTooltipFromResource(kViewId);
     view_->setAlignment(kAlignStretch, kAlignStretch);
@@ -273,7 +276,7 @@ bool PhotoPane::handleCommand(UiElement* sender, int32_t code) {
                 if (PaneNavigator* n = navigator())
                     n->switchTo(library().collectionPane(collection), true, false);
             } else {
-                Application::messageBoxId(kEmptyTrayString);
+                services().ui->messageBoxId(kEmptyTrayString);
             }
             return true;
         }
@@ -327,7 +330,7 @@ void PhotoPane::updateRemoveButton() {
     removeBitmap_ = referenceOnly ? kRemoveBitmap : kDeleteBitmap;
     remove_->setImage(removeBitmap_, 3, kMask);
     const std::string pattern =
-        ResourceLibrary::instance().string(referenceOnly ? kRemoveTooltip : kDeleteTooltip);
+        services().resources->string(referenceOnly ? kRemoveTooltip : kDeleteTooltip);
     remove_->setTooltip(formatText(pattern, {library().collectionName(collection)}));
 }
 

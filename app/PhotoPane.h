@@ -60,7 +60,8 @@ public:
     static constexpr uint32_t kHideMarkerBase = 0xA100;
 
     // `library` must outlive the pane. Null `settings`: the process-wide store.
-    PhotoPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings = nullptr);
+    PhotoPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+              SettingsAccess* settings = nullptr);
     ~PhotoPane() override;
 
     // What the navigator sets before it opens the pane.

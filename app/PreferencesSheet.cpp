@@ -56,8 +56,7 @@ Window* PreferencesPage::window() const {
     return dialog_ ? dialog_->window() : nullptr;
 }
 
-void showPreferencesMessage(Window* owner, uint32_t stringId) {
-    const ResourceLibrary& resources = ResourceLibrary::instance();
+void showPreferencesMessage(Window* owner, const ResourceLibrary& resources, uint32_t stringId) {
     showMessageBox(owner, resources.string(stringId), resources.string(kProgramCaptionString),
                    kMbTaskModal);
 }
@@ -72,7 +71,7 @@ PreferencesSheet::PreferencesSheet(PreferencesServices services)
 PreferencesSheet::~PreferencesSheet() = default;
 
 int32_t PreferencesSheet::run(Window* owner, int32_t startPage) {
-    PropertySheet sheet(ResourceLibrary::instance().string(kCaptionString), owner);
+    PropertySheet sheet(services_.app.resources->string(kCaptionString), owner);
     for (PreferencesPage* page : std::initializer_list<PreferencesPage*>{
              general_.get(), account_.get(), editing_.get(), info_.get()})
         sheet.addPage(page, page->dialogId());

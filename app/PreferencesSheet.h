@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppServices.h"
 #include "platform/qt/Sheet.h"
 
 namespace lh {
@@ -16,7 +17,6 @@ class GeneralPage;
 class AccountPage;
 class EditingPage;
 class InfoPage;
-class Launcher;
 class MessageBus;
 class PhotoLibrary;
 class SettingsAccess;
@@ -25,9 +25,9 @@ class Window;
 // What the preferences reach outside their own settings. Nothing is owned;
 // everything must outlive the sheet.
 struct PreferencesServices {
+    AppServices app;  // the texts, and the launcher for links and the import launcher
     PhotoLibrary* library = nullptr;            // null: the library is not told
     const ApplicationConfig* config = nullptr;  // null: no countries, card types or ship methods
-    Launcher* launcher = nullptr;               // null: the system's
     MessageBus* bus = nullptr;                  // null: the user's bus
     std::string programFolder;                  // with a trailing '/'
     std::function<void(uint32_t topic)> showHelp;
@@ -67,6 +67,7 @@ protected:
     // The page's dialog is going away with the sheet.
     virtual void onDestroy() {}
     const PreferencesServices& services() const { return services_; }
+    const ResourceLibrary& resources() const { return *services_.app.resources; }
     SettingsAccess& settings() const;
     // The page's window, for the dialogs and boxes it opens.
     Window* window() const;
@@ -79,7 +80,7 @@ private:
 };
 
 // Shows `stringId` in a task-modal box over `owner` under the program's caption.
-void showPreferencesMessage(Window* owner, uint32_t stringId);
+void showPreferencesMessage(Window* owner, const ResourceLibrary& resources, uint32_t stringId);
 
 // The program's options: a modal property sheet of four pages in this order,
 // general, ordering account, editing and information, with OK, Cancel and

@@ -1,6 +1,5 @@
 #include "app/PriceInfoDialog.h"
 
-#include "app/Application.h"
 #include "core/TextHelpers.h"
 #include "ordering/CustomerInfo.h"
 #include "ordering/DiscountUsageList.h"
@@ -32,9 +31,9 @@ void styleControl(Dialog& dialog, int32_t id, int32_t textStyle, Color colour) {
 
 }  // namespace
 
-PriceInfoDialog::PriceInfoDialog(const ApplicationConfig& config, SettingsAccess* settings,
-                                 SettingsStore* store)
-    : config_(config), settings_(settings), store_(store) {}
+PriceInfoDialog::PriceInfoDialog(const ApplicationConfig& config, const ResourceLibrary& resources,
+                                 SettingsAccess* settings, SettingsStore* store)
+    : config_(config), resources_(resources), settings_(settings), store_(store) {}
 
 PriceInfoDialog::~PriceInfoDialog() = default;
 
@@ -102,7 +101,7 @@ void PriceInfoDialog::onInitDialog(Dialog& dialog) {
     }
     styleControl(dialog, kShippingHeading, 24, kRowColour);
     styleControl(dialog, kShippingHeading, 22, kRowColour);
-    dialog.setControlText(kNote, ResourceLibrary::instance().string(kNoteString));
+    dialog.setControlText(kNote, resources_.string(kNoteString));
     const std::pair<Font, uint32_t> discountStyle = FontTable::appStyle(21);
     if (!discountStyle.first.isNull()) dialog.setControlFont(kDiscountText, discountStyle.first);
     dialog.setControlColors(Dialog::kOk, kColorDefault, kWhite);
@@ -137,7 +136,7 @@ void PriceInfoDialog::showShipping(Dialog& dialog) {
         dialog.showControl(kShipNames[i], false);
         dialog.showControl(kShipPrices[i], false);
     }
-    const std::string format = ResourceLibrary::instance().string(kPriceFormat);
+    const std::string format = resources_.string(kPriceFormat);
     const std::vector<PriceInfo::ShipRow> rows = PriceInfo::postalShipRows(config_, shipping, 4);
     for (size_t i = 0; i < rows.size(); ++i) {
         dialog.setControlText(kShipNames[i], rows[i].name);

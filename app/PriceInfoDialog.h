@@ -14,6 +14,7 @@ class ApplicationConfig;
 class ContainerElement;
 class DialogElementHost;
 class ImageButton;
+class ResourceLibrary;
 class SettingsAccess;
 class SettingsStore;
 class Window;
@@ -45,9 +46,10 @@ public:
     static constexpr int32_t kCloseBitmap = 6011;
 
     // `settings` null: the program's settings for "OptionsData" and the
-    // shipping address. The configuration must outlive the dialog.
-    explicit PriceInfoDialog(const ApplicationConfig& config, SettingsAccess* settings = nullptr,
-                             SettingsStore* store = nullptr);
+    // shipping address. The configuration and `resources` must outlive the
+    // dialog.
+    PriceInfoDialog(const ApplicationConfig& config, const ResourceLibrary& resources,
+                    SettingsAccess* settings = nullptr, SettingsStore* store = nullptr);
     ~PriceInfoDialog() override;
 
     // Shows the dialog modally over `owner`; its result (1 from the close
@@ -72,6 +74,7 @@ private:
     SettingsAccess& settings();
 
     const ApplicationConfig& config_;
+    const ResourceLibrary& resources_;
     SettingsAccess* settings_;
     SettingsStore* store_;
     std::unique_ptr<SettingsAccess> ownSettings_;

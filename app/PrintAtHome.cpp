@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/Application.h"
 #include "imaging/PrintWorker.h"
 #include "library/ItemCollection.h"
 #include "library/PhotoFile.h"
@@ -26,7 +25,7 @@ PrintAtHome::Result PrintAtHome::print(ItemCollection* collection, const PrintLa
                                        int32_t copies, int32_t frameWidth, Window* frame) {
     RefPtr<ItemCollection> held(collection);
     if (!held || held->count() == 0) {
-        Application::messageBoxId(kNothingToPrint);
+        services_.ui->messageBoxId(kNothingToPrint);
         return Result::kNothingToPrint;
     }
     // The copies the dialog ends with are laid out by the job, not the printer.
@@ -41,7 +40,7 @@ PrintAtHome::Result PrintAtHome::print(ItemCollection* collection, const PrintLa
     job.setFrameWidth(frameWidth);
     PrinterDevice device(*printer);
     if (!job.prepare(device)) {
-        Application::messageBoxId(kNoPrinterSettings);
+        services_.ui->messageBoxId(kNoPrinterSettings);
         return Result::kNoSettings;
     }
 
@@ -57,8 +56,7 @@ PrintAtHome::Result PrintAtHome::print(ItemCollection* collection, const PrintLa
         dialog.show();
         EventLoopWait wait;
         QtDispatcher dispatcher;
-        PrintWorker worker(job, device, dispatcher,
-                           ResourceLibrary::instance().string(kDocumentName),
+        PrintWorker worker(job, device, dispatcher, services_.resources->string(kDocumentName),
                            [&](PrintWorker::Outcome o) {
                                outcome = o;
                                wait.wake();
@@ -79,7 +77,7 @@ PrintAtHome::Result PrintAtHome::print(ItemCollection* collection, const PrintLa
         case PrintWorker::Outcome::kFailed:
             break;
     }
-    Application::messageBoxId(kPrintFailed);
+    services_.ui->messageBoxId(kPrintFailed);
     return Result::kFailed;
 }
 
@@ -87,7 +85,7 @@ void PrintAtHome::preview(ItemCollection* collection, const PrintLayout& layout,
                           int32_t frameWidth, Window* frame) {
     RefPtr<ItemCollection> held(collection);
     if (!held || held->count() == 0) {
-        Application::messageBoxId(kNothingToPrint);
+        services_.ui->messageBoxId(kNothingToPrint);
         return;
     }
     const std::vector<PrintPhoto> photos = PhotoFile::printList(*held);
@@ -98,7 +96,7 @@ void PrintAtHome::preview(ItemCollection* collection, const PrintLayout& layout,
         job.setFrameWidth(frameWidth);
         PrinterDevice device(printer);
         if (job.prepare(device))
-            PrintWorker::printAll(job, device, ResourceLibrary::instance().string(kDocumentName));
+            PrintWorker::printAll(job, device, services_.resources->string(kDocumentName));
     });
 }
 

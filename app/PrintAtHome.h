@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/AppServices.h"
 #include "imaging/PrintJob.h"
 #include "platform/qt/Dialog.h"
 
@@ -42,7 +43,8 @@ public:
         kFailed,     // the printer refused the document or a page (kPrintFailed)
     };
 
-    PrintAtHome() = default;
+    // Tells results through the services' boxes.
+    explicit PrintAtHome(const AppServices& services) : services_(services) {}
 
     // Tells the user every result but kPrinted and kCancelled; `copies` is
     // what the print dialog offers first.
@@ -64,6 +66,7 @@ public:
 private:
     bool dialogProc(Dialog& dialog, const DialogMessage& message) override;
 
+    AppServices services_;
     PrintJob* job_ = nullptr;
     std::string printedTo_;
 };

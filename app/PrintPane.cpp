@@ -1,6 +1,5 @@
 #include "app/PrintPane.h"
 
-#include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/PrintAtHome.h"
 #include "core/TextHelpers.h"
@@ -13,8 +12,10 @@
 
 namespace lh {
 
-PrintPane::PrintPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings)
-    : PaneBase(navigator), TrayTaskPane(navigator, library, settings, kTray, kTitleBitmap) {
+PrintPane::PrintPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+                     SettingsAccess* settings)
+    : PaneBase(navigator),
+      TrayTaskPane(navigator, library, services, settings, kTray, kTitleBitmap) {
     panel_ = makeRef<PrintOptionsPanel>(commandHandler());
     placePanel(panel_.get());
     focus_.add(panel_->copiesEdit());
@@ -53,16 +54,16 @@ void PrintPane::print() {
     // Held for the whole print: the view may let go of it meanwhile.
     RefPtr<ItemCollection> shown(view()->shownView());
     const int32_t layout = panel_->selectedLayout();
-    PrintAtHome printing;
+    PrintAtHome printing(services());
     printing.onDialogShown = onPrintDialogShown;
     const PrintAtHome::Result result =
         printing.print(shown.get(), PrintOptionsPanel::layoutFor(layout), panel_->copies(),
-                       PrintOptionsPanel::frameWidthFor(layout), Application::mainWindow());
+                       PrintOptionsPanel::frameWidthFor(layout), services().ui->mainWindow());
     if (result != PrintAtHome::Result::kPrinted) return;
     if (Task* task = library().activeTask(kTray)) library().discardTask(task);
     // The tray's photos leave with the task: the user is told where they went.
-    Application::messageBox(formatText(
-        ResourceLibrary::instance().string(PrintAtHome::kPrintedString), {printing.printedTo()}));
+    services().ui->messageBox(formatText(services().resources->string(PrintAtHome::kPrintedString),
+                                         {printing.printedTo()}));
     if (PaneNavigator* nav = navigator()) nav->switchTo(kOrganisePane, false, false);
 }
 
@@ -70,8 +71,9 @@ void PrintPane::preview() {
     view()->endEditing();
     RefPtr<ItemCollection> shown(view()->shownView());
     const int32_t layout = panel_->selectedLayout();
-    PrintAtHome().preview(shown.get(), PrintOptionsPanel::layoutFor(layout), panel_->copies(),
-                          PrintOptionsPanel::frameWidthFor(layout), Application::mainWindow());
+    PrintAtHome(services())
+        .preview(shown.get(), PrintOptionsPanel::layoutFor(layout), panel_->copies(),
+                 PrintOptionsPanel::frameWidthFor(layout), services().ui->mainWindow());
 }
 
 }  // namespace lh

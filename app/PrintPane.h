@@ -22,7 +22,8 @@ public:
     static constexpr uint32_t kHelpTopic = 1007;
     static constexpr int32_t kOrganisePane = 2;
 
-    PrintPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings = nullptr);
+    PrintPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+              SettingsAccess* settings = nullptr);
     ~PrintPane() override;
 
     PrintOptionsPanel* optionsPanel() const { return panel_.get(); }

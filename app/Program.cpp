@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/ProgramLibraryUi.h"
@@ -24,6 +25,7 @@
 #include "platform/qt/UiApplication.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/StartupSettings.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
 #include "views/PaneBase.h"
@@ -54,11 +56,11 @@ bool hasDisplay() {
     return canReachDisplay();
 }
 
-bool checkInstallation(FileSystem& fileSystem) {
+bool checkInstallation(FileSystem& fileSystem, const ResourceLibrary& resources) {
     const std::string folder = ProgramLocation::folder();
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) return false;
     for (uint32_t id : kRequiredFiles) {
-        std::string name = ResourceLibrary::instance().string(id);
+        std::string name = resources.string(id);
         if (name.size() > kMaxRequiredName) name.resize(kMaxRequiredName);
         FileInfo info;
         if (name.empty() || fileSystem.stat(name, &info) != 0) return false;
@@ -73,19 +75,18 @@ uint32_t screenProblem(const ScreenInfo& screen) {
 }
 
 int runApp(const std::string& commandLine, MessageBus& bus, ProgramLibraryUi& ui,
-           const ProgramSeams& seams) {
+           const AppServices& services, const ProgramSeams& seams) {
     // Only the frame's close ends the loop; a progress window or a box closing
     // before the frame shows must not.
     setQuitWhenLastWindowCloses(false);
     int code = 0;
     {
-        MainFrame frame(bus, createProgramPane, createProgramPhotoPane);
+        MainFrame frame(bus, services, createProgramPane, createProgramPhotoPane);
         ui.setFrame(&frame);
         SettingsAccess settings;
         if (!settings.exists(kAutoStartSetting) || settings.readBool(kAutoStartSetting)) {
-            Launcher& launcher = seams.launcher ? *seams.launcher : Launcher::standard();
-            launcher.start(
-                getProgramFolder() + ResourceLibrary::instance().string(kAcquireProgramString), {});
+            services.launcher->start(
+                getProgramFolder() + services.resources->string(kAcquireProgramString), {});
         }
         // The program's own command line goes the way of a relayed one.
         std::string bytes = commandLine;
@@ -126,13 +127,16 @@ int runProgram(const std::string& commandLine, const ProgramSeams& seams) {
     }
     ensureApplication();
 
-    FileSystem& fileSystem = seams.fileSystem ? *seams.fileSystem : FileSystem::standard();
-    if (!checkInstallation(fileSystem)) {
-        Application::messageBoxId(kInstallationBrokenString);
+    // The one place the program's services are taken from the process.
+    AppServices services = AppServices::standard();
+    if (seams.fileSystem) services.fileSystem = seams.fileSystem;
+    if (seams.launcher) services.launcher = seams.launcher;
+    if (!checkInstallation(*services.fileSystem, resources)) {
+        services.ui->messageBoxId(kInstallationBrokenString);
         return 0;
     }
-    if (!Application::checkDiskSpace(fileSystem)) {
-        Application::messageBoxId(kDiskFullString);
+    if (!Application::checkDiskSpace(*services.fileSystem)) {
+        services.ui->messageBoxId(kDiskFullString);
         return 0;
     }
     if (const uint32_t problem = screenProblem(ScreenQuery::current().primaryScreen())) {
@@ -153,15 +157,14 @@ int runProgram(const std::string& commandLine, const ProgramSeams& seams) {
         ~Globals() { stopAppGlobals(); }
     } globals;
     BusDelivery delivery(bus);
-    ProgramLibraryUi ui;
+    ProgramLibraryUi ui(services);
     struct App {
         // The library deletes the files of the tasks discarded during the run.
         ~App() { destroyApp(); }
     } app;
-    Launcher& launcher = seams.launcher ? *seams.launcher : Launcher::standard();
-    createApp(ui, launcher);
+    createApp(ui, services, OrderFolder::standard());
     int code = 0;
-    if (getApp()->checkVersion()) code = runApp(commandLine, bus, ui, seams);
+    if (getApp()->checkVersion()) code = runApp(commandLine, bus, ui, services, seams);
     // Damage found where the frame never showed is told all the same.
     ui.showHeldNotices();
     return code;

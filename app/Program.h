@@ -11,6 +11,8 @@ class Launcher;
 class MainFrame;
 class MessageBus;
 class ProgramLibraryUi;
+class ResourceLibrary;
+struct AppServices;
 struct ScreenInfo;
 
 // What the main program's start asks of the system; tests put their own in.
@@ -42,8 +44,8 @@ std::string joinCommandLine(int argc, const char* const* argv);
 bool hasDisplay();
 // Makes the program folder the current folder for the run and checks that the
 // order wizard, the help file and the import launcher are there (files or
-// folders alike). False at the first one missing.
-bool checkInstallation(FileSystem& fileSystem);
+// folders alike), by the names in `resources`. False at the first one missing.
+bool checkInstallation(FileSystem& fileSystem, const ResourceLibrary& resources);
 // 0 when the screen will do, else the message that says why not.
 uint32_t screenProblem(const ScreenInfo& screen);
 
@@ -57,7 +59,7 @@ int runProgram(const std::string& commandLine, const ProgramSeams& seams = {});
 // The main frame's part of the run: the import launcher, the command line,
 // the start-up scan, the frame shown, the loop.
 int runApp(const std::string& commandLine, MessageBus& bus, ProgramLibraryUi& ui,
-           const ProgramSeams& seams);
+           const AppServices& services, const ProgramSeams& seams);
 // main(): 1 without a display, else runProgram with the log in the data
 // folder; an exception out of it is shown in a box and ends the program with
 // kFatalExitCode.

@@ -19,8 +19,7 @@ namespace lh {
 namespace {
 
 // What the user is told of a damaged file, by what it held.
-std::string damageText(const DamagedFile& file) {
-    const ResourceLibrary& resources = ResourceLibrary::instance();
+std::string damageText(const DamagedFile& file, const ResourceLibrary& resources) {
     const std::string read = std::to_string(file.recordsRead);
     switch (file.content) {
         case DamagedFile::kLibrary:
@@ -41,23 +40,22 @@ std::string damageText(const DamagedFile& file) {
 
 }  // namespace
 
-ProgramLibraryUi::ProgramLibraryUi() = default;
+ProgramLibraryUi::ProgramLibraryUi(const AppServices& services) : services_(services) {}
 ProgramLibraryUi::~ProgramLibraryUi() = default;
 
 void ProgramLibraryUi::messageBox(uint32_t textId) {
-    Application::messageBoxId(textId);
+    services_.ui->messageBoxId(textId);
 }
 
 void ProgramLibraryUi::messageText(const std::string& text, uint32_t captionId) {
-    const ResourceLibrary& resources = ResourceLibrary::instance();
-    showMessageBox(Application::mainWindow(), text,
-                   resources.string(captionId ? captionId : Application::kCaptionString),
+    showMessageBox(services_.ui->mainWindow(), text,
+                   services_.resources->string(captionId ? captionId : Application::kCaptionString),
                    kMbSetForeground | kMbTaskModal);
 }
 
 std::unique_ptr<LibraryProgress> ProgramLibraryUi::openProgress(const std::string& title,
                                                                 bool withPicture) {
-    return std::make_unique<ProgressWindow>(title, withPicture, Application::mainWindow());
+    return std::make_unique<ProgressWindow>(title, withPicture, services_.ui->mainWindow());
 }
 
 uint32_t ProgramLibraryUi::startTimer(TimerClient* client, uint32_t intervalMs) {
@@ -72,7 +70,7 @@ LibraryUi::SourceChoice ProgramLibraryUi::chooseSource(const std::string& title,
                                                        const std::string& startFolder) {
     Application* app = getApp();
     if (!app) return {};
-    return chooseLibrarySource(app->getLibrary(), title, startFolder, Application::mainWindow());
+    return chooseLibrarySource(app->getLibrary(), title, startFolder, services_.ui->mainWindow());
 }
 
 void ProgramLibraryUi::waitCursor(bool on) {
@@ -88,12 +86,12 @@ void ProgramLibraryUi::setCurrentDialog(int32_t dialogId) {
 
 LibraryUi::TaskQueryAnswer ProgramLibraryUi::askTaskQuery(int32_t photoCount,
                                                           const std::string& trayName) {
-    return TaskQueryDialog(photoCount, trayName).run(Application::mainWindow());
+    return TaskQueryDialog(photoCount, trayName).run(services_.ui->mainWindow());
 }
 
 LibraryUi::TaskNameAnswer ProgramLibraryUi::askPendingTaskName(const std::string& initialName,
                                                                int32_t maxLength) {
-    return PendingTaskNameDialog(initialName, maxLength).run(Application::mainWindow());
+    return PendingTaskNameDialog(initialName, maxLength).run(services_.ui->mainWindow());
 }
 
 void ProgramLibraryUi::refreshHomePaneTasks() {
@@ -110,7 +108,7 @@ void ProgramLibraryUi::switchToPane(int32_t paneType, bool withHistory) {
 }
 
 void ProgramLibraryUi::fileDamaged(const DamagedFile& file) {
-    heldNotices_.push_back(damageText(file));
+    heldNotices_.push_back(damageText(file, *services_.resources));
     if (showNotices_) showHeldNotices();
 }
 

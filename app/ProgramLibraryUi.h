@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "library/LibraryUi.h"
 
 namespace lh {
@@ -11,15 +12,15 @@ namespace lh {
 class MainFrame;
 class WaitCursor;
 
-// The photo library's user interface in the main program: the application's
-// boxes, the progress window over the main frame, the timer service, the
+// The photo library's user interface in the main program: the services'
+// boxes, the progress window over the main window, the timer service, the
 // nesting wait cursor, the frame's navigator and current dialog, the
 // photo-source chooser over the application's library, and the task
 // questions, and the notices of damaged files, held until the main window
 // shows. User-interface thread only.
 class ProgramLibraryUi : public LibraryUi {
 public:
-    ProgramLibraryUi();
+    explicit ProgramLibraryUi(const AppServices& services);
     ~ProgramLibraryUi() override;
 
     // The frame while it exists; null before and after.
@@ -46,6 +47,7 @@ public:
     void showHeldNotices();
 
 private:
+    AppServices services_;
     MainFrame* frame_ = nullptr;
     std::vector<std::unique_ptr<WaitCursor>> waits_;
     std::vector<std::string> heldNotices_;

@@ -1,6 +1,5 @@
 #include "app/ProgramOrderUi.h"
 
-#include "app/Application.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
@@ -13,27 +12,26 @@ struct ProgramOrderUi::Wait {
     std::unique_ptr<WaitDialog> dialog;
 };
 
-ProgramOrderUi::ProgramOrderUi() = default;
+ProgramOrderUi::ProgramOrderUi(const AppServices& services) : services_(services) {}
 ProgramOrderUi::~ProgramOrderUi() = default;
 
 void ProgramOrderUi::showMessage(uint32_t stringId) {
-    Application::messageBoxId(stringId);
+    services_.ui->messageBoxId(stringId);
 }
 
 void ProgramOrderUi::showText(const std::string& text) {
-    Application::messageBox(text);
+    services_.ui->messageBox(text);
 }
 
 bool ProgramOrderUi::ask(const std::string& question) {
-    return Application::messageBox(question, true);
+    return services_.ui->messageBox(question, true);
 }
 
 void ProgramOrderUi::beginWait(uint32_t stringId) {
     auto wait = std::make_unique<Wait>();
     Window* owner = Window::activeWindow();
-    if (!owner) owner = Application::mainWindow();
-    wait->dialog =
-        std::make_unique<WaitDialog>(ResourceLibrary::instance().string(stringId), owner);
+    if (!owner) owner = services_.ui->mainWindow();
+    wait->dialog = std::make_unique<WaitDialog>(services_.resources->string(stringId), owner);
     wait->dialog->show();
     waits_.push_back(std::move(wait));
 }

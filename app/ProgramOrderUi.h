@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "ordering/OrderUi.h"
 
 namespace lh {
@@ -10,12 +11,12 @@ namespace lh {
 class WaitCursor;
 class WaitDialog;
 
-// The order job's messages in the application's message box, and its waits
+// The order job's messages in the services' message boxes, and its waits
 // under the wait cursor with the please-wait window showing the wait's
 // string. User-interface thread only.
 class ProgramOrderUi : public OrderUi {
 public:
-    ProgramOrderUi();
+    explicit ProgramOrderUi(const AppServices& services);
     ~ProgramOrderUi() override;
 
     void showMessage(uint32_t stringId) override;
@@ -31,6 +32,7 @@ public:
 
 private:
     struct Wait;
+    AppServices services_;
     std::vector<std::unique_ptr<Wait>> waits_;
 };
 

@@ -16,36 +16,37 @@
 
 namespace lh {
 
-RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator) {
+RefPtr<PaneBase> createProgramPane(int32_t type, PaneNavigator& navigator,
+                                   const AppServices& services) {
+    PhotoLibrary& library = getApp()->getLibrary();
     switch (type) {
-        case 0: {
-            Application* app = getApp();
-            HomePane::Web web{[] { return getApp()->getAppConfig().homePageUri(); },
-                              &app->launcher()};
-            return RefPtr<PaneBase>(new HomePane(&navigator, app->getLibrary(), std::move(web)));
-        }
+        case 0:
+            return RefPtr<PaneBase>(new HomePane(&navigator, library, services, [] {
+                return getApp()->getAppConfig().homePageUri();
+            }));
         case 1:
         case 2:
             return RefPtr<PaneBase>(new OrganizePane(
-                &navigator, getApp()->getLibrary(),
+                &navigator, library, services,
                 type == 1 ? OrganizePane::kReviewMode : OrganizePane::kOrganiseMode));
         case 7:
-            return RefPtr<PaneBase>(new ProjectsPane(&navigator, getApp()->getLibrary()));
+            return RefPtr<PaneBase>(new ProjectsPane(&navigator, library, services));
         case OrderPrintsPane::kPaneType:
-            return RefPtr<PaneBase>(new OrderPrintsPane(&navigator, getApp()->getLibrary()));
+            return RefPtr<PaneBase>(new OrderPrintsPane(&navigator, library, services));
         case WebAlbumPane::kPaneType:
-            return RefPtr<PaneBase>(new WebAlbumPane(&navigator, getApp()->getLibrary()));
+            return RefPtr<PaneBase>(new WebAlbumPane(&navigator, library, services));
         case EmailPane::kPaneType:
-            return RefPtr<PaneBase>(new EmailPane(&navigator, getApp()->getLibrary()));
+            return RefPtr<PaneBase>(new EmailPane(&navigator, library, services));
         case PrintPane::kPaneType:
-            return RefPtr<PaneBase>(new PrintPane(&navigator, getApp()->getLibrary()));
+            return RefPtr<PaneBase>(new PrintPane(&navigator, library, services));
         default:
             return {};
     }
 }
 
-RefPtr<SinglePhotoPane> createProgramPhotoPane(PaneNavigator& navigator) {
-    return RefPtr<SinglePhotoPane>(new PhotoPane(&navigator, getApp()->getLibrary()));
+RefPtr<SinglePhotoPane> createProgramPhotoPane(PaneNavigator& navigator,
+                                               const AppServices& services) {
+    return RefPtr<SinglePhotoPane>(new PhotoPane(&navigator, getApp()->getLibrary(), services));
 }
 
 }  // namespace lh

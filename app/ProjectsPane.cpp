@@ -1,6 +1,5 @@
 #include "app/ProjectsPane.h"
 
-#include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/ProjectsPanel.h"
 #include "app/SlideshowOptionsDialog.h"
@@ -35,14 +34,14 @@ int32_t countOf(PhotoLibrary& library, int32_t id) {
 }  // namespace
 
 ProjectsPane::ProjectsPane(PaneNavigator* navigator, PhotoLibrary& library,
-                           SettingsAccess* settings)
-    : PaneBase(navigator), BrowsePane(navigator, library, settings) {
+                           const AppServices& services, SettingsAccess* settings)
+    : PaneBase(navigator), BrowsePane(navigator, library, services, settings) {
     grid_ = addFrame({kHeaderHeight, GridLayout::kAuto, ProjectsPanel::kHeight});
 
     header_ = makeRef<PanelHeader>(commandHandler(), kTitleBitmap, false);
     header_->setAlignment(kAlignStretch, kAlignStretch);
     grid_->addChildAt(header_.get(), 0, 0);
-    view_ = makeRef<CollectionView>(library, this, false, true, settings);
+    view_ = makeRef<CollectionView>(library, services, this, false, true, settings);
     view_->setAlignment(kAlignStretch, kAlignStretch);
     grid_->addChildAt(view_.get(), 1, 0);
     setCollectionView(view_.get());
@@ -102,12 +101,12 @@ void ProjectsPane::startSlideshow() {
     photos.purgeMissingFiles(kTray);
     const int32_t after = countOf(photos, kTray);
     if (after == 0) {
-        Application::messageBoxId(kNothingLeftString);
+        services().ui->messageBoxId(kNothingLeftString);
         return;
     }
     if (after < before) {
-        const ResourceLibrary& resources = ResourceLibrary::instance();
-        Window* owner = getWindow() ? getWindow() : Application::mainWindow();
+        const ResourceLibrary& resources = *services().resources;
+        Window* owner = getWindow() ? getWindow() : services().ui->mainWindow();
         if (showMessageBox(owner, resources.string(kSomeMissingString),
                            resources.string(kCaptionString),
                            kMbOkCancel | kMbTaskModal | kMbSetForeground) != kIdOk)

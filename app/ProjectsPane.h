@@ -33,7 +33,7 @@ public:
     static constexpr int32_t kStartSeconds = 2;
 
     // `library` must outlive the pane. Null `settings`: the program's.
-    ProjectsPane(PaneNavigator* navigator, PhotoLibrary& library,
+    ProjectsPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
                  SettingsAccess* settings = nullptr);
     ~ProjectsPane() override;
 

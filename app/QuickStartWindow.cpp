@@ -24,9 +24,9 @@ namespace {
 constexpr int32_t kMask = static_cast<int32_t>(kMaskKey);
 constexpr int32_t kNoMask = -1;
 
-PixelImage programIcon() {
+PixelImage programIcon(const ResourceLibrary& resources) {
     try {
-        if (auto icon = ResourceLibrary::instance().icon(1)) return toPixelImage(*icon);
+        if (auto icon = resources.icon(1)) return toPixelImage(*icon);
     } catch (const std::exception&) {
         // A damaged icon leaves the window with the desktop's.
     }
@@ -35,8 +35,8 @@ PixelImage programIcon() {
 
 }  // namespace
 
-QuickStartWindow::QuickStartWindow(std::function<void()> onClosed)
-    : onClosed_(std::move(onClosed)) {}
+QuickStartWindow::QuickStartWindow(const ResourceLibrary& resources, std::function<void()> onClosed)
+    : resources_(resources), onClosed_(std::move(onClosed)) {}
 
 QuickStartWindow::~QuickStartWindow() {
     root_.reset();
@@ -54,8 +54,8 @@ void QuickStartWindow::create(Window* owner) {
     if (root_) return;
     closing_ = false;
     if (!window_) {
-        window_ = Window::createTopLevel(this, ResourceLibrary::instance().string(kCaptionString));
-        const PixelImage icon = programIcon();
+        window_ = Window::createTopLevel(this, resources_.string(kCaptionString));
+        const PixelImage icon = programIcon(resources_);
         if (!icon.isNull()) window_->setIcon(icon);
         window_->setCloseBox(false);
         // Laid out for one size: no resize handle at the bottom edge.

@@ -14,6 +14,7 @@ class ContainerElement;
 class GridLayout;
 class ImageButton;
 class ImageElement;
+class ResourceLibrary;
 class TextLabel;
 class ToggleImageButton;
 class Window;
@@ -46,8 +47,8 @@ public:
     // Posted to itself: the close, carried out outside any element's code.
     static constexpr uint32_t kCloseCode = 0x0410;
 
-    // Nothing shows until create().
-    explicit QuickStartWindow(std::function<void()> onClosed);
+    // Nothing shows until create(). `resources` must outlive the object.
+    QuickStartWindow(const ResourceLibrary& resources, std::function<void()> onClosed);
     ~QuickStartWindow() override;
     QuickStartWindow(const QuickStartWindow&) = delete;
     QuickStartWindow& operator=(const QuickStartWindow&) = delete;
@@ -92,6 +93,7 @@ private:
     void close();
     RefPtr<ImageButton> makeButton(int32_t id, int32_t frames, int32_t mask);
 
+    const ResourceLibrary& resources_;
     std::function<void()> onClosed_;
     Handler handler_{this};
     std::unique_ptr<Window> window_;

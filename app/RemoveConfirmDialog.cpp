@@ -15,7 +15,7 @@ bool RemoveConfirmDialog::run(Window* owner) {
 bool RemoveConfirmDialog::dialogProc(Dialog& dialog, const DialogMessage& message) {
     if (message.code != DialogMessage::kInit) return false;
     if (variant_ == kRemoveVariant) {
-        const ResourceLibrary& strings = ResourceLibrary::instance();
+        const ResourceLibrary& strings = resources_;
         dialog.setControlText(kTextControl, strings.string(kRemoveText));
         dialog.setControlText(Dialog::kOk, strings.string(kRemoveButton));
         if (Window* window = dialog.window()) window->setTitle(strings.string(kRemoveTitle));

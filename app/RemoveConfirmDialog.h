@@ -6,6 +6,7 @@
 
 namespace lh {
 
+class ResourceLibrary;
 class Window;
 
 // The confirmation before photos are removed from a collection or deleted
@@ -23,7 +24,9 @@ public:
     static constexpr uint32_t kRemoveButton = 700;
     static constexpr uint32_t kRemoveTitle = 701;
 
-    explicit RemoveConfirmDialog(int32_t variant) : variant_(variant) {}
+    // The remove form's texts come from `resources`, which must outlive the dialog.
+    RemoveConfirmDialog(int32_t variant, const ResourceLibrary& resources)
+        : variant_(variant), resources_(resources) {}
 
     // Shows the dialog over `owner` until the user answers; true for OK.
     bool run(Window* owner);
@@ -34,6 +37,7 @@ public:
 
 private:
     int32_t variant_;
+    const ResourceLibrary& resources_;
     bool dontAskAgain_ = false;
 };
 

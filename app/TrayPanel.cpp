@@ -4,7 +4,6 @@
 #include <exception>
 #include <vector>
 
-#include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/ManageCollectionsDialog.h"
 #include "app/OrganizePane.h"
@@ -55,7 +54,7 @@ TrayPanel::TrayPanel(OrganizePane* owner, PhotoLibrary& library)
         auto button = makeRef<CountButton>(tray.id, kCountBadge, tray.bitmap, &handler_,
                                            ButtonElement::kDoubleClickCode, kButtonFrames, kMask);
         button->setShowCount(tray.counted);
-        const std::string tooltip = ResourceLibrary::instance().string(tray.tooltip);
+        const std::string tooltip = owner_->services().resources->string(tray.tooltip);
         button->setTooltip(tooltip);
         // The name is the label under the button, which opens its tooltip
         // ("Order Prints: drag photos here...").
@@ -171,11 +170,11 @@ bool TrayPanel::handleCommand(UiElement* sender, int32_t code) {
         }
         items.push_back(MenuItem::line());
         items.push_back(
-            MenuItem::command(count + 1, ResourceLibrary::instance().caption(kManageItemString)));
+            MenuItem::command(count + 1, owner_->services().resources->caption(kManageItemString)));
         if (!owner_->isReviewMode()) {
             items.push_back(MenuItem::line());
             items.push_back(MenuItem::command(
-                count + 2, ResourceLibrary::instance().caption(kShowCollectionItemString)));
+                count + 2, owner_->services().resources->caption(kShowCollectionItemString)));
         }
         Point at = MouseInput::messagePos();
         at.x += kMenuOffset;
@@ -212,9 +211,9 @@ bool TrayPanel::handleCommand(UiElement* sender, int32_t code) {
 
 bool TrayPanel::confirmInReview() {
     if (!owner_->isReviewMode()) return false;
-    const ResourceLibrary& strings = ResourceLibrary::instance();
+    const ResourceLibrary& strings = *owner_->services().resources;
     const int32_t answer =
-        showMessageBox(Application::mainWindow(), strings.string(kReviewQuestionString),
+        showMessageBox(owner_->services().ui->mainWindow(), strings.string(kReviewQuestionString),
                        strings.string(kCaptionString),
                        kMbOkCancel | kMbIconQuestion | kMbTaskModal | kMbSetForeground);
     return answer == kIdCancel;
@@ -222,8 +221,8 @@ bool TrayPanel::confirmInReview() {
 
 void TrayPanel::manageCollections() {
     RefPtr<TrayPanel> held(this);
-    ManageCollectionsDialog dialog(library_, owner_->collectionView());
-    dialog.run(Application::mainWindow());
+    ManageCollectionsDialog dialog(library_, owner_->collectionView(), *owner_->services().ui);
+    dialog.run(owner_->services().ui->mainWindow());
     updateAllCounts();
 }
 

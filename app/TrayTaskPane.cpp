@@ -10,8 +10,9 @@
 namespace lh {
 
 TrayTaskPane::TrayTaskPane(PaneNavigator* navigator, PhotoLibrary& library,
-                           SettingsAccess* settings, int32_t trayId, int32_t titleBitmap)
-    : PaneBase(navigator), BrowsePane(navigator, library, settings), trayId_(trayId) {
+                           const AppServices& services, SettingsAccess* settings, int32_t trayId,
+                           int32_t titleBitmap)
+    : PaneBase(navigator), BrowsePane(navigator, library, services, settings), trayId_(trayId) {
     setLayoutBusy(true);
     layout_ = addFrame({kHeaderHeight, GridLayout::kAuto, kPanelHeight});
 
@@ -20,7 +21,7 @@ TrayTaskPane::TrayTaskPane(PaneNavigator* navigator, PhotoLibrary& library,
     layout_->addChildAt(header_.get(), 0, 0);
 
     // The trays are sortable; their source is fixed.
-    view_ = makeRef<CollectionView>(library, this, false, true, &this->settings());
+    view_ = makeRef<CollectionView>(library, services, this, false, true, &this->settings());
     view_->setAlignment(kAlignStretch, kAlignStretch);
     layout_->addChildAt(view_.get(), 1, 0);
     setCollectionView(view_.get());

@@ -24,8 +24,8 @@ public:
     static constexpr int32_t kGridMode = 1;
 
     // The pane of tray `trayId` under title bitmap `titleBitmap`.
-    TrayTaskPane(PaneNavigator* navigator, PhotoLibrary& library, SettingsAccess* settings,
-                 int32_t trayId, int32_t titleBitmap);
+    TrayTaskPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
+                 SettingsAccess* settings, int32_t trayId, int32_t titleBitmap);
     ~TrayTaskPane() override;
 
     int32_t trayId() const { return trayId_; }

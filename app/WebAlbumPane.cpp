@@ -17,8 +17,9 @@
 namespace lh {
 
 WebAlbumPane::WebAlbumPane(PaneNavigator* navigator, PhotoLibrary& library,
-                           SettingsAccess* settings)
-    : PaneBase(navigator), TrayTaskPane(navigator, library, settings, kTray, kTitleBitmap) {
+                           const AppServices& services, SettingsAccess* settings)
+    : PaneBase(navigator),
+      TrayTaskPane(navigator, library, services, settings, kTray, kTitleBitmap) {
     view()->setPhotoTooltipString(kPhotoTooltipString);
     panel_ = makeRef<AlbumTitlePanel>(commandHandler());
     placePanel(panel_.get());
@@ -88,13 +89,13 @@ void WebAlbumPane::publish() {
 void WebAlbumPane::editCaptions() {
     ItemStore* tray = library().collection(kTray);
     if (!tray || tray->count() == 0) {
-        Application::messageBoxId(kEmptyTrayString);
+        services().ui->messageBoxId(kEmptyTrayString);
         return;
     }
     const int32_t limit = getApp() ? getApp()->getAppConfig().albumCaptionMaxLength() : 0;
     AlbumCaptionsDialog captions(*tray, limit);
     Window* owner = Window::activeWindow();
-    captions.run(owner ? owner : Application::mainWindow());
+    captions.run(owner ? owner : services().ui->mainWindow());
 }
 
 }  // namespace lh

@@ -22,7 +22,7 @@ public:
     static constexpr uint32_t kEmptyTrayString = 735;
     static constexpr const char* kTitleSetting = "LastAlbumName";
 
-    WebAlbumPane(PaneNavigator* navigator, PhotoLibrary& library,
+    WebAlbumPane(PaneNavigator* navigator, PhotoLibrary& library, const AppServices& services,
                  SettingsAccess* settings = nullptr);
     ~WebAlbumPane() override;
 

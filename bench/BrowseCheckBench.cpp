@@ -19,6 +19,7 @@
 #include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "RunQuietly.h"
+#include "app/AppServices.h"
 #include "app/BrowsePane.h"
 #include "app/CollectionView.h"
 #include "imaging/DibSection.h"
@@ -54,8 +55,9 @@ struct NoPanes : lh::NavigatorHost {
 class TrayPane : public lh::BrowsePane {
 public:
     TrayPane(lh::PaneNavigator* navigator, lh::PhotoLibrary& library)
-        : PaneBase(navigator), BrowsePane(navigator, library) {
-        view = lh::makeRef<lh::CollectionView>(library, this, false, true);
+        : PaneBase(navigator), BrowsePane(navigator, library, lh::AppServices::standard()) {
+        view = lh::makeRef<lh::CollectionView>(library, lh::AppServices::standard(), this, false,
+                                               true);
         view->setAlignment(lh::kAlignStretch, lh::kAlignStretch);
         addChild(view.get());
         setCollectionView(view.get());

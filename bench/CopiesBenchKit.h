@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "QuietLibrary.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/OrderFrontEnd.h"
 #include "imaging/DibSection.h"
@@ -40,6 +41,7 @@
 #include "platform/qt/UiApplication.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
 
@@ -186,7 +188,9 @@ public:
 
         lh::openSettingsStore();
         boxes_ = std::make_unique<lh::MessageBoxRecorder>();
-        lh::createApp(ui_, launcher_);
+        lh::AppServices services = lh::AppServices::standard();
+        services.launcher = &launcher_;
+        lh::createApp(ui_, services, lh::OrderFolder::standard());
         lh::Application& app = *lh::getApp();
         lh::OrderContext& context = app.getOrderFrontEnd().context();
         context.programFolder = root_ + "/program/";

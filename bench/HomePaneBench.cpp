@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "QuietLibrary.h"
+#include "app/AppServices.h"
 #include "app/HomePane.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
         host->setSize(1000, 700);
         NoPanes panes;
         lh::PaneNavigator navigator(host.get(), panes);
-        lh::RefPtr<lh::HomePane> pane(new lh::HomePane(&navigator, *library, {}));
+        lh::RefPtr<lh::HomePane> pane(
+            new lh::HomePane(&navigator, *library, lh::AppServices::standard(), {}));
         pane->setAlignment(lh::kAlignStretch, lh::kAlignStretch);
         host->addChild(pane.get());
         for (int round = 0; round < 3; ++round) {

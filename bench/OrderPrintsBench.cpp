@@ -30,6 +30,7 @@
 #include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "RunQuietly.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
@@ -48,6 +49,7 @@
 #include "platform/qt/MessageBoxRecorder.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "ui/AppGlobals.h"
 #include "ui/ImageButton.h"
@@ -131,8 +133,8 @@ public:
         services.showPriceDialog = [] {};
         services.showHelp = [](uint32_t) {};
         services.showPreferences = [](int32_t) {};
-        pane_ = lh::RefPtr<lh::OrderPrintsPane>(
-            new lh::OrderPrintsPane(nullptr, library, config, context, std::move(services)));
+        pane_ = lh::RefPtr<lh::OrderPrintsPane>(new lh::OrderPrintsPane(
+            nullptr, library, lh::getApp()->services(), config, context, std::move(services)));
         pane_->setAlignment(lh::kAlignStretch, lh::kAlignStretch);
         scene_.root->addChild(pane_.get());
         QCoreApplication::instance()->installEventFilter(&paints_);
@@ -298,7 +300,9 @@ int main(int argc, char** argv) {
         bench::QuietUi ui;
         bench::NoLaunch launcher;
         lh::MessageBoxRecorder boxes;
-        lh::createApp(ui, launcher);
+        lh::AppServices services = lh::AppServices::standard();
+        services.launcher = &launcher;
+        lh::createApp(ui, services, lh::OrderFolder::standard());
         lh::Application& app = *lh::getApp();
         lh::OrderContext& context = app.getOrderFrontEnd().context();
         context.programFolder = root + "/program/";

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     bench.downsizeTo2000();
 
     lh::RefPtr<lh::OrderPrintsPane> pane(
-        new lh::OrderPrintsPane(nullptr, bench.app().getLibrary()));
+        new lh::OrderPrintsPane(nullptr, bench.app().getLibrary(), bench.app().services()));
     auto place = [&] {
         if (!pane->controller().placeOrder()) bench::fail(name, "the order was not placed");
         // The pane waits for the wizard's report to take orders again.

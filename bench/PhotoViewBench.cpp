@@ -31,6 +31,7 @@
 #include "BenchSupport.h"
 #include "QuietLibrary.h"
 #include "RunQuietly.h"
+#include "app/AppServices.h"
 #include "app/PhotoImageView.h"
 #include "imaging/DibSection.h"
 #include "imaging/DibWalker.h"
@@ -71,8 +72,9 @@ struct NeverRun : lh::WorkQueue {
 // decoded on `queue`.
 struct ViewUnderTest {
     ViewUnderTest(bench::Scene& scene, lh::PhotoLibrary& library, lh::WorkQueue& queue)
-        : scene(scene), view(lh::makeRef<lh::PhotoImageView>(library, nullptr, nullptr, nullptr,
-                                                             &queue)) {
+        : scene(scene),
+          view(lh::makeRef<lh::PhotoImageView>(library, lh::AppServices::standard(), nullptr,
+                                               nullptr, nullptr, &queue)) {
         view->setAlignment(lh::kAlignStretch, lh::kAlignStretch);
         scene.root->addChild(view.get());
         lh::processEvents();
@@ -171,18 +173,19 @@ int main(int argc, char** argv) {
             const bench::Summary p = bench::summarize(prepared, 1, 1e3);
             const bench::Summary d = bench::summarize(djpeg, 1, 1e3);
             std::printf("Photo view: %dx%d photos in a %dx%d view, %d rounds of %d steps\n",
-                        kPhotoWidth, kPhotoHeight, kViewWidth, kViewHeight, rounds,
-                        kStepsPerRound);
+                        kPhotoWidth, kPhotoHeight, kViewWidth, kViewHeight, rounds, kStepsPerRound);
             print("cold step (decode, fit, paint):", c);
             print("prepared step (swap, paint):", p);
             print("djpeg -scale 1/2, same files:", d);
-            std::printf("  cold / djpeg: processor %.2f least, %.2f median; wall %.2f median "
-                        "(aim at most 1.30)\n",
-                        c.leastProcessor / d.leastProcessor, c.medianProcessor / d.medianProcessor,
-                        c.medianWall / d.medianWall);
-            std::printf("  prepared step on the interface thread: %.1f ms median processor "
-                        "(aim at most 16: %s)\n",
-                        p.medianProcessor, p.medianProcessor <= 16 ? "within" : "OVER");
+            std::printf(
+                "  cold / djpeg: processor %.2f least, %.2f median; wall %.2f median "
+                "(aim at most 1.30)\n",
+                c.leastProcessor / d.leastProcessor, c.medianProcessor / d.medianProcessor,
+                c.medianWall / d.medianWall);
+            std::printf(
+                "  prepared step on the interface thread: %.1f ms median processor "
+                "(aim at most 16: %s)\n",
+                p.medianProcessor, p.medianProcessor <= 16 ? "within" : "OVER");
         }
     }
     lh::stopAppGlobals();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AccountDialogs.h"
+#include "app/AppServices.h"
 #include "app/PreferencesSheet.h"
 #include "core/TextHelpers.h"
 #include "ordering/AppOrderConfig.h"
@@ -112,8 +113,10 @@ TEST_F(AccountTest, SummariesOfEmptyAndFilledRecords) {
         {address("", "", "", "", "WA", ""), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shippingSummary(c.record) == text(413), c.empty) << c.record.phone();
-        EXPECT_EQ(billingSummary(c.record) == text(414), c.empty) << c.record.phone();
+        EXPECT_EQ(shippingSummary(c.record, ResourceLibrary::instance()) == text(413), c.empty)
+            << c.record.phone();
+        EXPECT_EQ(billingSummary(c.record, ResourceLibrary::instance()) == text(414), c.empty)
+            << c.record.phone();
     }
 }
 
@@ -124,10 +127,10 @@ TEST_F(AccountTest, FilledSummariesCutLongFields) {
     c.setZip("98101");
     c.setCountry(us);
     const std::string name = std::string(25, 'F') + " " + std::string(25, 'L');
-    EXPECT_EQ(shippingSummary(c),
+    EXPECT_EQ(shippingSummary(c, ResourceLibrary::instance()),
               formatText(text(6007), {name, std::string(50, '1'), std::string(50, '2'),
                                       std::string(50, 'C'), "WA", "98101", us}));
-    EXPECT_EQ(billingSummary(c),
+    EXPECT_EQ(billingSummary(c, ResourceLibrary::instance()),
               formatText(text(295), {name, std::string(60, '1'), std::string(50, '2'),
                                      std::string(50, 'C'), "WA", "98101", us, "555-0100"}));
 }
@@ -139,9 +142,9 @@ TEST_F(AccountTest, CardSummaryOnlyWithATypeName) {
     card.setNumber("4111111111111111");
     card.setExpiryMonth("07");
     card.setExpiryYear("2028");
-    EXPECT_EQ(cardSummary(card, billing), "");
+    EXPECT_EQ(cardSummary(card, billing, ResourceLibrary::instance()), "");
     card.setTypeName("Visa");
-    EXPECT_EQ(cardSummary(card, billing),
+    EXPECT_EQ(cardSummary(card, billing, ResourceLibrary::instance()),
               formatText(text(297), {"Visa", "************1111", "07/2028", "ann@example.org"}));
 }
 
@@ -159,7 +162,8 @@ TEST_F(AccountTest, ExpressSummaryTexts) {
     };
     ASSERT_FALSE(c.shipMethodName("FIRST").empty());
     for (const Case& k : cases)
-        EXPECT_EQ(expressSummary(k.options, &c), formatText(text(311), {k.sets, k.pod, k.ship}))
+        EXPECT_EQ(expressSummary(k.options, &c, ResourceLibrary::instance()),
+                  formatText(text(311), {k.sets, k.pod, k.ship}))
             << k.options.sets;
 }
 
@@ -208,7 +212,7 @@ TEST_F(AccountTest, AddressChecksEachFieldInOrder) {
     };
     for (const Case& c : cases) {
         CustomerInfo record;
-        AddressDialog dialog(record, true, &config.config);
+        AddressDialog dialog(record, true, &config.config, ResourceLibrary::instance());
         const size_t boxesBefore = boxes.boxes().size();
         int32_t focusedOk = -1;
         const int32_t result = run(dialog, [&](Dialog& d) {
@@ -244,7 +248,7 @@ TEST_F(AccountTest, AddressChecksEachFieldInOrder) {
 
 TEST_F(AccountTest, FieldsPassedBeforeARefusalStayAfterCancel) {
     CustomerInfo record = address("Old", "Name", "Old street", "Oldtown", "", "");
-    AddressDialog dialog(record, false, &config.config);
+    AddressDialog dialog(record, false, &config.config, ResourceLibrary::instance());
     run(dialog, [&](Dialog& d) {
         EXPECT_FALSE(d.isControlShown(789)) << "no phone for shipping";
         EXPECT_FALSE(d.isControlShown(5998));
@@ -264,7 +268,7 @@ TEST_F(AccountTest, FieldsPassedBeforeARefusalStayAfterCancel) {
 TEST_F(AccountTest, AddressDialogShowsTheRecordAndRefillsStatesForANewCountry) {
     CustomerInfo record = address("Ann", "Lee", "1 Main St", "Seattle", "WA", "555-0100");
     record.setCountry(us);
-    AddressDialog dialog(record, true, &config.config);
+    AddressDialog dialog(record, true, &config.config, ResourceLibrary::instance());
     std::vector<std::string> usStates, otherStates;
     std::string name = us;
     config.config.listSubdivisionCodes(usStates, name);
@@ -286,7 +290,7 @@ TEST_F(AccountTest, AddressDialogShowsTheRecordAndRefillsStatesForANewCountry) {
     });
     // A record without a country shows the configuration's default, else the first.
     CustomerInfo empty;
-    AddressDialog blank(empty, false, &config.config);
+    AddressDialog blank(empty, false, &config.config, ResourceLibrary::instance());
     const std::string expected = config.config.defaultCountryName().empty()
                                      ? countries.front()
                                      : config.config.defaultCountryName();
@@ -370,7 +374,8 @@ TEST_F(AccountTest, CardDialogChecks) {
         card.setExpiryYear("2028");
         CustomerInfo billing;
         billing.setEmail("ann@example.org");
-        PaymentCardDialog dialog(card, billing, &config.config, &clock);
+        PaymentCardDialog dialog(card, billing, &config.config, &clock,
+                                 ResourceLibrary::instance());
         const size_t before = boxes.boxes().size();
         bool open = false;
         const int32_t result = run(dialog, [&](Dialog& d) {
@@ -399,7 +404,7 @@ TEST_F(AccountTest, CardDialogListsTypesMonthsAndTenYears) {
     AppOrderConfig orderConfig(config.config);
     PaymentCard card(&orderConfig, &clock);
     CustomerInfo billing;
-    PaymentCardDialog dialog(card, billing, &config.config, &clock);
+    PaymentCardDialog dialog(card, billing, &config.config, &clock, ResourceLibrary::instance());
     run(dialog, [&](Dialog& d) {
         ASSERT_EQ(d.comboCount(542), 10);
         EXPECT_EQ(d.comboText(542, 0), "2026");
@@ -485,22 +490,25 @@ TEST_F(AccountTest, PageLoadsSummarisesAndStoresInOrder) {
     shipping.saveShipping();
     WriteLog log;
     PreferencesServices services;
+    services.app = AppServices::standard();
     services.config = &config.config;
     services.clock = &clock;
     services.settings = &log;
     PreferencesSheet sheet(services);
     dialogs.onSheet([&](Sheet& shown) {
         Dialog& page = *shown.pageDialog(1);
-        EXPECT_EQ(page.controlText(616), shippingSummary(shipping));
+        EXPECT_EQ(page.controlText(616), shippingSummary(shipping, ResourceLibrary::instance()));
         EXPECT_EQ(page.controlText(615), text(414));
         EXPECT_EQ(page.controlText(617), "");
-        EXPECT_EQ(page.controlText(618), expressSummary({-1, false, ""}, &config.config));
+        EXPECT_EQ(page.controlText(618),
+                  expressSummary({-1, false, ""}, &config.config, ResourceLibrary::instance()));
         dialogs.onDialog([](Dialog& d) {
             d.clickControl(625);
             d.clickControl(1);
         });
         page.clickControl(622);
-        EXPECT_EQ(page.controlText(618), expressSummary(sheet.account().express(), &config.config));
+        EXPECT_EQ(page.controlText(618), expressSummary(sheet.account().express(), &config.config,
+                                                        ResourceLibrary::instance()));
         shown.clickButton(SheetButton::Ok);
     });
     sheet.run(nullptr, 1);

@@ -46,7 +46,9 @@
 #include "shared/config/ApplicationConfig.h"
 #include "shared/config/ConfigArray.h"
 #include "shared/crypto/ScramblerCodec.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -112,7 +114,7 @@ struct AppTest : ::testing::Test {
     std::string dataFolder() const { return dir.file("data/" + text(154)); }
     std::string configPath() const { return dataFolder() + "/" + text(269); }
     Application& app() {
-        if (!getApp()) createApp(libraryUi, launcher);
+        if (!getApp()) createApp(libraryUi, test::servicesWith(launcher), OrderFolder::standard());
         return *getApp();
     }
 
@@ -201,7 +203,7 @@ TEST_F(AppTest, FoldersOfTheProgram) {
     const std::string program = getProgramFolder();
     ASSERT_FALSE(program.empty());
     EXPECT_EQ(program.back(), '/');
-    EXPECT_EQ(getHelpFilePath(), program + "LumenhavenHelp.html");
+    EXPECT_EQ(getHelpFilePath(ResourceLibrary::instance()), program + "LumenhavenHelp.html");
 }
 
 TEST_F(AppTest, MessageBoxesWithAndWithoutTheFrame) {
@@ -209,12 +211,12 @@ TEST_F(AppTest, MessageBoxesWithAndWithoutTheFrame) {
     const uint32_t confirm = plain | kMbOkCancel | kMbIconWarning | kMbDefButton2;
     boxes.queueAnswer(kIdOk);
     boxes.queueAnswer(kIdCancel);
-    EXPECT_TRUE(Application::messageBox("before the frame"));
-    EXPECT_FALSE(Application::messageBoxId(Application::kHelpMissingString, true));
+    EXPECT_TRUE(AppServices::standard().ui->messageBox("before the frame"));
+    EXPECT_FALSE(AppServices::standard().ui->messageBoxId(Application::kHelpMissingString, true));
     {
         RecordingFrame frame;
         app();
-        EXPECT_TRUE(Application::messageBox("with the frame", true));
+        EXPECT_TRUE(AppServices::standard().ui->messageBox("with the frame", true));
         ASSERT_EQ(boxes.boxes().size(), 3u);
         EXPECT_EQ(boxes.boxes()[2].owner, frame.window());
         EXPECT_EQ(boxes.boxes()[2].flags, confirm);
@@ -250,12 +252,13 @@ TEST_F(AppTest, CloseCommandAndFullScreenReachTheFrame) {
 }
 
 TEST_F(AppTest, HelpReachesTheViewerOwnedByTheFrame) {
-    ASSERT_TRUE(fs::exists(getHelpFilePath())) << "the build puts the help file beside the program";
+    ASSERT_TRUE(fs::exists(getHelpFilePath(ResourceLibrary::instance())))
+        << "the build puts the help file beside the program";
     RecordingFrame frame;
     app().showHelp(0);
     EXPECT_TRUE(boxes.boxes().empty());
     HelpViewer& viewer = HelpViewer::instance();
-    EXPECT_EQ(viewer.view().file(), getHelpFilePath());
+    EXPECT_EQ(viewer.view().file(), getHelpFilePath(ResourceLibrary::instance()));
     EXPECT_EQ(viewer.owner(), frame.window());
     EXPECT_TRUE(viewer.window()->isVisible());
     viewer.window()->show(false);
@@ -323,7 +326,8 @@ TEST_F(AppTest, DiskCheckMeasuresAFolderNotYetMadeAtItsParent) {
     ASSERT_EQ(fileSystem.asked.size(), 1u);
     EXPECT_EQ(fileSystem.asked[0], dir.path());
     EXPECT_FALSE(fs::exists(dir.file("new"))) << "the check makes nothing";
-    EXPECT_TRUE(Application::checkDiskSpace()) << "the real file system has room for a test";
+    EXPECT_TRUE(Application::checkDiskSpace(FileSystem::standard()))
+        << "the real file system has room for a test";
 }
 
 TEST(CompareVersions, MajorFirstThenMinorAsNumbers) {
@@ -602,7 +606,7 @@ TEST(ProgramConfigUi, AnUnreadableConfigurationIsToldOverTheActiveWindow) {
 
 TEST(ProgramOrderUi, MessagesInTheBoxAndWaitsUnderTheCursor) {
     MessageBoxRecorder boxes;
-    ProgramOrderUi ui;
+    ProgramOrderUi ui{AppServices::standard()};
     ui.showMessage(OrderJob::kNothingToOrder);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, text(OrderJob::kNothingToOrder));
@@ -659,7 +663,7 @@ TEST_F(AppTest, SavingAnOrderShowsThePleaseWaitWindowAndPumpsItPerPhotoAndCopy) 
     ApplicationConfig small;
     ASSERT_TRUE(small.parse(configText));
     AppOrderConfig smallConfig(small);
-    ProgramOrderUi programUi;
+    ProgramOrderUi programUi{AppServices::standard()};
     PumpWitness witness(programUi);
     OrderContext& base = made.getOrderFrontEnd().context();
     OrderContext context{smallConfig,

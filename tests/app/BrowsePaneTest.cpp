@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PhotoViewTestKit.h"
+#include "app/AppServices.h"
 #include "app/CollectionView.h"
 #include "app/PhotoPane.h"
 #include "app/PhotoSourceDialog.h"
@@ -37,8 +38,8 @@ struct Focusable : InputElement {
 class TestBrowsePane : public BrowsePane {
 public:
     TestBrowsePane(PaneNavigator* navigator, PhotoLibrary& library)
-        : PaneBase(navigator), BrowsePane(navigator, library) {
-        view = makeRef<CollectionView>(library, this, false, true);
+        : PaneBase(navigator), BrowsePane(navigator, library, AppServices::standard()) {
+        view = makeRef<CollectionView>(library, AppServices::standard(), this, false, true);
         view->setAlignment(kAlignStretch, kAlignStretch);
         addChild(view.get());
         setCollectionView(view.get());
@@ -82,7 +83,8 @@ struct BrowsePaneTest : PhotoViewFixture {
         fs::create_directories(dir.file("home"));
         PhotoViewFixture::SetUp();
         navigator = std::make_unique<PaneNavigator>(frame.root.get(), browseHost);
-        photoPane = RefPtr<PhotoPane>(new PhotoPane(navigator.get(), *library));
+        photoPane =
+            RefPtr<PhotoPane>(new PhotoPane(navigator.get(), *library, AppServices::standard()));
         navigator->setPhotoPane(photoPane.get());
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "app/AppServices.h"
 #include "app/PhotoImageView.h"
 #include "app/PhotoSourceDialog.h"
 #include "core/TextHelpers.h"
@@ -34,6 +35,7 @@
 #include "platform/qt/MessageBoxRecorder.h"
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/UiApplication.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -96,7 +98,7 @@ struct CollectionViewFixture : ::testing::Test {
         library->scanFolders(&folder, false, 166, nullptr, false);
     }
     void makeView(bool canChoose = true, bool sortable = true) {
-        view = makeRef<CollectionView>(*library, &owner, canChoose, sortable, &settings);
+        view = makeRef<CollectionView>(*library, services, &owner, canChoose, sortable, &settings);
         view->setBounds(0, 0, 760, 560);
         frame.root->addChild(view.get());
         processEvents();
@@ -166,6 +168,7 @@ struct CollectionViewFixture : ::testing::Test {
     RefPtr<PhotoLibrary> library;
     test::Frame frame{780, 580};
     RecordingOwner owner;
+    AppServices services = AppServices::standard();
     RefPtr<CollectionView> view;
     ModalRecorder dialogs;
     MessageBoxRecorder boxes;
@@ -334,6 +337,47 @@ TEST_F(SortedFixture, RotationTurnsTheRecordNotTheFile) {
     EXPECT_EQ(readBytes(path), bytes);
     EXPECT_EQ(fs::last_write_time(path), time);
     EXPECT_EQ(angle("b.jpg"), 0) << "only the selection turns";
+}
+
+// A file deleted outside while its photo is selected: turning or rating the
+// selection stops at it with one message through the view's own services,
+// after the photos before it took the change, and the photo leaves the
+// collection.
+TEST_F(SortedFixture, AFileDeletedOutsideStopsATurnOrARatingWithOneMessage) {
+    struct Case {
+        int32_t command;
+        int32_t (SortedFixture::*value)(const std::string&);
+        int32_t before, after;
+    };
+    const Case cases[] = {
+        {CollectionView::kRotateRight, &SortedFixture::angle, 0, 90},
+        {452, &SortedFixture::rating, 0, 2},  // the second star
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        test::RecordingAppUi appUi;
+        services.ui = &appUi;
+        if (!libraryItem("b.jpg")) {
+            addPhoto("b.jpg", 1);
+            scan();
+        }
+        if (view) frame.root->removeChild(view.get());
+        makeView();
+        view->setCollection(166);
+        view->setSortMode(3);
+        view->reload(false);  // a, b, c
+        library->setRating(libraryItem("a.jpg")->id(), 0);
+        ASSERT_EQ((this->*c.value)("a.jpg"), c.before);
+        fs::remove(photos() + "/b.jpg");
+        select({"a.jpg", "b.jpg", "c.jpg"});
+        const int32_t cBefore = (this->*c.value)("c.jpg");
+        command(c.command);
+        EXPECT_EQ(appUi.boxes, std::vector<std::string>{resourceString(726)});
+        EXPECT_TRUE(boxes.boxes().empty()) << "no box past the view's services";
+        EXPECT_EQ((this->*c.value)("a.jpg"), c.after);
+        EXPECT_EQ((this->*c.value)("c.jpg"), cBefore) << "the change stops at the gone file";
+        EXPECT_EQ(libraryItem("b.jpg"), nullptr);
+    }
 }
 
 TEST_F(SortedFixture, RemovingFromACollectionKeepsTheFiles) {

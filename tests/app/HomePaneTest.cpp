@@ -35,8 +35,10 @@
 #include "resources/ResourceBitmap.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "testsupport/AccessTree.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -63,7 +65,7 @@ std::string text(uint32_t id) {
 struct HomeHost : NavigatorHost {
     RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
         made.push_back(type);
-        if (type == 0) return createProgramPane(0, navigator);
+        if (type == 0) return createProgramPane(0, navigator, getApp()->services());
         return RefPtr<PaneBase>(new PaneBase(&navigator));
     }
     void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
@@ -79,7 +81,7 @@ struct HomePaneFixture : ::testing::Test {
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
         openSettingsStore();
         fs::create_directories(dir.file("photos"));
-        app = createApp(libraryUi, launcher);
+        app = createApp(libraryUi, test::servicesWith(launcher), OrderFolder::standard());
         library = &app->getLibrary();
         library->collection(PhotoLibrary::kLibraryId, true);
         area = makeRef<ContainerElement>(0, false);

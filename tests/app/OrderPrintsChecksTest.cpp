@@ -84,7 +84,8 @@ struct OrderPrintsChecksTest : ::testing::Test {
     ApplicationConfig config;
     RefPtr<ItemStore> tray;
     MessageBoxRecorder boxes;
-    ProgramOrderUi ui;  // the program's message boxes, which `boxes` records
+    // The program's message boxes, which `boxes` records.
+    ProgramOrderUi ui{AppServices::standard()};
     int added = 0;
 };
 

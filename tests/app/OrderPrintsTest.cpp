@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderPrintsController.h"
@@ -89,10 +90,12 @@ struct PaneHandler : CommandHandler {
 };
 
 struct QuietOrderUi : OrderUi {
-    void showMessage(uint32_t id) override { Application::messageBoxId(id); }
-    void showText(const std::string& text) override { Application::messageBox(text); }
+    void showMessage(uint32_t id) override { AppServices::standard().ui->messageBoxId(id); }
+    void showText(const std::string& text) override {
+        AppServices::standard().ui->messageBox(text);
+    }
     bool ask(const std::string& question) override {
-        return Application::messageBox(question, true);
+        return AppServices::standard().ui->messageBox(question, true);
     }
     void beginWait(uint32_t) override {}
     void endWait() override {}
@@ -176,10 +179,12 @@ struct OrderPrintsFixture : ::testing::Test {
                                        &store,
                                        dir.file("UserConfig.dat"),
                                        {.passphrase = [] { return std::string("prints test"); }}});
-        panel = makeRef<Panel>(&paneHandler, config.productPhotoCD() != nullptr,
-                               settings.readBool("ExpressBuy"), &store);
+        panel = makeRef<Panel>(&paneHandler, ResourceLibrary::instance(),
+                               config.productPhotoCD() != nullptr, settings.readBool("ExpressBuy"),
+                               &store);
         panel->setBounds(560, 0, Panel::kPanelWidth, 560);
-        view = makeRef<CollectionView>(*library, &owner, false, false, &settings);
+        view = makeRef<CollectionView>(*library, AppServices::standard(), &owner, false, false,
+                                       &settings);
         view->setBounds(0, 0, 560, 560);
         frame.root->addChild(view.get());
         frame.root->addChild(panel.get());
@@ -190,8 +195,8 @@ struct OrderPrintsFixture : ::testing::Test {
         services.showPreferences = [this](int32_t page) { preferences.push_back(page); };
         services.showHelp = [this](uint32_t topic) { help.push_back(topic); };
         services.showPriceDialog = [this] { ++priceDialogs; };
-        controller = std::make_unique<OrderPrintsController>(*library, config, *context, *view,
-                                                             *panel, services);
+        controller = std::make_unique<OrderPrintsController>(
+            *library, AppServices::standard(), config, *context, *view, *panel, services);
         paneHandler.controller = controller.get();
         processEvents();
     }
@@ -208,8 +213,8 @@ struct OrderPrintsFixture : ::testing::Test {
     // The whole pane in the window, without a navigator.
     void makeOrderPane() {
         makePane();
-        pane = RefPtr<OrderPrintsPane>(
-            new OrderPrintsPane(nullptr, *library, config, *context, services()));
+        pane = RefPtr<OrderPrintsPane>(new OrderPrintsPane(
+            nullptr, *library, AppServices::standard(), config, *context, services()));
         pane->setAlignment(kAlignStretch, kAlignStretch);
         frame.root->addChild(pane.get());
         panel = RefPtr<Panel>(pane->panel());
@@ -311,8 +316,8 @@ TEST_F(OrderPrintsFixture, ThePanelsWidgetsAndTheirCommandsReachThePane) {
     std::string noCD = builtIn;
     noCD.replace(noCD.find("SKU=\"LH-CD1\""), 12, "SKU=\"LH-CD1-GONE\"");
     ASSERT_TRUE(config.parse(noCD));
-    RefPtr<Panel> plain =
-        makeRef<Panel>(nullptr, config.productPhotoCD() != nullptr, false, &store);
+    RefPtr<Panel> plain = makeRef<Panel>(nullptr, ResourceLibrary::instance(),
+                                         config.productPhotoCD() != nullptr, false, &store);
     EXPECT_EQ(plain->photoOnCD(), nullptr);
     EXPECT_EQ(plain->button(Panel::kPhotoOnCDCommand), nullptr);
 }
@@ -481,7 +486,8 @@ TEST_F(OrderPrintsFixture, ExpressBuyPrerequisitesAndBothDirections) {
     OrderPrintsServices services;
     services.settings = &settings;
     services.store = &store;
-    OrderPrintsController again(*library, config, *context, *view, *panel, services);
+    OrderPrintsController again(*library, AppServices::standard(), config, *context, *view, *panel,
+                                services);
     EXPECT_TRUE(again.expressBuy);
     EXPECT_EQ(panel->expressBuy()->checkState(), 1);
 }

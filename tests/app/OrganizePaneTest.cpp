@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PhotoViewTestKit.h"
+#include "app/AppServices.h"
 #include "app/CollectionNameDialog.h"
 #include "app/CollectionView.h"
 #include "app/ManageCollectionsDialog.h"
@@ -35,7 +36,8 @@ struct OrganiseHost : PaneHost {
     RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
         if (type != 1 && type != 2) return PaneHost::createPane(type, navigator);
         made.push_back(type);
-        return RefPtr<PaneBase>(new OrganizePane(&navigator, *library, type));
+        return RefPtr<PaneBase>(
+            new OrganizePane(&navigator, *library, AppServices::standard(), type));
     }
 };
 
@@ -401,7 +403,7 @@ TEST_F(OrganizePaneTest, TheNameDialogsRules) {
             left = dialog.controlText(CollectionNameDialog::kNameEdit);
             if (!dialog.isEnded()) dialog.clickControl(Dialog::kCancel);
         });
-        CollectionNameDialog name(library->userCollections(), {});
+        CollectionNameDialog name(library->userCollections(), {}, *AppServices::standard().ui);
         const int32_t result = name.run(nullptr);
         const std::vector<std::string> all = boxTexts();
         const std::vector<std::string> seen(all.begin() + static_cast<long>(before), all.end());
@@ -426,7 +428,7 @@ TEST_F(OrganizePaneTest, TheNameDialogsRules) {
         typed = dialog.controlText(CollectionNameDialog::kNameEdit);
         dialog.clickControl(Dialog::kOk);
     });
-    CollectionNameDialog limited(library->userCollections(), "Summer");
+    CollectionNameDialog limited(library->userCollections(), "Summer", *AppServices::standard().ui);
     EXPECT_EQ(limited.run(nullptr), Dialog::kOk);
     EXPECT_TRUE(selectedAll) << "the start text is selected";
     EXPECT_EQ(typed, std::string(40, 'x'));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PhotoViewTestKit.h"
+#include "app/AppServices.h"
 #include "imaging/RedEyeOp.h"
 #include "library/ItemFactory.h"
 #include "library/PhotoFile.h"
@@ -19,8 +20,9 @@
 #include "library/PropertyValue.h"
 #include "library/UserCollection.h"
 #include "library/UserCollectionList.h"
-#include "testsupport/Files.h"
 #include "platform/WorkQueue.h"
+#include "shared/order/OrderFolder.h"
+#include "testsupport/Files.h"
 #include "testsupport/ImagingTestSupport.h"
 
 namespace lh::test {
@@ -35,7 +37,7 @@ struct CodeLog : CodeListener {
 struct PhotoImageViewTest : PhotoViewFixture {
     void SetUp() override {
         PhotoViewFixture::SetUp();
-        view = makeRef<PhotoImageView>(*library, nullptr, &itemLog);
+        view = makeRef<PhotoImageView>(*library, AppServices::standard(), nullptr, &itemLog);
         view->setRect({0, 0, 400, 300});
         frame.root->addChild(view.get());
         view->listeners().add(&codes);
@@ -251,7 +253,7 @@ TEST_F(PhotoImageViewTest, AnEditOfAPhotoTurnedInAnEarlierRunIsSaved) {
     factory.reset();
     query.reset();
     destroyApp();
-    app = createApp(libraryUi);
+    app = createApp(libraryUi, AppServices::standard(), OrderFolder::standard());
     library = &app->getLibrary();
     if (!dynamic_cast<PhotoFileFactory*>(&ItemFactory::installed())) {
         factory = std::make_unique<PhotoFileFactory>(
@@ -260,7 +262,7 @@ TEST_F(PhotoImageViewTest, AnEditOfAPhotoTurnedInAnEarlierRunIsSaved) {
         query = std::make_unique<PhotoOverwriteQuery>();
         query->install();
     }
-    view = makeRef<PhotoImageView>(*library, nullptr, &itemLog);
+    view = makeRef<PhotoImageView>(*library, AppServices::standard(), nullptr, &itemLog);
     view->setRect({0, 0, 400, 300});
     frame.root->addChild(view.get());
     view->listeners().add(&codes);
@@ -426,7 +428,6 @@ TEST_F(PhotoImageViewTest, BadgesForTheTraysAndPlainCollectionsThatHoldThePhoto)
     EXPECT_EQ(overlay->childCount(), 2) << "a membership change rebuilds the badges";
 }
 
-
 // Runs the work it is given only when the test says.
 struct ManualQueue : WorkQueue {
     void post(std::function<void()> work) override { pending.push_back(std::move(work)); }
@@ -469,7 +470,8 @@ struct PhotoViewAheadTest : PhotoViewFixture {
         PhotoViewFixture::SetUp();
         files = std::make_unique<CountingFactory>(
             PhotoFileContext{library, &libraryUi, &app->getAppConfig(), nullptr});
-        view = makeRef<PhotoImageView>(*library, nullptr, nullptr, nullptr, &queue);
+        view = makeRef<PhotoImageView>(*library, AppServices::standard(), nullptr, nullptr, nullptr,
+                                       &queue);
         view->setRect({0, 0, 400, 300});
         frame.root->addChild(view.get());
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PhotoViewTestKit.h"
+#include "app/AppServices.h"
 #include "app/RemoveConfirmDialog.h"
 #include "library/UserCollection.h"
 #include "library/UserCollectionList.h"
@@ -36,7 +37,8 @@ std::string tooltipPart(uint32_t id) {
 struct PhotoPaneTest : PhotoViewFixture {
     void SetUp() override {
         PhotoViewFixture::SetUp();
-        photoPane = RefPtr<PhotoPane>(new PhotoPane(navigator.get(), *library));
+        photoPane =
+            RefPtr<PhotoPane>(new PhotoPane(navigator.get(), *library, AppServices::standard()));
         navigator->setPhotoPane(photoPane.get());
     }
     void TearDown() override {

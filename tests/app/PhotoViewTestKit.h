@@ -16,6 +16,7 @@
 
 #include "UiTestSupport.h"
 #include "app/AppFrame.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/PendingTaskNameDialog.h"
 #include "app/PhotoAreaPane.h"
@@ -37,6 +38,7 @@
 #include "platform/qt/PopupMenu.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
 #include "testsupport/LibraryTestKit.h"
@@ -82,12 +84,12 @@ struct KitLibraryUi : RecordingUi {
     TaskQueryAnswer askTaskQuery(int32_t photoCount, const std::string& trayName) override {
         TaskQueryAnswer answer = RecordingUi::askTaskQuery(photoCount, trayName);
         if (!programDialogs) return answer;
-        return TaskQueryDialog(photoCount, trayName).run(Application::mainWindow());
+        return TaskQueryDialog(photoCount, trayName).run(AppServices::standard().ui->mainWindow());
     }
     TaskNameAnswer askPendingTaskName(const std::string& name, int32_t limit) override {
         TaskNameAnswer answer = RecordingUi::askPendingTaskName(name, limit);
         if (!programDialogs) return answer;
-        return PendingTaskNameDialog(name, limit).run(Application::mainWindow());
+        return PendingTaskNameDialog(name, limit).run(AppServices::standard().ui->mainWindow());
     }
     void switchToPane(int32_t paneType, bool withHistory) override {
         RecordingUi::switchToPane(paneType, withHistory);
@@ -102,8 +104,11 @@ struct KitLibraryUi : RecordingUi {
 class TestAreaPane : public PhotoAreaPane {
 public:
     TestAreaPane(PaneNavigator* navigator, PhotoLibrary& library, int32_t type)
-        : PaneBase(navigator), PhotoAreaPane(navigator, library), type(type) {
-        view = makeRef<PhotoImageView>(library, commandHandler(), labelUpdater());
+        : PaneBase(navigator),
+          PhotoAreaPane(navigator, library, AppServices::standard()),
+          type(type) {
+        view = makeRef<PhotoImageView>(library, AppServices::standard(), commandHandler(),
+                                       labelUpdater());
         view->setAlignment(kAlignStretch, kAlignStretch);
         addChild(view.get());
         name = makeRef<EditableLabel>(commandHandler(), 0, true);
@@ -165,7 +170,7 @@ struct PhotoViewFixture : ::testing::Test {
         settings.writeBool(PhotoAreaPane::kRemoveWarningSetting, true);
         settings.writeBool(PhotoOverwriteQuery::kOverwriteSetting, true);
         std::filesystem::create_directories(dir.file("photos"));
-        app = createApp(libraryUi);
+        app = createApp(libraryUi, AppServices::standard(), OrderFolder::standard());
         library = &app->getLibrary();
         // The program's photo files, unless the application object made them.
         if (!dynamic_cast<PhotoFileFactory*>(&ItemFactory::installed())) {

@@ -42,9 +42,11 @@
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
 #include "testsupport/AccessTree.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/BusTestSupport.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
@@ -86,7 +88,7 @@ struct PrefsTest : ::testing::Test {
         // The tests of a suite share one process and its home: each starts
         // with no options stored, as on a first start.
         Registry::shared().deleteKey(RegRoot::CurrentUser, openSettingsStore()->keyPath());
-        createApp(libraryUi, launcher);
+        createApp(libraryUi, test::servicesWith(launcher), OrderFolder::standard());
         fs::create_directories(programFolder());
         clock.set(std::chrono::system_clock::from_time_t(localNoon(2026, 6, 15)));
     }
@@ -107,7 +109,7 @@ struct PrefsTest : ::testing::Test {
         PreferencesServices s;
         s.library = &getApp()->getLibrary();
         s.config = &getApp()->getAppConfig();
-        s.launcher = &launcher;
+        s.app = test::servicesWith(launcher);
         s.programFolder = programFolder();
         s.showHelp = [this](uint32_t topic) { helpTopics.push_back(topic); };
         s.clock = &clock;

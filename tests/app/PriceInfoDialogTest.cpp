@@ -65,7 +65,7 @@ struct PriceInfoDialogTest : ::testing::Test {
 
     // Runs the dialog; `act` ends it (else the recorder cancels it).
     Shown run(const std::function<void(Dialog&, PriceInfoDialog&)>& act = {}) {
-        PriceInfoDialog dialog(config, &options, &store);
+        PriceInfoDialog dialog(config, ResourceLibrary::instance(), &options, &store);
         ModalRecorder modal;
         Shown shown;
         modal.onDialog([&](Dialog& d) {
@@ -229,7 +229,10 @@ TEST_F(PriceInfoDialogTest, TheDiscountTextFollowsTheStoredUsage) {
     EXPECT_EQ(run().texts.at(PriceInfoDialog::kDiscountText), shown) << "absent";
     for (const char* stored : {"", kEmptyOptionsMarker}) {
         options.values["OptionsData"] = stored;
-        EXPECT_EQ(PriceInfoDialog(config, &options, &store).discountText(intro), all) << stored;
+        EXPECT_EQ(PriceInfoDialog(config, ResourceLibrary::instance(), &options, &store)
+                      .discountText(intro),
+                  all)
+            << stored;
         EXPECT_EQ(run().texts.at(PriceInfoDialog::kDiscountText), shown) << stored;
     }
 
@@ -250,7 +253,7 @@ TEST_F(PriceInfoDialogTest, TheDiscountTextFollowsTheStoredUsage) {
 
     // The operation on its own: the notes follow the text given.
     options.values.clear();
-    PriceInfoDialog dialog(config, &options, &store);
+    PriceInfoDialog dialog(config, ResourceLibrary::instance(), &options, &store);
     EXPECT_EQ(dialog.discountText("anything"), "anything" + all.substr(intro.size()));
     EXPECT_EQ(PriceInfoDialog::formatAmount(0.05), "0.05");
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/PrintOptionsPanel.h"
 #include "imaging/Dib.h"
 #include "library/ItemStore.h"
@@ -169,7 +170,7 @@ struct PrintFixture : ::testing::Test {
     TestPrinters printers;
     MessageBoxRecorder boxes;
     RefPtr<ItemStore> tray;
-    PrintAtHome home;
+    PrintAtHome home{AppServices::standard()};
     int made = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PhotoViewTestKit.h"
+#include "app/AppServices.h"
 #include "app/CollectionView.h"
 #include "app/ProjectsPanel.h"
 #include "app/SlideshowOptionsDialog.h"
@@ -64,7 +65,7 @@ struct ProjectsPaneFixture : PhotoViewFixture {
     // A projects pane in the frame, shown.
     ProjectsPane* makePane() {
         if (pane) frame.root->removeChild(pane.get());
-        pane = makeRef<ProjectsPane>(navigator.get(), *library);
+        pane = makeRef<ProjectsPane>(navigator.get(), *library, AppServices::standard());
         pane->setAlignment(kAlignStretch, kAlignStretch);
         frame.root->addChild(pane.get());
         pane->onActivate();

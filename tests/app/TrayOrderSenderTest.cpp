@@ -25,6 +25,7 @@
 #include "shared/order/OrderDefinition.h"
 #include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -48,7 +49,7 @@ struct SenderFixture : ::testing::Test {
         ensureApplication();
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
         openSettingsStore();
-        createApp(libraryUi, launcher);
+        createApp(libraryUi, test::servicesWith(launcher), OrderFolder::standard());
         // The wizard program lies in a program folder of the test's own.
         fs::create_directories(dir.file("program"));
         context().programFolder = dir.file("program") + "/";

@@ -11,6 +11,7 @@
 #include "UiTestSupport.h"
 #include "app/AddressBookPicker.h"
 #include "app/AlbumCaptionsDialog.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/EmailMessagePanel.h"
 #include "app/PrintOptionsPanel.h"
@@ -47,9 +48,9 @@ struct PanelFixture : ::testing::Test {
     ~PanelFixture() override {
         for (const RefPtr<UiElement>& panel : panels) frame.root->removeChild(panel.get());
     }
-    template <class Panel>
-    RefPtr<Panel> place() {
-        auto panel = makeRef<Panel>(&pane);
+    template <class Panel, class... Args>
+    RefPtr<Panel> place(Args&&... args) {
+        auto panel = makeRef<Panel>(&pane, std::forward<Args>(args)...);
         panel->setBounds(0, 0, 760, 90);
         frame.root->addChild(panel.get());
         panels.push_back(panel);
@@ -64,7 +65,7 @@ struct PanelFixture : ::testing::Test {
 // ---- E-mail message panel and address book
 
 TEST_F(PanelFixture, TabAndShiftTabCycleAddressesSubjectAndMessage) {
-    auto panel = place<EmailMessagePanel>();
+    auto panel = place<EmailMessagePanel>(AppServices::standard());
     std::vector<int32_t> forward, backward;
     auto focused = [&]() -> int32_t {
         for (EditBox* edit : {panel->addressesEdit(), panel->subjectEdit(), panel->messageEdit()})
@@ -89,7 +90,7 @@ TEST_F(PanelFixture, TabAndShiftTabCycleAddressesSubjectAndMessage) {
 }
 
 TEST_F(PanelFixture, TheMessageTakesLineBreaksAndClearEmptiesEveryField) {
-    auto panel = place<EmailMessagePanel>();
+    auto panel = place<EmailMessagePanel>(AppServices::standard());
     EXPECT_NE(panel->messageEdit()->flags() & EditBox::kWantReturn, 0);
     EXPECT_NE(panel->messageEdit()->flags() & EditBox::kMultiLine, 0);
     EXPECT_EQ(panel->addressesEdit()->flags() & EditBox::kMultiLine, 0);
@@ -127,7 +128,7 @@ TEST_F(AddressBookFixture, PickedAddressesFollowTheTypedOnes) {
               "BEGIN:VCARD\nVERSION:3.0\nFN:No Address\nTEL:555\nEND:VCARD\n"
               "BEGIN:VCARD\nVERSION:4.0\nFN:Ben\n  Olsen\nEMAIL;TYPE=work:ben@example.org\n"
               "END:VCARD\n");
-    auto panel = place<EmailMessagePanel>();
+    auto panel = place<EmailMessagePanel>(AppServices::standard());
     panel->setAddresses("old@example.net");
     std::vector<std::string> rows;
     dialogs.onDialog([&](Dialog& dialog) {
@@ -186,7 +187,7 @@ TEST_F(AddressBookFixture, TheSettingNamesAnotherFile) {
 TEST_F(AddressBookFixture, WithoutABookTheUserIsToldWhereAndMayChooseOne) {
     MessageBoxRecorder boxes;
     FileChooserRecorder chooser;
-    auto panel = place<EmailMessagePanel>();
+    auto panel = place<EmailMessagePanel>(AppServices::standard());
     panel->setAddresses("old@example.net");
     const ResourceLibrary& strings = ResourceLibrary::instance();
     const std::string missing =

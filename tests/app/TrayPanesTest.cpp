@@ -39,6 +39,7 @@
 #include "shared/order/OrderDefinition.h"
 #include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -66,7 +67,7 @@ std::string text(uint32_t id) {
 struct TrayPaneHost : NavigatorHost {
     RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
         made.push_back(type);
-        if (RefPtr<PaneBase> pane = createProgramPane(type, navigator)) {
+        if (RefPtr<PaneBase> pane = createProgramPane(type, navigator, getApp()->services())) {
             if (type == EmailPane::kPaneType || type == WebAlbumPane::kPaneType ||
                 type == PrintPane::kPaneType)
                 return pane;
@@ -102,7 +103,7 @@ struct PaneFixture : ::testing::Test {
         for (const char* name : {"EmailAddresses", "LastEmailSubject", "LastEmailMessage",
                                  "LastAlbumName", "ImageAutoDownsize"})
             SettingsAccess().writeString(name, "");
-        createApp(libraryUi, launcher);
+        createApp(libraryUi, test::servicesWith(launcher), OrderFolder::standard());
         fs::create_directories(dir.file("program"));
         getApp()->getOrderFrontEnd().context().programFolder = dir.file("program") + "/";
         writeFile(dir.file("program/" + text(OrderJob::kWizardFileString)), "#!/bin/sh\n");

@@ -92,7 +92,8 @@ struct UploadCheckFixture : ::testing::Test {
     TempDir dir;
     MemorySettings settings;
     MessageBoxRecorder boxes;
-    ProgramOrderUi ui;  // the program's message boxes, which `boxes` records
+    // The program's message boxes, which `boxes` records.
+    ProgramOrderUi ui{AppServices::standard()};
     std::unique_ptr<ApplicationConfig> config;
     std::unique_ptr<UploadPhotoCheck> check;
     RefPtr<ItemStore> tray;

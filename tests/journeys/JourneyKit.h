@@ -33,8 +33,10 @@
 #include "platform/qt/ModalHook.h"
 #include "platform/qt/Window.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
 #include "testsupport/PhotoWriter.h"
@@ -116,9 +118,9 @@ public:
         Registry::shared().deleteKey(RegRoot::CurrentUser, store->keyPath());
         Registry::shared().createKey(RegRoot::CurrentUser, store->keyPath());
         settings.writeString(OrderService::kEndpointSetting, endpoint());
-        createApp(ui, launcher);
+        createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
         getApp()->getOrderFrontEnd().context().programFolder = std::string(LH_BINARY_DIR) + "/bin/";
-        frame = std::make_unique<MainFrame>(bus, createProgramPane);
+        frame = std::make_unique<MainFrame>(bus, getApp()->services(), createProgramPane);
         ui.setFrame(frame.get());
         frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
         frame->window()->show(true);
@@ -236,7 +238,7 @@ public:
     MessageBus bus;
     BusDelivery delivery{bus};
     SettingsAccess settings;
-    ProgramLibraryUi ui;
+    ProgramLibraryUi ui{AppServices::standard()};
     ProcessLauncher launcher;
     MessageBoxRecorder boxes;
     ModalRecorder dialogs;

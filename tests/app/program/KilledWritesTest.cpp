@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "ProgramProcessKit.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "imaging/JpegCodec.h"
 #include "library/ItemStore.h"
 #include "library/PhotoItem.h"
 #include "library/PhotoLibrary.h"
+#include "shared/order/OrderFolder.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -190,7 +192,7 @@ TEST_F(KilledWrites, KilledWritesLeaveWholeFilesAndEveryStoredRecord) {
         startAppGlobals();
         {
             RecordingUi ui;
-            createApp(ui);
+            createApp(ui, AppServices::standard(), OrderFolder::standard());
             PhotoLibrary& library = getApp()->getLibrary();
             EXPECT_TRUE(ui.damaged.empty()) << "a killed write damages nothing";
             ItemStore* photos = library.collection(PhotoLibrary::kLibraryId);

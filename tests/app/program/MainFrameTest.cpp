@@ -54,8 +54,10 @@
 #include "platform/qt/WindowImpl.h"
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
@@ -116,11 +118,13 @@ struct FrameTest : ::testing::Test {
         settings.writeString("DefaultImportFolder", dir.file("imports"));
         settings.writeString("DefaultFolderName", "Card");
         fs::create_directories(dir.file("imports"));
-        createApp(ui, launcher);
-        frame = std::make_unique<MainFrame>(bus, [this](int32_t type, PaneNavigator& navigator) {
-            made.push_back(type);
-            return RefPtr<PaneBase>(makeRef<RecordingPane>(&navigator));
-        });
+        createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
+        frame = std::make_unique<MainFrame>(
+            bus, getApp()->services(),
+            [this](int32_t type, PaneNavigator& navigator, const AppServices&) {
+                made.push_back(type);
+                return RefPtr<PaneBase>(makeRef<RecordingPane>(&navigator));
+            });
         ui.setFrame(frame.get());
         frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
         frame->window()->show(true);
@@ -159,7 +163,7 @@ struct FrameTest : ::testing::Test {
     ScopedEnv env;
     std::string key;
     MessageBus bus;
-    ProgramLibraryUi ui;
+    ProgramLibraryUi ui{AppServices::standard()};
     test::RecordingLauncher launcher;
     MessageBoxRecorder boxes;
     ModalRecorder dialogs;
@@ -224,7 +228,7 @@ TEST_F(FrameTest, CommandLines) {
 TEST_F(FrameTest, AnImportIsReviewedInTheOrganisePane) {
     ui.setFrame(nullptr);
     frame.reset();
-    frame = std::make_unique<MainFrame>(bus, createProgramPane);
+    frame = std::make_unique<MainFrame>(bus, getApp()->services(), createProgramPane);
     ui.setFrame(frame.get());
     frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
     frame->window()->show(true);
@@ -818,7 +822,7 @@ TEST_F(FrameTest, TheLibraryUiAsksTheTaskQueryOverTheFrame) {
         EXPECT_EQ(answer.ok, c.button == Dialog::kOk) << c.button;
         EXPECT_EQ(answer.dontAskAgain, c.tick) << c.button;
         EXPECT_NE(text.find("7 photos in E-mail"), std::string::npos) << text;
-        EXPECT_EQ(owner, Application::mainWindow());
+        EXPECT_EQ(owner, AppServices::standard().ui->mainWindow());
     }
 }
 
@@ -855,7 +859,7 @@ TEST_F(FrameTest, TheLibraryUiFillsATrayFromTheChosenFolder) {
         test::writePhoto(pictures + "/trip/t" + std::to_string(i) + ".jpg", 64, 48);
     dialogs.onDialog([&](Dialog& dialog) {
         EXPECT_EQ(dialog.number(), 241);
-        EXPECT_EQ(dialog.owner(), Application::mainWindow());
+        EXPECT_EQ(dialog.owner(), AppServices::standard().ui->mainWindow());
         EXPECT_TRUE(dialog.isChecked(588)) << "opens on the folder choice";
         dialog.setChecked(598, true);
         dialog.clickControl(Dialog::kOk);
@@ -971,7 +975,7 @@ TEST_F(FrameTest, ClosingTheQuickStartRunsTheReviewPrompt) {
 TEST_F(FrameTest, TheLibrarysTaskRefreshReachesTheShownHomePaneOnly) {
     ui.setFrame(nullptr);
     frame.reset();
-    frame = std::make_unique<MainFrame>(bus, createProgramPane);
+    frame = std::make_unique<MainFrame>(bus, getApp()->services(), createProgramPane);
     ui.setFrame(frame.get());
     frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
     auto startTask = [&](const std::string& name) {
@@ -1003,7 +1007,7 @@ TEST_F(FrameTest, TheLibrarysTaskRefreshReachesTheShownHomePaneOnly) {
 TEST_F(FrameTest, TheHomePanesButtonsAreWholeAtTheSizeTheWindowSettlesAt) {
     ui.setFrame(nullptr);
     frame.reset();
-    frame = std::make_unique<MainFrame>(bus, createProgramPane);
+    frame = std::make_unique<MainFrame>(bus, getApp()->services(), createProgramPane);
     ui.setFrame(frame.get());
     auto* home = dynamic_cast<HomePane*>(frame->navigator().currentPane());
     ASSERT_TRUE(home);

@@ -38,8 +38,10 @@
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowImpl.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "testsupport/AccessTree.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
 #include "testsupport/PhotoWriter.h"
@@ -100,8 +102,9 @@ struct PaneAccessTest : ::testing::Test {
         openSettingsStore();
         for (const char* name : {"EmailAddresses", "LastEmailSubject", "LastEmailMessage"})
             SettingsAccess().writeString(name, "");
-        createApp(ui, launcher);
-        frame = std::make_unique<MainFrame>(bus, createProgramPane, createProgramPhotoPane);
+        createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
+        frame = std::make_unique<MainFrame>(bus, getApp()->services(), createProgramPane,
+                                            createProgramPhotoPane);
         ui.setFrame(frame.get());
         frame->window()->setRect(Rect::fromSize(0, 0, 1100, 800));
         frame->window()->show(true);
@@ -173,7 +176,7 @@ struct PaneAccessTest : ::testing::Test {
     TempDir dir;
     ScopedEnv env;
     MessageBus bus;
-    ProgramLibraryUi ui;
+    ProgramLibraryUi ui{AppServices::standard()};
     test::RecordingLauncher launcher;
     MessageBoxRecorder boxes;
     ModalRecorder dialogs;

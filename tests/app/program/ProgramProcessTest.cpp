@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramProcessKit.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "library/ImageSource.h"
@@ -30,6 +31,7 @@
 #include "platform/ipc/MessageBus.h"
 #include "platform/ipc/SingleInstanceLock.h"
 #include "resources/ResourceLibrary.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "shared/settings/SettingsStore.h"
 #include "testsupport/ChildProcess.h"
@@ -105,7 +107,7 @@ TEST_F(ProcessTest, ImportsOneInstanceAndTheInstallersClose) {
     startAppGlobals();
     {
         RecordingUi ui;
-        createApp(ui);
+        createApp(ui, AppServices::standard(), OrderFolder::standard());
         PhotoLibrary& library = getApp()->getLibrary();
         EXPECT_EQ(collectionPaths(library.collection(PhotoLibrary::kLibraryId)), everything);
         Task* active = library.activeTask(MainFrame::kImportTray);
@@ -142,7 +144,7 @@ TEST_F(ProcessTest, CapitalsImportNothing) {
     startAppGlobals();
     {
         RecordingUi ui;
-        createApp(ui);
+        createApp(ui, AppServices::standard(), OrderFolder::standard());
         EXPECT_EQ(getApp()->getLibrary().collection(PhotoLibrary::kLibraryId)->count(), 0)
             << "nothing imported";
         EXPECT_EQ(getApp()->getLibrary().activeTask(MainFrame::kImportTray), nullptr);

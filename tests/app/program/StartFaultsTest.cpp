@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramProcessKit.h"
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "library/ItemStore.h"
@@ -30,6 +31,7 @@
 #include "shared/config/AppConfigFile.h"
 #include "shared/crypto/FileEncrypt.h"
 #include "shared/crypto/SystemFingerprint.h"
+#include "shared/order/OrderFolder.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
 #include "testsupport/PhotoWriter.h"
@@ -52,7 +54,7 @@ Counts countLibrary() {
     startAppGlobals();
     {
         RecordingUi ui;
-        createApp(ui);
+        createApp(ui, AppServices::standard(), OrderFolder::standard());
         PhotoLibrary& library = getApp()->getLibrary();
         counts.photos = library.collection(PhotoLibrary::kLibraryId)->count();
         counts.collections = library.userCollections().count();
@@ -92,7 +94,7 @@ struct StartFaults : ProcessTest {
         startAppGlobals();
         {
             RecordingUi ui;
-            createApp(ui);
+            createApp(ui, AppServices::standard(), OrderFolder::standard());
             PhotoLibrary& library = getApp()->getLibrary();
             const int32_t mine = library.defaultCollectionId();
             for (int i = 0; i < 10; ++i) {

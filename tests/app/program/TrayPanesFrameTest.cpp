@@ -33,6 +33,7 @@
 #include "shared/order/OrderDefinition.h"
 #include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/Files.h"
 #include "testsupport/PhotoWriter.h"
@@ -68,13 +69,13 @@ struct TrayFrameTest : ::testing::Test {
         openSettingsStore();
         for (const char* name : {"EmailAddresses", "LastEmailSubject", "LastEmailMessage"})
             SettingsAccess().writeString(name, "");
-        createApp(ui, launcher);
+        createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
         fs::create_directories(dir.file("program"));
         getApp()->getOrderFrontEnd().context().programFolder = dir.file("program") + "/";
         writeFile(
             dir.file("program/" + ResourceLibrary::instance().string(OrderJob::kWizardFileString)),
             "#!/bin/sh\n");
-        frame = std::make_unique<MainFrame>(bus, createProgramPane);
+        frame = std::make_unique<MainFrame>(bus, getApp()->services(), createProgramPane);
         ui.setFrame(frame.get());
         frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
         frame->window()->show(true);
@@ -124,7 +125,7 @@ struct TrayFrameTest : ::testing::Test {
     TempDir dir;
     ScopedEnv env;
     MessageBus bus;
-    ProgramLibraryUi ui;
+    ProgramLibraryUi ui{AppServices::standard()};
     test::RecordingLauncher launcher;
     MessageBoxRecorder boxes;
     ModalRecorder dialogs;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/CollectionView.h"
 #include "app/PendingTaskNameDialog.h"
 #include "app/PhotoSourceDialog.h"
@@ -132,7 +133,8 @@ TEST_F(Screens, TheCollectionViewInBothModes) {
     Scene scene;
     ViewWindow window;
     NoOwner owner;
-    auto view = makeRef<CollectionView>(*scene.library, &owner, true, true, &scene.settings);
+    auto view = makeRef<CollectionView>(*scene.library, AppServices::standard(), &owner, true, true,
+                                        &scene.settings);
     view->setBounds(0, 0, window.root->getRect().width(), window.root->getRect().height());
     window.root->addChild(view.get());
     view->setCollection(166);
@@ -190,7 +192,8 @@ TEST_F(Screens, TheChooserAndTheDialogs) {
     // The sort and properties dialogs come from the view's commands.
     ViewWindow window;
     NoOwner owner;
-    auto view = makeRef<CollectionView>(*scene.library, &owner, true, true, &scene.settings);
+    auto view = makeRef<CollectionView>(*scene.library, AppServices::standard(), &owner, true, true,
+                                        &scene.settings);
     view->setBounds(0, 0, 760, 560);
     window.root->addChild(view.get());
     view->setCollection(166);

@@ -29,7 +29,10 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
 #include "testsupport/LibraryTestKit.h"
@@ -61,7 +64,7 @@ struct NoLauncher : Launcher {
 
 struct ProgramPanesHost : NavigatorHost {
     RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
-        return createProgramPane(type, navigator);
+        return createProgramPane(type, navigator, getApp()->services());
     }
     void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
     void showHelp(int32_t) override {}
@@ -101,7 +104,7 @@ struct HomeScreens : ::testing::Test {
         env.set("XDG_DATA_HOME", dir.file("data").c_str());
         startAppGlobals();
         openSettingsStore();
-        app = createApp(ui, launcher);
+        app = createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
         library = &app->getLibrary();
         library->collection(PhotoLibrary::kLibraryId, true);
     }
@@ -272,7 +275,7 @@ TEST_F(HomeScreens, TheSlideShowOptionsDialog) {
 
 TEST_F(HomeScreens, TheQuickStartWindowOnItsFirstPage) {
     window = std::make_unique<PaneWindow>();
-    QuickStartWindow quick([] {});
+    QuickStartWindow quick(ResourceLibrary::instance(), [] {});
     quick.create(window->top.get());
     test::settleOnScreen();
     const PixelImage shot = quick.window()->grab();

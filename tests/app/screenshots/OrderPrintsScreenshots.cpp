@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/CollectionView.h"
 #include "app/OrderFrontEnd.h"
@@ -28,6 +29,8 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "resources/ResourceLibrary.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
@@ -94,9 +97,9 @@ TEST(OrderPrintsScreenshots, PriceList) {
     {
         openSettingsStore();
         RecordingUi ui;
-        Application* app = createApp(ui);
+        Application* app = createApp(ui, AppServices::standard(), OrderFolder::standard());
         SettingsAccess().writeString("OptionsData", kEmptyOptionsMarker);
-        PriceInfoDialog prices(app->getAppConfig());
+        PriceInfoDialog prices(app->getAppConfig(), ResourceLibrary::instance());
         ModalRecorder dialogs;
         PixelImage shot;
         dialogs.onDialog([&](Dialog& dialog) {
@@ -129,7 +132,7 @@ TEST(OrderPrintsScreenshots, PriceList) {
 class ProgramPaneHost : public NavigatorHost {
 public:
     RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
-        return createProgramPane(type, navigator);
+        return createProgramPane(type, navigator, getApp()->services());
     }
     void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
     void showHelp(int32_t) override {}
@@ -145,7 +148,7 @@ TEST(OrderPrintsScreenshots, ThePaneWithItsOrderPanel) {
         TempDir dir;
         openSettingsStore();
         RecordingUi ui;
-        Application* app = createApp(ui);
+        Application* app = createApp(ui, AppServices::standard(), OrderFolder::standard());
         PhotoLibrary& library = app->getLibrary();
         fs::create_directories(dir.file("photos"));
         for (int i = 0; i < 4; ++i) {

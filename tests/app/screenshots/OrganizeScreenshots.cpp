@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/BrowsePane.h"
 #include "app/CollectionNameDialog.h"
@@ -29,6 +30,7 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
@@ -55,7 +57,8 @@ public:
     explicit OrganisePanes(PhotoLibrary& library) : library_(library) {}
     RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
         if (type == 1 || type == 2)
-            return RefPtr<PaneBase>(new OrganizePane(&navigator, library_, type));
+            return RefPtr<PaneBase>(
+                new OrganizePane(&navigator, library_, AppServices::standard(), type));
         return RefPtr<PaneBase>(new PaneBase(&navigator));
     }
     void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
@@ -122,7 +125,7 @@ TEST(OrganizeScreenshots, BothModesAndTheDialogs) {
         openSettingsStore();
         SettingsAccess().writeBool(OrganizePane::kScanSetting, false);
         RecordingUi ui;
-        Application* app = createApp(ui);
+        Application* app = createApp(ui, AppServices::standard(), OrderFolder::standard());
         PhotoLibrary& library = app->getLibrary();
         fs::create_directories(dir.file("photos"));
         const uint32_t skies[] = {test::rgb(120, 170, 230), test::rgb(250, 180, 90),
@@ -184,7 +187,8 @@ TEST(OrganizeScreenshots, BothModesAndTheDialogs) {
                 << "the collections' names";
         }
 
-        CollectionNameDialog name(library.userCollections(), "Summer 2026");
+        CollectionNameDialog name(library.userCollections(), "Summer 2026",
+                                  *AppServices::standard().ui);
         PixelImage shot = grabNextDialog(dialogs, [&] { name.run(nullptr); });
         ASSERT_TRUE(shot.save(test::screenshotPath("dialog-404-collection-name")));
         int highlight = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "app/PhotoImageView.h"
 #include "app/PhotoPane.h"
@@ -21,6 +22,7 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
@@ -92,7 +94,7 @@ TEST(PhotoPaneScreenshot, ToolbarAndFullScreen) {
         TempDir dir;
         openSettingsStore();
         RecordingUi ui;
-        Application* app = createApp(ui);
+        Application* app = createApp(ui, AppServices::standard(), OrderFolder::standard());
         PhotoLibrary& library = app->getLibrary();
         fs::create_directories(dir.file("photos"));
         const std::string path = dir.file("photos/Lighthouse.jpg");
@@ -106,7 +108,7 @@ TEST(PhotoPaneScreenshot, ToolbarAndFullScreen) {
             PaneWindow window;
             PlainPanes panes;
             PaneNavigator navigator(window.root.get(), panes);
-            RefPtr<PhotoPane> pane(new PhotoPane(&navigator, library));
+            RefPtr<PhotoPane> pane(new PhotoPane(&navigator, library, AppServices::standard()));
             navigator.setPhotoPane(pane.get());
             navigator.switchTo(0, false, false);
             navigator.openPhotoPane(library.collection(PhotoLibrary::kLibraryId),
@@ -149,7 +151,7 @@ TEST(PhotoPaneScreenshot, RemoveConfirmationInBothForms) {
     startAppGlobals();
     for (int32_t variant :
          {RemoveConfirmDialog::kDeleteVariant, RemoveConfirmDialog::kRemoveVariant}) {
-        RemoveConfirmDialog handler(variant);
+        RemoveConfirmDialog handler(variant, ResourceLibrary::instance());
         Dialog dialog(&handler, RemoveConfirmDialog::kDialog, nullptr);
         ASSERT_TRUE(dialog.isValid());
         dialog.show();

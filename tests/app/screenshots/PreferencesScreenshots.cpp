@@ -25,6 +25,7 @@
 #include "resources/ResourceLibrary.h"
 #include "shared/config/ApplicationConfig.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/IsolatedHome.h"
 #include "testsupport/Screenshots.h"
 #include "testsupport/TempDir.h"
@@ -123,7 +124,7 @@ struct PreferencesShots : ::testing::Test {
 TEST_F(PreferencesShots, TheFourPages) {
     PreferencesServices services;
     services.config = &config;
-    services.launcher = &launcher;
+    services.app = test::servicesWith(launcher);
     PreferencesSheet sheet(services);
     const char* names[] = {"preferences-general", "preferences-account", "preferences-editing",
                            "preferences-information"};
@@ -158,7 +159,7 @@ TEST_F(PreferencesShots, AddressDialogs) {
             record.loadBilling();
         else
             record.loadShipping();
-        AddressDialog dialog(record, billing, &config);
+        AddressDialog dialog(record, billing, &config, ResourceLibrary::instance());
         PixelImage shot = grabDialog([&] { dialog.run(nullptr); });
         save(shot, billing ? "address-billing-300" : "address-shipping-300");
         EXPECT_EQ(shot.width(), 400);
@@ -175,7 +176,7 @@ TEST_F(PreferencesShots, CardExpressAndIgnoredFolders) {
     card.setExpiryYear("2028");
     CustomerInfo billing;
     billing.loadBilling();
-    PaymentCardDialog cardDialog(card, billing, &config, nullptr);
+    PaymentCardDialog cardDialog(card, billing, &config, nullptr, ResourceLibrary::instance());
     save(grabDialog([&] { cardDialog.run(nullptr); }), "payment-card-303");
 
     CustomerInfo shipping;
@@ -188,7 +189,7 @@ TEST_F(PreferencesShots, CardExpressAndIgnoredFolders) {
     folders.add("/home/ann/Pictures/Scans from the old albums of the family, 1970 to 1990");
     folders.add("/home/ann/Pictures/Screenshots");
     folders.add("/media/backup/Pictures");
-    IgnoredFoldersDialog ignored(folders);
+    IgnoredFoldersDialog ignored(folders, ResourceLibrary::instance());
     save(grabDialog([&] { ignored.run(nullptr); }), "ignored-folders-307");
 }
 

@@ -31,7 +31,9 @@
 #include "platform/qt/UiApplication.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowHandler.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsAccess.h"
+#include "testsupport/AppServicesKit.h"
 #include "testsupport/Files.h"
 #include "testsupport/ImagingTestSupport.h"
 #include "testsupport/IsolatedHome.h"
@@ -130,7 +132,7 @@ TEST_F(Screens, TheThreePanels) {
     CommandHandler pane;
     {
         PanelWindow window;
-        auto panel = makeRef<EmailMessagePanel>(&pane);
+        auto panel = makeRef<EmailMessagePanel>(&pane, AppServices::standard());
         panel->setAddresses("anna@example.com, ben@example.org");
         panel->setSubject("Photos from the beach");
         panel->setMessage("Hello both,\nhere are the best ones from Saturday.");
@@ -208,7 +210,7 @@ TEST_F(Screens, ThePrintProgressDialog) {
     printers.path = dir.file("print.pdf");
     PrinterService::install(&printers);
     RefPtr<ItemStore> photos = tray(2);
-    PrintAtHome print;
+    PrintAtHome print{AppServices::standard()};
     PixelImage shot;
     print.onDialogShown = [&](Dialog& dialog) {
         test::settleOnScreen();
@@ -233,7 +235,8 @@ TEST_F(Screens, TheThreePanes) {
     } launcher;
     struct Panes : NavigatorHost {
         RefPtr<PaneBase> createPane(int32_t type, PaneNavigator& navigator) override {
-            if (type >= 4 && type <= 6) return createProgramPane(type, navigator);
+            if (type >= 4 && type <= 6)
+                return createProgramPane(type, navigator, getApp()->services());
             return RefPtr<PaneBase>(new PaneBase(&navigator));
         }
         void applyOrderCompletion(int32_t, int32_t, int32_t, int32_t) override {}
@@ -242,7 +245,7 @@ TEST_F(Screens, TheThreePanes) {
     } panes;
     RecordingUi ui;
     openSettingsStore();
-    createApp(ui, launcher);
+    createApp(ui, test::servicesWith(launcher), OrderFolder::standard());
     {
         PanelWindow window(600);
         PaneNavigator navigator(window.root.get(), panes);

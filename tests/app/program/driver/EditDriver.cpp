@@ -9,8 +9,8 @@
 //   folder,                                    then "imported <folder>"
 // Each step waits for a line on standard input and prints its line once it
 // is done, so the test lets one step at a time start and knows what must
-// have survived a kill; the driver ends when its input does. First it names the photos in their order, with their keys
-// and the hashes of their bytes ("photo <path> <key> <hash>"), and says
+// have survived a kill; the driver ends when its input does. First it names the photos in their
+// order, with their keys and the hashes of their bytes ("photo <path> <key> <hash>"), and says
 // "ready". Started with the edit folder (whose photos it first puts into the
 // library) and the folder to import.
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/Application.h"
 #include "core/DateTime.h"
 #include "imaging/Picture.h"
@@ -30,6 +31,7 @@
 #include "library/PhotoLibrary.h"
 #include "platform/Clock.h"
 #include "platform/qt/UiApplication.h"
+#include "shared/order/OrderFolder.h"
 #include "shared/settings/SettingsStore.h"
 #include "testsupport/Files.h"
 #include "testsupport/LibraryTestKit.h"
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     openSettingsStore();
     startAppGlobals();
     RecordingUi ui;
-    createApp(ui);
+    createApp(ui, AppServices::standard(), OrderFolder::standard());
     PhotoLibrary& library = getApp()->getLibrary();
     ItemStore* photos = library.collection(PhotoLibrary::kLibraryId);
     if (photos->count() == 0) {
