@@ -544,7 +544,7 @@ TEST_F(FrameTest, PhotosGoneBetweenStartsLeaveOnceTheStartUpIsDone) {
         for (const std::string& name : c.gone) fs::remove(folder + "/" + name);
         const size_t told = boxes.boxes().size();
 
-        frame = std::make_unique<MainFrame>(bus, createProgramPane);
+        frame = std::make_unique<MainFrame>(bus, getApp()->services(), createProgramPane);
         ui.setFrame(frame.get());
         frame->window()->setRect(Rect::fromSize(0, 0, 1000, 700));
         auto* home = dynamic_cast<HomePane*>(frame->navigator().currentPane());
