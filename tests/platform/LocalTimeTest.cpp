@@ -89,9 +89,16 @@ TEST(Clock, ManualClockMovesOnlyWhenTold) {
 }
 
 TEST(Clock, SystemClockReadsTheCalendarTime) {
-    time_t before = std::time(nullptr);
+    // Read against the precise calendar clock: time() reads a coarse copy that
+    // may still show the second before.
+    auto seconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return t.tv_sec;
+    };
+    time_t before = seconds();
     time_t now = std::chrono::system_clock::to_time_t(Clock::system().now());
-    time_t after = std::time(nullptr);
+    time_t after = seconds();
     EXPECT_LE(before, now);
     EXPECT_LE(now, after);
     auto a = Clock::system().steadyNow();
