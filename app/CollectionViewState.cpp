@@ -239,12 +239,11 @@ void CollectionView::setViewMode(int32_t mode) {
         if (shownView()) {
             photo = grid_->itemAt(grid_->focusCell());
             SelectionModel* selection = grid_->selection();
-            if ((!photo ||
-                 (selection && selection->count() > 0 && !selection->contains(photo->id()))) &&
-                selection && selection->count() > 0) {
+            // The focused photo unless the selection leaves it out.
+            if (selection && selection->count() > 0 &&
+                (!photo || !selection->contains(photo->id()))) {
                 std::vector<RefPtr<PhotoItem>> selected = selectedPhotos();
-                if (!selected.empty() && !(photo && selection->contains(photo->id())))
-                    photo = selected.front();
+                if (!selected.empty()) photo = selected.front();
             }
         }
         if (photo && !fileExists(photo.get())) {
